@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the workstation, its simulators and its tests need.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO="sudo"
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+    build-essential cmake ninja-build ccache pkg-config \
+    qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite \
+    qtdeclarative5-dev qtquickcontrols2-5-dev \
+    qtwebengine5-dev libqt5webchannel5-dev \
+    qtmultimedia5-dev \
+    libkf5itemmodels-dev \
+    zlib1g-dev \
+    libcpp-httplib-dev libbenchmark-dev \
+    xvfb xauth \
+    >/dev/null

@@ -1,0 +1,67 @@
+#include "core/version.h"
+
+#include <QtTest>
+
+using namespace velmor::utils;
+
+class TestVersion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ownVersion()
+    {
+        QCOMPARE(verinfo(true, false), QStringLiteral("3.8.3.12"));
+        QCOMPARE(verinfo(false, false), QStringLiteral("3.8.3 (12)"));
+        QCOMPARE(versionStr(), QStringLiteral("3.8.3"));
+        QCOMPARE(buildStr(true), QStringLiteral("12"));
+        QVERIFY(buildstamp().endsWith(QStringLiteral("[201500]LINUX64")));
+        QCOMPARE(buildstamp().size(), 14 + 15);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("dotted");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("bracketed") << "3.8.3 (6)" << false << true << QList<int>{3, 8, 3, 6};
+        QTest::newRow("bracketed as dotted") << "3.8.3 (6)" << true << false << QList<int>{-1, -1, -1, -1};
+        QTest::newRow("no blank before bracket") << "3.8.3(6)" << false << false << QList<int>{-1, -1, -1, -1};
+        QTest::newRow("trailing blank") << "3.8.3.12 " << true << false << QList<int>{-1, -1, -1, -1};
+        QTest::newRow("number too large") << "3.8.3.12345678901" << true << false << QList<int>{-1, -1, -1, -1};
+        QTest::newRow("dotted") << "3.8.3.12" << true << true << QList<int>{3, 8, 3, 12};
+    }
+
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, dotted);
+        QFETCH(bool, ok);
+        QFETCH(QList<int>, numbers);
+        int a = -1, b = -1, c = -1, d = -1;
+        QCOMPARE(verparse(text, dotted, a, b, c, d), ok);
+        if (ok)
+            QCOMPARE((QList<int>{a, b, c, d}), numbers);
+    }
+
+    void compare_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("result");
+        QTest::newRow("kernel older") << "3.8.3 (5)" << 3;
+        QTest::newRow("kernel newer") << "3.8.10 (1)" << 2;
+        QTest::newRow("equal") << "3.8.3 (6)" << 1;
+        QTest::newRow("unparsable") << "3.8" << 0;
+    }
+
+    void compare()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, result);
+        QCOMPARE(vercomp(QStringLiteral("3.8.3 (6)"), false, second, false), result);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVersion)
+#include "tst_version.moc"
