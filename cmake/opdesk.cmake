@@ -1,11 +1,19 @@
-# opdesk_subsystem(<folder> [DEPENDS targets...] [QT modules...])
-# Builds the folder's sources into the static library opdesk_<folder>.
+# opdesk_subsystem(<folder> [DEPENDS targets...])
+# Builds the folder's sources into the static library opdesk_<folder>. A folder
+# without sources yet gives an interface library, so that dependants link.
 function(opdesk_subsystem name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-    add_library(opdesk_${name} STATIC ${_sources})
-    target_include_directories(opdesk_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(opdesk_${name} PUBLIC ${ARG_DEPENDS})
+    list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
+    if(_sources)
+        add_library(opdesk_${name} STATIC ${_sources})
+        target_include_directories(opdesk_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+        target_link_libraries(opdesk_${name} PUBLIC ${ARG_DEPENDS})
+    else()
+        add_library(opdesk_${name} INTERFACE)
+        target_include_directories(opdesk_${name} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(opdesk_${name} INTERFACE ${ARG_DEPENDS})
+    endif()
 endfunction()
