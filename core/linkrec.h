@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <type_traits>
+
+namespace velmor::tvra {
+
+#pragma pack(push, 1)
+
+// A link record of the Kernel (20 bytes): ties an object into a tree of links
+// that the camera look-ups walk.
+struct Linkrec
+{
+    qint32 idlink;
+    qint32 idobj;         // the linked object
+    qint32 idparent;      // parent link, -1 for none
+    qint32 kind;
+    qint32 role;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(Linkrec) == 20, "link record size");
+static_assert(std::is_trivially_copyable_v<Linkrec>, "link records are copied whole");
+
+} // namespace velmor::tvra
+
+using SharedLinkrec = QSharedPointer<velmor::tvra::Linkrec>;
