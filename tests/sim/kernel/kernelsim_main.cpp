@@ -1,0 +1,61 @@
+// kernelsim: serves the workstation as a Kernel on 127.0.0.1 and plays a
+// scenario file (see kernelscript.h for its steps). Without a scenario it only
+// accepts connections and logs every frame. It keeps serving after the
+// scenario unless --exit is given; a failed scenario exits with 1 under --exit.
+
+#include "kernelscript.h"
+#include "kernelsim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kernelsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Kernel simulator for the operator's workstation"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+        QStringLiteral("TCP port on 127.0.0.1 (0 picks a free one)."), QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption exitOption(QStringLiteral("exit"), QStringLiteral("Exit when the scenario ends."));
+    parser.addOption(portOption);
+    parser.addOption(exitOption);
+    parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("Scenario file to play."));
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 0xFFFF) {
+        qCritical("kernelsim: bad port");
+        return 2;
+    }
+
+    KernelSim sim;
+    KernelScript script(&sim);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        qCritical("kernelsim: one scenario at most");
+        return 2;
+    }
+    if (!files.isEmpty() && !script.load(files.first())) {
+        qCritical().noquote() << "kernelsim:" << script.error();
+        return 2;
+    }
+    if (!sim.listen(quint16(port)))
+        return 1;
+
+    const bool exitAtEnd = parser.isSet(exitOption);
+    QObject::connect(&script, &KernelScript::finished, &app, [exitAtEnd](bool done) {
+        if (exitAtEnd)
+            QCoreApplication::exit(done ? 0 : 1);
+    });
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &script, &KernelScript::start);
+    else if (exitAtEnd)
+        return 0;
+    return app.exec();
+}
