@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QDebug>
+#include <QMap>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace velmor::tvra {
+
+// Assembles files that arrive in chunks, each chunk saying where it lies in
+// the file and how large the whole file is. One temporary file per transfer
+// key, presized to the total so that chunks can land in any order; the file
+// leaves the assembler when every byte of it has arrived.
+//
+// Completeness is judged by the byte ranges covered, not by the sum of chunk
+// lengths: a chunk that arrives twice must not complete a file that still has
+// a hole, which would otherwise be handed on (and cached) with wrong content.
+// Bytes beyond the announced total are neither written nor counted.
+//
+// Used on one link thread only; takes no locks.
+template <typename Key>
+class AssFile
+{
+public:
+    // `filenameTemplate` ends in "XXXXXX", which the temporary file replaces.
+    explicit AssFile(const QString& filenameTemplate) : nameTemplate(filenameTemplate) {}
+    AssFile(const AssFile&) = delete;
+    AssFile& operator=(const AssFile&) = delete;
+    virtual ~AssFile() { clear(); }
+
+    virtual QDebug log() { return qWarning().noquote(); }
+
+    QString filenameTemplate() const { return nameTemplate; }
+
+    // Writes one chunk. Returns the finished file, which the caller then owns
+    // (its file on disk goes with it), or null while bytes are missing or when
+    // no file could be opened.
+    QTemporaryFile* put(Key key, char const* data, QString const& suffix, unsigned long long total,
+                        unsigned long long pos, unsigned long long len);
+
+    // Deletes every unfinished file.
+    void clear();
+
+private:
+    // Covered byte ranges of one file, start -> end (exclusive), disjoint and
+    // not touching. Returns how many bytes the new range added.
+    static unsigned long long cover(QMap<unsigned long long, unsigned long long>& ranges,
+                                    unsigned long long start, unsigned long long end);
+
+    QString describe(Key key, unsigned long long total) const
+    {
+        return QString::asprintf("0x%.8x/%lld", static_cast<unsigned int>(key), static_cast<long long>(total));
+    }
+
+    QMap<Key, QTemporaryFile*> files;
+    QMap<Key, unsigned long long> received;
+    QMap<Key, QMap<unsigned long long, unsigned long long>> covered;
+    QString nameTemplate;
+};
+
+template <typename Key>
+QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suffix, unsigned long long total,
+                                  unsigned long long pos, unsigned long long len)
+{
+    QTemporaryFile* file = files.take(key);
+    unsigned long long count = received.take(key);
+    QMap<unsigned long long, unsigned long long> ranges = covered.take(key);
+    if (!file) {
+        const QString name = suffix.isEmpty() ? nameTemplate : nameTemplate + QLatin1Char('.') + suffix;
+        file = new QTemporaryFile(name);
+        file->setAutoRemove(true);
+        if (!file->open()) {
+            log() << "[assfile]" << static_cast<void*>(this) << "error"
+                  << QString::asprintf("0x%.8x", static_cast<unsigned int>(key)) << "open failed" << name;
+            delete file;
+            return nullptr;
+        }
+        log() << "[assfile]" << static_cast<void*>(this) << "add" << describe(key, total) << file->fileName();
+        file->resize(static_cast<qint64>(total));
+        count = 0;
+        ranges.clear();
+    }
+
+    const unsigned long long end = pos < total ? pos + std::min(len, total - pos) : pos;
+    if (end > pos) {
+        file->seek(static_cast<qint64>(pos));
+        file->write(data, static_cast<qint64>(end - pos));
+        file->flush();
+    }
+    log() << "[assfile]" << static_cast<void*>(this) << "write"
+          << QString::asprintf("0x%.8x/%lld %lld+%lld (:%lld)", static_cast<unsigned int>(key),
+                               static_cast<long long>(total), static_cast<long long>(count),
+                               static_cast<long long>(len), static_cast<long long>(pos))
+          << file->fileName();
+
+    count += cover(ranges, pos, end);
+    if (count >= total) {
+        log() << "[assfile]" << static_cast<void*>(this) << "rem" << describe(key, total) << file->fileName();
+        return file;
+    }
+    files.insert(key, file);
+    received.insert(key, count);
+    covered.insert(key, ranges);
+    return nullptr;
+}
+
+template <typename Key>
+void AssFile<Key>::clear()
+{
+    qDeleteAll(files);
+    files.clear();
+    received.clear();
+    covered.clear();
+}
+
+template <typename Key>
+unsigned long long AssFile<Key>::cover(QMap<unsigned long long, unsigned long long>& ranges,
+                                       unsigned long long start, unsigned long long end)
+{
+    if (end <= start)
+        return 0;
+    const unsigned long long asked = end - start;
+    unsigned long long overlap = 0;
+    // Merge every range that overlaps or touches [start, end) into one.
+    auto it = ranges.upperBound(start);
+    if (it != ranges.begin() && std::prev(it).value() >= start)
+        --it;
+    while (it != ranges.end() && it.key() <= end) {
+        const unsigned long long from = std::max(it.key(), start);
+        const unsigned long long to = std::min(it.value(), end);
+        if (to > from)
+            overlap += to - from;
+        start = std::min(start, it.key());
+        end = std::max(end, it.value());
+        it = ranges.erase(it);
+    }
+    ranges.insert(start, end);
+    return asked - overlap;
+}
+
+} // namespace velmor::tvra
