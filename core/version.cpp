@@ -1,7 +1,7 @@
 #include "core/version.h"
 
-#include <QDateTime>
-#include <QLocale>
+#include "core/tdatetime.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -11,14 +11,6 @@ namespace {
 
 const char programVersion[] = "3.8.3.12";
 constexpr int programRevision = 0;
-
-// __DATE__ is "Mmm dd yyyy" (day padded with a blank), __TIME__ "hh:mm:ss".
-QDateTime compiledAt()
-{
-    const QString date = QString::fromLatin1(__DATE__).simplified();
-    const QString time = QString::fromLatin1(__TIME__);
-    return QLocale::c().toDateTime(date + QLatin1Char(' ') + time, QStringLiteral("MMM d yyyy hh:mm:ss"));
-}
 
 } // namespace
 
@@ -79,7 +71,7 @@ QString comment(bool)
 
 QString buildstamp()
 {
-    return compiledAt().toString(QStringLiteral("ddMMyyyyHHmmss"))
+    return buildTimestamp().toString(QStringLiteral("ddMMyyyyHHmmss"))
         + QStringLiteral("[201500]LINUX64");
 }
 

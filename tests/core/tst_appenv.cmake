@@ -1,0 +1,5 @@
+add_executable(${test}_driver ${CMAKE_CURRENT_SOURCE_DIR}/core/argsdriver.cpp)
+target_link_libraries(${test}_driver PRIVATE opdesk_core)
+set_target_properties(${test}_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/core)
+add_dependencies(${test} ${test}_driver)
+target_compile_definitions(${test} PRIVATE ARGS_DRIVER="$<TARGET_FILE:${test}_driver>")
