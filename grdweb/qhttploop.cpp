@@ -1,0 +1,45 @@
+#include "grdweb/qhttploop.h"
+
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace velmor::io {
+
+QHttpLoop::QHttpLoop(QObject* parent)
+    : QObject(parent)
+    , owner(parent)
+    , nam(this)
+{
+    connect(&nam, &QNetworkAccessManager::finished, this, &QHttpLoop::onReplyFinished);
+    QMetaObject::invokeMethod(this, &QHttpLoop::doRequire, Qt::QueuedConnection);
+}
+
+bool QHttpLoop::doRequire()
+{
+    int timeout = requestTimeout;
+    QNetworkReply* reply = loopRequest(nam, timeout);
+    if (!reply)
+        return false;
+    // An unanswered request ends with the operation-canceled error and is
+    // handed to loopResponse like any other.
+    QTimer::singleShot(timeout, reply, &QNetworkReply::abort);
+    return true;
+}
+
+void QHttpLoop::onReplyFinished(QNetworkReply* reply)
+{
+    const LoopState state = loopResponse(reply);
+    reply->deleteLater();
+    switch (state) {
+    case run:
+        doRequire();
+        break;
+    case delay:
+        QTimer::singleShot(retryDelay, this, &QHttpLoop::doRequire);
+        break;
+    case pause:
+        break;
+    }
+}
+
+} // namespace velmor::io

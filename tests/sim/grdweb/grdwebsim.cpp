@@ -1,0 +1,411 @@
+#include "grdweb/grdwebsim.h"
+
+#include <httplib.h>
+
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const QString pathInfo = QStringLiteral("/info");
+const QString pathAuth = QStringLiteral("/auth");
+const QString pathEvt = QStringLiteral("/client/evt");
+const QString pathCmd = QStringLiteral("/client/cmd");
+
+QByteArray toJson(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+GrdwebSim::Reply jsonReply(const QJsonObject& object)
+{
+    GrdwebSim::Reply reply;
+    reply.body = toJson(object);
+    return reply;
+}
+
+// "a=1&b=%20" in wire order, decoded; "+" is kept as a plus sign.
+QList<QPair<QString, QString>> parseQuery(const QByteArray& raw)
+{
+    QList<QPair<QString, QString>> items;
+    if (raw.isEmpty())
+        return items;
+    for (const QByteArray& part : raw.split('&')) {
+        const int eq = part.indexOf('=');
+        const QByteArray key = eq < 0 ? part : part.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        items.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    }
+    return items;
+}
+
+} // namespace
+
+bool GrdwebSim::Request::hasQuery() const
+{
+    return !query.isEmpty();
+}
+
+QString GrdwebSim::Request::queryValue(const QString& key) const
+{
+    for (const auto& item : query) {
+        if (item.first == key)
+            return item.second;
+    }
+    return QString();
+}
+
+QStringList GrdwebSim::Request::queryKeys() const
+{
+    QStringList keys;
+    for (const auto& item : query)
+        keys << item.first;
+    return keys;
+}
+
+bool GrdwebSim::Request::hasHeader(const QByteArray& name) const
+{
+    for (const auto& header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArray GrdwebSim::Request::header(const QByteArray& name) const
+{
+    for (const auto& header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return QByteArray();
+}
+
+struct GrdwebSim::Impl
+{
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+
+    QJsonObject info{{"appVer", "1.0.0"}, {"appName", "grdwebsim"}, {"apiVer", 1}};
+    QString login = QStringLiteral("operator");
+    QString password = QStringLiteral("secret");
+    bool authAccepted = true;
+    QString nextViewid;
+    QString viewid;
+    int viewCount = 0;
+    bool checkViewid = true;
+    int heldPolls = 0;
+    std::deque<Reply> authReplies;
+    std::deque<Reply> evtReplies;
+    std::deque<QJsonObject> batches;
+    std::map<QString, QList<QByteArray>> cookies;
+    std::map<QString, Reply> commandReplies;
+    QList<Request> requests;
+
+    void handle(const httplib::Request& req, httplib::Response& res);
+    Reply answer(const Request& request, std::unique_lock<std::mutex>& lock);
+    Reply answerEvt(const Request& request, std::unique_lock<std::mutex>& lock);
+    static void write(const Reply& reply, httplib::Response& res);
+};
+
+void GrdwebSim::Impl::handle(const httplib::Request& req, httplib::Response& res)
+{
+    Request request;
+    request.method = QString::fromStdString(req.method);
+    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(req.path)));
+    const QByteArray target = QByteArray::fromStdString(req.target);
+    const int mark = target.indexOf('?');
+    if (mark >= 0)
+        request.rawQuery = target.mid(mark + 1);
+    request.query = parseQuery(request.rawQuery);
+    for (const auto& header : req.headers)
+        request.headers.append({QByteArray::fromStdString(header.first), QByteArray::fromStdString(header.second)});
+    request.body = QByteArray::fromStdString(req.body);
+    request.received = QDateTime::currentDateTimeUtc();
+
+    std::unique_lock<std::mutex> lock(mutex);
+    requests.append(request);
+    Reply reply = answer(request, lock);
+    for (const auto& [path, list] : cookies) {
+        if (request.path.endsWith(path)) {
+            reply.setCookies += list;
+            cookies.erase(path);
+            break;
+        }
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.delayMs);
+    changed.wait_until(lock, until, [this] { return stopping; });
+    lock.unlock();
+    write(reply, res);
+}
+
+GrdwebSim::Reply GrdwebSim::Impl::answer(const Request& request, std::unique_lock<std::mutex>& lock)
+{
+    if (request.path.endsWith(pathInfo))
+        return jsonReply(info);
+
+    if (request.path.endsWith(pathAuth)) {
+        if (!authReplies.empty()) {
+            Reply reply = authReplies.front();
+            authReplies.pop_front();
+            return reply;
+        }
+        if (!authAccepted || request.queryValue("login") != login || request.queryValue("password") != password) {
+            viewid.clear();
+            return jsonReply({{"code", 0}});
+        }
+        ++viewCount;
+        viewid = nextViewid.isEmpty() ? QStringLiteral("view-%1").arg(viewCount) : nextViewid;
+        nextViewid.clear();
+        return jsonReply({{"code", 1}, {"viewid", viewid}});
+    }
+
+    if (request.path.endsWith(pathEvt))
+        return answerEvt(request, lock);
+
+    if (request.path.endsWith(pathCmd)) {
+        const auto found = commandReplies.find(request.queryValue("cmd"));
+        if (found != commandReplies.end())
+            return found->second;
+        return jsonReply({});
+    }
+
+    Reply missing;
+    missing.status = 404;
+    missing.contentType = "text/plain";
+    missing.body = "not found";
+    return missing;
+}
+
+GrdwebSim::Reply GrdwebSim::Impl::answerEvt(const Request& request, std::unique_lock<std::mutex>& lock)
+{
+    if (!evtReplies.empty()) {
+        Reply reply = evtReplies.front();
+        evtReplies.pop_front();
+        return reply;
+    }
+    if (checkViewid && (viewid.isEmpty() || request.header("viewid") != viewid.toLatin1())) {
+        Reply refused;
+        refused.status = 403;
+        refused.body = toJson({{"err", "viewid"}});
+        return refused;
+    }
+    bool ok = false;
+    int timeout = request.queryValue("timeout").toInt(&ok);
+    if (!ok || timeout < 0)
+        timeout = 15000;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    ++heldPolls;
+    changed.notify_all();
+    changed.wait_until(lock, until, [this] { return stopping || !batches.empty() || !evtReplies.empty(); });
+    --heldPolls;
+    changed.notify_all();
+    if (!evtReplies.empty()) {
+        Reply reply = evtReplies.front();
+        evtReplies.pop_front();
+        return reply;
+    }
+    if (batches.empty())
+        return jsonReply({});
+    Reply reply = jsonReply(batches.front());
+    batches.pop_front();
+    return reply;
+}
+
+void GrdwebSim::Impl::write(const Reply& reply, httplib::Response& res)
+{
+    res.status = reply.status;
+    for (const QByteArray& cookie : reply.setCookies)
+        res.headers.emplace("Set-Cookie", cookie.toStdString());
+    if (reply.closeSocket) {
+        // The headers promise a body that never comes: the connection is
+        // dropped in the middle of the answer.
+        res.set_content_provider(
+            1024, reply.contentType.toStdString(),
+            [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+}
+
+GrdwebSim::GrdwebSim()
+    : d(std::make_unique<Impl>())
+{
+}
+
+GrdwebSim::~GrdwebSim()
+{
+    stop();
+}
+
+bool GrdwebSim::start(const QString& host, int port)
+{
+    if (d->thread.joinable())
+        return false;
+    d->server.set_keep_alive_max_count(100000);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); };
+    d->server.Post(".*", handler);
+    d->server.Get(".*", handler);
+    const std::string address = host.toStdString();
+    if (port > 0) {
+        if (!d->server.bind_to_port(address.c_str(), port))
+            return false;
+        d->port = port;
+    } else {
+        d->port = d->server.bind_to_any_port(address.c_str());
+        if (d->port <= 0)
+            return false;
+    }
+    d->stopping = false;
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    return true;
+}
+
+void GrdwebSim::stop()
+{
+    if (!d->thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = true;
+    }
+    d->changed.notify_all();
+    d->server.stop();
+    d->thread.join();
+}
+
+int GrdwebSim::port() const
+{
+    return d->port;
+}
+
+QString GrdwebSim::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+void GrdwebSim::setInfo(const QString& appVer, const QString& appName, int apiVer)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->info = QJsonObject{{"appVer", appVer}, {"appName", appName}, {"apiVer", apiVer}};
+}
+
+void GrdwebSim::setAccount(const QString& login, const QString& password)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->login = login;
+    d->password = password;
+}
+
+void GrdwebSim::setAuthAccepted(bool accepted)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->authAccepted = accepted;
+}
+
+void GrdwebSim::setNextViewid(const QString& viewid)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->nextViewid = viewid;
+}
+
+QString GrdwebSim::viewid() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->viewid;
+}
+
+void GrdwebSim::queueAuthReply(const Reply& reply)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->authReplies.push_back(reply);
+}
+
+void GrdwebSim::queueCookies(const QString& path, const QList<QByteArray>& setCookies)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->cookies[path] += setCookies;
+}
+
+void GrdwebSim::queueEvents(const QJsonObject& batch)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->batches.push_back(batch);
+    }
+    d->changed.notify_all();
+}
+
+void GrdwebSim::queueEvtReply(const Reply& reply)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->evtReplies.push_back(reply);
+    }
+    d->changed.notify_all();
+}
+
+int GrdwebSim::heldPolls() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->heldPolls;
+}
+
+void GrdwebSim::setCheckViewid(bool check)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->checkViewid = check;
+}
+
+void GrdwebSim::setCommandReply(const QString& cmd, const Reply& reply)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->commandReplies[cmd] = reply;
+}
+
+QList<GrdwebSim::Request> GrdwebSim::requests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->requests;
+}
+
+QList<GrdwebSim::Request> GrdwebSim::requests(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QList<Request> found;
+    for (const auto& request : d->requests) {
+        if (request.path.endsWith(path))
+            found.append(request);
+    }
+    return found;
+}
+
+int GrdwebSim::count(const QString& path) const
+{
+    return requests(path).size();
+}
+
+GrdwebSim::Request GrdwebSim::last(const QString& path) const
+{
+    const auto found = requests(path);
+    return found.isEmpty() ? Request() : found.last();
+}
+
+void GrdwebSim::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->requests.clear();
+}

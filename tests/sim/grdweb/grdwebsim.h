@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+// A reaction web service on 127.0.0.1 for tests and the demo. Every request is
+// answered as the workstation expects it: "/info" with the service's version,
+// "/auth" with a view id for the configured account, "/client/evt" as a long
+// poll held open until a batch is queued or its "timeout" passes, and
+// "/client/cmd" from fixtures per command name. Tests script failures and
+// read back every request with its ordered query and headers.
+//
+// The server runs on threads of its own; every member is safe to call from
+// the test's thread while it runs.
+class GrdwebSim
+{
+public:
+    struct Request
+    {
+        QString method;
+        QString path;
+        QByteArray rawQuery; // as received, still percent-encoded
+        QList<QPair<QString, QString>> query; // decoded, in wire order
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QDateTime received;
+
+        bool hasQuery() const;
+        QString queryValue(const QString& key) const;
+        QStringList queryKeys() const;
+        bool hasHeader(const QByteArray& name) const; // case-insensitive
+        QByteArray header(const QByteArray& name) const;
+    };
+
+    // A scripted answer. closeSocket drops the connection in the middle of the
+    // answer instead; delayMs holds it back first.
+    struct Reply
+    {
+        int status = 200;
+        QByteArray contentType = "application/json";
+        QByteArray body;
+        QList<QByteArray> setCookies; // one Set-Cookie header each
+        bool closeSocket = false;
+        int delayMs = 0;
+    };
+
+    GrdwebSim();
+    ~GrdwebSim();
+
+    // Listens on host:port (port 0 picks a free one); false when it cannot.
+    bool start(const QString& host = QStringLiteral("127.0.0.1"), int port = 0);
+    void stop();
+    int port() const;
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+
+    // "/info"
+    void setInfo(const QString& appVer, const QString& appName, int apiVer);
+
+    // "/auth": the account accepted; another login or password gets "code" 0.
+    void setAccount(const QString& login, const QString& password);
+    void setAuthAccepted(bool accepted); // false refuses every login
+    void setNextViewid(const QString& viewid); // the view id of the next granted login
+    QString viewid() const; // the view id last granted; empty when none
+    void queueAuthReply(const Reply& reply); // answers the next login instead
+
+    // Set-Cookie headers added to the next answer of that path (any status).
+    void queueCookies(const QString& path, const QList<QByteArray>& setCookies);
+
+    // "/client/evt"
+    void queueEvents(const QJsonObject& batch); // one poll answer per batch
+    void queueEvtReply(const Reply& reply); // answers the next poll instead
+    int heldPolls() const; // polls held open right now
+    // A poll without the granted view id is refused with 403; on by default.
+    void setCheckViewid(bool check);
+
+    // "/client/cmd": the answer to a command by its "cmd" value; "{}" by default.
+    void setCommandReply(const QString& cmd, const Reply& reply);
+
+    QList<Request> requests() const;
+    QList<Request> requests(const QString& path) const;
+    int count(const QString& path) const;
+    Request last(const QString& path) const; // empty when none
+    void clearRequests();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
