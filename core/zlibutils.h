@@ -1,0 +1,25 @@
+#pragma once
+
+class QByteArray;
+class QFileDevice;
+
+namespace velmor::utils {
+
+// Thin wrappers that fix how zlib is called for Kernel bodies and files. They
+// report failure only through their result.
+
+// Compresses the whole source (zlib format, default level). On return
+// sourceLen is the source's size, the target is sized to zlib's bound of it,
+// and only its first targetLen bytes are the compressed data.
+bool compress_buffer(QByteArray& source, QByteArray& target, unsigned long& sourceLen, unsigned long& targetLen);
+
+// Inflates sourceLen bytes of the source starting at offset into the target,
+// which the caller has sized to the expected uncompressed size; the target
+// keeps that size.
+bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sourceLen, int offset);
+
+// Inflates a zlib stream from one open file into another; true only when the
+// end of the stream was reached (bytes after it are ignored).
+bool decompress_file(QFileDevice& source, QFileDevice& target);
+
+} // namespace velmor::utils
