@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QDateTime;
+class QIODevice;
+class QTime;
+
+namespace velmor::io {
+class ALinx;
+}
+
+namespace velmor::tvra {
+
+// One Kernel message: a frame of a 6-byte header (u16 code, u32 body length,
+// little-endian) and an untagged body, with the writers that build a body field
+// by field and the readers that take it apart again. Every field carries a
+// name that feeds only the message's log description, never the wire.
+//
+// Readers never throw and never read past the end of the frame: a reader whose
+// bytes are not all there returns the caller's default, leaves the cursor and
+// adds no description entry.
+//
+// The message owns its buffer and every byte array handed to a constructor.
+// A message is used by one thread at a time; only the id counter is shared.
+class QLinxMsg
+{
+public:
+    enum State { New = 0, Reading = 1, Writing = 2, Wrapped = 3 };
+    enum Flag : unsigned int { Unhandled = 0x1 };
+
+    static constexpr int headerLength = 6;
+
+    // With a null body: an outgoing message. With a body: wraps a bare body
+    // (a reassembled stream) and takes it over.
+    explicit QLinxMsg(unsigned short code, QByteArray* body = nullptr);
+    // Takes over a whole received frame.
+    explicit QLinxMsg(QByteArray* frame);
+    // Copies a received frame.
+    QLinxMsg(char const* data, unsigned int size);
+    ~QLinxMsg();
+
+    QLinxMsg(QLinxMsg const&) = delete;
+    QLinxMsg& operator=(QLinxMsg const&) = delete;
+
+    // Marks a field name as a secret: the field's bytes go to the wire as they
+    // are, but its description shows "***" (and no length). Works with every
+    // writer and reader, e.g. putString(password, 32, QLinxMsg::secret("pswrd")).
+    static QString secret(QString const& name);
+
+    int id() const { return m_id; }
+    unsigned int flags() const { return m_flags; }
+    void setFlags(unsigned int flags) { m_flags = flags; }
+    unsigned short code() const { return m_code; }
+    unsigned int bodyLength() const { return m_bodyLength; }
+    int bodyStart() const { return m_bodyStart; }
+    int state() const { return m_state; }
+    int cursor() const { return m_cursor; }
+    QString const& description() const { return m_descr; }
+    QString const& comment() const { return m_comment; }
+    // The whole frame (or the bare body of a wrapped message).
+    QByteArray const& buffer() const { return *m_buffer; }
+
+    // Writers: append at the cursor and return the message so that they chain.
+    QLinxMsg& putByte(char const& value, QString name);
+    QLinxMsg& putBool(bool const& value, QString name);
+    QLinxMsg& putShort(short const& value, QString name);
+    QLinxMsg& putInt(int const& value, QString name);
+    QLinxMsg& putUint(unsigned int const& value, QString name);
+    QLinxMsg& putLong(long long const& value, QString name);
+    QLinxMsg& putDatetime(QDateTime const& value, QString name);
+    // Counted text (int32 count, Windows-1251 bytes) or, with raw, the bytes alone.
+    QLinxMsg& putString(QString const& text, bool raw, QString name);
+    // Fixed capacity N = min(capacity, 255): count byte, text, zero fill; N + 1 bytes.
+    QLinxMsg& putString(QString const& text, int capacity, QString name);
+    // Short text: one count byte and at most 255 bytes.
+    QLinxMsg& put1String(QString const& text, QString name);
+    // Compressed text: int32 count of the plain bytes, then a zlib stream.
+    QLinxMsg& putCString(QString const& text, QString name);
+    QLinxMsg& putData(void const* data, int len, QString name);
+    QLinxMsg& put(void const* data, int len);
+    QLinxMsg& fill(char value, int len);
+
+    // Readers.
+    char getByte(char def, QString name);
+    bool getBool(bool def, QString name);
+    short getShort(short def, QString name);
+    int getInt(int def, QString name);
+    unsigned int getUint(unsigned int def, QString name);
+    long long getLong(long long def, QString name);
+    double getDateTime(double def, QDateTime* out, QString name);
+    double getTime(double def, QTime* out, QString name);
+    // A text of len bytes; with len below 0 an int32 count is read first.
+    QString getString(int len, QString name);
+    bool getData(void* dst, unsigned long size, QString name);
+    bool getData(void* dst, unsigned long size, QString name, unsigned long idOffset);
+    bool getUData(void* dst, unsigned long size, QString name);
+    bool getUData(void* dst, unsigned long size, QString name, unsigned long idOffset);
+    bool get(void* dst, int len);
+    QString asString(bool compressed);
+    qint64 asFile(QIODevice* device);
+
+    // Cursor operations (no description entries).
+    int bodySize() const;
+    int left() const;
+    void seek(int offset);
+    void skip(int n);
+    void back(int n);
+
+    // Compression and checks.
+    void decompress();
+    bool decompress(QByteArray& out);
+    bool decompress(QByteArray& out, unsigned long len);
+    bool decompress(QByteArray& out, int offset, unsigned long len);
+    unsigned int CRC32(bool zero);
+    // Checks a guarded body at the cursor: int32 size equal to bodySize(), then
+    // the CRC-32 of the whole body taken with the CRC field zeroed. Leaves the
+    // cursor after the two fields; false when either check fails.
+    bool checkGuard();
+
+    bool send(velmor::io::ALinx* link);
+
+    void setDescr(QString name, QString value);
+    void setComment(QString comment);
+    QString toString() const;
+
+    static QString decode(char const* data, int len);
+
+private:
+    bool writable();
+    bool readable(int len);
+    void append(void const* data, int len);
+    void trace(char const* verb, QString const& rest) const;
+    void readHeader();
+    template<typename T>
+    QLinxMsg& putValue(T const& value, QString const& name, QString const& text);
+    template<typename T>
+    bool getValue(T& value);
+    bool getRecord(void* dst, unsigned long size, QString const& name, QString const& tag);
+
+    int m_id;
+    unsigned int m_flags = 0;
+    unsigned short m_code = 0;
+    unsigned int m_bodyLength = 0;
+    int m_bodyStart = headerLength;
+    int m_state = New;
+    QString m_descr;
+    int m_cursor = 0;
+    QByteArray* m_buffer = nullptr;
+    QString m_comment;
+};
+
+} // namespace velmor::tvra
