@@ -1,6 +1,7 @@
 #include "core/custstate.h"
 
 #include "core/codetext.h"
+#include "core/custrec.h"
 #include "core/palette.h"
 
 #include <QObject>
@@ -223,9 +224,9 @@ bool isUseXoDialog(int flags)
     return flags & 1;
 }
 
-bool isLongarmFlags(quint32 flags)
+bool isLongarm(const Custrec* cust)
 {
-    return flags & (1u << 12);
+    return cust->flags & (1u << 12);
 }
 
 namespace state {

@@ -2,14 +2,12 @@
 
 #include <QColor>
 #include <QString>
-#include <QtEndian>
 
-#include <cstring>
 #include <functional>
 
 namespace velmor::tvra {
 
-class Custrec;
+struct Custrec;
 
 namespace cust {
 
@@ -17,18 +15,8 @@ namespace cust {
 bool isUseStaticPswrd(int flags);
 bool isUseXoDialog(int flags);
 
-// Long arming from the customer record's 32-bit flag word (bit 12).
-bool isLongarmFlags(quint32 flags);
-
-// The customer record belongs to the Kernel caches; this reads its flag word
-// (uint32 at byte 161 of the packed little-endian record) straight from the
-// record's bytes, so the core library needs no definition of the record.
-inline bool isLongarm(const Custrec* cust)
-{
-    quint32 flags;
-    std::memcpy(&flags, reinterpret_cast<const char*>(cust) + 161, sizeof flags);
-    return isLongarmFlags(qFromLittleEndian(flags));
-}
+// Whether long arming is on for the card (bit 12 of its flag word).
+bool isLongarm(const Custrec* cust);
 
 // Guard state codes of cards and objects: texts, colours and the questions the
 // workstation asks of a state. Pure functions, callable from any thread.

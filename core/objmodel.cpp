@@ -1,10 +1,14 @@
 #include "core/objmodel.h"
 
 #include "core/codetext.h"
+#include "core/objrec.h"
+#include "core/utils.h"
 
 #include <QObject>
 
 namespace velmor::tvra::obj {
+
+using velmor::utils::anyequal;
 
 namespace {
 
@@ -14,12 +18,6 @@ const int typeGpsBase = 168;
 const int typeMobile = 169;
 const int typeOutput = 182;
 const int typeWireless = 185;
-
-template <typename T, typename... Candidates>
-bool anyOf(const T& value, const Candidates&... candidates)
-{
-    return ((value == candidates) || ...);
-}
 
 bool inRange(int value, int first, int last)
 {
@@ -178,7 +176,7 @@ QString mobileSubtype(int subtype)
 
 bool isGsmSeries(int subtype)
 {
-    return inRange(subtype, 412, 419) || anyOf(subtype, subtype::op_GSM011_2k, subtype::op_GSM_TS_TR,
+    return inRange(subtype, 412, 419) || anyequal(subtype, subtype::op_GSM011_2k, subtype::op_GSM_TS_TR,
                                                subtype::op_GSM_GPRS30_2, subtype::op_GSM011M)
         || inRange(subtype, subtype::op_GSM011M4, subtype::op_GSM011M3);
 }
@@ -291,7 +289,7 @@ bool isHidden(int status)
 
 bool isTS(int type, int subtype)
 {
-    return type == typeLoop && anyOf(subtype, subtype::loop_ts, subtype::loop_ktsops);
+    return type == typeLoop && anyequal(subtype, subtype::loop_ts, subtype::loop_ktsops);
 }
 
 bool isPS(int type, int subtype)
@@ -312,7 +310,7 @@ bool isModuleUktA(int type, int subtype)
 bool isModuleUktA_PowerKey(int type, int subtype)
 {
     return type == typeSecurityDevice
-        && anyOf(subtype, subtype::op_HubPowerKey, subtype::op_HubPowerKey01, subtype::op_HubPowerKey02,
+        && anyequal(subtype, subtype::op_HubPowerKey, subtype::op_HubPowerKey01, subtype::op_HubPowerKey02,
                  subtype::op_HubPowerKey04);
 }
 
@@ -323,13 +321,13 @@ bool isUTK02M_Device(int type, int subtype)
 
 bool isUTK02M_DeviceOtvetchik(int type, int subtype)
 {
-    return type == typeSecurityDevice && anyOf(subtype, 700, 701, 702, 717);
+    return type == typeSecurityDevice && anyequal(subtype, 700, 701, 702, 717);
 }
 
 bool isGSM(int type, int subtype)
 {
     return type == typeSecurityDevice
-        && (anyOf(subtype, subtype::op_OtvIntGSM, subtype::op_OtvIntGSM2) || isGsmSeries(subtype));
+        && (anyequal(subtype, subtype::op_OtvIntGSM, subtype::op_OtvIntGSM2) || isGsmSeries(subtype));
 }
 
 bool isGSM(int type, int subtype, int& kind)
@@ -338,7 +336,7 @@ bool isGSM(int type, int subtype, int& kind)
         kind = 0;
         return false;
     }
-    kind = anyOf(subtype, subtype::op_GSM011_2, subtype::op_GSM011_2k, subtype::op_GSM_GPRS30_2,
+    kind = anyequal(subtype, subtype::op_GSM011_2, subtype::op_GSM011_2k, subtype::op_GSM_GPRS30_2,
                  subtype::op_GSM011M, subtype::op_GSM011M4, subtype::op_GSM011M2_TK, subtype::op_GSM011M3)
         ? 2
         : 1;
@@ -347,7 +345,7 @@ bool isGSM(int type, int subtype, int& kind)
 
 bool isGSM011(int type, int subtype)
 {
-    return isGSM(type, subtype) && !anyOf(subtype, subtype::op_GSM_TS, 418, subtype::op_GSM_TS_TR);
+    return isGSM(type, subtype) && !anyequal(subtype, subtype::op_GSM_TS, 418, subtype::op_GSM_TS_TR);
 }
 
 bool isGPRS(int type, int subtype)
@@ -365,7 +363,7 @@ bool isTransparent(int type, int subtype)
     if (type == typeWireless)
         return true;
     return type == typeSecurityDevice
-        && (anyOf(subtype, 703, 704, subtype::op_ModuleRip, subtype::op_ModulePV04, subtype::op_ModuleST01)
+        && (anyequal(subtype, 703, 704, subtype::op_ModuleRip, subtype::op_ModulePV04, subtype::op_ModuleST01)
             || inRange(subtype, subtype::op_HubPowerKey, subtype::op_HubRadioRiM)
             || inRange(subtype, subtype::op_HubShleifs16, subtype::op_03Module_Dux));
 }
@@ -400,7 +398,7 @@ bool isPPK(int type, int subtype)
     if (type != typeSecurityDevice)
         return false;
     return inRange(subtype, 1, 80) || isHub(type, subtype) || isUktA(type, subtype)
-        || isInternalOtv(type, subtype) || anyOf(subtype, 350, 358, 601, 604);
+        || isInternalOtv(type, subtype) || anyequal(subtype, 350, 358, 601, 604);
 }
 
 bool isRelay(int type, int subtype)
@@ -441,7 +439,7 @@ bool canCarXo(int type, int subtype)
 
 bool canLongarm(int type, int subtype)
 {
-    return !(type == typeLoop && anyOf(subtype, 5, 7, 11, 13, 15, 16, 17, 20, subtype::loop_ktl));
+    return !(type == typeLoop && anyequal(subtype, 5, 7, 11, 13, 15, 16, 17, 20, subtype::loop_ktl));
 }
 
 bool isCommunit(int type, int subtype, bool strict)
@@ -452,9 +450,9 @@ bool isCommunit(int type, int subtype, bool strict)
     case 164:
         return !strict;
     case 156:
-        return !strict && anyOf(subtype, 21, 22, 23, 34, 39);
+        return !strict && anyequal(subtype, 21, 22, 23, 34, 39);
     case typeSecurityDevice:
-        return anyOf(subtype, 356, 357);
+        return anyequal(subtype, 356, 357);
     case 159:
         return !strict || subtype == 7;
     default:
@@ -464,7 +462,7 @@ bool isCommunit(int type, int subtype, bool strict)
 
 bool isDict(int type)
 {
-    return anyOf(type, 201, 202, 240, 245, 269, 273, 278, 280, 286, 289, 297, 360, 400) || inRange(type, 260, 263);
+    return anyequal(type, 201, 202, 240, 245, 269, 273, 278, 280, 286, 289, 297, 360, 400) || inRange(type, 260, 263);
 }
 
 bool isActive(short flags)
@@ -482,6 +480,11 @@ bool isValidId(int id)
     return id > 0 || id == -112;
 }
 
+bool isCarXo(const Objrec* rec)
+{
+    return rec->carxo == 1;
+}
+
 namespace {
 
 // Answers a loop ability: applies tells whether the question concerns the type at all.
@@ -497,7 +500,7 @@ bool loopAbility(bool concerns, bool able, bool* applies)
 bool canArmed(int type, int subtype, bool* applies)
 {
     return loopAbility(type == typeLoop,
-                       anyOf(subtype, subtype::loop_ops, 2, 3, subtype::loop_ts, subtype::loop_ktsops,
+                       anyequal(subtype, subtype::loop_ops, 2, 3, subtype::loop_ts, subtype::loop_ktsops,
                              subtype::loop_opskts, subtype::loop_door, subtype::loop_oskl, subtype::loop_osdkl,
                              subtype::loop_ktl, subtype::loop_alltime),
                        applies);
@@ -506,7 +509,7 @@ bool canArmed(int type, int subtype, bool* applies)
 bool canDisarmed(int type, int subtype, bool* applies)
 {
     return loopAbility(type == typeLoop,
-                       anyOf(subtype, 2, subtype::loop_door, subtype::loop_oskl, subtype::loop_osdkl), applies);
+                       anyequal(subtype, 2, subtype::loop_door, subtype::loop_oskl, subtype::loop_osdkl), applies);
 }
 
 bool canSwitch(int type, int subtype, bool* applies)

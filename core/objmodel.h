@@ -1,13 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QtEndian>
-
-#include <cstring>
 
 namespace velmor::tvra {
 
-class Objrec;
+struct Objrec;
 
 // Texts and predicates of the Kernel's object tree that need nothing but an
 // object's type and subtype codes (subtypes are 16-bit in the record and are
@@ -147,15 +144,8 @@ bool canDisarmed(int type, int subtype, bool* applies);
 bool canSwitch(int type, int subtype, bool* applies);
 bool canStated(int type, int subtype, bool* applies);
 
-// The object record belongs to the Kernel caches; this reads its car-crew mark
-// (int32 at byte 410 of the packed little-endian record) straight from the
-// record's bytes, so the core library needs no definition of the record.
-inline bool isCarXo(const Objrec* rec)
-{
-    qint32 mark;
-    std::memcpy(&mark, reinterpret_cast<const char*>(rec) + 410, sizeof mark);
-    return qFromLittleEndian(mark) == 1;
-}
+// Whether the object is that of a car crew member; rec must not be null.
+bool isCarXo(const Objrec* rec);
 
 } // namespace obj
 } // namespace velmor::tvra

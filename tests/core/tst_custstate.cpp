@@ -1,11 +1,10 @@
+#include "core/custrec.h"
 #include "core/custstate.h"
 #include "core/palette.h"
 
 #include "coderuns.h"
 
 #include <QtTest>
-
-#include <array>
 
 using namespace velmor::tvra;
 namespace palette = velmor::tvra::color::palette;
@@ -251,17 +250,14 @@ private slots:
         QVERIFY(!cust::isUseStaticPswrd(0x1F));
     }
 
-    void longarmReadsTheRawRecord()
+    void longarm()
     {
-        // A customer record as it comes from the Kernel: 386 bytes, flag word at byte 161.
-        std::array<char, 386> raw{};
-        const auto* record = reinterpret_cast<const Custrec*>(raw.data());
-        QVERIFY(!cust::isLongarm(record));
-        raw[161 + 1] = 0x10; // bit 12 of the little-endian word
-        QVERIFY(cust::isLongarm(record));
-        raw[161 + 1] = static_cast<char>(0xEF);
-        raw[161] = static_cast<char>(0xFF);
-        QVERIFY(!cust::isLongarm(record));
+        Custrec card{};
+        QVERIFY(!cust::isLongarm(&card));
+        card.flags = 1u << 12;
+        QVERIFY(cust::isLongarm(&card));
+        card.flags = ~(1u << 12);
+        QVERIFY(!cust::isLongarm(&card));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/objmodel.h"
+#include "core/objrec.h"
 
 #include <QtTest>
 
@@ -352,16 +353,14 @@ private slots:
         QVERIFY(obj::isValidId(1));
     }
 
-    void carXoReadsTheRawRecord()
+    void carXo()
     {
-        // An object record as it comes from the Kernel: 2446 bytes, car-crew mark at byte 410.
-        std::array<char, 2446> raw{};
-        const auto* record = reinterpret_cast<const Objrec*>(raw.data());
-        QVERIFY(!obj::isCarXo(record));
-        raw[410] = 1;
-        QVERIFY(obj::isCarXo(record));
-        raw[411] = 1; // 257 is not the mark
-        QVERIFY(!obj::isCarXo(record));
+        Objrec rec{};
+        QVERIFY(!obj::isCarXo(&rec));
+        rec.carxo = 1;
+        QVERIFY(obj::isCarXo(&rec));
+        rec.carxo = 257;
+        QVERIFY(!obj::isCarXo(&rec));
     }
 };
 
