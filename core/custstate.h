@@ -43,6 +43,8 @@ QColor toFgColor(int state);
 QColor toBgColor(int state);
 
 // Background of a loop or device row; an invalid colour when it has none.
+// trouble: the caller already knows of a loop trouble. emphasise changes
+// nothing (every caller passes false).
 QColor toLoopColor(bool emphasise, int state, int extstate, int hwstate, int objtype, int objsubtype,
                    std::function<bool(int)> hasAlarm, bool trouble);
 
