@@ -10,11 +10,53 @@ bash scripts/build.sh
 BUILD=$(realpath "${OPDESK_BUILD:-build}")
 export LD_LIBRARY_PATH="$BUILD/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export OPDESK_ROOT=${OPDESK_ROOT:-$BUILD/demo-root}
-mkdir -p "$OPDESK_ROOT/etc/velmor/taviroa-arm" "$OPDESK_ROOT/var/log/velmor/taviroa-arm" \
-         "$OPDESK_ROOT/var/opt/velmor/taviroa-arm" "$OPDESK_ROOT/tmp"
-
-if [ -x "$BUILD/bin/opdesk" ]; then
-    for option in -v -r -p; do
-        echo "== opdesk $option"; "$BUILD/bin/opdesk" "$option"; echo
-    done
+# Without a display the program draws off screen.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
+# The folders an installation provides; the program creates only what lies below them.
+CONF_DIR="$OPDESK_ROOT/etc/velmor/taviroa-arm"
+mkdir -p "$CONF_DIR" "$OPDESK_ROOT/var/log/velmor/taviroa-arm" \
+         "$OPDESK_ROOT/var/opt/velmor/taviroa-arm" "$OPDESK_ROOT/tmp"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$OPDESK_ROOT/tmp/runtime"
+    mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
+
+KERNEL_PORT=${OPDESK_KERNEL_PORT:-25001}
+# A demo configuration with one Kernel connection to the simulator, made once;
+# later runs keep what the program (or the operator) wrote into it.
+if [ ! -e "$CONF_DIR/opdesk.conf" ]; then
+    cat > "$CONF_DIR/opdesk.conf" <<CONF
+[OPDESK]
+COUNT=1
+[OPDESK CONNECTIONS 1]
+PULT ACTIVE=1
+PULT NAME=Симулятор ядра
+Kernel Host=127.0.0.1
+Kernel Port=$KERNEL_PORT
+PULT NUMBER=1
+CONF
+    chmod 0660 "$CONF_DIR/opdesk.conf"
+fi
+
+for option in -v -r -p; do
+    echo "== opdesk $option"; "$BUILD/bin/opdesk" "$option"; echo
+done
+
+SIM_PID=""
+stop_simulator() {
+    if [ -n "$SIM_PID" ]; then
+        kill "$SIM_PID" 2>/dev/null || true
+        wait "$SIM_PID" 2>/dev/null || true
+    fi
+}
+trap stop_simulator EXIT
+if [ -x "$BUILD/bin/kernelsim" ]; then
+    echo "== kernelsim on 127.0.0.1:$KERNEL_PORT"
+    "$BUILD/bin/kernelsim" --port "$KERNEL_PORT" &
+    SIM_PID=$!
+fi
+
+echo "== opdesk (files under $OPDESK_ROOT)"
+"$BUILD/bin/opdesk" "$@"

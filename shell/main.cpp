@@ -1,6 +1,7 @@
 #include "core/appenv.h"
 #include "core/global.h"
 #include "core/log.h"
+#include "core/settings.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -40,5 +41,6 @@ int main(int argc, char** argv)
     Global::getInstance();
     log::employ(app, logLevelOption(app.arguments()));
     qInfo().noquote() << "[main]" << buildid(OpdeskAppId);
+    Settings::getInstance();
     return 0;
 }
