@@ -1,0 +1,294 @@
+// A link over the transport library netcore64.so against the Kernel simulator
+// on 127.0.0.1: connection, frames both ways through the shared buffer and
+// owned arrays, reconnection after the peer went away, concurrent senders.
+
+#include "kernel/alinx.h"
+#include "kernel/qlinxmsg.h"
+
+#include "kernel/kernelsim.h"
+
+#include <QtTest>
+#include <QMutex>
+#include <QTcpServer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using velmor::io::ALinx;
+using velmor::tvra::QLinxMsg;
+
+namespace {
+
+// Every message writes trace lines; they would drown the test's own output.
+QtMessageHandler previousHandler = nullptr;
+
+void dropTrace(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith(QLatin1String("[linx-msg]")))
+        previousHandler(type, context, text);
+}
+
+struct Received
+{
+    bool owned = false;
+    QByteArray frame;
+};
+
+// A link that keeps every frame it receives; it may refuse owned arrays.
+class TestLink : public ALinx
+{
+public:
+    TestLink()
+    {
+        connect(this, &ALinx::connected, this, [this] { ++connects; }, Qt::DirectConnection);
+        connect(this, &ALinx::disconnected, this, [this] { ++disconnects; }, Qt::DirectConnection);
+    }
+    ~TestLink() override { stop(); }
+
+    bool recv(QByteArray* array) override
+    {
+        QMutexLocker locker(&lock);
+        frames.append({true, *array});
+        if (refuseOwned)
+            return false;
+        delete array;
+        return true;
+    }
+
+    bool recv(char const* data, unsigned int size) override
+    {
+        QMutexLocker locker(&lock);
+        frames.append({false, QByteArray(data, static_cast<int>(size))});
+        return true;
+    }
+
+    int count()
+    {
+        QMutexLocker locker(&lock);
+        return frames.size();
+    }
+
+    QList<Received> take()
+    {
+        QMutexLocker locker(&lock);
+        QList<Received> taken;
+        taken.swap(frames);
+        return taken;
+    }
+
+    std::atomic<int> connects {0};
+    std::atomic<int> disconnects {0};
+    std::atomic<bool> refuseOwned {false};
+
+private:
+    QMutex lock;
+    QList<Received> frames;
+};
+
+// A frame of exactly `size` bytes whose body is a recognisable pattern.
+KernelFrame patterned(quint16 code, int size)
+{
+    QByteArray body(size - KernelFrame::headerSize, '\0');
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>((i * 7 + code) & 0xFF);
+    return KernelFrame(code, body);
+}
+
+} // namespace
+
+class TestALinx : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Starts a link against the simulator and waits until it is online.
+    static bool bringUp(TestLink& link, KernelSim& sim)
+    {
+        link.start(QStringLiteral("127.0.0.1"), sim.port());
+        return QTest::qWaitFor([&] { return link.online() && sim.isConnected(); }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        previousHandler = qInstallMessageHandler(dropTrace);
+    }
+
+    void exchangeAndReconnect()
+    {
+        auto sim = std::make_unique<KernelSim>();
+        QVERIFY(sim->listen());
+        const quint16 port = sim->port();
+
+        TestLink link;
+        QVERIFY(!link.online());
+        QVERIFY(bringUp(link, *sim));
+        QCOMPARE(link.connects.load(), 1);
+        QCOMPARE(link.address(), 0x7F000001u);
+        QCOMPARE(link.port(), port);
+
+        // 100 and 50 bytes come through the shared buffer, 70000 in an array of its own.
+        const KernelFrame small = patterned(300, 100);
+        const KernelFrame large = patterned(301, 70000);
+        const KernelFrame tail = patterned(302, 50);
+        QVERIFY(sim->send(small));
+        QVERIFY(sim->send(large));
+        QVERIFY(sim->send(tail));
+        QTRY_COMPARE_WITH_TIMEOUT(link.count(), 3, 10000);
+        const QList<Received> frames = link.take();
+        QCOMPARE(frames[0].owned, false);
+        QCOMPARE(frames[0].frame, small.toWire());
+        QCOMPARE(frames[1].owned, true);
+        QCOMPARE(frames[1].frame.size(), 70000);
+        QCOMPARE(frames[1].frame, large.toWire());
+        QCOMPARE(frames[2].owned, false);
+        QCOMPARE(frames[2].frame, tail.toWire());
+
+        // Frames back to the peer.
+        QLinxMsg empty(2);
+        QVERIFY(empty.send(&link));
+        QLinxMsg reply(11);
+        reply.putShort(24, "appid").putString(QStringLiteral("3.8.3.12"), true, "appinfo");
+        QVERIFY(reply.send(&link));
+        QByteArray big(70000, 'b');
+        QLinxMsg bulk(1338);
+        bulk.putData(big.constData(), big.size(), "block");
+        QVERIFY(bulk.send(&link));
+        QTRY_COMPARE_WITH_TIMEOUT(sim->pending(), 3, 10000);
+        KernelFrame got = sim->takeFrame();
+        QCOMPARE(got.code(), quint16(2));
+        QCOMPARE(got.body(), QByteArray());
+        got = sim->takeFrame();
+        QCOMPARE(got.code(), quint16(11));
+        QCOMPARE(got.body(), KernelFrame(11).putShort(24).putRaw(QStringLiteral("3.8.3.12")).body());
+        QCOMPARE(sim->takeFrame().body(), big);
+        QVERIFY(!link.send(big.data(), 0));
+
+        // The peer goes away: the link goes offline and comes back by itself.
+        sim.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(link.disconnects.load(), 1, 10000);
+        QVERIFY(!link.online());
+        QCOMPARE(link.address(), 0u);
+        QVERIFY(!reply.send(&link));
+
+        sim = std::make_unique<KernelSim>();
+        QVERIFY(sim->listen(port));
+        QVERIFY(sim->waitConnection(0, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(link.online(), 10000);
+        QCOMPARE(link.connects.load(), 2);
+        QVERIFY(sim->send(small));
+        QTRY_COMPARE_WITH_TIMEOUT(link.count(), 1, 10000);
+        QVERIFY(reply.send(&link));
+        QVERIFY(sim->waitFrame(10000));
+        QCOMPARE(sim->takeFrame().code(), quint16(11));
+
+        // A dropped connection (peer still listening) also comes back.
+        const int accepted = sim->connectionCount();
+        sim->drop();
+        QTRY_COMPARE_WITH_TIMEOUT(link.disconnects.load(), 2, 10000);
+        QVERIFY(sim->waitConnection(accepted, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(link.connects.load(), 3, 10000);
+    }
+
+    void refusedArraysAndManyFrames()
+    {
+        KernelSim sim;
+        QVERIFY(sim.listen());
+        TestLink link;
+        link.refuseOwned = true;
+        QVERIFY(bringUp(link, sim));
+        // Owned arrays that the receiver refuses are freed by the link (checked
+        // under valgrind); the frames after them still arrive.
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(sim.send(patterned(400, 64001 + i)));
+            QVERIFY(sim.send(patterned(401, 6 + i)));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link.count(), 40, 10000);
+        const QList<Received> frames = link.take();
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(frames[2 * i].owned, true);
+            QCOMPARE(frames[2 * i].frame.size(), 64001 + i);
+            QCOMPARE(frames[2 * i + 1].owned, false);
+            QCOMPARE(frames[2 * i + 1].frame, patterned(401, 6 + i).toWire());
+        }
+        // A frame of exactly the shared buffer's size still goes through it.
+        QVERIFY(sim.send(patterned(402, ALinx::receiveBufferSize)));
+        QTRY_COMPARE_WITH_TIMEOUT(link.count(), 1, 10000);
+        QCOMPARE(link.take().first().owned, false);
+    }
+
+    void sendersOnSeveralThreads()
+    {
+        KernelSim sim;
+        QVERIFY(sim.listen());
+        TestLink link;
+        QVERIFY(bringUp(link, sim));
+
+        constexpr int threads = 4;
+        constexpr int perThread = 300;
+        std::atomic<int> accepted {0};
+        std::vector<std::thread> senders;
+        for (int t = 0; t < threads; ++t) {
+            senders.emplace_back([&link, &accepted, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    QLinxMsg msg(static_cast<unsigned short>(500 + t));
+                    msg.putInt(i, "seq").fill(static_cast<char>(t), 100 + (i % 50) * 37);
+                    if (msg.send(&link))
+                        ++accepted;
+                }
+            });
+        }
+        for (auto& sender : senders)
+            sender.join();
+        QCOMPARE(accepted.load(), threads * perThread);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.pending(), threads * perThread, 20000);
+
+        // Every frame arrives whole, and each thread's frames in its order.
+        int next[threads] = {};
+        while (sim.pending() > 0) {
+            const KernelFrame frame = sim.takeFrame();
+            const int t = frame.code() - 500;
+            QVERIFY(t >= 0 && t < threads);
+            const int seq = qFromLittleEndian<qint32>(frame.body().constData());
+            QCOMPARE(seq, next[t]++);
+            QCOMPARE(frame.body().size(), 4 + 100 + (seq % 50) * 37);
+            QCOMPARE(frame.body().mid(4), QByteArray(frame.body().size() - 4, static_cast<char>(t)));
+        }
+    }
+
+    void destroyingAnOnlineLink()
+    {
+        KernelSim sim;
+        QVERIFY(sim.listen());
+        auto* link = new TestLink;
+        QVERIFY(bringUp(*link, sim));
+        int emitted = 0;
+        connect(link, &ALinx::disconnected, this, [&emitted] { ++emitted; }, Qt::DirectConnection);
+        delete link;
+        QCOMPARE(emitted, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim.isConnected(), 10000);
+        // The client is gone for good: nothing connects again.
+        QVERIFY(!sim.waitConnection(1, 1500));
+    }
+
+    void linksThatNeverConnect()
+    {
+        // Never started: nothing to stop. Started towards a closed port: stops quietly.
+        { TestLink idle; QVERIFY(!idle.online()); }
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            TestLink link;
+            link.start(QStringLiteral("127.0.0.1"), port);
+            QVERIFY(!link.online());
+            char byte = 0;
+            QVERIFY(!link.send(&byte, 1));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestALinx)
+#include "tst_alinx.moc"
