@@ -125,6 +125,18 @@ private slots:
         QCOMPARE(script.error(), error);
     }
 
+    void bundledScenariosParse()
+    {
+        const QDir folder(QString::fromUtf8(KERNELSIM_SCENARIOS));
+        const QStringList files = folder.entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            KernelSim sim;
+            KernelScript script(&sim);
+            QVERIFY2(script.load(folder.filePath(name)), qPrintable(name + QLatin1Char(' ') + script.error()));
+        }
+    }
+
     void wrongFrameFailsTheScenario()
     {
         KernelSim sim;
