@@ -1,0 +1,289 @@
+// The link client end to end: netcore64.so carries the frames between the
+// client and the Kernel simulator on 127.0.0.1.
+
+#include "core/appenv.h"
+#include "kernel/qlinxclient.h"
+#include "kernel/qlinxmsg.h"
+#include "kernel/kernelsim.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+using velmor::tvra::QLinxClient;
+using velmor::tvra::QLinxMsg;
+
+namespace {
+
+// Codes that make the test client's handler misbehave.
+constexpr unsigned short throwingCode = 200;
+constexpr unsigned short gatedCode = 300;
+constexpr unsigned short sleepingCode = 400;
+
+// Log lines of the run, for the checks on what the client logs.
+QMutex logLock;
+QStringList logLines;
+QtMessageHandler previousHandler = nullptr;
+
+void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        QMutexLocker locker(&logLock);
+        logLines << text;
+    }
+    previousHandler(type, context, text);
+}
+
+bool logged(const QString& part)
+{
+    QMutexLocker locker(&logLock);
+    for (const QString& line : qAsConst(logLines)) {
+        if (line.contains(part))
+            return true;
+    }
+    return false;
+}
+
+struct Handled
+{
+    unsigned short code;
+    int cursor;
+    int bodySize;
+};
+
+// Starts its transport client at once and records what reaches the handlers.
+class TestClient : public QLinxClient
+{
+public:
+    TestClient(quint16 port) : QLinxClient(QStringLiteral("127.0.0.1"), port, nullptr)
+    {
+        start(QStringLiteral("127.0.0.1"), port);
+    }
+    ~TestClient() override { stopLink(); }
+
+    QList<Handled> handled()
+    {
+        QMutexLocker locker(&lock);
+        return seen;
+    }
+    int transported()
+    {
+        QMutexLocker locker(&lock);
+        return frames;
+    }
+    int sends()
+    {
+        QMutexLocker locker(&lock);
+        return sent;
+    }
+
+    QSemaphore gate;
+
+    bool recv(char const* data, unsigned int size) override
+    {
+        {
+            QMutexLocker locker(&lock);
+            ++frames;
+        }
+        return QLinxClient::recv(data, size);
+    }
+
+protected:
+    void handleSend(QLinxMsg* msg) override
+    {
+        QMutexLocker locker(&lock);
+        ++sent;
+        QLinxClient::handleSend(msg);
+    }
+
+    void handleRecv(QLinxMsg* msg) override
+    {
+        {
+            QMutexLocker locker(&lock);
+            seen << Handled{msg->code(), msg->cursor(), msg->bodySize()};
+        }
+        const unsigned short code = msg->code();
+        QLinxClient::handleRecv(msg);
+        if (code == throwingCode)
+            throw std::runtime_error("faulty message");
+        if (code == gatedCode)
+            gate.acquire();
+        if (code == sleepingCode)
+            QThread::sleep(60);
+    }
+
+private:
+    QMutex lock;
+    QList<Handled> seen;
+    int frames = 0;
+    int sent = 0;
+};
+
+QList<unsigned short> codes(const QList<Handled>& handled)
+{
+    QList<unsigned short> result;
+    for (const Handled& entry : handled)
+        result << entry.code;
+    return result;
+}
+
+} // namespace
+
+class TestQLinxClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    // What messages 5 and 11 must carry.
+    static QByteArray introduction()
+    {
+        return KernelFrame(0).putShort(24).putRaw(QStringLiteral("3.8.3.12OPDESKARM") + velmor::tvra::guid()).body();
+    }
+
+    // A connected client whose message 5 the simulator has taken.
+    bool connectClient()
+    {
+        client = std::make_unique<TestClient>(sim->port());
+        return sim->waitConnection(0, 10000) && sim->waitFrame(10000) && sim->takeFrame().code() == 5;
+    }
+
+    std::unique_ptr<KernelSim> sim;
+    std::unique_ptr<TestClient> client;
+
+private slots:
+    void initTestCase()
+    {
+        previousHandler = qInstallMessageHandler(collectLog);
+        velmor::tvra::initguid();
+        QCOMPARE(velmor::tvra::guid().size(), 38);
+    }
+
+    void init()
+    {
+        sim = std::make_unique<KernelSim>();
+        QVERIFY(sim->listen());
+    }
+
+    void cleanup()
+    {
+        client.reset();
+        sim.reset();
+    }
+
+    void linkLevelMessages()
+    {
+        client = std::make_unique<TestClient>(sim->port());
+        QVERIFY(sim->waitConnection(0, 10000));
+        QVERIFY(sim->waitFrame(10000));
+        KernelFrame hello = sim->takeFrame();
+        QCOMPARE(hello.code(), quint16(5));
+        QCOMPARE(hello.body(), introduction());
+
+        QVERIFY(sim->send(1));
+        QVERIFY(sim->waitFrame(10000));
+        KernelFrame pong = sim->takeFrame();
+        QCOMPARE(pong.code(), quint16(2));
+        QCOMPARE(pong.toWire().size(), 6);
+
+        QVERIFY(sim->send(10));
+        QVERIFY(sim->waitFrame(10000));
+        KernelFrame again = sim->takeFrame();
+        QCOMPARE(again.code(), quint16(11));
+        QCOMPARE(again.body(), introduction());
+
+        QVERIFY(sim->send(KernelFrame(6).putShort(7).putInt(99)));
+        QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), 1, 10000);
+        const Handled six = client->handled().first();
+        QCOMPARE(six.code, quint16(6)); // 1 and 10 never reached the handler
+        QCOMPARE(six.cursor, 6 + 2);
+        QCOMPARE(six.bodySize, 6);
+        QCOMPARE(client->msg6(), short(7));
+
+        // The transport reconnects after a drop, and the client introduces itself again.
+        sim->drop();
+        QVERIFY(sim->waitConnection(1, 10000));
+        QVERIFY(sim->waitFrame(10000));
+        KernelFrame renewed = sim->takeFrame();
+        QCOMPARE(renewed.code(), quint16(5));
+        QCOMPARE(renewed.body(), introduction());
+        QVERIFY(logged(QStringLiteral("disconnect")));
+    }
+
+    void messagesFlowInOrder_data()
+    {
+        QTest::addColumn<QList<unsigned short>>("sent");
+        QTest::addColumn<QList<unsigned short>>("handled");
+        QTest::newRow("arrival order") << QList<unsigned short>{20, 36, 35, 1358} << QList<unsigned short>{20, 36, 35, 1358};
+        QTest::newRow("a throwing handler does not stop the next")
+            << QList<unsigned short>{throwingCode, 21, throwingCode, 22}
+            << QList<unsigned short>{throwingCode, 21, throwingCode, 22};
+        QTest::newRow("link-level messages stay below")
+            << QList<unsigned short>{1, 30, 10, 31} << QList<unsigned short>{30, 31};
+    }
+
+    void messagesFlowInOrder()
+    {
+        QFETCH(QList<unsigned short>, sent);
+        QFETCH(QList<unsigned short>, handled);
+        QVERIFY(connectClient());
+        for (unsigned short code : qAsConst(sent))
+            QVERIFY(sim->send(KernelFrame(code).putInt(code)));
+        QTRY_COMPARE_WITH_TIMEOUT(codes(client->handled()), handled, 10000);
+    }
+
+    void queueDroppedOnDisconnection()
+    {
+        QVERIFY(connectClient());
+
+        // Hold the link thread in a handler while the connection drops and the
+        // transport brings a new one with two messages.
+        QVERIFY(sim->send(gatedCode));
+        QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), 1, 10000);
+        const int before = client->transported();
+        sim->drop();
+        QVERIFY(sim->waitConnection(1, 10000));
+        QVERIFY(sim->send(40));
+        QVERIFY(sim->send(41));
+        QTRY_COMPARE_WITH_TIMEOUT(client->transported(), before + 2, 10000);
+        QCOMPARE(sim->pending(), 0); // the introduction waits for the link thread
+
+        client->gate.release();
+        QVERIFY(sim->waitFrame(10000));
+        QCOMPARE(sim->takeFrame().code(), quint16(5));
+        QVERIFY(sim->send(42));
+        QTRY_COMPARE_WITH_TIMEOUT(codes(client->handled()), (QList<unsigned short>{gatedCode, 42}), 10000);
+    }
+
+    void sendRefusesCodeZero()
+    {
+        QVERIFY(connectClient());
+        const int sends = client->sends();
+        QLinxMsg empty(static_cast<unsigned short>(0));
+        QVERIFY(!client->send(&empty));
+        QCOMPARE(client->sends(), sends);
+        QVERIFY(logged(QStringLiteral("!send")));
+
+        QLinxMsg six(6);
+        QVERIFY(client->send(&six));
+        QCOMPARE(client->sends(), sends + 1);
+        QVERIFY(sim->waitFrame(10000));
+        QCOMPARE(sim->takeFrame().toWire(), QByteArray::fromHex("060000000000"));
+    }
+
+    void blockedHandlerIsTerminated()
+    {
+        QVERIFY(connectClient());
+        QVERIFY(sim->send(sleepingCode));
+        QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), 1, 10000);
+        client->setStopTimeout(300);
+        QVERIFY(!logged(QStringLiteral("stop (terminate)")));
+        client.reset();
+        QVERIFY(logged(QStringLiteral("stop (terminate)")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQLinxClient)
+#include "tst_qlinxclient.moc"
