@@ -1,0 +1,313 @@
+// Receiving throughput of a Kernel link: 200,000 frames of 200 bytes sent by
+// a loopback peer, taken once through netcore64.so and ALinx (the shared
+// receive buffer path) and once with a plain blocking socket that parses the
+// same frames itself. Prints frames per second for both and their ratio.
+
+#include "kernel/alinx.h"
+#include "kernel/qlinx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int frameCount = 200000;
+constexpr int frameSize = 200;
+constexpr int headerSize = 6;
+constexpr std::uint16_t requestCode = 77;
+
+std::uint32_t le32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
+}
+
+std::vector<char> makeFrame(std::uint16_t code, int size)
+{
+    std::vector<char> frame(static_cast<std::size_t>(size), '\0');
+    const std::uint32_t body = static_cast<std::uint32_t>(size - headerSize);
+    frame[0] = static_cast<char>(code & 0xFF);
+    frame[1] = static_cast<char>(code >> 8);
+    for (int i = 0; i < 4; ++i)
+        frame[static_cast<std::size_t>(2 + i)] = static_cast<char>(body >> (8 * i));
+    for (int i = headerSize; i < size; ++i)
+        frame[static_cast<std::size_t>(i)] = static_cast<char>(i);
+    return frame;
+}
+
+bool readAll(int socket, char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::recv(socket, data, size, 0);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int socket, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(socket, data, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The peer: for every request frame a connection sends, it answers with the
+// whole stream of frames. Each connection is served on a thread of its own.
+class Peer
+{
+public:
+    Peer()
+    {
+        for (int i = 0; i < frameCount; ++i) {
+            const std::vector<char> frame = makeFrame(static_cast<std::uint16_t>(300 + i % 50), frameSize);
+            stream.insert(stream.end(), frame.begin(), frame.end());
+        }
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 8) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            std::perror("peer");
+        port = ntohs(address.sin_port);
+        acceptor = std::thread([this] { acceptLoop(); });
+    }
+
+    ~Peer()
+    {
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        acceptor.join();
+        for (auto& thread : served)
+            thread.join();
+    }
+
+    int port = 0;
+    std::vector<char> stream;
+
+private:
+    void acceptLoop()
+    {
+        for (;;) {
+            const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (socket < 0)
+                return;
+            served.emplace_back([this, socket] { serve(socket); });
+        }
+    }
+
+    void serve(int socket)
+    {
+        char header[headerSize];
+        while (readAll(socket, header, headerSize)) {
+            std::vector<char> body(le32(header + 2));
+            if (!readAll(socket, body.data(), body.size()) || !writeAll(socket, stream.data(), stream.size()))
+                break;
+        }
+        ::close(socket);
+    }
+
+    int listener = -1;
+    std::thread acceptor;
+    std::vector<std::thread> served;
+};
+
+Peer* peer = nullptr;
+
+// A link that counts the frames it is given and wakes the benchmark when the
+// whole stream is in.
+class CountingLink : public velmor::io::ALinx
+{
+public:
+    ~CountingLink() override { stop(); }
+
+    bool recv(QByteArray* array) override
+    {
+        delete array;
+        arrived();
+        return true;
+    }
+
+    bool recv(char const* data, unsigned int size) override
+    {
+        checksum += static_cast<unsigned char>(data[0]) + size;
+        arrived();
+        return true;
+    }
+
+    void expect(int frames)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        remaining = frames;
+    }
+
+    void awaitAll()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        done.wait(guard, [this] { return remaining == 0; });
+    }
+
+    std::uint64_t checksum = 0;
+
+private:
+    void arrived()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (--remaining == 0)
+            done.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable done;
+    int remaining = 0;
+};
+
+void BM_ALinx(benchmark::State& state)
+{
+    CountingLink link;
+    link.start(QStringLiteral("127.0.0.1"), peer->port);
+    while (!link.online())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<char> request = makeFrame(requestCode, headerSize);
+    for (auto _ : state) {
+        link.expect(frameCount);
+        if (!link.send(request.data(), static_cast<int>(request.size()))) {
+            state.SkipWithError("the link refused the request");
+            break;
+        }
+        link.awaitAll();
+    }
+    benchmark::DoNotOptimize(link.checksum);
+    state.SetItemsProcessed(state.iterations() * frameCount);
+}
+
+void BM_PlainSocket(benchmark::State& state)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(peer->port));
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        state.SkipWithError("cannot connect to the peer");
+        ::close(socket);
+        return;
+    }
+    std::vector<char> request = makeFrame(requestCode, headerSize);
+    std::vector<char> buffer(64 * 1024);
+    std::uint64_t checksum = 0;
+    for (auto _ : state) {
+        if (!writeAll(socket, request.data(), request.size())) {
+            state.SkipWithError("the peer went away");
+            break;
+        }
+        // Cut whole frames off the stream, as a receiver of its own would.
+        int frames = 0;
+        std::size_t filled = 0;
+        while (frames < frameCount) {
+            const ssize_t n = ::recv(socket, buffer.data() + filled, buffer.size() - filled, 0);
+            if (n <= 0) {
+                state.SkipWithError("the peer went away");
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+            std::size_t at = 0;
+            while (filled - at >= headerSize) {
+                const std::size_t size = headerSize + le32(buffer.data() + at + 2);
+                if (filled - at < size)
+                    break;
+                checksum += static_cast<unsigned char>(buffer[at]) + size;
+                at += size;
+                ++frames;
+            }
+            std::memmove(buffer.data(), buffer.data() + at, filled - at);
+            filled -= at;
+        }
+    }
+    benchmark::DoNotOptimize(checksum);
+    ::close(socket);
+    state.SetItemsProcessed(state.iterations() * frameCount);
+}
+
+BENCHMARK(BM_ALinx)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSocket)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The console report, followed by the two rates and their ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            const auto rate = run.counters.find("items_per_second");
+            if (!run.error_occurred && rate != run.counters.end())
+                rates[run.run_name.function_name] = rate->second.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double link = rates["BM_ALinx"];
+        const double plain = rates["BM_PlainSocket"];
+        std::printf("\n%d frames of %d bytes from a loopback peer\n", frameCount, frameSize);
+        std::printf("netcore64 + ALinx : %12.0f frames/s\n", link);
+        std::printf("plain socket      : %12.0f frames/s\n", plain);
+        if (plain > 0)
+            std::printf("ratio ALinx/plain : %12.3f\n", link / plain);
+    }
+
+private:
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        velmor::io::QLinx::getInstance();
+    } catch (QString const& failure) {
+        std::fprintf(stderr, "%s\n(put the build's lib folder on LD_LIBRARY_PATH)\n", qPrintable(failure));
+        return 1;
+    }
+    Peer thePeer;
+    peer = &thePeer;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    peer = nullptr;
+    return 0;
+}
