@@ -1,0 +1,218 @@
+#include "uikit/gridcontroller.h"
+#include "uikit/qtablegrid.h"
+#include "uikit/qtreegrid.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <numeric>
+
+class TestGrids : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cascade_data();
+    void cascade();
+    void restoredBeforeModel();
+    void hiddenGridFittedOnShow();
+    void smallDifferencesRotate();
+    void dragIsDamped();
+    void singleColumnDragUndone();
+    void treeGridHeader();
+};
+
+namespace {
+
+int headerSum(QHeaderView* header)
+{
+    int total = 0;
+    for (int i = 0; i < header->count(); ++i)
+        total += header->sectionSize(i);
+    return total;
+}
+
+QStandardItemModel* model(int columns, QObject* parent)
+{
+    return new QStandardItemModel(3, columns, parent);
+}
+
+// A visible 300 x 200 grid that got a model of that many columns.
+void showWithModel(QTableGrid& grid, int columns)
+{
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setModel(model(columns, &grid));
+}
+
+} // namespace
+
+void TestGrids::cascade_data()
+{
+    QTest::addColumn<QVector<int>>("sizes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("cascadeIndex");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QVector<int>>("after");
+    QTest::addColumn<int>("cascadeAfter");
+
+    QTest::newRow("drag of first column damped")
+        << QVector<int>{160, 100, 100} << 300 << 0 << 0 << 0 << QVector<int>{140, 80, 80} << 0;
+    QTest::newRow("refit shares out, first takes remainder")
+        << QVector<int>{100, 100, 100} << 400 << -1 << 2 << 0 << QVector<int>{134, 133, 133} << 2;
+    QTest::newRow("small difference goes to the rotating column")
+        << QVector<int>{100, 100, 100} << 302 << -1 << 1 << 1 << QVector<int>{100, 102, 100} << 2;
+    QTest::newRow("rotation wraps") << QVector<int>{100, 100, 100} << 301 << -1 << 2 << 2
+                                    << QVector<int>{100, 100, 101} << 0;
+    QTest::newRow("exact fit does not rotate") << QVector<int>{100, 100, 100} << 300 << -1 << 1 << 1
+                                               << QVector<int>{100, 100, 100} << 1;
+    QTest::newRow("out-of-range rotating index wraps to 0")
+        << QVector<int>{100, 100} << 201 << -1 << 5 << 0 << QVector<int>{101, 100} << 1;
+    QTest::newRow("last column cannot be anchor") << QVector<int>{100, 100} << 300 << 1 << 0 << -1
+                                                  << QVector<int>{100, 100} << 0;
+    QTest::newRow("deficit taken from widest column")
+        << QVector<int>{500, 30, 30} << 60 << 0 << 0 << 1 << QVector<int>{22, 24, 22} << 0;
+    QTest::newRow("deficit too large fails") << QVector<int>{500, 25, 25} << 60 << 0 << 0 << -1
+                                             << QVector<int>{} << 0;
+}
+
+void TestGrids::cascade()
+{
+    QFETCH(QVector<int>, sizes);
+    QFETCH(int, width);
+    QFETCH(int, index);
+    QFETCH(int, cascadeIndex);
+    QFETCH(int, result);
+    QFETCH(QVector<int>, after);
+    QFETCH(int, cascadeAfter);
+
+    QCOMPARE(cascadeSections(sizes, width, index, cascadeIndex, 22, 1000), result);
+    if (result >= 0)
+        QCOMPARE(sizes, after);
+    QCOMPARE(cascadeIndex, cascadeAfter);
+}
+
+// Widths and order given before the model: the order shows as soon as the
+// model arrives, the widths fitted to the view from the first pass on.
+void TestGrids::restoredBeforeModel()
+{
+    QTableGrid grid;
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setSectionSizes({{0, 50}, {1, 100}, {2, 150}});
+    grid.setSectionLogicalIndexes({2, 0, 1});
+    QVERIFY(!grid.isValid());
+
+    QSignalSpy moved(grid.horizontalHeader(), &QHeaderView::sectionMoved);
+    grid.setModel(model(3, &grid));
+    QCOMPARE(grid.sectionLogicalIndexes(), (QList<int>{2, 0, 1}));
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().at(0).toInt(), -1);
+    QVERIFY(grid.isValid());
+
+    QHeaderView* header = grid.horizontalHeader();
+    QCOMPARE(headerSum(header), header->width());
+    // Every column got the same share of the difference, the first visual
+    // column (logical 2) also the remainder.
+    const QMap<int, int> sizes = grid.sectionSizes();
+    QCOMPARE(sizes.value(1) - sizes.value(0), 50);
+    QVERIFY(sizes.value(2) - sizes.value(0) >= 100);
+    QVERIFY(sizes.value(2) - sizes.value(0) < 103);
+
+    // A new model clears the mark until the next pass, which follows at once
+    // for a visible grid.
+    grid.setModel(model(3, &grid));
+    QVERIFY(grid.isValid());
+}
+
+void TestGrids::hiddenGridFittedOnShow()
+{
+    QTableGrid grid;
+    grid.resize(300, 200);
+    grid.setModel(model(3, &grid));
+    QVERIFY(!grid.isValid());
+    grid.setSectionSizes({{0, 40}});
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(grid.isValid());
+    QCOMPARE(headerSum(grid.horizontalHeader()), grid.horizontalHeader()->width());
+}
+
+// Growing a window pixel by pixel widens successive columns.
+void TestGrids::smallDifferencesRotate()
+{
+    QTableGrid grid;
+    showWithModel(grid, 3);
+    if (QTest::currentTestFailed())
+        return;
+    QHeaderView* header = grid.horizontalHeader();
+    QList<int> widened;
+    for (int step = 0; step < 3; ++step) {
+        const QMap<int, int> before = grid.sectionSizes();
+        grid.resize(grid.width() + 1, grid.height());
+        QTRY_COMPARE_WITH_TIMEOUT(headerSum(header), header->width(), 5000);
+        const QMap<int, int> after = grid.sectionSizes();
+        int changed = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (after.value(i) != before.value(i)) {
+                ++changed;
+                widened.append(i);
+            }
+        }
+        QCOMPARE(changed, 1);
+    }
+    QCOMPARE(QSet<int>(widened.cbegin(), widened.cend()).size(), 3);
+}
+
+void TestGrids::dragIsDamped()
+{
+    QTableGrid grid;
+    showWithModel(grid, 3);
+    if (QTest::currentTestFailed())
+        return;
+    QHeaderView* header = grid.horizontalHeader();
+    const int width = header->width();
+    grid.setSectionSizes({{0, width / 3}, {1, width / 3}, {2, width - 2 * (width / 3)}});
+    const QMap<int, int> before = grid.sectionSizes();
+
+    header->resizeSection(0, before.value(0) + 60); // as an operator's drag
+    QCOMPARE(headerSum(header), width);
+    QVERIFY(header->sectionSize(0) > before.value(0));
+    QVERIFY(header->sectionSize(0) < before.value(0) + 60);
+    QCOMPARE(header->sectionSize(1), header->sectionSize(2));
+}
+
+void TestGrids::singleColumnDragUndone()
+{
+    QTableGrid grid;
+    showWithModel(grid, 1);
+    if (QTest::currentTestFailed())
+        return;
+    QHeaderView* header = grid.horizontalHeader();
+    QCOMPARE(header->sectionSize(0), header->width());
+    header->resizeSection(0, 100);
+    QCOMPARE(header->sectionSize(0), header->width());
+}
+
+void TestGrids::treeGridHeader()
+{
+    QTreeGrid grid;
+    grid.resize(300, 200);
+    grid.setSectionLogicalIndexes({1, 0});
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setModel(model(2, &grid));
+    QVERIFY(grid.isValid());
+    QVERIFY(!grid.header()->stretchLastSection());
+    QCOMPARE(grid.sectionLogicalIndexes(), (QList<int>{1, 0}));
+    QCOMPARE(headerSum(grid.header()), grid.header()->width());
+    QVERIFY(grid.isSectionsMovable());
+}
+
+QTEST_MAIN(TestGrids)
+#include "tst_grids.moc"

@@ -1,0 +1,6 @@
+#include "uikit/qtablegrid.h"
+
+QTableGrid::QTableGrid(QWidget* parent)
+    : GridView<QTableView>(parent)
+{
+}

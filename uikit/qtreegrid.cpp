@@ -1,0 +1,6 @@
+#include "uikit/qtreegrid.h"
+
+QTreeGrid::QTreeGrid(QWidget* parent)
+    : GridView<QTreeView>(parent)
+{
+}
