@@ -149,7 +149,7 @@ private:
         else if (parent == "EVENTS_SOUNDS")
             eventSound(element);
         else if (parent == WIDGETS)
-            windowGeometry(element);
+            windowEnded(element);
         else if (parent == "ALARMFORMS")
             formGeometry(element);
         else if (parent == "COLS")
@@ -222,6 +222,13 @@ private:
         size = QSize(width, height);
         position = QPoint(left, top);
         return true;
+    }
+
+    void windowEnded(const Element& element)
+    {
+        windowGeometry(element);
+        window.clear();
+        form = nullptr;
     }
 
     // The main window's own geometry is written but never read back.

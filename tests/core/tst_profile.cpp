@@ -249,7 +249,9 @@ void TestProfile::skippedRecords()
         "<XML_SOUNDS_FOR_NOTHING><ENABLED>1</ENABLED><WAVEX>x</WAVEX></XML_SOUNDS_FOR_NOTHING></XML_ACTIONS_SOUNDS>"
         "<EVENTS_SOUNDS><SOUND><CODE>7</CODE><WAVEX>a</WAVEX><LOOP>1</LOOP></SOUND>"
         "<SOUND><CODE>8</CODE><WAVEX>b</WAVEX></SOUND>"
-        "<SOUND><CODE>7</CODE><WAVEX>c</WAVEX><LOOP>0</LOOP></SOUND></EVENTS_SOUNDS>";
+        "<SOUND><CODE>7</CODE><WAVEX>c</WAVEX><LOOP>0</LOOP></SOUND></EVENTS_SOUNDS>"
+        // A splitter outside its window is not the window's.
+        "<XML_WIDGETS><MAINWINDOW></MAINWINDOW></XML_WIDGETS><SPLITTERV>1 2</SPLITTERV>";
     Profile profile(1, "p", text);
     const auto& cams = profile.widgets.videoPool.cams;
     QCOMPARE(cams.size(), 2);
@@ -265,6 +267,7 @@ void TestProfile::skippedRecords()
     QCOMPARE(profile.sounds.eventSoundsByCode.size(), 1);
     QCOMPARE(profile.sounds.eventSoundsByCode.value(7)->sound, QString("c"));
     QVERIFY(!profile.sounds.eventSoundsByCode.value(7)->loop);
+    QVERIFY(!profile.widgets.mainWindow.splitter.valid);
 }
 
 void TestProfile::malformedTextStopsReading()
