@@ -151,7 +151,9 @@ void TestProfileManager::readAndReadTo()
 void TestProfileManager::singleton()
 {
     QCOMPARE(ProfileManager::getInstance(), ProfileManager::getInstance());
-    QVERIFY(ProfileManager::getInstance());
+    // The instance still holds this profile when the process exits.
+    QVERIFY(ProfileManager::getInstance()->put(1, "a", ""));
+    QCOMPARE(ProfileManager::getInstance()->currentid(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestProfileManager)
