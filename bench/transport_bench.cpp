@@ -164,7 +164,6 @@ public:
 
     void expect(int frames)
     {
-        std::lock_guard<std::mutex> guard(lock);
         remaining = frames;
     }
 
@@ -179,14 +178,15 @@ public:
 private:
     void arrived()
     {
-        std::lock_guard<std::mutex> guard(lock);
-        if (--remaining == 0)
+        if (--remaining == 0) {
+            std::lock_guard<std::mutex> guard(lock);
             done.notify_all();
+        }
     }
 
     std::mutex lock;
     std::condition_variable done;
-    int remaining = 0;
+    std::atomic<int> remaining {0};
 };
 
 void BM_ALinx(benchmark::State& state)

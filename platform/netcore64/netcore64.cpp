@@ -75,6 +75,44 @@ void writeLe(unsigned char* p, std::uint32_t value, int bytes)
         p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+// Whole frames waiting to be picked, back to back in one buffer, oldest first.
+struct Inbox
+{
+    std::vector<char> bytes;
+    std::deque<std::uint32_t> sizes;
+    std::size_t head = 0; // offset of the oldest frame in bytes
+
+    bool empty() const { return sizes.empty(); }
+
+    void clear()
+    {
+        bytes.clear();
+        sizes.clear();
+        head = 0;
+    }
+
+    void append(const char* frames, std::size_t length, const std::vector<std::uint32_t>& frameSizes)
+    {
+        // Picked frames are dropped from the front once they are the larger part.
+        if (head > 0 && head >= bytes.size() / 2) {
+            bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
+            head = 0;
+        }
+        bytes.insert(bytes.end(), frames, frames + length);
+        sizes.insert(sizes.end(), frameSizes.begin(), frameSizes.end());
+    }
+
+    const char* front() const { return bytes.data() + head; }
+
+    void pop()
+    {
+        head += sizes.front();
+        sizes.pop_front();
+        if (sizes.empty())
+            clear();
+    }
+};
+
 struct Client
 {
     void* handle = nullptr;
@@ -94,7 +132,7 @@ struct Client
     std::mutex lock;
     int fd = -1;
     bool live = false;
-    std::deque<std::vector<char>> inbox;
+    Inbox inbox;
     std::vector<char> outbox;
     std::size_t outboxSent = 0;
     std::uint32_t peerAddress = 0;
@@ -246,7 +284,7 @@ void Client::serve(int socket)
                 broken = true;
             break;
         }
-        std::vector<std::vector<char>> frames;
+        std::vector<std::uint32_t> frames;
         while (pending.size() - consumed >= headerSize) {
             const std::uint64_t size = headerSize + std::uint64_t(readLe32(pending.data() + consumed + 2));
             if (size > maxFrameSize) {
@@ -255,20 +293,16 @@ void Client::serve(int socket)
             }
             if (pending.size() - consumed < size)
                 break;
-            const char* begin = pending.data() + consumed;
-            frames.emplace_back(begin, begin + size);
+            frames.push_back(static_cast<std::uint32_t>(size));
             consumed += static_cast<std::size_t>(size);
-        }
-        if (consumed > 0) {
-            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(consumed));
-            consumed = 0;
         }
         if (!frames.empty()) {
             {
                 std::lock_guard<std::mutex> guard(lock);
-                for (auto& frame : frames)
-                    inbox.push_back(std::move(frame));
+                inbox.append(pending.data(), consumed, frames);
             }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(consumed));
+            consumed = 0;
             notify(Waiting);
         }
     }
@@ -415,15 +449,14 @@ NETCORE_API int PickMsg(void* handle, void* buffer, unsigned int* size)
         *size = 0;
         return 0;
     }
-    const std::vector<char>& frame = client->inbox.front();
-    const auto frameSize = static_cast<unsigned int>(frame.size());
+    const unsigned int frameSize = client->inbox.sizes.front();
     if (frameSize > *size || buffer == nullptr) {
         *size = frameSize;
         return 0;
     }
-    std::memcpy(buffer, frame.data(), frameSize);
+    std::memcpy(buffer, client->inbox.front(), frameSize);
     *size = frameSize;
-    client->inbox.pop_front();
+    client->inbox.pop();
     return static_cast<int>(frameSize);
 }
 
