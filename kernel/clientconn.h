@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QSharedPointer>
+#include <QString>
+
+// One client program connected to the Kernel ("Connect" element of "ListConnect").
+struct Clientconn
+{
+    QString program;        // "Program"
+    int idhandle = 0;       // "Handle" as an int
+    QString ip;             // "Ip" is "<ip>:<port>{<addrinfo>}"
+    int port = 0;
+    QString addrinfo;
+    qint64 handle = 0;      // "Handle" as a 64-bit number
+    QString oper;           // "Operator"
+    QString version;        // "Version", trimmed
+    QDateTime dtconnect;    // "ConnectTime", "dd.MM.yyyy h:m:s"
+};
+
+using SharedClientconn = QSharedPointer<Clientconn>;
+using SharedClientconns = QList<SharedClientconn>;
+
+Q_DECLARE_METATYPE(SharedClientconns)

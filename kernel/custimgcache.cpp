@@ -1,0 +1,6 @@
+#include "kernel/custimgcache.h"
+
+Custimgcache::Custimgcache(QObject* parent)
+    : Tmpfilecache<uint>(parent)
+{
+}

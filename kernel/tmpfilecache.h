@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/sharedtmpfile.h"
+#include "core/thrsafe.h"
+
+#include <QMap>
+
+// Received files of one kind, each kept with the checksum the Kernel gave for
+// it, so that the next request can send the checksum and the Kernel can answer
+// that the kept file is current. `Checksum` is the checksum's type; an absent
+// checksum reads as its default value.
+template <typename Checksum>
+class Tmpfilecache : public Thrsafe
+{
+public:
+    explicit Tmpfilecache(QObject* parent = nullptr)
+        : Thrsafe(parent)
+    {
+    }
+
+    // Takes ownership of `file` (null stays null) and stores it with its
+    // checksum, dropping the previous file of that id.
+    SharedTmpfile put(int id, QTemporaryFile* file, Checksum checksum)
+    {
+        lockWrite();
+        SharedTmpfile shared = _unsafe_put(id, file, checksum);
+        unlock();
+        return shared;
+    }
+
+    SharedTmpfile _unsafe_put(int id, QTemporaryFile* file, Checksum checksum)
+    {
+        SharedTmpfile shared(file);
+        files.insert(id, shared);
+        checksums.insert(id, checksum);
+        return shared;
+    }
+
+    // Drops the file of that id and, only when there was one, its checksum.
+    bool remove(int id)
+    {
+        lockWrite();
+        const bool removed = _unsafe_remove(id);
+        unlock();
+        return removed;
+    }
+
+    bool _unsafe_remove(int id)
+    {
+        if (files.remove(id) == 0)
+            return false;
+        checksums.remove(id);
+        return true;
+    }
+
+    void _unsafe_clear()
+    {
+        files.clear();
+        checksums.clear();
+    }
+
+    void clear()
+    {
+        lockWrite();
+        _unsafe_clear();
+        unlock();
+    }
+
+protected:
+    SharedTmpfile file(int id) const
+    {
+        lockRead();
+        SharedTmpfile shared = files.value(id);
+        unlockRead();
+        return shared;
+    }
+
+    Checksum checksum(int id) const
+    {
+        lockRead();
+        Checksum value = checksums.value(id, Checksum());
+        unlockRead();
+        return value;
+    }
+
+private:
+    QMap<int, SharedTmpfile> files;
+    QMap<int, Checksum> checksums;
+};

@@ -1,0 +1,6 @@
+#include "kernel/xophotocache.h"
+
+Xophotocache::Xophotocache(QObject* parent)
+    : Tmpfilecache<QString>(parent)
+{
+}
