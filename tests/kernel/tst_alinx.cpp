@@ -48,6 +48,7 @@ public:
 
     bool recv(QByteArray* array) override
     {
+        pace();
         QMutexLocker locker(&lock);
         frames.append({true, *array});
         if (refuseOwned)
@@ -58,6 +59,7 @@ public:
 
     bool recv(char const* data, unsigned int size) override
     {
+        pace();
         QMutexLocker locker(&lock);
         frames.append({false, QByteArray(data, static_cast<int>(size))});
         return true;
@@ -80,8 +82,16 @@ public:
     std::atomic<int> connects {0};
     std::atomic<int> disconnects {0};
     std::atomic<bool> refuseOwned {false};
+    // A slow receiver keeps the library inside its notifications.
+    std::atomic<bool> slow {false};
 
 private:
+    void pace()
+    {
+        if (slow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
     QMutex lock;
     QList<Received> frames;
 };
@@ -270,6 +280,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!sim.isConnected(), 10000);
         // The client is gone for good: nothing connects again.
         QVERIFY(!sim.waitConnection(1, 1500));
+    }
+
+    void destroyingWhileFramesArrive()
+    {
+        // Links are destroyed while the library is still delivering to them: the
+        // client stops first, so no receive call reaches a half-destroyed link
+        // (a pure virtual call or a use after free would show here or under valgrind).
+        KernelSim sim;
+        QVERIFY(sim.listen());
+        for (int round = 0; round < 10; ++round) {
+            const int accepted = sim.connectionCount();
+            auto* link = new TestLink;
+            link->slow = true;
+            link->start(QStringLiteral("127.0.0.1"), sim.port());
+            QVERIFY(sim.waitConnection(accepted, 10000));
+            for (int i = 0; i < 100; ++i)
+                QVERIFY(sim.send(patterned(600, 100 + (i % 3) * 40000)));
+            QTRY_VERIFY_WITH_TIMEOUT(link->count() > 0, 10000);
+            delete link;
+        }
     }
 
     void linksThatNeverConnect()
