@@ -52,6 +52,13 @@ const QByteArray sharedFixture =
     "GRDWEB_LOGIN=duty\n"
     "GRDWEB_PASSWORD=pw\n";
 
+QStringList messages;
+
+void collect(QtMsgType, QMessageLogContext const&, QString const& text)
+{
+    messages << text;
+}
+
 QMap<QString, QVariant> fileMap(QString const& path)
 {
     QFile file(path);
@@ -308,8 +315,16 @@ private slots:
         });
 
         QList<ConnectionTvrkernel*> kernels{kernel(QStringLiteral("A"), true), kernel(QStringLiteral("B"), false)};
-        QVERIFY(settings.set(kernels, {}, ConnectionProxy(), 100, 15));
+        messages.clear();
+        qInstallMessageHandler(collect);
+        const bool stored = settings.set(kernels, {}, ConnectionProxy(), 100, 15);
+        qInstallMessageHandler(nullptr);
+        QVERIFY(stored);
         QCOMPARE(emitted, (QStringList{"kernels", "operlog 100 15"}));
+        // One write for the whole change; the created file's mode is logged.
+        QCOMPARE(messages.filter(QStringLiteral("[settings] write ")).size(), 1);
+        QCOMPARE(messages.filter(QStringLiteral("[settings] chmod ")).value(0),
+                 QStringLiteral("[settings] chmod %1 = 0x660").arg(path));
         // Created by us: shared with the group, never with everyone.
         QCOMPARE(QFile::permissions(path) & 0x7077, QFileDevice::Permissions(0x6060));
 
