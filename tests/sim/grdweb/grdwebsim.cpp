@@ -91,9 +91,12 @@ QByteArray GrdwebSim::Request::header(const QByteArray& name) const
 
 struct GrdwebSim::Impl
 {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    bool tls = false;
+
+    bool listen(const QString& host, int port);
 
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -130,6 +133,7 @@ void GrdwebSim::Impl::handle(const httplib::Request& req, httplib::Response& res
     const int mark = target.indexOf('?');
     if (mark >= 0)
         request.rawQuery = target.mid(mark + 1);
+    request.target = target;
     request.query = parseQuery(request.rawQuery);
     for (const auto& header : req.headers)
         request.headers.append({QByteArray::fromStdString(header.first), QByteArray::fromStdString(header.second)});
@@ -255,23 +259,46 @@ bool GrdwebSim::start(const QString& host, int port)
 {
     if (d->thread.joinable())
         return false;
-    d->server.set_keep_alive_max_count(100000);
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res); };
-    d->server.Post(".*", handler);
-    d->server.Get(".*", handler);
+    d->server = std::make_unique<httplib::Server>();
+    d->tls = false;
+    return d->listen(host, port);
+}
+
+bool GrdwebSim::startTls(const QString& certFile, const QString& keyFile, const QString& host, int port)
+{
+    if (d->thread.joinable())
+        return false;
+    auto server = std::make_unique<httplib::SSLServer>(certFile.toLocal8Bit().constData(),
+                                                       keyFile.toLocal8Bit().constData());
+    if (!server->is_valid())
+        return false;
+    d->server = std::move(server);
+    d->tls = true;
+    return d->listen(host, port);
+}
+
+bool GrdwebSim::Impl::listen(const QString& host, int wanted)
+{
+    server->set_keep_alive_max_count(100000);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    server->Post(".*", handler);
+    server->Get(".*", handler);
     const std::string address = host.toStdString();
-    if (port > 0) {
-        if (!d->server.bind_to_port(address.c_str(), port))
+    if (wanted > 0) {
+        if (!server->bind_to_port(address.c_str(), wanted))
             return false;
-        d->port = port;
+        port = wanted;
     } else {
-        d->port = d->server.bind_to_any_port(address.c_str());
-        if (d->port <= 0)
+        port = server->bind_to_any_port(address.c_str());
+        if (port <= 0)
             return false;
     }
-    d->stopping = false;
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    return true;
+    stopping = false;
+    thread = std::thread([this] { server->listen_after_bind(); });
+    // stop() only ends a server that already runs its accept loop.
+    for (int waited = 0; !server->is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server->is_running();
 }
 
 void GrdwebSim::stop()
@@ -283,7 +310,7 @@ void GrdwebSim::stop()
         d->stopping = true;
     }
     d->changed.notify_all();
-    d->server.stop();
+    d->server->stop();
     d->thread.join();
 }
 
@@ -294,7 +321,7 @@ int GrdwebSim::port() const
 
 QString GrdwebSim::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+    return QStringLiteral("%1://127.0.0.1:%2").arg(d->tls ? "https" : "http").arg(d->port);
 }
 
 void GrdwebSim::setInfo(const QString& appVer, const QString& appName, int apiVer)

@@ -25,6 +25,7 @@ public:
     {
         QString method;
         QString path;
+        QByteArray target; // the request line's target as received
         QByteArray rawQuery; // as received, still percent-encoded
         QList<QPair<QString, QString>> query; // decoded, in wire order
         QList<QPair<QByteArray, QByteArray>> headers;
@@ -55,9 +56,12 @@ public:
 
     // Listens on host:port (port 0 picks a free one); false when it cannot.
     bool start(const QString& host = QStringLiteral("127.0.0.1"), int port = 0);
+    // The same over TLS with the given PEM certificate and key files.
+    bool startTls(const QString& certFile, const QString& keyFile, const QString& host = QStringLiteral("127.0.0.1"),
+                  int port = 0);
     void stop();
     int port() const;
-    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>" ("https" when started with TLS)
 
     // "/info"
     void setInfo(const QString& appVer, const QString& appName, int apiVer);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/thrsafe.h"
+#include "grdweb/reactarm.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QSharedPointer>
+#include <QStringList>
+
+// One Kernel of a web service with what the service handed over of it.
+class GrdwebKernel : public velmor::tvra::reactarm::ReactarmKernel
+{
+public:
+    QMap<int, QSharedPointer<velmor::tvra::reactarm::ReactarmDevice>> devices;
+    QMap<int, QSharedPointer<velmor::tvra::reactarm::ReactarmCust>> customers;
+    QHash<velmor::tvra::reactarm::ReactarmAlarmTwid, velmor::tvra::reactarm::SharedReactarmAlarm> alarms;
+};
+
+// What one web-service connection knows, by Kernel id at the service.
+//
+// Written only on the GUI thread by the connection's event handler, which
+// works on `kernels` directly between lockWrite() and unlock(), and emptied by
+// clear(). Every getter takes the read lock itself. The cache never emits
+// written(): listeners learn of changes through the connection's signals.
+class GrdwebCache : public Thrsafe
+{
+    Q_OBJECT
+
+public:
+    explicit GrdwebCache(QObject* parent = nullptr);
+    ~GrdwebCache() override;
+
+    QString getKernelName(int idKernel) const;
+    int getKernelBias(int idKernel) const;
+    bool isKernelAllow(int idKernel, const QString& right) const;
+    QStringList getDictLabels(int idKernel, int iddict) const; // by ascending entry id
+    QString getCustPultnum(int idKernel, int idCust) const;
+    QString getCustAddress(int idKernel, int idCust) const;
+    QString getCustName(int idKernel, int idCust) const;
+    // The record itself, not a copy: later updates are seen through it.
+    QSharedPointer<velmor::tvra::reactarm::ReactarmDevice> getObj(int idKernel, int idDevice) const;
+    QString getObjLabel(int idKernel, int idDevice) const;
+    short getAlarmState(int idKernel, int idExec, uint idAlarm) const;
+    // False with the outputs untouched when the Kernel or the alarm is absent;
+    // num and zonenum are -1 when the alarm's customer is unknown.
+    bool getAlarmInfo(int idKernel, int idExec, uint idAlarm, short& state, QDateTime& dt, QString& kernelName,
+                      QString& deviceLabel, int& num, int& zonenum) const;
+
+    void clear();
+
+    // Owned; written only under the write lock.
+    QMap<int, GrdwebKernel*> kernels;
+
+private:
+    // Callers hold the read lock.
+    GrdwebKernel* kernel(int idKernel) const;
+    QSharedPointer<velmor::tvra::reactarm::ReactarmCust> cust(int idKernel, int idCust) const;
+    QSharedPointer<velmor::tvra::reactarm::ReactarmDevice> device(int idKernel, int idDevice) const;
+};

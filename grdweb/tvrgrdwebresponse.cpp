@@ -1,0 +1,26 @@
+#include "grdweb/tvrgrdwebresponse.h"
+
+#include "grdweb/tvrgrdweb.h"
+
+#include <QNetworkReply>
+
+TvrgrdwebResponse::TvrgrdwebResponse(Tvrgrdweb* tvrgrdweb, QNetworkReply* reply, bool childOfReply)
+    : NetworkResponse(reply, childOfReply)
+    , tvrgrdweb(tvrgrdweb)
+    , query(reply->url())
+    , title(reply->property("_REPLY-TITLE_").toString())
+{
+    log(true) << "create";
+}
+
+TvrgrdwebResponse::~TvrgrdwebResponse()
+{
+    log(true) << "destroy";
+}
+
+QDebug TvrgrdwebResponse::log(bool trace)
+{
+    QDebug debug = trace ? qWarning() : qDebug();
+    debug.noquote() << tvrgrdweb.data() << title << networkReply();
+    return debug;
+}
