@@ -9,8 +9,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+
+class QPixmap;
 
 namespace velmor::tvra {
+
+struct Objrec;
+
+namespace obj {
+// A record by object id, or null. The records stay the caller's: they are
+// valid while the caller holds its cache's lock or its own copies.
+using RecordLookup = std::function<Objrec*(int)>;
+// The nearest ancestor of an object (the object itself excluded) whose type and
+// subtype the predicate accepts, or null; Objcache::getParentByTypeSubtype
+// under the cache's lock is the usual source.
+using AncestorSearch = std::function<Objrec*(int, std::function<bool(int, int)>)>;
+} // namespace obj
 
 #pragma pack(push, 1)
 
@@ -99,6 +114,20 @@ struct Objrec
     // Direction of a direction-table commutator (type 156, subtype 35).
     qint32 directionPort() const { return read<qint32>(177); }
     QString directionAddress() const { return hwver2.text(); }
+
+    // The channel order of the device: bytes 0..2 the channels by priority
+    // (low nibble the channel 1 Ethernet, 2 SIM1, 3 SIM2; high nibble its state,
+    // 15 for a priority beyond the channel count), bits 24..25 the count.
+    // A raw word without an order selector is returned as it is.
+    quint32 prevchannelprior() const;
+    bool hasTestMode(const obj::RecordLookup& lookup) const;
+    bool isRT(const obj::AncestorSearch& find) const;
+    // Paints the record's icon at the pixmap's size (GUI thread only): the
+    // base image with the test-mode and no-channel overlays; false when an
+    // image is missing.
+    bool iconimg(QPixmap& pixmap) const;
+    // A temperature or humidity loop's measured value ("23.5°", "5.0%"), else empty.
+    QString hwvalue() const;
 
 private:
     template <typename T>
