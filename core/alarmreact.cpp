@@ -51,4 +51,16 @@ void Alarmreact::addAction(QDateTime dt, int value, short code, QString text)
     entries.append(Entry{std::move(dt), value, code, std::move(text)});
 }
 
+QList<int> Alarmreact::getStages() const
+{
+    QList<int> stages;
+    if (flags & (Accepted | Declined | NotAcceptedInTime))
+        stages << (flags & Accepted ? StageAccepted
+                   : flags & Declined ? StageDeclined
+                                      : StageNotAcceptedInTime);
+    if (flags & (Detour | Arrived))
+        stages << (flags & Detour ? StageDetour : StageArrived);
+    return stages;
+}
+
 } // namespace velmor::tvra

@@ -28,6 +28,15 @@ public:
         Detour = 0x2000,
     };
 
+    // The stages of a reaction shown to the operator.
+    enum Stage : int {
+        StageAccepted = 0,
+        StageArrived = 1,
+        StageDeclined = 2,
+        StageDetour = 3,
+        StageNotAcceptedInTime = 4,
+    };
+
     struct Entry
     {
         QDateTime dt;
@@ -45,6 +54,10 @@ public:
     void addAction(QDateTime dt, int value, short code, QString text);
 
     QPairUintInt key() const { return {idalarm, idreact}; }
+
+    // From the flags: at most one of accepted, declined, not accepted in time,
+    // then at most one of detour, arrived.
+    QList<int> getStages() const;
 
     uint idalarm = 0;
     int idreact = -1;       // the executor's object id

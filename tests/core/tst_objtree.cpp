@@ -1,3 +1,4 @@
+#include "core/alarmreact.h"
 #include "core/objinfo.h"
 #include "core/objrec.h"
 #include "core/objtree.h"
@@ -591,6 +592,28 @@ private slots:
         const quint8 address[4] = {10, 0, 200, 5};
         std::memcpy(info.ipaddr, address, 4);
         QCOMPARE(info.ipstr(), QStringLiteral("10.0.200.5"));
+    }
+
+    void reactionStages_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QList<int>>("stages");
+        QTest::newRow("accepted, detour") << 0x2021 << QList<int>{0, 3};
+        QTest::newRow("not accepted in time") << 0x0020 << QList<int>{4};
+        QTest::newRow("arrived") << 0x0400 << QList<int>{1};
+        QTest::newRow("declined, arrived") << 0x0402 << QList<int>{2, 1};
+        QTest::newRow("declined before late") << 0x0022 << QList<int>{2};
+        QTest::newRow("detour before arrived") << 0x2400 << QList<int>{3};
+        QTest::newRow("other bits") << 0x1104 << QList<int>{};
+        QTest::newRow("none") << 0 << QList<int>{};
+    }
+
+    void reactionStages()
+    {
+        QFETCH(int, flags);
+        QFETCH(QList<int>, stages);
+        const Alarmreact react(7, 3, 150, 1, 2, QDateTime(), short(flags));
+        QCOMPARE(react.getStages(), stages);
     }
 };
 
