@@ -351,6 +351,8 @@ private slots:
     void loopRunsAgainAtOnce()
     {
         TestLoop loop(sim.baseUrl() + "/info");
+        QCOMPARE(loop.requestTimeout, 60000);
+        QCOMPARE(loop.retryDelay, 30000);
         loop.answers = {velmor::io::QHttpLoop::run, velmor::io::QHttpLoop::run};
         QCOMPARE(loop.requests, 0); // the first request waits for the event loop
         QTRY_COMPARE_WITH_TIMEOUT(loop.responses, 3, 5000);
