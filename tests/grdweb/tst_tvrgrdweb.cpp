@@ -327,11 +327,14 @@ private slots:
         Tvrgrdweb a(nullptr, 1001, "a", serverAt(""), QNetworkProxy::NoProxy, NetworkAddr());
         Tvrgrdweb b(nullptr, 1002, "b", serverAt(""), QNetworkProxy::NoProxy, NetworkAddr());
         QPointer<TvrgrdwebResponse_info> first = a.getInfo();
-        QPointer<TvrgrdwebResponse_info> second = b.getInfo();
+        TvrgrdwebResponse_info* second = b.getInfo();
+        // The first wait runs the event loop, in which the second may finish.
+        second->autoDelete = false;
         const quint32 n = first->title.mid(5).toUInt(nullptr, 16);
         QCOMPARE(second->title, QString::asprintf("INFOx%.10x", n + 1));
         QVERIFY(first->wait());
         QVERIFY(second->wait());
+        delete second;
     }
 
     // Through an HTTP proxy the request goes to the proxy with the service's
