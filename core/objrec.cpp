@@ -155,13 +155,3 @@ QString Objrec::hwvalue() const
 }
 
 } // namespace velmor::tvra
-
-// Signals carry these records under their "Shared..." names across threads.
-static void registerObjrecTypes()
-{
-    qRegisterMetaType<SharedObjrec>("SharedObjrec");
-    qRegisterMetaType<SharedObjrecs>("SharedObjrecs");
-    qRegisterMetaType<SharedDinode>("SharedDinode");
-}
-
-Q_COREAPP_STARTUP_FUNCTION(registerObjrecTypes)
