@@ -1,6 +1,7 @@
 #include "kernel/recordtypes.h"
 
 #include "core/alarmreact.h"
+#include "core/objrec.h"
 #include "core/sharedtmpfile.h"
 #include "kernel/alarmrec.h"
 #include "kernel/clientconn.h"
@@ -65,5 +66,8 @@ void registerKernelRecordTypes()
         qRegisterMetaType<SharedPwdRules>("SharedPwdRules");
         qRegisterMetaType<SharedHwstatusrec>("SharedHwstatusrec");
         qRegisterMetaType<SharedHwstatusrecs>("SharedHwstatusrecs");
+        qRegisterMetaType<SharedObjrec>("SharedObjrec");
+        qRegisterMetaType<SharedObjrecs>("SharedObjrecs");
+        qRegisterMetaType<SharedDinode>("SharedDinode");
     });
 }

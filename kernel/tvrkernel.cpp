@@ -1,25 +1,13 @@
 #include "kernel/tvrkernel.h"
 
+#include "kernel/recordtypes.h"
+
 #include <QThread>
 
 namespace {
 
 // The check timer's interval.
 constexpr int checkIntervalMs = 5000;
-
-// Queued signals find their argument types by these names; an unregistered
-// name drops the signal.
-void registerSignalTypes()
-{
-    static const bool registered = [] {
-        qRegisterMetaType<SharedObjrec>("SharedObjrec");
-        qRegisterMetaType<SharedObjrecs>("SharedObjrecs");
-        qRegisterMetaType<SharedDinode>("SharedDinode");
-        qRegisterMetaType<QSet<QPairUintInt>>("QSet<QPairUintInt>");
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
 
 } // namespace
 
@@ -30,7 +18,7 @@ Tvrkernel::Tvrkernel(QObject* parent, int idtvrkernel, QString name, QString hos
     , host(std::move(host))
     , port(port)
 {
-    registerSignalTypes();
+    registerKernelRecordTypes();
     // schemepacks stays without a parent and without a change slot.
     Thrsafe* const children[] = {&historyConfig, &planimgs, &placeimgs, &xophotos, &othfields,
                                  &params, &alarmpots, &alarmcache, &alarmreacts, &custdiaps,

@@ -1,4 +1,5 @@
 #include "core/alarmreact.h"
+#include "core/objrec.h"
 #include "core/sharedtmpfile.h"
 #include "kernel/alarmrec.h"
 #include "kernel/clientconn.h"
@@ -118,6 +119,9 @@ signals:
     void carry(SharedPwdRules value);
     void carry(SharedHwstatusrec value);
     void carry(SharedHwstatusrecs value);
+    void carry(SharedObjrec value);
+    void carry(SharedObjrecs value);
+    void carry(SharedDinode value);
 };
 
 class Receiver : public QObject
@@ -165,6 +169,9 @@ public slots:
     void take(SharedPwdRules value) { got = identity(value); }
     void take(SharedHwstatusrec value) { got = identity(value); }
     void take(SharedHwstatusrecs value) { got = identity(value); }
+    void take(SharedObjrec value) { got = identity(value); }
+    void take(SharedObjrecs value) { got = identity(value); }
+    void take(SharedDinode value) { got = identity(value); }
 };
 
 namespace {
@@ -211,6 +218,9 @@ QMap<QByteArray, std::function<QString(Emitter*)>> sendersByName()
         {"SharedPwdRules", [](Emitter* e) { const auto v = twoOf<SharedPwdRule>(); emit e->carry(v); return identity(v); }},
         {"SharedHwstatusrec", [](Emitter* e) { const auto v = SharedHwstatusrec::create(); emit e->carry(v); return identity(v); }},
         {"SharedHwstatusrecs", [](Emitter* e) { const auto v = twoOf<SharedHwstatusrec>(); emit e->carry(v); return identity(v); }},
+        {"SharedObjrec", [](Emitter* e) { const auto v = SharedObjrec::create(); emit e->carry(v); return identity(v); }},
+        {"SharedObjrecs", [](Emitter* e) { const auto v = twoOf<SharedObjrec>(); emit e->carry(v); return identity(v); }},
+        {"SharedDinode", [](Emitter* e) { const auto v = SharedDinode::create(); emit e->carry(v); return identity(v); }},
     };
 }
 
