@@ -73,7 +73,8 @@ bool Objcache::put(Objrec* rec)
 {
     CacheWriteLocker lock(this);
     try {
-        return _unsafe_put(rec, nullptr);
+        _unsafe_put(rec, nullptr);
+        return true;
     } catch (...) {
         return false;
     }
@@ -342,8 +343,6 @@ int Objcache::_unsafe_getType(int id) const
 
 int Objcache::getCustId(int id) const
 {
-    if (id < 0)
-        return -1;
     CacheReadLocker lock(this);
     return _unsafe_getCustId(id);
 }

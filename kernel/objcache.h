@@ -60,7 +60,8 @@ public:
     // Takes `rec`; an invalid id is logged and thrown as std::out_of_range
     // without taking the record. Returns whether a record was replaced.
     bool _unsafe_put(Objrec* rec, Changes* changes);
-    // The record stays the caller's when this returns false.
+    // True when stored (the cache took the record, new or replacing); false
+    // leaves the record the caller's.
     bool put(Objrec* rec);
     bool _unsafe_rem(int id, bool remStrdata, Changes* changes, int* type, int* subtype);
     bool rem(int id, Changes* changes = nullptr);

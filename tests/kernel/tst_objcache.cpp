@@ -78,9 +78,11 @@ private slots:
         QVERIFY(cache.getObjs(157).isEmpty());
         delete rec;   // never taken
 
-        QVERIFY(!cache.put(makeObj(-112, -1, 157, 0, 5)));
+        QVERIFY(cache.put(makeObj(-112, -1, 157, 0, 5)));
+        QVERIFY(cache.put(makeObj(-112, -1, 157, 0, 5)));   // stored again, replacing
         QCOMPARE(cache.get(-112)->id, -112);
         QCOMPARE(cache.getIdByCustId(5), -112);
+        QCOMPARE(cache.getCustId(-112), 5);
         // A valid id, yet no label for it.
         QCOMPARE(cache.getLabel(-112), QString());
     }

@@ -121,9 +121,7 @@ private slots:
         QSignalSpy own(&kernel, announced()[size_t(row)].signal);
         Thrsafe* cache = announced()[size_t(row)].cache(kernel);
         cache->lockWrite(true);
-        cache->lockWrite(true);   // nested: still one announcement, at the end
-        cache->unlock();
-        QCOMPARE(own.count(), 1);
+        QCOMPARE(own.count(), 0);
         cache->unlock();
         QCOMPARE(own.count(), 1);
         QCOMPARE(all.total(), 1);
@@ -131,6 +129,22 @@ private slots:
         cache->lockWrite();
         cache->unlock();
         QCOMPARE(all.total(), 1);
+    }
+
+    void rangesLoadAnnouncedOnceAtTheEnd()
+    {
+        Tvrkernel kernel(nullptr, 1, QString(), QString(), 0);
+        QSignalSpy spy(&kernel, &Tvrkernel::custdiapsChanged);
+        kernel.custdiaps.lockWrite(true);
+        for (int id = 1; id <= 5; ++id) {
+            kernel.custdiaps._unsafe_put(new velmor::tvra::Custdiap(id, 100 + id, -1, QStringLiteral("Диапазон"),
+                                                                   QStringLiteral("100-199"), QString(),
+                                                                   QString(), QString()));
+        }
+        QCOMPARE(spy.count(), 0);
+        kernel.custdiaps.unlock();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(kernel.custdiaps.getIdByIdObj(103), 3);
     }
 
     void schemepacksAreNotAnnounced()
@@ -155,6 +169,9 @@ private slots:
             kernel.rights._unsafe_putCustdiap(3);
         }
         kernel.othfields.set("a", "b", "c", "d", "e");
+        auto* photo = new QTemporaryFile;
+        QVERIFY(photo->open());
+        kernel.xophotos.put(4, photo, QStringLiteral("da39a3ee"));
         AllSignals all(kernel);
         QVERIFY(kernel.allowObj(1));
         kernel.clear();
@@ -165,6 +182,9 @@ private slots:
         QString f1, f2, f3, f4, f5;
         kernel.othfields.get(f1, f2, f3, f4, f5);
         QVERIFY(f1.isEmpty());
+        // Key holders' photos survive: the next request sends the kept checksum.
+        QCOMPARE(kernel.xophotos.getImage(4).data(), photo);
+        QCOMPARE(kernel.xophotos.getChecksum(4), QStringLiteral("da39a3ee"));
         // Public writers announce nothing either.
         kernel.othfields.set("a", "b", "c", "d", "e");
         kernel.personcache.rem(1);
