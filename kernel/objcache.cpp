@@ -50,7 +50,11 @@ bool Objcache::_unsafe_put(Objrec* rec, Changes* changes)
         qCritical().noquote() << this << QStringLiteral("failed put obj: invalid id#%1").arg(id);
         throw std::out_of_range("invalid id");
     }
-    const bool replaced = _unsafe_rem(id, false, changes, nullptr, nullptr);
+    // A record stored again for the same customer keeps its index entry, which
+    // saves the search for the customer's next smallest id.
+    const SharedObjrec old = _unsafe_get(id);
+    const bool sameCustomer = old && old->idcust == rec->idcust;
+    const bool replaced = remove(id, false, changes, nullptr, nullptr, sameCustomer);
     objs.insert(id, SharedObjrec(rec));
     if (rec->type == 240 && rec->localaddr == 1)
         idObjtypeK = id;
@@ -82,6 +86,12 @@ bool Objcache::put(Objrec* rec)
 
 bool Objcache::_unsafe_rem(int id, bool remStrdata, Changes* changes, int* type, int* subtype)
 {
+    return remove(id, remStrdata, changes, type, subtype, false);
+}
+
+bool Objcache::remove(int id, bool remStrdata, Changes* changes, int* type, int* subtype,
+                      bool keepCustomerEntry)
+{
     const SharedObjrec rec = objs.take(id);
     if (!rec)
         return false;
@@ -91,7 +101,8 @@ bool Objcache::_unsafe_rem(int id, bool remStrdata, Changes* changes, int* type,
         *subtype = rec->subtype;
     if (id == idObjtypeK)
         idObjtypeK = -1;
-    unindexCustomer(rec->idcust, id);
+    if (!keepCustomerEntry)
+        unindexCustomer(rec->idcust, id);
     auto types = typeIndex.find(rec->type);
     if (types != typeIndex.end())
         types->remove(id);

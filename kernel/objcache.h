@@ -111,6 +111,7 @@ public:
     int getIdObjtypeK() const;
 
 private:
+    bool remove(int id, bool remStrdata, Changes* changes, int* type, int* subtype, bool keepCustomerEntry);
     // Stores `copy` in place of the cached record of its id.
     void replace(Objrec* copy);
     void indexCustomer(int idcust, int id);

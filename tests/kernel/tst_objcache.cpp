@@ -96,6 +96,8 @@ private slots:
         QCOMPARE(cache.getIdByCustId(7), 10);
         cache.put(makeObj(11, -1, 162, 1, 7));
         QCOMPARE(cache.getIdByCustId(7), 10);
+        cache.put(makeObj(10, -1, 157, 1, 7));
+        QCOMPARE(cache.getIdByCustId(7), 10);
         QVERIFY(cache.rem(10));
         QCOMPARE(cache.getIdByCustId(7), 11);
         QVERIFY(cache.rem(11));
