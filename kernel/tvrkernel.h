@@ -52,7 +52,13 @@ public:
     const int port;
 
     // Constructed in this order; all but schemepacks are children of this
-    // object. Cache locks nest only as the caches' own comments say.
+    // object. Two cache locks are held together only in these orders (outer
+    // first): on the link thread rights > historyConfig, alarmreacts >
+    // objcache, objcache (read) > custcache; on the GUI thread, read locks
+    // only, params > alarmpots, rights > objcache, custdiaps > objcache,
+    // linkCache > objcache, objcache > custcache, and inside the plan
+    // requests objcache > rights and objcache > linkCache. Every other
+    // operation holds one cache lock at a time.
     HistoryConfig historyConfig;
     Schemepackcache schemepacks;
     Custimgcache planimgs;
