@@ -37,11 +37,11 @@ private slots:
         device->luid = 9;
         device->chanstate = 1;
         device->channelprior = 0x21000002u;                // Ethernet, the only channel
-        QVERIFY(!cache.put(device));
-        QVERIFY(!cache.put(makeObj(2, 1, 185, 0)));         // transparent hub
-        QVERIFY(!cache.put(makeObj(3, 2, 162, 1)));
-        QVERIFY(!cache.put(makeObj(4, 1, 157, 160)));       // radio model
-        QVERIFY(!cache.put(makeObj(5, 4, 162, 1)));
+        QVERIFY(cache.put(device));
+        QVERIFY(cache.put(makeObj(2, 1, 185, 0)));         // transparent hub
+        QVERIFY(cache.put(makeObj(3, 2, 162, 1)));
+        QVERIFY(cache.put(makeObj(4, 1, 157, 160)));       // radio model
+        QVERIFY(cache.put(makeObj(5, 4, 162, 1)));
 
         CacheReadLocker lock(&cache);
         const obj::RecordLookup lookup = objcacheLookup(cache);
