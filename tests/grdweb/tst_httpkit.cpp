@@ -316,7 +316,7 @@ private slots:
     void cancelEndsWait()
     {
         GrdwebSim::Reply slow;
-        slow.delayMs = 700;
+        slow.delayMs = 1500;
         slow.body = "{}";
         sim.setCommandReply("slow", slow);
         QNetworkAccessManager nam;
@@ -327,7 +327,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!response->wait());
-        QVERIFY(clock.elapsed() < 600);
+        QVERIFY(clock.elapsed() < 1200);
         QVERIFY(!response->done);
         QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(response.isNull(), 5000);

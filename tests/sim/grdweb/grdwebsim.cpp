@@ -128,9 +128,12 @@ void GrdwebSim::Impl::handle(const httplib::Request& req, httplib::Response& res
 {
     Request request;
     request.method = QString::fromStdString(req.method);
-    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(req.path)));
+    // The path is decoded once from the target as received (a proxied
+    // request's target is the whole URL).
     const QByteArray target = QByteArray::fromStdString(req.target);
     const int mark = target.indexOf('?');
+    const QByteArray rawPath = mark >= 0 ? target.left(mark) : target;
+    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(rawPath));
     if (mark >= 0)
         request.rawQuery = target.mid(mark + 1);
     request.target = target;
