@@ -1,8 +1,13 @@
 #include "kernel/tvrkernel.h"
 
+#include "core/domaintexts.h"
+#include "core/objmodel.h"
+#include "kernel/cachelock.h"
 #include "kernel/recordtypes.h"
 
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +77,71 @@ bool Tvrkernel::allowObj(int idobj) const
     if (idcust <= 0)
         return true;
     return allowCust(idcust);
+}
+
+namespace {
+
+// The card number texts of the customers, in the set's order; customers
+// without a cached card or without a number are left out.
+QStringList cardTexts(const Custcache& custcache, const QSet<int>& idcusts)
+{
+    QStringList texts;
+    CacheReadLocker lock(&custcache);
+    for (int idcust : idcusts) {
+        const SharedCustrec card = custcache._unsafe_get(idcust);
+        if (!card)
+            continue;
+        const QString text = velmor::tvra::toCustzonenum(card->custnum, card->zonenum);
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+void Tvrkernel::getAlarmpotsTo(QList<QSharedPointer<velmor::tvra::Alarmpot>>& list) const
+{
+    // Lock order: params before alarmpots.
+    CacheReadLocker lock(&params);
+    try {
+        alarmpots.readTo(&list, params.is(Params::Key::ShowAlarmpotPatrol),
+                         params.is(Params::Key::ShowAlarmpotUnexpact));
+    } catch (...) {
+        // The list keeps what was appended before the failure.
+    }
+}
+
+QList<QSharedPointer<velmor::tvra::Custdiap>> Tvrkernel::getCustdiaps() const
+{
+    QList<QSharedPointer<velmor::tvra::Custdiap>> list;
+    custdiaps.readTo(&list);
+    // Lock order: rights before objcache.
+    CacheReadLocker rightsLock(&rights);
+    CacheReadLocker objLock(&objcache);
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const QSharedPointer<velmor::tvra::Custdiap>& diap) {
+                                  const SharedObjrec root = objcache._unsafe_get(diap->idroot);
+                                  return !root || !velmor::tvra::obj::isActive(root->flags)
+                                         || !rights.hasCustdiap(diap->id);
+                              }),
+               list.end());
+    return list;
+}
+
+QString Tvrkernel::getAssignedForAlarmAction(int idreact) const
+{
+    return cardTexts(custcache, alarmreacts.getReactCustIds(idreact)).join(QLatin1Char(','));
+}
+
+int Tvrkernel::getAssignedCountForAlarmAction(int idreact) const
+{
+    return cardTexts(custcache, alarmreacts.getReactCustIds(idreact)).size();
+}
+
+bool Tvrkernel::isExistCurrentCustidInReact(int idcust, int idreact) const
+{
+    return alarmreacts.getReactCustIds(idreact).contains(idcust);
 }
 
 void Tvrkernel::clear()

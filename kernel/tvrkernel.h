@@ -41,6 +41,17 @@ public:
     bool allowCust(int idcust) const;
     bool allowObj(int idobj) const;
 
+    // The alarm categories the alarm list shows, as the operator's parameters
+    // filter them, appended to `list`.
+    void getAlarmpotsTo(QList<QSharedPointer<velmor::tvra::Alarmpot>>& list) const;
+    // The card ranges the operator may see whose root object is active.
+    QList<QSharedPointer<velmor::tvra::Custdiap>> getCustdiaps() const;
+    // The card numbers of the customers the executor reacts to, joined by ","
+    // (cards not cached are left out), and how many there are.
+    QString getAssignedForAlarmAction(int idreact) const;
+    int getAssignedCountForAlarmAction(int idreact) const;
+    bool isExistCurrentCustidInReact(int idcust, int idreact) const;
+
     // Stops the check timer and empties every cache but the photos. Runs on
     // the link thread after a disconnect and on the GUI thread when the link
     // goes; the timer is always stopped on its own thread.
