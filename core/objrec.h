@@ -181,6 +181,11 @@ struct Dinode
     QString label;
     qint16 flags = 0;
     QString strdata;      // XML text, empty when the cache has none
+
+    // The parameter XML text. With makeDefault, a response group (280) that
+    // has no text at all (null, not merely empty) gets the default document
+    // of a new group instead.
+    QString xmlinfo(bool makeDefault) const;
 };
 
 // A lighter node view used to read the state-information dictionary (400).
