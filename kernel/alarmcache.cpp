@@ -1,6 +1,7 @@
 #include "kernel/alarmcache.h"
 
 #include "core/eventcode.h"
+#include "kernel/cachelock.h"
 #include "kernel/recordtypes.h"
 
 using velmor::tvra::Alarmrec;
@@ -15,47 +16,37 @@ SharedAlarmrec Alarmcache::get(uint idalarm) const
 {
     if (idalarm == 0)
         return {};
-    lockRead();
-    SharedAlarmrec rec = alarms.value(idalarm);
-    unlockRead();
-    return rec;
+    CacheReadLocker lock(this);
+    return alarms.value(idalarm);
 }
 
 SharedAlarmrec Alarmcache::getByIdCust(int idcust) const
 {
     if (idcust < 0)
         return {};
-    lockRead();
-    SharedAlarmrec rec;
+    CacheReadLocker lock(this);
     const auto found = alarmsOfCust.constFind(idcust);
-    if (found != alarmsOfCust.constEnd() && !found->isEmpty())
-        rec = alarms.value(*found->constBegin());
-    unlockRead();
-    return rec;
+    if (found == alarmsOfCust.constEnd() || found->isEmpty())
+        return {};
+    return alarms.value(*found->constBegin());
 }
 
 bool Alarmcache::containsCust(int idcust) const
 {
     if (idcust < 0)
         return false;
-    lockRead();
-    const bool contains = alarmsOfCust.contains(idcust);
-    unlockRead();
-    return contains;
+    CacheReadLocker lock(this);
+    return alarmsOfCust.contains(idcust);
 }
 
 uint Alarmcache::findIdAlarm(int idpot, std::function<bool(const Alarmrec&)> matches) const
 {
-    lockRead();
-    uint idalarm = 0;
+    CacheReadLocker lock(this);
     for (const SharedAlarmrec& rec : alarms) {
-        if (rec->idpot == idpot && matches(*rec)) {
-            idalarm = rec->idalarm;
-            break;
-        }
+        if (rec->idpot == idpot && matches(*rec))
+            return rec->idalarm;
     }
-    unlockRead();
-    return idalarm;
+    return 0;
 }
 
 uint Alarmcache::getIdAlarm(int idpot, int idcust) const
@@ -72,9 +63,8 @@ int Alarmcache::getIdPot(uint idalarm) const
 {
     if (idalarm == 0)
         return -1;
-    lockRead();
+    CacheReadLocker lock(this);
     const SharedAlarmrec rec = alarms.value(idalarm);
-    unlockRead();
     return rec ? rec->idpot : -1;
 }
 
@@ -82,9 +72,8 @@ int Alarmcache::getAlarmFact(uint idalarm) const
 {
     if (idalarm == 0)
         return -1;
-    lockRead();
+    CacheReadLocker lock(this);
     const SharedAlarmrec rec = alarms.value(idalarm);
-    unlockRead();
     return rec ? rec->fact : -1;
 }
 
@@ -92,11 +81,10 @@ bool Alarmcache::use(uint idalarm, std::function<void(Alarmrec*)> function) cons
 {
     if (idalarm == 0)
         return false;
-    lockRead();
+    CacheReadLocker lock(this);
     const SharedAlarmrec rec = alarms.value(idalarm);
     if (rec)
         function(rec.data());
-    unlockRead();
     return !rec.isNull();
 }
 
@@ -152,7 +140,6 @@ void Alarmcache::_unsafe_clear()
 
 void Alarmcache::clear()
 {
-    lockWrite();
+    CacheWriteLocker lock(this);
     _unsafe_clear();
-    unlock();
 }

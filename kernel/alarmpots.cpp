@@ -1,5 +1,7 @@
 #include "kernel/alarmpots.h"
 
+#include "kernel/cachelock.h"
+
 #include <algorithm>
 
 using velmor::tvra::Alarmpot;
@@ -26,7 +28,7 @@ Alarmpots::Alarmpots(QObject* parent)
 
 QString Alarmpots::getTitle(int id) const
 {
-    lockRead();
+    CacheReadLocker lock(this);
     QString title;
     for (const auto& pot : pots) {
         if (pot->id == id) {
@@ -34,13 +36,12 @@ QString Alarmpots::getTitle(int id) const
             break;
         }
     }
-    unlockRead();
     return title;
 }
 
 void Alarmpots::readTo(QList<QSharedPointer<Alarmpot>>* list, bool patrol, bool unexpected) const
 {
-    lockRead();
+    CacheReadLocker lock(this);
     for (const auto& pot : pots) {
         if (!isShown(pot->id, patrol, unexpected))
             continue;
@@ -49,7 +50,6 @@ void Alarmpots::readTo(QList<QSharedPointer<Alarmpot>>* list, bool patrol, bool 
         if (!listed)
             list->append(pot);
     }
-    unlockRead();
 }
 
 void Alarmpots::_unsafe_put(Alarmpot* pot)
@@ -64,7 +64,6 @@ void Alarmpots::_unsafe_clear()
 
 void Alarmpots::clear()
 {
-    lockWrite();
+    CacheWriteLocker lock(this);
     _unsafe_clear();
-    unlock();
 }

@@ -1,6 +1,7 @@
 #include "kernel/alarmreacts.h"
 
 #include "core/tdatetime.h"
+#include "kernel/cachelock.h"
 #include "kernel/recordtypes.h"
 
 using velmor::tvra::Alarmreact;
@@ -30,57 +31,48 @@ Alarmreacts::Alarmreacts(QObject* parent)
 
 uint Alarmreacts::getIdAlarm(int idreact, int idcust, int idobj) const
 {
-    lockRead();
+    CacheReadLocker lock(this);
     const QMap<int, QMap<int, uint>>& byId = idcust >= 0 ? reactsOfCust : reactsOfObj;
-    const uint idalarm = byId.value(idcust >= 0 ? idcust : idobj).value(idreact, 0);
-    unlockRead();
-    return idalarm;
+    return byId.value(idcust >= 0 ? idcust : idobj).value(idreact, 0);
 }
 
 QSet<int> Alarmreacts::getReactIds(int idcust) const
 {
     if (idcust < 0)
         return {};
-    lockRead();
+    CacheReadLocker lock(this);
     const QList<int> ids = reactsOfCust.value(idcust).keys();
-    unlockRead();
     return QSet<int>(ids.cbegin(), ids.cend());
 }
 
 QSet<int> Alarmreacts::getReactCustIds(int idreact) const
 {
-    lockRead();
+    CacheReadLocker lock(this);
     const QList<int> ids = custsOfReact.value(idreact);
-    unlockRead();
     return QSet<int>(ids.cbegin(), ids.cend());
 }
 
 QList<SharedAlarmreact> Alarmreacts::readByExec(QSet<int> execs) const
 {
     QList<SharedAlarmreact> list;
-    lockRead();
+    CacheReadLocker lock(this);
     for (const SharedAlarmreact& react : reacts) {
         if (execs.contains(react->idreact))
             list.append(react);
     }
-    unlockRead();
     return list;
 }
 
 QList<int> Alarmreacts::getActiveExecs() const
 {
-    lockRead();
-    const QList<int> copy = activeExecs;
-    unlockRead();
-    return copy;
+    CacheReadLocker lock(this);
+    return activeExecs;
 }
 
 QMap<int, QString> Alarmreacts::getStatusExecs() const
 {
-    lockRead();
-    const QMap<int, QString> copy = statusExecs;
-    unlockRead();
-    return copy;
+    CacheReadLocker lock(this);
+    return statusExecs;
 }
 
 void Alarmreacts::index(const Alarmreact& react)
@@ -168,7 +160,7 @@ bool Alarmreacts::isOverdue(const Alarmreact& react, const QDateTime& now) const
 QSet<QPairUintInt> Alarmreacts::doCheck()
 {
     QSet<QPairUintInt> flagged;
-    lockWrite();
+    CacheWriteLocker lock(this);
     const QDateTime now = clock();
     for (auto it = reacts.begin(); it != reacts.end(); ++it) {
         if (!isOverdue(**it, now))
@@ -179,13 +171,12 @@ QSet<QPairUintInt> Alarmreacts::doCheck()
         *it = changed;
         flagged.insert(it.key());
     }
-    unlock();
     return flagged;
 }
 
 void Alarmreacts::clear()
 {
-    lockWrite();
+    CacheWriteLocker lock(this);
     reacts.clear();
     reactsOfObj.clear();
     reactsOfCust.clear();
@@ -194,19 +185,16 @@ void Alarmreacts::clear()
     custsOfReact.clear();
     statusExecs.clear();
     activeExecs.clear();
-    unlock();
 }
 
 void Alarmreacts::setClock(std::function<QDateTime()> clock)
 {
-    lockWrite();
+    CacheWriteLocker lock(this);
     this->clock = std::move(clock);
-    unlock();
 }
 
 void Alarmreacts::setAcceptTimeout(int seconds)
 {
-    lockWrite();
+    CacheWriteLocker lock(this);
     acceptTimeoutSeconds = seconds;
-    unlock();
 }

@@ -1,5 +1,7 @@
 #include "kernel/custdiaps.h"
 
+#include "kernel/cachelock.h"
+
 using velmor::tvra::Custdiap;
 
 Custdiaps::Custdiaps(QObject* parent)
@@ -9,26 +11,22 @@ Custdiaps::Custdiaps(QObject* parent)
 
 void Custdiaps::readTo(QList<QSharedPointer<Custdiap>>* list) const
 {
-    lockRead();
+    CacheReadLocker lock(this);
     for (const SharedCustdiap& diap : diaps)
         list->append(diap);
-    unlockRead();
 }
 
 int Custdiaps::getIdByIdObj(int idobj) const
 {
-    lockRead();
-    const int id = diapOfRoot.value(idobj, -1);
-    unlockRead();
-    return id;
+    CacheReadLocker lock(this);
+    return diapOfRoot.value(idobj, -1);
 }
 
 int Custdiaps::getWidthByIdRoot(int idroot) const
 {
-    lockRead();
+    CacheReadLocker lock(this);
     const int id = diapOfRoot.value(idroot, -1);
     const SharedCustdiap diap = id >= 1 ? diaps.value(id) : SharedCustdiap();
-    unlockRead();
     return diap ? diap->width() : -1;
 }
 
@@ -60,7 +58,6 @@ void Custdiaps::_unsafe_clear()
 
 void Custdiaps::clear()
 {
-    lockWrite();
+    CacheWriteLocker lock(this);
     _unsafe_clear();
-    unlock();
 }

@@ -2,6 +2,7 @@
 
 #include "core/sharedtmpfile.h"
 #include "core/thrsafe.h"
+#include "kernel/cachelock.h"
 
 #include <QMap>
 
@@ -22,10 +23,8 @@ public:
     // checksum, dropping the previous file of that id.
     SharedTmpfile put(int id, QTemporaryFile* file, Checksum checksum)
     {
-        lockWrite();
-        SharedTmpfile shared = _unsafe_put(id, file, checksum);
-        unlock();
-        return shared;
+        CacheWriteLocker lock(this);
+        return _unsafe_put(id, file, checksum);
     }
 
     SharedTmpfile _unsafe_put(int id, QTemporaryFile* file, Checksum checksum)
@@ -39,10 +38,8 @@ public:
     // Drops the file of that id and, only when there was one, its checksum.
     bool remove(int id)
     {
-        lockWrite();
-        const bool removed = _unsafe_remove(id);
-        unlock();
-        return removed;
+        CacheWriteLocker lock(this);
+        return _unsafe_remove(id);
     }
 
     bool _unsafe_remove(int id)
@@ -61,26 +58,21 @@ public:
 
     void clear()
     {
-        lockWrite();
+        CacheWriteLocker lock(this);
         _unsafe_clear();
-        unlock();
     }
 
 protected:
     SharedTmpfile file(int id) const
     {
-        lockRead();
-        SharedTmpfile shared = files.value(id);
-        unlockRead();
-        return shared;
+        CacheReadLocker lock(this);
+        return files.value(id);
     }
 
     Checksum checksum(int id) const
     {
-        lockRead();
-        Checksum value = checksums.value(id, Checksum());
-        unlockRead();
-        return value;
+        CacheReadLocker lock(this);
+        return checksums.value(id, Checksum());
     }
 
 private:

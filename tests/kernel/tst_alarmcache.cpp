@@ -4,6 +4,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
 using velmor::tvra::Alarmpot;
 using velmor::tvra::Alarmrec;
 
@@ -42,6 +46,7 @@ private slots:
     void lastAlarmOfCustomer();
     void updateStoresChangedCopy();
     void clearEmitsNothing();
+    void failingReaderReleasesLock();
     void categories_data();
     void categories();
     void categoryTitle();
@@ -161,6 +166,28 @@ void TestAlarmcache::clearEmitsNothing()
     QCOMPARE(pots.getTitle(2), QString());
     QCOMPARE(cacheSpy.count(), 0);
     QCOMPARE(potsSpy.count(), 1);
+}
+
+void TestAlarmcache::failingReaderReleasesLock()
+{
+    Alarmcache cache;
+    put(cache, alarm(7, 2, 40, 400));
+    bool thrown = false;
+    try {
+        cache.use(7, [](Alarmrec*) { throw std::runtime_error("reader failed"); });
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    // A writer on another thread gets the lock: the reader's hold ended with the throw.
+    std::atomic<bool> cleared{false};
+    std::thread writer([&cache, &cleared] {
+        cache.clear();
+        cleared = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(cleared, 5000);
+    writer.join();
+    QVERIFY(cache.get(7).isNull());
 }
 
 void TestAlarmcache::categories_data()
