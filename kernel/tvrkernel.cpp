@@ -2,17 +2,38 @@
 
 #include "core/domaintexts.h"
 #include "core/objmodel.h"
+#include "core/profilemanager.h"
 #include "kernel/cachelock.h"
+#include "kernel/qlinxmsg.h"
 #include "kernel/recordtypes.h"
+#include "kernel/tvrkernellink.h"
 
+#include <QMetaEnum>
+#include <QMutexLocker>
+#include <QReadLocker>
 #include <QThread>
+#include <QUuid>
+#include <QWriteLocker>
 
 #include <algorithm>
 
 namespace {
 
-// The check timer's interval.
-constexpr int checkIntervalMs = 5000;
+// Queued signals find their argument types by these names; an unregistered
+// name drops the signal. The records register themselves with the caches.
+void registerSignalTypes()
+{
+    static const bool registered = [] {
+        qRegisterMetaType<Tvrkernel::State>("Tvrkernel::State");
+        qRegisterMetaType<QSet<int>>("QSet<int>");
+        qRegisterMetaType<QSet<uint>>("QSet<uint>");
+        qRegisterMetaType<QList<int>>("QList<int>");
+        qRegisterMetaType<QMap<int, QString>>("QMap<int,QString>");
+        qRegisterMetaType<Profile::Renews>("Profile::Renews");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 } // namespace
 
@@ -24,6 +45,7 @@ Tvrkernel::Tvrkernel(QObject* parent, int idtvrkernel, QString name, QString hos
     , port(port)
 {
     registerKernelRecordTypes();
+    registerSignalTypes();
     // schemepacks stays without a parent and without a change slot.
     Thrsafe* const children[] = {&historyConfig, &planimgs, &placeimgs, &xophotos, &othfields,
                                  &params, &alarmpots, &alarmcache, &alarmreacts, &custdiaps,
@@ -53,9 +75,194 @@ Tvrkernel::Tvrkernel(QObject* parent, int idtvrkernel, QString name, QString hos
     connect(&checkTimer, &QTimer::timeout, this, &Tvrkernel::checkCache);
     // imOnline comes from the link thread: the timer starts on its own.
     connect(this, &Tvrkernel::imOnline, &checkTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    connect(this, &Tvrkernel::stateChanged, this, &Tvrkernel::onStateChanged, Qt::DirectConnection);
 }
 
-Tvrkernel::~Tvrkernel() = default;
+Tvrkernel::~Tvrkernel()
+{
+    disconnect(this, nullptr, nullptr, nullptr);
+    stop();
+}
+
+void Tvrkernel::start()
+{
+    stop();
+    link = new Link(this);
+}
+
+bool Tvrkernel::stop()
+{
+    if (!link)
+        return false;
+    Link* old = link;
+    link = nullptr;
+    delete old;
+    return true;
+}
+
+Tvrkernel::State Tvrkernel::state() const
+{
+    QMutexLocker locker(&stateLock);
+    return currentState;
+}
+
+void Tvrkernel::setState(State newval, bool always)
+{
+    State oldval;
+    {
+        QMutexLocker locker(&stateLock);
+        oldval = currentState;
+        if (oldval == newval && !always)
+            return;
+        currentState = newval;
+    }
+    emit stateChanged(oldval, newval);
+}
+
+void Tvrkernel::onStateChanged(Tvrkernel::State oldval, Tvrkernel::State newval)
+{
+    qInfo().noquote() << this << "[state]" << QMetaEnum::fromType<State>().valueToKey(oldval) << "->"
+                      << QMetaEnum::fromType<State>().valueToKey(newval);
+    if (newval == Online)
+        emit imOnline();
+}
+
+bool Tvrkernel::linkOnline() const
+{
+    return link && link->online();
+}
+
+void Tvrkernel::sendBare(unsigned short code)
+{
+    if (!linkOnline())
+        return;
+    velmor::tvra::QLinxMsg msg(code);
+    link->send(&msg);
+}
+
+void Tvrkernel::setTerminal(bool on)
+{
+    if (on) {
+        if (terminals.fetch_add(1) == 0)
+            sendBare(1114);
+    } else {
+        if (terminals.fetch_sub(1) == 1)
+            sendBare(1115);
+    }
+}
+
+void Tvrkernel::newSession()
+{
+    const QByteArray uuid = QUuid::createUuid().toRfc4122();
+    sessionId.store(qHash(uuid, static_cast<uint>(idtvrkernel)));
+    qWarning().noquote() << this << "[session]" << sessionId.load();
+}
+
+bool Tvrkernel::sendAuth(QString username, QString password)
+{
+    return linkOnline() && link->auth(QString(), std::move(username), std::move(password), QString());
+}
+
+bool Tvrkernel::sendAuthKey(QString key)
+{
+    return linkOnline() && link->auth(std::move(key), QString(), QString(), QString());
+}
+
+bool Tvrkernel::sendChangepwd(QString username, QString password, QString key, QString new_password)
+{
+    return linkOnline()
+        && link->auth(std::move(key), std::move(username), std::move(password), std::move(new_password));
+}
+
+bool Tvrkernel::sendIdentifyKey(QString key)
+{
+    return linkOnline() && link->getOperatorNameByKey(std::move(key));
+}
+
+QString Tvrkernel::operatorName() const
+{
+    QMutexLocker locker(&operatorLock);
+    return operatorUsername;
+}
+
+int Tvrkernel::operatorId() const
+{
+    QMutexLocker locker(&operatorLock);
+    return operatorUserid;
+}
+
+void Tvrkernel::setOperator(const QString& username, int userid)
+{
+    QMutexLocker locker(&operatorLock);
+    operatorUsername = username;
+    operatorUserid = userid;
+}
+
+QString Tvrkernel::dailyPassword() const
+{
+    QReadLocker locker(&daily.lock);
+    return daily.password;
+}
+
+QDateTime Tvrkernel::dailyPasswordExpiry() const
+{
+    QReadLocker locker(&daily.lock);
+    return daily.expiry;
+}
+
+void Tvrkernel::setDailyPassword(Link* target, const QString& password, QDateTime expiry)
+{
+    QWriteLocker locker(&daily.lock);
+    if (QThread::currentThread() == daily.timer.thread())
+        daily.timer.stop();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (expiry < now)
+        expiry = expiry.addDays(1);
+    daily.password = password;
+    daily.expiry = expiry;
+    const qint64 delay = now.msecsTo(expiry) + dailyPasswordDelayMs;
+    QTimer::singleShot(static_cast<int>(qBound<qint64>(0, delay, std::numeric_limits<int>::max())), target,
+                       [target] { target->requireDailyPswrd(); });
+}
+
+int Tvrkernel::replStatus() const
+{
+    QReadLocker locker(&replication.lock);
+    return replication.status;
+}
+
+QDateTime Tvrkernel::replStatusDt() const
+{
+    QReadLocker locker(&replication.lock);
+    return replication.dt;
+}
+
+void Tvrkernel::setReplStatus(int status, const QDateTime& dt)
+{
+    QWriteLocker locker(&replication.lock);
+    replication.status = status;
+    replication.dt = dt;
+}
+
+void Tvrkernel::onProfileChanged(Profile::Renews renews)
+{
+    if (linkOnline()) {
+        if (auto* changed = qobject_cast<Profile*>(sender())) {
+            velmor::tvra::QLinxMsg msg(24);
+            msg.putString(QStringLiteral("<PROPERTIES>") + changed->saveToXml() + QStringLiteral("</PROPERTIES>"),
+                          true, QStringLiteral("profile"));
+            link->send(&msg);
+        }
+    }
+    if (renews.testFlag(Profile::Alarmpots))
+        emit alarmpotsChanged();
+    if (renews.testFlag(Profile::Sounds))
+        emit stopSound();
+    if (renews.testFlag(Profile::Intf))
+        emit profileIntfChanged();
+    if (renews.testFlag(Profile::Diaps))
+        emit profileDiapsChanged();
+}
 
 bool Tvrkernel::allowCust(int idcust) const
 {
@@ -150,6 +357,8 @@ void Tvrkernel::clear()
         checkTimer.stop();
     else
         QMetaObject::invokeMethod(&checkTimer, &QTimer::stop, Qt::QueuedConnection);
+    newSession();
+    ProfileManager::getInstance()->remove(idtvrkernel);
 
     historyConfig.clear();
     schemepacks.clear();
@@ -166,6 +375,16 @@ void Tvrkernel::clear()
     rights.clear();
     personcache.clear();
     linkCache.clear();
+    {
+        QWriteLocker locker(&daily.lock);
+        if (QThread::currentThread() == daily.timer.thread())
+            daily.timer.stop();
+        daily.password.clear();
+        daily.expiry = QDateTime();
+    }
+    setReplStatus(0, QDateTime());
+    setOperator(QString(), -1);
+    evtape.store(false);
 }
 
 void Tvrkernel::checkCache()

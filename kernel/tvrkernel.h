@@ -16,25 +16,118 @@
 #include "kernel/schemepackcache.h"
 #include "kernel/xophotocache.h"
 
+#include "core/profile.h"
+
+#include <QDateTime>
+#include <QMutex>
 #include <QObject>
+#include <QReadWriteLock>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 
-// One connection to one Kernel server: its identity, the sixteen caches that
-// hold what the Kernel has sent, and the signals that announce their changes.
+#include <atomic>
+
+// One connection to one Kernel server: its identity, its state, the sixteen
+// caches that hold what the Kernel has sent, its link, and the signals that
+// carry everything from that Kernel to the rest of the workstation.
 //
-// The object and its caches belong to the GUI thread. The connection's link
-// thread writes the caches under their write locks; a cache whose write was
+// The object and its caches belong to the GUI thread, where start, stop, the
+// senders and the destructor run. The link's handlers run on the link thread:
+// they move the state (stateChanged is emitted on the thread that moved it)
+// and write the caches under their write locks; a cache whose write was
 // marked emits written() at the end of the write, on the writing thread, and
 // the connection re-emits it as the cache's change signal from there.
+//
+// Shared between the two threads and guarded here: the state (stateLock), the
+// operator's Kernel name and id (operatorLock), the daily password and the
+// replication status (their own locks). The stored login lives in the link.
 class Tvrkernel : public QObject
 {
     Q_OBJECT
 
 public:
+    class Link;
+
+    enum State {
+        Offline = 0,
+        Connecting = 1,
+        Registering = 2,
+        LoginFail = 3,
+        InitFail = 4,
+        BadServerVersion = 5,
+        DeniedByRepl = 6,
+        Login = 7,
+        Loading = 8,
+        Online = 9,
+    };
+    Q_ENUM(State)
+
+    // The kind of a customer's image.
+    enum CustimgType {
+        CustimgPlan = 1,
+        CustimgPlace = 2,
+    };
+    Q_ENUM(CustimgType)
+
+    // Default of the check timer's interval.
+    static constexpr int checkIntervalMs = 5000;
+
     Tvrkernel(QObject* parent, int idtvrkernel, QString name, QString host, int port);
     ~Tvrkernel() override;
+
+    // Replaces the link by a new one, which starts connecting.
+    void start();
+    // Deletes the link; false when there was none.
+    bool stop();
+    bool isReady() const { return state() == Online; }
+    State state() const;
+
+    // Moves to a state: sets it and emits stateChanged when it differs. With
+    // always, stateChanged is emitted even when the state stays the same (a
+    // refused login is announced every time).
+    void setState(State newval, bool always = false);
+
+    // Counted request for terminal output (1114 on the first, 1115 when the
+    // last one is released); sent only while the link is online.
+    void setTerminal(bool on);
+    int terminalCount() const { return terminals.load(); }
+    void newSession();
+    unsigned int session() const { return sessionId.load(); }
+
+    // The current link, null while stopped; for the GUI thread.
+    Link* getLink() const { return link; }
+    // Whether a link exists and its transport is connected.
+    bool linkOnline() const;
+
+    // Login senders; false when there is no connected link.
+    bool sendAuth(QString username, QString password);
+    bool sendAuthKey(QString key);
+    bool sendChangepwd(QString username, QString password, QString key, QString new_password);
+    bool sendIdentifyKey(QString key);
+
+    // The logged-in operator as the Kernel's rights name them: written on the
+    // link thread, read by senders on the GUI thread.
+    QString operatorName() const;
+    int operatorId() const;
+    void setOperator(const QString& username, int userid);
+
+    bool evtapeOn() const { return evtape.load(); }
+    void setEvtape(bool on) { evtape.store(on); }
+
+    // The daily password last received and its expiry.
+    QString dailyPassword() const;
+    QDateTime dailyPasswordExpiry() const;
+    // Stores the password and schedules its renewal (message 56) on the
+    // link's thread 10 seconds after the expiry; an expiry already past
+    // today means the same time tomorrow.
+    void setDailyPassword(Link* link, const QString& password, QDateTime expiry);
+    // Milliseconds after the expiry at which the daily password is renewed.
+    static constexpr int dailyPasswordDelayMs = 10000;
+
+    int replStatus() const;
+    QDateTime replStatusDt() const;
+    void setReplStatus(int status, const QDateTime& dt);
 
     // Whether the operator may see the customer (its card range is granted),
     // and the object (no customer, not cached, or a customer it may see).
@@ -52,9 +145,11 @@ public:
     int getAssignedCountForAlarmAction(int idreact) const;
     bool isExistCurrentCustidInReact(int idcust, int idreact) const;
 
-    // Stops the check timer and empties every cache but the photos. Runs on
-    // the link thread after a disconnect and on the GUI thread when the link
-    // goes; the timer is always stopped on its own thread.
+    // Stops the check timer, starts a new session, drops the connection's
+    // profile, empties every cache but the photos and forgets the operator,
+    // the daily password and the replication status. Runs on the link thread
+    // after a disconnect and on the GUI thread when the link goes; the timer
+    // is always stopped on its own thread.
     void clear();
 
     const int idtvrkernel;
@@ -91,6 +186,7 @@ public:
     QTimer checkTimer;
 
 signals:
+    void stateChanged(Tvrkernel::State oldval, Tvrkernel::State newval);
     void historyConfigChanged();
     void schemepacksChanged();
     void planimgsChanged();
@@ -108,10 +204,100 @@ signals:
     void personcacheChanged();
     void linkCacheChanged();
     void imOnline();
+    void message(QString op, QString text, bool success);
+    void message(QString op, QString text);
+    void messageFail(QString text);
+    void objmsg(int idobj, QString text);
+    void objmsg_simphone(int idobj, int sim, QString phone);
+    void cmtcmd(int idobj);
+    void alarmRemoved(uint idalarm);
+    void alarmChanged(QSet<uint> idsalarm);
+    void alarmreactRemoved(QPairUintInt idalarmreact);
     void alarmreactChanged(QSet<QPairUintInt> idsalarmreact);
+    void historyBegin(int uid);
+    void historyEnd(int uid, bool fin);
+    void historyError(int uid, QString errstr);
+    void cmdSent(int idcust, int cmdcode);
+    void cmdPosted(int idcust, QString cmdstr);
+    void cmdResult(int idcust, bool succ, int state, int extstate, QString param0, QString param1, int param2);
+    void cmdResultDevice(int idobj, int idcust, QString param1, bool flag);
+    void cmdResultState(int idobj, int idcust, int idrootcust, int custnum, int zonenum, int oldstate,
+                        int oldextstate, int curstate, int curextstate, int curhwstate);
+    void cmdProgress(int idobj, int total, QString msg, QString label);
+    void custoths(int idcust, QString oth1nam, QString oth2nam, QString oth3nam, QString oth4nam, QString oth5nam,
+                  QString oth1val, QString oth2val, QString oth3val, QString oth4val, QString oth5val);
+    void custChanged(QSet<int> idscust);
+    void custChangedState(QSet<int> idscust);
+    void objRemoved(QSet<int> idsobj);
+    void objChanged(QSet<int> idsobj);
+    void objChangedState(QSet<int> idsobj);
+    void personChanged(int idxo);
+    void actChanged();
+    void skdreadersChanged();
+    void skdreadersUpdated(QSet<int> idsobj);
+    void stopSound();
+    void objfws(int idobj, QStringList fws);
+    void communitsChanged();
+    void communitsUpdated(QSet<int> idsobj);
+    void dinodeChanged(SharedDinode dn);
+    void dinodeRemoved(int type, int idobj);
+    void updAlarmreactActiveExecs(QList<int> activeExecs);
+    void updAlarmreactStatusExecs(QMap<int, QString> statusMap);
+    void profile(QString xml);
+    void searchError();
+    void techjoReqRemoved(int idtr);
+    void techjoMarkRemoved(int idtm);
+    void reportRequest();
+    void reportFailed(QString message);
+    void complexReport(QString stamp, SharedObjrecs objs);
+    void banMsg(QString message);
+    void errMsg(QString message);
+    void changePwd(QString username, QString title, QString reason);
+    void genPwd(uint uid, QString value);
+    void profileIntfChanged();
+    void profileDiapsChanged();
+    void devinfo(int idobj, QString mac, QString imei, QString iccidSim1, QString iccidSim2, QString opsosSim1,
+                 QString opsosSim2, QString address, QDateTime dtLatLon, double lat, double lon, QString hwinfo);
+    void showVideocam(int idtvrkernel, int idobj, bool alarm);
+    void actSetSelectedComDev();
+    void setKeyMode(int mode);
+    void operatorNameIdentified(QString username);
 
 public slots:
     void checkCache();
+    void onStateChanged(Tvrkernel::State oldval, Tvrkernel::State newval);
+    void onProfileChanged(Profile::Renews renews);
+
+private:
+    // The nested record of the daily password.
+    struct DailyPassword
+    {
+        QTimer timer;
+        mutable QReadWriteLock lock;
+        QString password;
+        QDateTime expiry;
+    };
+    // The Kernel's replication status as last received.
+    struct Replication
+    {
+        mutable QReadWriteLock lock;
+        int status = 0;
+        QDateTime dt;
+    };
+
+    void sendBare(unsigned short code);
+
+    Link* link = nullptr;
+    mutable QMutex stateLock;
+    State currentState = Offline;
+    mutable QMutex operatorLock;
+    QString operatorUsername;
+    int operatorUserid = -1;
+    std::atomic<bool> evtape{false};
+    std::atomic<int> terminals{0};
+    std::atomic<unsigned int> sessionId{0};
+    DailyPassword daily;
+    Replication replication;
 
 private slots:
     void on_historyConfig_changed();
@@ -131,3 +317,4 @@ private slots:
     void on_personcache_changed();
     void on_linkCache_changed();
 };
+

@@ -21,36 +21,6 @@ void appendLittleEndian(QByteArray& out, T value)
     out.append(bytes, int(sizeof(T)));
 }
 
-// Reads little-endian fields from a body for the log; a field that is not all
-// there ends the account.
-class BodyReader
-{
-public:
-    explicit BodyReader(const QByteArray& body) : data(body) {}
-
-    bool atEnd() const { return pos >= data.size(); }
-
-    bool readShort(qint16& value)
-    {
-        if (data.size() - pos < 2)
-            return false;
-        value = qFromLittleEndian<qint16>(data.constData() + pos);
-        pos += 2;
-        return true;
-    }
-
-    QByteArray rest()
-    {
-        QByteArray tail = data.mid(pos);
-        pos = data.size();
-        return tail;
-    }
-
-private:
-    const QByteArray& data;
-    int pos = 0;
-};
-
 QString hexDump(const QByteArray& bytes)
 {
     constexpr int shown = 64;
@@ -62,7 +32,7 @@ QString hexDump(const QByteArray& bytes)
 
 QString describeAppinfo(const QByteArray& body)
 {
-    BodyReader reader(body);
+    KernelBodyReader reader(body);
     qint16 appid = 0;
     if (!reader.readShort(appid))
         return hexDump(body);
@@ -73,7 +43,7 @@ QString describeAppinfo(const QByteArray& body)
 
 QString describeFirstShort(const QByteArray& body)
 {
-    BodyReader reader(body);
+    KernelBodyReader reader(body);
     qint16 value = 0;
     if (!reader.readShort(value))
         return hexDump(body);
@@ -83,7 +53,138 @@ QString describeFirstShort(const QByteArray& body)
     return text;
 }
 
+// Whether a body has the layout of a login (23, 40 from the workstation).
+bool isLogin(const QByteArray& body)
+{
+    constexpr int fixedPart = 4 + 65 + 65 + 4 + 8;
+    if (body.size() < fixedPart + 4)
+        return false;
+    return body.size() == fixedPart + 4 + qFromLittleEndian<qint32>(body.constData() + fixedPart);
+}
+
+// Messages 23 and 40: login. Secrets show as "***".
+QString describeLogin(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 appid = 0, haskey = 0;
+    qint64 key = 0;
+    QString user, password, newPassword;
+    if (!reader.readInt(appid) || !reader.readFixedText(64, user) || !reader.readFixedText(64, password)
+        || !reader.readInt(haskey) || !reader.readLong(key) || !reader.readText(newPassword))
+        return QStringLiteral("(broken) ") + hexDump(body);
+    return QStringLiteral("appid=%1; username='%2'; password=***; haskey=%3; key=***; newpassword=***;")
+        .arg(appid)
+        .arg(user)
+        .arg(haskey);
+}
+
+QString describeCompressed(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    QString text;
+    if (!reader.readCompressedText(text))
+        return QStringLiteral("(broken) ") + hexDump(body);
+    constexpr int shown = 512;
+    return QStringLiteral("Z'") + (text.size() > shown ? text.left(shown) + QStringLiteral("...") : text)
+        + QLatin1Char('\'');
+}
+
+// Message 20: the action catalogue, summed up.
+QString describeCatalogue(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    QString text;
+    if (!reader.readCompressedText(text))
+        return QStringLiteral("(broken) ") + hexDump(body);
+    return QStringLiteral("catalogue of %1 bytes, %2 groups, %3 actions")
+        .arg(text.size())
+        .arg(text.count(QStringLiteral("<GROUP ")))
+        .arg(text.count(QStringLiteral("<action_")));
+}
+
+QString describeRaw(const QByteArray& body)
+{
+    return QLatin1Char('\'') + KernelFrame::fromCp1251(body) + QLatin1Char('\'');
+}
+
 } // namespace
+
+bool KernelBodyReader::readShort(qint16& value)
+{
+    return readValue(value);
+}
+
+bool KernelBodyReader::readInt(qint32& value)
+{
+    return readValue(value);
+}
+
+bool KernelBodyReader::readLong(qint64& value)
+{
+    return readValue(value);
+}
+
+template <typename T>
+bool KernelBodyReader::readValue(T& value)
+{
+    if (data.size() - pos < int(sizeof(T)))
+        return false;
+    value = qFromLittleEndian<T>(data.constData() + pos);
+    pos += int(sizeof(T));
+    return true;
+}
+
+bool KernelBodyReader::readFixedText(int capacity, QString& text)
+{
+    if (data.size() - pos < capacity + 1)
+        return false;
+    const int count = qMin(int(quint8(data.at(pos))), capacity);
+    text = KernelFrame::fromCp1251(data.mid(pos + 1, count));
+    pos += capacity + 1;
+    return true;
+}
+
+bool KernelBodyReader::readText(QString& text)
+{
+    const int start = pos;
+    qint32 count = 0;
+    if (!readInt(count) || count < 0 || data.size() - pos < count) {
+        pos = start;
+        return false;
+    }
+    text = KernelFrame::fromCp1251(data.mid(pos, count));
+    pos += count;
+    return true;
+}
+
+bool KernelBodyReader::readCompressedText(QString& text)
+{
+    const int start = pos;
+    qint32 count = 0;
+    if (!readInt(count) || count < 0) {
+        pos = start;
+        return false;
+    }
+    // qUncompress wants the plain size in front, big-endian.
+    QByteArray packed(4, '\0');
+    qToBigEndian<quint32>(quint32(count), packed.data());
+    packed.append(data.mid(pos));
+    const QByteArray plain = qUncompress(packed);
+    if (plain.size() != count) {
+        pos = start;
+        return false;
+    }
+    text = KernelFrame::fromCp1251(plain);
+    pos = data.size();
+    return true;
+}
+
+QByteArray KernelBodyReader::rest()
+{
+    QByteArray tail = data.mid(pos);
+    pos = data.size();
+    return tail;
+}
 
 KernelFrame::KernelFrame(quint16 code, const QByteArray& body) : frameCode(code), frameBody(body) {}
 
@@ -196,6 +297,25 @@ QString KernelFrame::describe() const
     case 6:
         fields = describeFirstShort(frameBody);
         break;
+    case 20:
+        fields = describeCatalogue(frameBody);
+        break;
+    case 23:
+    case 40:
+        // 40 is a renewed login from the workstation and the rights from the Kernel.
+        fields = isLogin(frameBody) ? describeLogin(frameBody) : describeCompressed(frameBody);
+        break;
+    case 35:
+    case 36:
+        fields = describeCompressed(frameBody);
+        break;
+    case 24:
+    case 48:
+        fields = describeRaw(frameBody);
+        break;
+    case 54:
+        fields = frameBody.size() == 8 ? QStringLiteral("key=***;") : hexDump(frameBody);
+        break;
     default:
         fields = hexDump(frameBody);
         break;
@@ -214,4 +334,14 @@ QByteArray KernelFrame::toCp1251(const QString& text)
 QString KernelFrame::fromCp1251(const QByteArray& bytes)
 {
     return cp1251()->toUnicode(bytes);
+}
+
+QByteArray KernelFrame::compressedText(const QString& text)
+{
+    const QByteArray plain = toCp1251(text);
+    QByteArray body;
+    appendLittleEndian<qint32>(body, plain.size());
+    // qCompress puts the size in front, big-endian: the zlib stream follows it.
+    body.append(qCompress(plain).mid(4));
+    return body;
 }

@@ -43,9 +43,42 @@ public:
     static QByteArray toCp1251(const QString& text);
     static QString fromCp1251(const QByteArray& bytes);
 
+    // A compressed text as the Kernel writes it (XML events, rights): the
+    // int32 count of the Windows-1251 bytes, then their zlib stream.
+    static QByteArray compressedText(const QString& text);
+
 private:
     quint16 frameCode = 0;
     QByteArray frameBody;
 };
 
 Q_DECLARE_METATYPE(KernelFrame)
+
+// Reads the fields of a frame's body in order; a field that is not all there
+// reads as failed and leaves the position.
+class KernelBodyReader
+{
+public:
+    explicit KernelBodyReader(const QByteArray& body) : data(body) {}
+
+    bool atEnd() const { return pos >= data.size(); }
+    int position() const { return pos; }
+
+    bool readShort(qint16& value);
+    bool readInt(qint32& value);
+    bool readLong(qint64& value);
+    // A fixed-capacity text: count byte, text, zero fill (capacity + 1 bytes).
+    bool readFixedText(int capacity, QString& text);
+    // An int32-counted text.
+    bool readText(QString& text);
+    // A compressed text (int32 plain count, zlib stream to the end).
+    bool readCompressedText(QString& text);
+    QByteArray rest();
+
+private:
+    template <typename T>
+    bool readValue(T& value);
+
+    const QByteArray& data;
+    int pos = 0;
+};

@@ -1,8 +1,10 @@
 // kernelsim: serves the workstation as a Kernel on 127.0.0.1 and plays a
-// scenario file (see kernelscript.h for its steps). Without a scenario it only
-// accepts connections and logs every frame. It keeps serving after the
+// scenario file (see kernelscript.h for its steps). Without a scenario it
+// answers registration and login (see kernellogin.h) for the accounts and keys
+// given with --account and --key, and logs every frame. It keeps serving after the
 // scenario unless --exit is given; a failed scenario exits with 1 under --exit.
 
+#include "kernellogin.h"
 #include "kernelscript.h"
 #include "kernelsim.h"
 
@@ -22,8 +24,14 @@ int main(int argc, char** argv)
     const QCommandLineOption portOption(QStringLiteral("port"),
         QStringLiteral("TCP port on 127.0.0.1 (0 picks a free one)."), QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption exitOption(QStringLiteral("exit"), QStringLiteral("Exit when the scenario ends."));
+    const QCommandLineOption accountOption(QStringLiteral("account"),
+        QStringLiteral("An operator account USER:PASSWORD (repeatable)."), QStringLiteral("account"));
+    const QCommandLineOption keyOption(QStringLiteral("key"),
+        QStringLiteral("A touch-memory key HEXKEY:USER (repeatable)."), QStringLiteral("key"));
     parser.addOption(portOption);
     parser.addOption(exitOption);
+    parser.addOption(accountOption);
+    parser.addOption(keyOption);
     parser.addPositionalArgument(QStringLiteral("scenario"), QStringLiteral("Scenario file to play."));
     parser.process(app);
 
@@ -37,6 +45,27 @@ int main(int argc, char** argv)
     KernelSim sim;
     KernelScript script(&sim);
     const QStringList files = parser.positionalArguments();
+    KernelLogin* login = nullptr;
+    if (files.isEmpty()) {
+        login = new KernelLogin(&sim, &sim);
+        int userid = 0;
+        for (const QString& account : parser.values(accountOption)) {
+            const int colon = account.indexOf(QLatin1Char(':'));
+            if (colon <= 0) {
+                qCritical("kernelsim: an account is USER:PASSWORD");
+                return 2;
+            }
+            login->addAccount(account.left(colon), account.mid(colon + 1), ++userid);
+        }
+        for (const QString& key : parser.values(keyOption)) {
+            const int colon = key.indexOf(QLatin1Char(':'));
+            if (colon <= 0) {
+                qCritical("kernelsim: a key is HEXKEY:USER");
+                return 2;
+            }
+            login->addKey(key.left(colon), key.mid(colon + 1));
+        }
+    }
     if (files.size() > 1) {
         qCritical("kernelsim: one scenario at most");
         return 2;

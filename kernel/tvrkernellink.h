@@ -1,0 +1,148 @@
+#pragma once
+
+#include "kernel/assbuffer.h"
+#include "kernel/assfile.h"
+#include "kernel/qlinxclient.h"
+#include "kernel/tvrkernel.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+
+class QXmlStreamReader;
+
+// The link of one Kernel connection: the link client with the connection's
+// dispatcher, its reassembly of bulk streams and files, and the login it keeps
+// for logging in again after a reconnection.
+//
+// The handlers and the assemblers run on the link thread only. The stored
+// login (key, user, password, authenticated) is written by login requests on
+// the GUI thread and read by the dispatcher on the link thread: loginLock
+// guards it, and is never held while a message is sent. The premises text is
+// emptied on the sending thread and written on the link thread: premisesLock.
+class Tvrkernel::Link : public velmor::tvra::QLinxClient
+{
+    Q_OBJECT
+
+public:
+    // The bulk buffer, with the link's log stream.
+    class AssBufferWrapper : public velmor::tvra::AssBuffer
+    {
+    public:
+        explicit AssBufferWrapper(Link* link) : link(link) {}
+        QDebug log() override;
+
+    private:
+        Link* link;
+    };
+
+    // Customer images (plan and place) in chunks, keyed by the request's uid.
+    class AssCustimg : public velmor::tvra::AssFile<int>
+    {
+    public:
+        explicit AssCustimg(Link* link);
+        QDebug log() override;
+        QTemporaryFile* put(int idcust, unsigned int uid, Tvrkernel::CustimgType type, QString& suffix,
+                            char const* data, unsigned long long total, unsigned long long pos,
+                            unsigned long long len);
+
+    private:
+        Link* link;
+    };
+
+    // Scheme packs in chunks, keyed by the request's uid.
+    class AssSchemepack : public velmor::tvra::AssFile<int>
+    {
+    public:
+        explicit AssSchemepack(Link* link);
+        QDebug log() override;
+        QTemporaryFile* put(int idscheme, unsigned int uid, char const* data, unsigned long long total,
+                            unsigned long long pos, unsigned long long len);
+
+    private:
+        Link* link;
+    };
+
+    // The oldest Kernel version the workstation works with.
+    static const char minKernelVersion[];
+    // Database versions up to this one are reported in the log.
+    static constexpr int oldDbVersion = 1077;
+
+    explicit Link(Tvrkernel* owner);
+    ~Link() override;
+
+    // Message 20: the catalogue of actions an administrator can grant.
+    bool init();
+    // Message 23 (40 with relogin). A null newPassword keeps the password as
+    // the one to log in with again; a given one replaces it.
+    bool auth(QString key, QString user, QString password, bool relogin, QString newPassword);
+    bool auth(QString key, QString user, QString password, QString newPassword);
+    // Message 40 with the stored login; false and nothing sent while the link
+    // is not authenticated.
+    bool auth();
+    // Message 54: which operator a touch-memory key belongs to.
+    bool getOperatorNameByKey(QString key);
+    // Message 56: the daily password.
+    bool requireDailyPswrd();
+
+    bool isAuthenticated() const;
+    void setAuthenticated(bool on);
+    QString premises() const;
+    // Marks the next event-tape message as the initial one.
+    bool isInitialEvtape() const { return initialEvtape.load(); }
+    void setInitialEvtape(bool on) { initialEvtape.store(on); }
+
+    AssBufferWrapper* bulkBuffer() const { return bulk; }
+    AssCustimg* imageAssembler() const { return images; }
+    AssSchemepack* schemeAssembler() const { return schemes; }
+
+    // A touch-memory key text as the 64-bit number on the wire: hexadecimal,
+    // unsigned (keys from 0x8000000000000000 up are valid); 0 when it does not
+    // parse.
+    static long long keyValue(const QString& key);
+    // The body text of message 20.
+    static QString catalogue();
+
+    // The dispatcher: flag true for a received message, false for a bulk
+    // body that the bulk buffer has reassembled. Owns and deletes the message.
+    void handleRecv(velmor::tvra::QLinxMsg* msg, bool flag);
+
+protected:
+    void handleConnect() override;
+    void handleDisconnect() override;
+    void handleSend(velmor::tvra::QLinxMsg* msg) override;
+    void handleRecv(velmor::tvra::QLinxMsg* msg) override;
+
+private:
+    struct StoredLogin
+    {
+        QString key;
+        QString user;
+        QString password;
+        bool authenticated = false;
+    };
+
+    bool dispatch(velmor::tvra::QLinxMsg* msg);
+    void handleRights(velmor::tvra::QLinxMsg* msg);
+
+    // The code-36 XML events.
+    void handleXml(velmor::tvra::QLinxMsg* msg);
+    void xmlAutorization(QXmlStreamReader& reader);
+    void xmlBanConn(QXmlStreamReader& reader);
+    void xmlDbversion(QXmlStreamReader& reader);
+    void xmlInfoByOperator(QXmlStreamReader& reader);
+    void xmlReportError(QXmlStreamReader& reader);
+    bool xmlUpdateObjects(QXmlStreamReader& reader);
+    StoredLogin storedLogin() const;
+
+    Tvrkernel* kernel;
+    AssBufferWrapper* bulk = nullptr;
+    AssCustimg* images = nullptr;
+    AssSchemepack* schemes = nullptr;
+    mutable QMutex loginLock;
+    StoredLogin login;
+    std::atomic<bool> initialEvtape{false};
+    mutable QMutex premisesLock;
+    QString premisesText;
+};

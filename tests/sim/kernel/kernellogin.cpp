@@ -1,0 +1,168 @@
+#include "kernellogin.h"
+
+#include "kernelsim.h"
+
+#include <QDebug>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
+
+} // namespace
+
+KernelLogin::KernelLogin(KernelSim* sim, QObject* parent) : QObject(parent), sim(sim)
+{
+    connect(sim, &KernelSim::frameReceived, this, &KernelLogin::onFrame);
+}
+
+void KernelLogin::addAccount(const QString& user, const QString& password, int userid)
+{
+    accounts.insert(user, Account{password, userid});
+}
+
+void KernelLogin::addKey(const QString& key, const QString& user)
+{
+    keys.insert(key.toULongLong(nullptr, 16), user);
+}
+
+void KernelLogin::sendEvent(const QString& xml)
+{
+    sim->send(KernelFrame(36, KernelFrame::compressedText(declaration + xml)));
+}
+
+void KernelLogin::sendDbversion()
+{
+    QString xml = QStringLiteral("<DBVERSION>");
+    if (!kernelVersion.isEmpty())
+        xml += QStringLiteral("<KERNELVERSION>%1</KERNELVERSION>").arg(kernelVersion.toHtmlEscaped());
+    if (!dbVersion.isEmpty())
+        xml += QStringLiteral("<VERSION>%1</VERSION>").arg(dbVersion.toHtmlEscaped());
+    xml += QStringLiteral("</DBVERSION>");
+    sendEvent(xml);
+}
+
+KernelLogin::Catalogue KernelLogin::parseCatalogue(const QString& text)
+{
+    Catalogue result;
+    result.text = text;
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (reader.name() == QLatin1String("ActionList1")) {
+                for (const QXmlStreamAttribute& attribute : reader.attributes())
+                    result.attributes.insert(attribute.name().toString(), attribute.value().toString());
+            } else if (reader.name() == QLatin1String("GROUP")) {
+                result.groups << reader.attributes().value(QLatin1String("TITLE")).toString();
+            } else if (depth == 5) {
+                result.actions << reader.name().toString();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+void KernelLogin::onFrame(const KernelFrame& frame)
+{
+    switch (frame.code()) {
+    case 5:
+        if (announceVersion)
+            sendDbversion();
+        break;
+    case 20: {
+        KernelBodyReader reader(frame.body());
+        QString text;
+        if (reader.readCompressedText(text)) {
+            lastCatalogue = parseCatalogue(text);
+            ++catalogueCount;
+        }
+        break;
+    }
+    case 23:
+    case 40:
+        onLogin(frame);
+        break;
+    case 54:
+        onKeyLookup(frame);
+        break;
+    default:
+        break;
+    }
+}
+
+QString KernelLogin::userOfKey(qint64 key) const
+{
+    return keys.value(quint64(key));
+}
+
+void KernelLogin::onLogin(const KernelFrame& frame)
+{
+    KernelBodyReader reader(frame.body());
+    qint32 appid = 0, haskey = 0;
+    qint64 key = 0;
+    QString user, password, newPassword;
+    if (!reader.readInt(appid) || !reader.readFixedText(64, user) || !reader.readFixedText(64, password)
+        || !reader.readInt(haskey) || !reader.readLong(key) || !reader.readText(newPassword)) {
+        qWarning().noquote() << "[kernelsim] broken login";
+        return;
+    }
+    bool good = false;
+    if (haskey) {
+        user = userOfKey(key);
+        good = !user.isEmpty() && accounts.contains(user);
+    } else {
+        good = accounts.contains(user) && accounts.value(user).password == password;
+    }
+    if (!good) {
+        ++refusalCount;
+        QString xml = QStringLiteral("<Autorization><Result>NotGood</Result>");
+        if (!failInfo.isEmpty())
+            xml += QStringLiteral("<FailInfo>%1</FailInfo>").arg(failInfo.toHtmlEscaped());
+        xml += QStringLiteral("</Autorization>");
+        sendEvent(xml);
+        emit refused(user);
+        return;
+    }
+    if (!newPassword.isEmpty())
+        accounts[user].password = newPassword;
+    ++loginCount;
+
+    QString rights;
+    QXmlStreamWriter writer(&rights);
+    writer.writeStartElement(QStringLiteral("RIGHTS"));
+    writer.writeTextElement(QStringLiteral("USERNAME"), user);
+    writer.writeTextElement(QStringLiteral("USERID"), QString::number(accounts.value(user).userid));
+    writer.writeStartElement(QStringLiteral("ActionList1"));
+    for (const QString& action : qAsConst(granted))
+        writer.writeTextElement(action, QStringLiteral("1"));
+    writer.writeEndElement();
+    writer.writeEndElement();
+    sim->send(KernelFrame(frame.code() == 40 ? 40 : 35, KernelFrame::compressedText(declaration + rights)));
+    emit loggedIn(user);
+}
+
+void KernelLogin::onKeyLookup(const KernelFrame& frame)
+{
+    KernelBodyReader reader(frame.body());
+    qint64 key = 0;
+    if (!reader.readLong(key))
+        return;
+    const QString user = userOfKey(key);
+    QString xml = QStringLiteral("<InfoByOperator><GetOperatorNameByKey>true</GetOperatorNameByKey>");
+    if (user.isEmpty())
+        xml += QStringLiteral("<FailMsg>Ключ не зарегистрирован</FailMsg>");
+    else
+        xml += QStringLiteral("<LoginOperator>%1</LoginOperator>").arg(user.toHtmlEscaped());
+    xml += QStringLiteral("</InfoByOperator>");
+    sendEvent(xml);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "kernelframe.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class KernelSim;
+
+// Answers registration and login as a Kernel would, on the simulator it is
+// attached to: after the workstation's introduction (5) the version event
+// "DBVERSION" (code 36); the action catalogue (20) is kept; a login (23, or 40
+// for a renewed one) by name and password or by touch-memory key is checked
+// against the accounts and answered with the rights (35, or 40) or with an
+// "Autorization" refusal (36); a login with a new password changes the
+// account's password; a key look-up (54) is answered with "InfoByOperator".
+// Lives on the simulator's thread.
+class KernelLogin : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Catalogue
+    {
+        QString text;
+        QStringList groups;
+        QStringList actions;
+        QMap<QString, QString> attributes;
+    };
+
+    explicit KernelLogin(KernelSim* sim, QObject* parent = nullptr);
+
+    // What DBVERSION reports; an empty text leaves the element out.
+    QString kernelVersion = QStringLiteral("3.9.0 (1)");
+    QString dbVersion = QStringLiteral("1080");
+    // Sends DBVERSION after each introduction.
+    bool announceVersion = true;
+    // The text of a refusal's "FailInfo"; empty leaves it out.
+    QString failInfo;
+    // Actions the rights grant to every operator.
+    QStringList granted = {QStringLiteral("action_Current_Arm"), QStringLiteral("action_Current_Disarm")};
+
+    void addAccount(const QString& user, const QString& password, int userid);
+    // A touch-memory key (hexadecimal) that logs the user in.
+    void addKey(const QString& key, const QString& user);
+    QString password(const QString& user) const { return accounts.value(user).password; }
+
+    // Sends DBVERSION now.
+    void sendDbversion();
+    // Sends a code-36 event with the given XML.
+    void sendEvent(const QString& xml);
+
+    int logins() const { return loginCount; }
+    int refusals() const { return refusalCount; }
+    const Catalogue& catalogue() const { return lastCatalogue; }
+    int catalogues() const { return catalogueCount; }
+
+    static Catalogue parseCatalogue(const QString& text);
+
+signals:
+    void loggedIn(QString user);
+    void refused(QString user);
+
+private:
+    struct Account
+    {
+        QString password;
+        int userid = 0;
+    };
+
+    void onFrame(const KernelFrame& frame);
+    void onLogin(const KernelFrame& frame);
+    void onKeyLookup(const KernelFrame& frame);
+    QString userOfKey(qint64 key) const;
+
+    KernelSim* sim;
+    QMap<QString, Account> accounts;
+    QMap<quint64, QString> keys;
+    Catalogue lastCatalogue;
+    int catalogueCount = 0;
+    int loginCount = 0;
+    int refusalCount = 0;
+};
