@@ -30,6 +30,8 @@ void registerSignalTypes()
         qRegisterMetaType<QList<int>>("QList<int>");
         qRegisterMetaType<QMap<int, QString>>("QMap<int,QString>");
         qRegisterMetaType<Profile::Renews>("Profile::Renews");
+        qRegisterMetaType<velmor::tvra::Eventrec*>("velmor::tvra::Eventrec*");
+        qRegisterMetaType<velmor::tvra::linemark::Type>("velmor::tvra::linemark::Type");
         return true;
     }();
     Q_UNUSED(registered)
@@ -225,7 +227,7 @@ void Tvrkernel::setDailyPassword(Link* target, const QString& password, QDateTim
                        [target] { target->requireDailyPswrd(); });
 }
 
-int Tvrkernel::replStatus() const
+ReplStatus Tvrkernel::replStatus() const
 {
     QReadLocker locker(&replication.lock);
     return replication.status;
@@ -237,7 +239,7 @@ QDateTime Tvrkernel::replStatusDt() const
     return replication.dt;
 }
 
-void Tvrkernel::setReplStatus(int status, const QDateTime& dt)
+void Tvrkernel::setReplStatus(ReplStatus status, const QDateTime& dt)
 {
     QWriteLocker locker(&replication.lock);
     replication.status = status;
@@ -382,7 +384,7 @@ void Tvrkernel::clear()
         daily.password.clear();
         daily.expiry = QDateTime();
     }
-    setReplStatus(0, QDateTime());
+    setReplStatus(ReplStatus(0), QDateTime());
     setOperator(QString(), -1);
     evtape.store(false);
 }

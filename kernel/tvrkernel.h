@@ -16,7 +16,30 @@
 #include "kernel/schemepackcache.h"
 #include "kernel/xophotocache.h"
 
+#include "core/alarmreact.h"
+#include "core/domaintexts.h"
 #include "core/profile.h"
+#include "core/sharedtmpfile.h"
+#include "kernel/alarmrec.h"
+#include "kernel/clientconn.h"
+#include "kernel/custcomplexdata.h"
+#include "kernel/eventrec.h"
+#include "kernel/hwstatusrec.h"
+#include "kernel/objcmd.h"
+#include "kernel/pwdrule.h"
+#include "kernel/replmsg.h"
+#include "kernel/replrec.h"
+#include "kernel/replstatus.h"
+#include "kernel/reservecomdevlist.h"
+#include "kernel/schemepackrec.h"
+#include "kernel/searchrec.h"
+#include "kernel/techman.h"
+#include "kernel/techmark.h"
+#include "kernel/techreq.h"
+#include "kernel/testmodecomplexdata.h"
+#include "kernel/tzrec.h"
+#include "kernel/uktkeys.h"
+#include "kernel/xoinfo.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -125,9 +148,9 @@ public:
     // Milliseconds after the expiry at which the daily password is renewed.
     static constexpr int dailyPasswordDelayMs = 10000;
 
-    int replStatus() const;
+    ReplStatus replStatus() const;
     QDateTime replStatusDt() const;
-    void setReplStatus(int status, const QDateTime& dt);
+    void setReplStatus(ReplStatus status, const QDateTime& dt);
 
     // Whether the operator may see the customer (its card range is granted),
     // and the object (no customer, not cached, or a customer it may see).
@@ -207,23 +230,45 @@ signals:
     void message(QString op, QString text, bool success);
     void message(QString op, QString text);
     void messageFail(QString text);
+    void terminal(int idobj, velmor::tvra::linemark::Type lm, QString text);
     void objmsg(int idobj, QString text);
     void objmsg_simphone(int idobj, int sim, QString phone);
     void cmtcmd(int idobj);
+    void alarmAdded(SharedAlarmrec alarm);
     void alarmRemoved(uint idalarm);
     void alarmChanged(QSet<uint> idsalarm);
+    void alarmreactAdded(SharedAlarmreact alarmreact);
     void alarmreactRemoved(QPairUintInt idalarmreact);
     void alarmreactChanged(QSet<QPairUintInt> idsalarmreact);
     void historyBegin(int uid);
+    // The receiver takes over the new record.
+    void historyEvent(int uid, velmor::tvra::Eventrec* alarm);
     void historyEnd(int uid, bool fin);
     void historyError(int uid, QString errstr);
+    // The receiver takes over the new record.
+    void evtapeEvent(velmor::tvra::Eventrec* alarm, bool initial, bool fullShort);
+    void objEvents(int uid, SharedEventrecs alarm);
     void cmdSent(int idcust, int cmdcode);
     void cmdPosted(int idcust, QString cmdstr);
     void cmdResult(int idcust, bool succ, int state, int extstate, QString param0, QString param1, int param2);
     void cmdResultDevice(int idobj, int idcust, QString param1, bool flag);
     void cmdResultState(int idobj, int idcust, int idrootcust, int custnum, int zonenum, int oldstate,
                         int oldextstate, int curstate, int curextstate, int curhwstate);
+    void cmdResultHwstlist(int idobj, int idcust, SharedHwstatusrecs recs);
     void cmdProgress(int idobj, int total, QString msg, QString label);
+    void custinfo(int idcust, int state, QString num, QString name, QString address, QString tactic,
+                  QStringList phones, QString phone1, int phone1type, QString front, QString floor, QString rooms,
+                  QString wtotal, QString wfront, QString wside, QString wback, QString contract,
+                  QStringList contractinfo, QString specnaz, QString comment, QString penal, QString type,
+                  QString clas, QString pswrd, QString objopen, int timeout, int timeenter, QString objtype,
+                  QString serial, QString ident, QString xoname, QString techman, QString servorg,
+                  int smsinformstate, QString cardstate, QString cardstatedt, QString cardstateext, int cardstatus,
+                  QString cardstatusdt, int cardstatusext, QString operaction, QString operactiondt,
+                  QString operactionext, SharedXoinfos xoinfos, bool islongarm, SharedTzrec tzregime,
+                  SharedTzrec tztrouble, SharedTzrec tzdisarm);
+    void custxka(int idcust, QString front, QString frontcode, QString floor, QString rooms, QString wtotal,
+                 QString wfront, QString wback, QString wside, QString balkon, QString building, QString objopen,
+                 QString descr, QString addinfo, QString lockinfo, SharedXoinfos xoinfolist, QString route);
     void custoths(int idcust, QString oth1nam, QString oth2nam, QString oth3nam, QString oth4nam, QString oth5nam,
                   QString oth1val, QString oth2val, QString oth3val, QString oth4val, QString oth5val);
     void custChanged(QSet<int> idscust);
@@ -236,7 +281,9 @@ signals:
     void skdreadersChanged();
     void skdreadersUpdated(QSet<int> idsobj);
     void stopSound();
+    void objcmds(int idobj, SharedObjcmds objcmds);
     void objfws(int idobj, QStringList fws);
+    void objfile(int idobj, SharedTmpfile file);
     void communitsChanged();
     void communitsUpdated(QSet<int> idsobj);
     void dinodeChanged(SharedDinode dn);
@@ -245,20 +292,45 @@ signals:
     void updAlarmreactStatusExecs(QMap<int, QString> statusMap);
     void profile(QString xml);
     void searchError();
+    void searchCustResult(SharedSearchrecs records);
+    void techjoMans(SharedTechmans techmans);
+    void techjoReqChanged(SharedTechreqs techreqs, bool full);
     void techjoReqRemoved(int idtr);
+    void techjoMarkChanged(SharedTechmarks techmarks, bool full);
     void techjoMarkRemoved(int idtm);
     void reportRequest();
+    void reportResponce(SharedTmpfile file);
     void reportFailed(QString message);
-    void complexReport(QString stamp, SharedObjrecs objs);
+    void complexReport(QString stamp, SharedObjrecs objs, SharedCustComplexdatas custComplexdata);
+    void complexCustData(QString stamp, SharedCustComplexdatas custComplexdata);
+    void complexTestmodeData(QString stamp, SharedTestmodeComplexdatas testmodeComplexdata);
+    void clientconns(SharedClientconns list);
     void banMsg(QString message);
     void errMsg(QString message);
     void changePwd(QString username, QString title, QString reason);
+    void checkPwd(uint uid, bool verified, SharedPwdRule errmsg, SharedPwdRules rules);
     void genPwd(uint uid, QString value);
     void profileIntfChanged();
     void profileDiapsChanged();
+    void schemepack(int uid, int idscheme, SharedTmpfile file, QString text);
+    void schemepackList(int uid, SharedSchemepackrecs items);
+    void planImage(int uid, SharedTmpfile file, QString text);
+    void placeImage(int uid, SharedTmpfile file, QString text);
+    void replinfo(ReplStatus status, QString statusText, QDateTime statusDt, SharedReplrecs repls,
+                  SharedReplmsgs msgs);
+    void replstatus(ReplStatus status, QDateTime statusDt);
     void devinfo(int idobj, QString mac, QString imei, QString iccidSim1, QString iccidSim2, QString opsosSim1,
                  QString opsosSim2, QString address, QDateTime dtLatLon, double lat, double lon, QString hwinfo);
     void showVideocam(int idtvrkernel, int idobj, bool alarm);
+    void carinfo(int idobj, SharedXoinfos xoinfolist, QString car_model, QString car_mark, QString car_vin,
+                 QString car_color, QString car_statenum, QString car_enginenum, QString car_bodynum,
+                 QString car_chassisnum, QString car_regcert, QString car_outyear, QString car_addinfo,
+                 QString car_dep, QString smp_id, QString smp_fio, QString smp_phone, QString smp_hospname,
+                 QString smp_hospaddr, QString smp_car, QString smp_callid, QString smp_calladdr, QString smp_status,
+                 QString smp_statusDt);
+    void xophoto(int uid, int idphoto, SharedTmpfile file);
+    void uktkeys(int idobj, SharedUktKeys keys);
+    void actGetValidServerList(velmor::tvra::ReserveComDevList reserveComDev);
     void actSetSelectedComDev();
     void setKeyMode(int mode);
     void operatorNameIdentified(QString username);
@@ -281,7 +353,7 @@ private:
     struct Replication
     {
         mutable QReadWriteLock lock;
-        int status = 0;
+        ReplStatus status = ReplStatus(0);
         QDateTime dt;
     };
 

@@ -101,6 +101,8 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
             xmlReportError(reader);
         } else if (name == QLatin1String("ErrorFilter")) {
             emit kernel->searchError();
+        } else if (name == QLatin1String("FreeFilter")) {
+            emit kernel->searchCustResult(SharedSearchrecs());
         } else if (name == QLatin1String("UPDATEOBJECTS")) {
             if (xmlUpdateObjects(reader))
                 handback = 265;

@@ -416,10 +416,13 @@ private slots:
     {
         QVERIFY(reachLogin());
         QSignalSpy searchErrors(kernel.get(), &Tvrkernel::searchError);
-        kernelLogin->sendEvent(QStringLiteral("<Outer><GetAppType/><ErrorFilter/></Outer>"));
+        QSignalSpy searchResults(kernel.get(), &Tvrkernel::searchCustResult);
+        kernelLogin->sendEvent(QStringLiteral("<Outer><GetAppType/><ErrorFilter/><FreeFilter/></Outer>"));
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(48).size(), 1, waitMs);
         QCOMPARE(framesOf(48).first().body(), KernelFrame(48).putRaw(QStringLiteral("<apptype>24</apptype>")).body());
         QTRY_COMPARE_WITH_TIMEOUT(searchErrors.size(), 1, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(searchResults.size(), 1, waitMs);
+        QVERIFY(searchResults.first().first().value<SharedSearchrecs>().isEmpty());
     }
 
     // A whole login with all its traces holds neither the password nor the key.
