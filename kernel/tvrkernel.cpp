@@ -222,7 +222,7 @@ void Tvrkernel::setDailyPassword(Link* target, const QString& password, QDateTim
         expiry = expiry.addDays(1);
     daily.password = password;
     daily.expiry = expiry;
-    const qint64 delay = now.msecsTo(expiry) + dailyPasswordDelayMs;
+    const qint64 delay = now.msecsTo(expiry) + dailyPasswordDelay;
     QTimer::singleShot(static_cast<int>(qBound<qint64>(0, delay, std::numeric_limits<int>::max())), target,
                        [target] { target->requireDailyPswrd(); });
 }

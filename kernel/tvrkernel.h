@@ -146,7 +146,8 @@ public:
     // today means the same time tomorrow.
     void setDailyPassword(Link* link, const QString& password, QDateTime expiry);
     // Milliseconds after the expiry at which the daily password is renewed.
-    static constexpr int dailyPasswordDelayMs = 10000;
+    static constexpr int defaultDailyPasswordDelay = 10000;
+    void setDailyPasswordDelay(int milliseconds) { dailyPasswordDelay = milliseconds; }
 
     ReplStatus replStatus() const;
     QDateTime replStatusDt() const;
@@ -369,6 +370,7 @@ private:
     std::atomic<int> terminals{0};
     std::atomic<unsigned int> sessionId{0};
     DailyPassword daily;
+    int dailyPasswordDelay = defaultDailyPasswordDelay;
     Replication replication;
 
 private slots:

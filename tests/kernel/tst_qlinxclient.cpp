@@ -2,6 +2,7 @@
 // client and the Kernel simulator on 127.0.0.1.
 
 #include "core/appenv.h"
+#include "logcollector.h"
 #include "kernel/qlinxclient.h"
 #include "kernel/qlinxmsg.h"
 #include "kernel/kernelsim.h"
@@ -22,30 +23,6 @@ namespace {
 constexpr unsigned short throwingCode = 200;
 constexpr unsigned short gatedCode = 300;
 constexpr unsigned short sleepingCode = 400;
-
-// Log lines of the run, for the checks on what the client logs.
-QMutex logLock;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&logLock);
-        logLines << text;
-    }
-    previousHandler(type, context, text);
-}
-
-bool logged(const QString& part)
-{
-    QMutexLocker locker(&logLock);
-    for (const QString& line : qAsConst(logLines)) {
-        if (line.contains(part))
-            return true;
-    }
-    return false;
-}
 
 struct Handled
 {
@@ -156,7 +133,7 @@ private:
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(collectLog);
+        logcollector::install();
         velmor::tvra::initguid();
         QCOMPARE(velmor::tvra::guid().size(), 38);
     }
@@ -209,7 +186,7 @@ private slots:
         KernelFrame renewed = sim->takeFrame();
         QCOMPARE(renewed.code(), quint16(5));
         QCOMPARE(renewed.body(), introduction());
-        QVERIFY(logged(QStringLiteral("disconnect")));
+        QVERIFY(logcollector::contains(QStringLiteral("disconnect")));
     }
 
     void messagesFlowInOrder_data()
@@ -264,7 +241,7 @@ private slots:
         QLinxMsg empty(static_cast<unsigned short>(0));
         QVERIFY(!client->send(&empty));
         QCOMPARE(client->sends(), sends);
-        QVERIFY(logged(QStringLiteral("!send")));
+        QVERIFY(logcollector::contains(QStringLiteral("!send")));
 
         QLinxMsg six(6);
         QVERIFY(client->send(&six));
@@ -279,9 +256,9 @@ private slots:
         QVERIFY(sim->send(sleepingCode));
         QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), 1, 10000);
         client->setStopTimeout(300);
-        QVERIFY(!logged(QStringLiteral("stop (terminate)")));
+        QVERIFY(!logcollector::contains(QStringLiteral("stop (terminate)")));
         client.reset();
-        QVERIFY(logged(QStringLiteral("stop (terminate)")));
+        QVERIFY(logcollector::contains(QStringLiteral("stop (terminate)")));
     }
 };
 

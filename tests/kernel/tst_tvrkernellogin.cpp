@@ -1,12 +1,10 @@
 // Registration and login of a Kernel connection end to end: the connection
 // talks through netcore64.so to the Kernel simulator on 127.0.0.1.
 
-#include "kernel/tvrkernel.h"
+#include "connectionfixture.h"
+#include "logcollector.h"
 #include "kernel/tvrkernellink.h"
-#include "kernel/kernellogin.h"
-#include "kernel/kernelsim.h"
 
-#include <QMutex>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -15,31 +13,10 @@
 
 namespace {
 
-constexpr int waitMs = 15000;
-
 const QString user = QStringLiteral("oper");
 const QString password = QStringLiteral("Pa$$w0rd-7f3");
 const QString newPassword = QStringLiteral("N3w-s3cr3t-91");
 const QString keyText = QStringLiteral("FF00000012345601");
-
-QMutex logLock;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&logLock);
-        logLines << text;
-    }
-    previousHandler(type, context, text);
-}
-
-QStringList logged()
-{
-    QMutexLocker locker(&logLock);
-    return logLines;
-}
 
 // Message 23 or 40 as the Kernel must receive it.
 QByteArray loginBody(const QString& name, const QString& pass, bool haskey, qint64 key, const QString& renewed)
@@ -56,68 +33,25 @@ QByteArray loginBody(const QString& name, const QString& pass, bool haskey, qint
 
 } // namespace
 
-class TestTvrkernelLogin : public QObject
+class TestTvrkernelLogin : public QObject, private ConnectionFixture
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<KernelSim> sim;
-    KernelLogin* kernelLogin = nullptr;
-    std::unique_ptr<Tvrkernel> kernel;
-    QList<Tvrkernel::State> states;
-
-    // Frames of one code the simulator has received, oldest first.
-    QList<KernelFrame> framesOf(quint16 code) const
-    {
-        QList<KernelFrame> result;
-        for (const KernelFrame& frame : sim->received()) {
-            if (frame.code() == code)
-                result << frame;
-        }
-        return result;
-    }
-
-    void startKernel()
-    {
-        kernel = std::make_unique<Tvrkernel>(nullptr, 1, QStringLiteral("k1"), QStringLiteral("127.0.0.1"),
-                                             sim->port());
-        // Queued to this thread: the states arrive in order, read safely here.
-        connect(kernel.get(), &Tvrkernel::stateChanged, this,
-                [this](Tvrkernel::State, Tvrkernel::State newval) { states << newval; }, Qt::QueuedConnection);
-        kernel->start();
-    }
-
-    // Connected, catalogue sent, waiting for the operator.
-    bool reachLogin()
-    {
-        startKernel();
-        return QTest::qWaitFor(
-            [this] { return kernel->state() == Tvrkernel::Login && !states.isEmpty() && states.last() == Tvrkernel::Login; },
-            waitMs);
-    }
 
 private slots:
     void initTestCase()
     {
         qRegisterMetaType<Tvrkernel::State>("Tvrkernel::State");
-        previousHandler = qInstallMessageHandler(collectLog);
+        logcollector::install();
     }
 
     void init()
     {
-        sim = std::make_unique<KernelSim>();
-        QVERIFY(sim->listen());
-        kernelLogin = new KernelLogin(sim.get(), sim.get());
+        QVERIFY(listen());
         kernelLogin->addAccount(user, password, 17);
         kernelLogin->addKey(keyText, user);
-        states.clear();
     }
 
-    void cleanup()
-    {
-        kernel.reset();
-        sim.reset();
-    }
+    void cleanup() { reset(); }
 
     void catalogueDocument()
     {
@@ -437,7 +371,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(54).size(), 1, waitMs);
         kernel.reset();
 
-        const QStringList lines = logged();
+        const QStringList lines = logcollector::logged();
         QVERIFY(lines.size() > 10);
         const QStringList secrets = {password, newPassword, keyText, keyText.toLower(),
                                      QString::number(qint64(0xFF00000012345601ull)),

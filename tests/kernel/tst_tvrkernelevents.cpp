@@ -1,0 +1,268 @@
+// The connection's code-36 events beyond the login itself, its terminal
+// requests, its profile messages and its daily password, end to end against
+// the Kernel simulator.
+
+#include "connectionfixture.h"
+#include "core/profilemanager.h"
+#include "logcollector.h"
+#include "kernel/tvrkernellink.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString user = QStringLiteral("oper");
+const QString password = QStringLiteral("Zq-81-secret");
+
+// The link's closing line of a message whose description holds `part`,
+// starting with "~" when nothing handled it.
+bool loggedAsUnhandled(const QString& part)
+{
+    return logcollector::count([&part](const QString& line) {
+        return line.contains(QStringLiteral("~msg")) && line.contains(part);
+    }) > 0;
+}
+
+} // namespace
+
+class TestTvrkernelEvents : public QObject, private ConnectionFixture
+{
+    Q_OBJECT
+
+    // Sends an event and a marker after it; returns once the marker is
+    // handled, so the event is too.
+    bool sendAndSettle(const QString& xml)
+    {
+        QSignalSpy marker(kernel.get(), qOverload<QString, QString, bool>(&Tvrkernel::message));
+        kernelLogin->sendEvent(xml);
+        kernelLogin->sendEvent(QStringLiteral("<ConnectEnable/>"));
+        return QTest::qWaitFor(
+            [&marker] {
+                for (const QList<QVariant>& call : qAsConst(marker)) {
+                    if (call.at(2).toBool())
+                        return true;
+                }
+                return false;
+            },
+            waitMs);
+    }
+
+private slots:
+    void initTestCase() { logcollector::install(); }
+
+    void init()
+    {
+        QVERIFY(listen());
+        kernelLogin->addAccount(user, password, 5);
+    }
+
+    void cleanup() { reset(); }
+
+    // ChangeProfile logs in again (message 40) only once the link is in.
+    void changeProfile()
+    {
+        QVERIFY(reachLogin());
+        QVERIFY(sendAndSettle(QStringLiteral("<ChangeProfile/>")));
+        QVERIFY(framesOf(40).isEmpty());
+        QVERIFY(kernel->sendAuth(user, password));
+        QVERIFY(waitState(Tvrkernel::Loading));
+        QVERIFY(sendAndSettle(QStringLiteral("<ChangeProfile/>")));
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(40).size(), 1, waitMs);
+        QCOMPARE(framesOf(40).first().body().mid(4), framesOf(23).first().body().mid(4));
+        QTRY_COMPARE_WITH_TIMEOUT(kernelLogin->logins(), 2, waitMs);
+    }
+
+    void defragmentation()
+    {
+        QVERIFY(reachLogin());
+        QSignalSpy messages(kernel.get(), qOverload<QString, QString, bool>(&Tvrkernel::message));
+        QVERIFY(sendAndSettle(QStringLiteral("<A><Connect5minut/><Connect15second/></A>")));
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("repl"));
+        QCOMPARE(messages.at(0).at(1).toString(),
+                 QStringLiteral("Внимание через 5 минут будет проведена дефрагментация БД"));
+        QCOMPARE(messages.at(0).at(2).toBool(), false);
+        QVERIFY(messages.at(1).at(1).toString().startsWith(QStringLiteral("Выполняется дефрагментация БД.\n")));
+        QCOMPARE(messages.at(1).at(2).toBool(), false);
+        QCOMPARE(messages.at(2).at(2).toBool(), true);
+        // The unknown wrapper marks the message, the recognised events do not.
+        QTRY_VERIFY_WITH_TIMEOUT(loggedAsUnhandled(QStringLiteral("<A><Connect5minut/>")), waitMs);
+        QVERIFY(!loggedAsUnhandled(QStringLiteral("'<?xml ...?><ConnectEnable/>'")));
+    }
+
+    void historyWarning()
+    {
+        QVERIFY(reachLogin());
+        QSignalSpy errors(kernel.get(), &Tvrkernel::historyError);
+        QVERIFY(sendAndSettle(
+            QStringLiteral("<REPORT_ERROR>ParsNotConnected<X>other</X><Y>ParsNotConnected</Y></REPORT_ERROR>")));
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.first().at(0).toInt(), 0);
+        QCOMPARE(errors.first().at(1).toString(),
+                 QStringLiteral("История доступна не полностью. Запустите сервер архивов и отчетов"));
+    }
+
+    void keyReaderMode()
+    {
+        kernelLogin->announceVersion = false;
+        startKernel();
+        QVERIFY(sim->waitConnection(0, waitMs));
+        QSignalSpy modes(kernel.get(), &Tvrkernel::setKeyMode);
+        kernelLogin->sendEvent(QStringLiteral("<DBVERSION><KERNELVERSION>3.9.0 (1)</KERNELVERSION>"
+                                              "<VERSION>1080</VERSION><PARAUTHUSEUSBREADER>2</PARAUTHUSEUSBREADER>"
+                                              "</DBVERSION>"));
+        QVERIFY(waitState(Tvrkernel::Login));
+        QTRY_COMPARE_WITH_TIMEOUT(modes.size(), 1, waitMs);
+        QCOMPARE(modes.first().first().toInt(), 2);
+        QCOMPARE(kernel->params.get(Params::Key::AuthUseUsbReader).toInt(), 2);
+    }
+
+    // The operator's profile text goes to the profile manager.
+    void properties()
+    {
+        const SharedProfile profile = ProfileManager::getInstance()->put(1, QStringLiteral("k1"), QString());
+        QVERIFY(reachLogin());
+        QVERIFY(sendAndSettle(
+            QStringLiteral("<PROPERTIES><XML_EVENTS_TAPELENGTH>321</XML_EVENTS_TAPELENGTH></PROPERTIES>")));
+        QVERIFY(profile->saveToXml().contains(QStringLiteral("<XML_EVENTS_TAPELENGTH>321</XML_EVENTS_TAPELENGTH>")));
+        // Losing the connection drops the connection's profile.
+        QVERIFY(reconnect());
+        QTRY_VERIFY_WITH_TIMEOUT(!ProfileManager::getInstance()->current(), waitMs);
+    }
+
+    // End markers hand the assembled stream back; with several, the last wins.
+    void endMarkers()
+    {
+        QVERIFY(reachLogin());
+        sim->send(342, QByteArray(10, 'a'));
+        sim->send(342, QByteArray(5, 'b'));
+        sim->send(354, QByteArray(7, 'c'));
+        QVERIFY(sendAndSettle(QStringLiteral("<R><CUSTSEND/><CustsByFilter/></R>")));
+        QTRY_COMPARE_WITH_TIMEOUT(logcollector::count(QStringLiteral("rem 0x0162/7")), 1, waitMs);
+        QCOMPARE(logcollector::count(QStringLiteral("rem 0x0156/15")), 0);
+        QVERIFY(sendAndSettle(QStringLiteral("<CUSTSEND/>")));
+        QTRY_COMPARE_WITH_TIMEOUT(logcollector::count(QStringLiteral("rem 0x0156/15")), 1, waitMs);
+
+        // Removed objects are handed back only for a "Delete" action.
+        sim->send(265, QByteArray(4, 'd'));
+        QVERIFY(sendAndSettle(QStringLiteral("<UPDATEOBJECTS><Action>Update</Action></UPDATEOBJECTS>")));
+        QCOMPARE(logcollector::count(QStringLiteral("rem 0x0109/")), 0);
+        QVERIFY(sendAndSettle(QStringLiteral("<UPDATEOBJECTS><Obj><Action>Delete</Action></Obj></UPDATEOBJECTS>")));
+        QTRY_COMPARE_WITH_TIMEOUT(logcollector::count(QStringLiteral("rem 0x0109/4")), 1, waitMs);
+
+        // A disconnection forgets half-assembled streams.
+        sim->send(1300, QByteArray(3, 'e'));
+        QVERIFY(sendAndSettle(QStringLiteral("<Nothing/>")));
+        QVERIFY(reconnect());
+        QVERIFY(waitState(Tvrkernel::Login));
+        QVERIFY(sendAndSettle(QStringLiteral("<PERSONESEND/>")));
+        QCOMPARE(logcollector::count(QStringLiteral("rem 0x0514/")), 0);
+    }
+
+    void terminal()
+    {
+        QVERIFY(reachLogin());
+        kernel->setTerminal(true);
+        kernel->setTerminal(true);
+        kernel->setTerminal(false);
+        QVERIFY(sendAndSettle(QStringLiteral("<Nothing/>")));
+        QCOMPARE(framesOf(1114).size(), 1);
+        QCOMPARE(framesOf(1115).size(), 0);
+        kernel->setTerminal(false);
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(1115).size(), 1, waitMs);
+        QCOMPARE(kernel->terminalCount(), 0);
+
+        // Without a link the count still moves, and nothing is sent.
+        kernel->stop();
+        kernel->setTerminal(true);
+        QCOMPARE(kernel->terminalCount(), 1);
+    }
+
+    void profileChanges_data()
+    {
+        QTest::addColumn<int>("renews");
+        QTest::addColumn<int>("alarmpots");
+        QTest::addColumn<int>("stopSound");
+        QTest::addColumn<int>("intf");
+        QTest::addColumn<int>("diaps");
+        QTest::newRow("sounds only") << int(Profile::Sounds) << 0 << 1 << 0 << 0;
+        QTest::newRow("diaps") << int(Profile::Diaps) << 0 << 1 << 0 << 1;
+        QTest::newRow("alarmpots and intf") << int(Profile::Alarmpots | Profile::Intf) << 1 << 0 << 1 << 0;
+    }
+
+    // A changed profile goes to the Kernel as message 24 and is announced.
+    void profileChanges()
+    {
+        QFETCH(int, renews);
+        QFETCH(int, alarmpots);
+        QFETCH(int, stopSound);
+        QFETCH(int, intf);
+        QFETCH(int, diaps);
+        QVERIFY(reachLogin());
+        Profile profile(1, QStringLiteral("k1"), QString());
+        connect(&profile, &Profile::changed, kernel.get(), &Tvrkernel::onProfileChanged);
+        QSignalSpy alarmpotsSpy(kernel.get(), &Tvrkernel::alarmpotsChanged);
+        QSignalSpy stopSoundSpy(kernel.get(), &Tvrkernel::stopSound);
+        QSignalSpy intfSpy(kernel.get(), &Tvrkernel::profileIntfChanged);
+        QSignalSpy diapsSpy(kernel.get(), &Tvrkernel::profileDiapsChanged);
+        emit profile.changed(Profile::Renews(renews));
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(24).size(), 1, waitMs);
+        const QString text = KernelFrame::fromCp1251(framesOf(24).first().body());
+        QVERIFY(text.startsWith(QStringLiteral("<PROPERTIES>")));
+        QVERIFY(text.endsWith(QStringLiteral("</PROPERTIES>")));
+        QCOMPARE(alarmpotsSpy.size(), alarmpots);
+        QCOMPARE(stopSoundSpy.size(), stopSound);
+        QCOMPARE(intfSpy.size(), intf);
+        QCOMPARE(diapsSpy.size(), diaps);
+    }
+
+    void dailyPassword()
+    {
+        QVERIFY(reachLogin());
+        Tvrkernel::Link* link = kernel->getLink();
+        kernel->setDailyPasswordDelay(50);
+
+        // An expiry already past today means the same time tomorrow.
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+        kernel->setDailyPassword(link, QStringLiteral("daily-1"), past);
+        QCOMPARE(kernel->dailyPasswordExpiry(), past.addDays(1));
+        QCOMPARE(kernel->dailyPassword(), QStringLiteral("daily-1"));
+
+        // Renewed on the link's thread once the expiry and the delay are over.
+        const QDateTime soon = QDateTime::currentDateTime().addMSecs(100);
+        QMetaObject::invokeMethod(link, [&] { kernel->setDailyPassword(link, QStringLiteral("daily-2"), soon); },
+                                  Qt::BlockingQueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(56).size(), 1, waitMs);
+        QCOMPARE(framesOf(56).first().body(), KernelFrame(56).putInt(0).body());
+
+        // A disconnection forgets it.
+        QVERIFY(reconnect());
+        QTRY_VERIFY_WITH_TIMEOUT(kernel->dailyPassword().isEmpty(), waitMs);
+        QVERIFY(kernel->dailyPasswordExpiry().isNull());
+    }
+
+    // Losing the transport empties the caches and forgets the operator, and
+    // the connection waits in Connecting until the Kernel is back.
+    void transportLoss()
+    {
+        QVERIFY(reachLoading(user, password));
+        kernel->setOperator(user, 5);
+        kernel->setEvtape(true);
+        const int connections = sim->connectionCount();
+        kernelLogin->announceVersion = false;
+        sim->drop();
+        QVERIFY(QTest::qWaitFor([this] { return kernel->state() == Tvrkernel::Connecting
+                                                 || kernel->state() == Tvrkernel::Registering; },
+                                waitMs));
+        QVERIFY(states.contains(Tvrkernel::Connecting) || kernel->state() == Tvrkernel::Connecting);
+        QVERIFY(!kernel->isReady());
+        QCOMPARE(kernel->operatorId(), -1);
+        QVERIFY(kernel->operatorName().isEmpty());
+        QVERIFY(!kernel->evtapeOn());
+        QVERIFY(sim->waitConnection(connections, waitMs));
+        QVERIFY(waitState(Tvrkernel::Registering));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTvrkernelEvents)
+#include "tst_tvrkernelevents.moc"
