@@ -145,6 +145,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(identified.size(), 2, waitMs);
         QCOMPARE(identified.at(1).first().toString(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, waitMs);
+
+        // A look-up that did not run gives nothing at all.
+        kernelLogin->sendEvent(QStringLiteral("<InfoByOperator><GetOperatorNameByKey>false</GetOperatorNameByKey>"
+                                              "<LoginOperator>x</LoginOperator><FailMsg>y</FailMsg>"
+                                              "</InfoByOperator>"));
+        QSignalSpy marker(kernel.get(), &Tvrkernel::searchError);
+        kernelLogin->sendEvent(QStringLiteral("<ErrorFilter/>"));
+        QTRY_COMPARE_WITH_TIMEOUT(marker.size(), 1, waitMs);
+        QCOMPARE(identified.size(), 2);
+        QCOMPARE(errors.size(), 1);
     }
 
     void loginRefused_data()

@@ -316,6 +316,11 @@ QString KernelFrame::describe() const
     case 54:
         fields = frameBody.size() == 8 ? QStringLiteral("key=***;") : hexDump(frameBody);
         break;
+    case 56:
+        // From the workstation: the request (one int); from the Kernel: the daily password.
+        fields = frameBody.size() == 4 ? QString::number(qFromLittleEndian<qint32>(frameBody.constData())) + QLatin1Char(';')
+                                       : QStringLiteral("(%1 bytes, secret)").arg(frameBody.size());
+        break;
     default:
         fields = hexDump(frameBody);
         break;
