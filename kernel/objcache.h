@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/objrec.h"
+#include "core/objtree.h"
 #include "core/thrsafe.h"
 
 #include <QHash>
@@ -10,7 +11,14 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <initializer_list>
+
+class DinodesModel;
+class PlainDictModel;
+class QPixmap;
 
 // Parameters of one camera object, filled from the object's camera XML.
 struct VideocamParam
@@ -110,7 +118,105 @@ public:
     qint64 getDictChangestamp(int type) const;
     int getIdObjtypeK() const;
 
+    // Field look-ups: -1, false, an empty text or null for an unknown id.
+    SharedObjrec getByCustId(int idcust) const;
+    QString getLabelByCustId(int idcust) const;
+    // Call `fn` on the record under the read lock; false when unknown.
+    bool useByCustId(int idcust, const std::function<void(Objrec*)>& fn) const;
+    bool use(int id, const std::function<void(Objrec*)>& fn) const;
+    int getState(int id) const;
+    int getExtstate(int id) const;
+    int getHwstate(int id) const;
+    int getSubtype(int id) const;
+    QPair<int, int> getTypeSubtype(int id) const;
+    int getLuid(int id) const;
+    int getSerialnum(int id) const;
+    int getLocaladdr(int id) const;
+    int getLocaladdrIf(int id, std::initializer_list<int> const& types) const;
+    bool getLabelIf(int id, int type, QString& label) const;
+    QString getSubtypeString(int id, bool flag) const;
+    // which: 0 or 1 the first phone, 2 the second.
+    QString getPhone(int id, int which) const;
+    QString getGpscall(int id) const;
+    bool getGpsinfo(int id, QString& gpscall, QString& gpsinfo) const;
+    bool isActive(int id) const;
+    bool isUktA(int id) const;
+    bool hasTestMode(int id) const;
+    QString getIcon(int id, int size) const;
+    // GUI thread only.
+    bool getIconimg(int id, QPixmap& pixmap) const;
+    bool isInstantChannel(int id, velmor::tvra::obj::channel::Instant instant) const;
+    // The first hardware state among `states` of the object and its ancestors
+    // below the first one of type `stopType` (none when below 0); -1 if none.
+    int hasObjHwstate(int id, std::initializer_list<int> const& states, int stopType) const;
+
+    // Walking up.
+    SharedObjrec getParent(int id, const std::function<bool(Objrec*)>& pred) const;
+    SharedObjrec getRoot(int id) const;
+    int getRootId(int id) const;
+    bool getRootInfo(int id, int* rootId, int* idcust, int* type, int* subtype) const;
+    // Calls `fn` on the object (when includeSelf) and then on each ancestor
+    // until it returns false or an id is unknown.
+    void _unsafe_foreachParent(int id, const std::function<bool(SharedObjrec)>& fn, bool includeSelf) const;
+    void foreachParent(int id, const std::function<bool(SharedObjrec)>& fn) const;
+
+    // Walking down; siblings come in no particular order unless sorted.
+    // `fn` returning true lets a recursive walk descend into that child.
+    // Without children: whether the object itself is cached.
+    bool _unsafe_foreachChildren(int id, const std::function<bool(SharedObjrec)>& fn, bool activeOnly,
+                                 bool recursive) const;
+    bool foreachChildren(int id, const std::function<bool(Objrec*)>& fn, bool activeOnly, bool recursive) const;
+    // Direct children with a customer (without one only when their type is in
+    // `typesWithoutCust`), of the `types` when given, active when asked.
+    void _unsafe_getChildren(int id, SharedObjrecs& list, bool activeOnly, const QSet<int>* types,
+                             const QSet<int>* typesWithoutCust) const;
+    void getChildren(int id, SharedObjrecs& list, bool activeOnly, const QSet<int>* types,
+                     const QSet<int>* typesWithoutCust) const;
+    void getChildrenCustId(int id, QSet<int>& idcusts, int type) const;
+    // The direct child at that local address; the last one met of several.
+    SharedObjrec getChildAt(int id, int localaddr) const;
+    // The direct child with a customer and the smallest local address.
+    SharedObjrec _unsafe_getFirstChild(int id) const;
+    // Direct children with a customer (any with withoutCust) that `pred`
+    // accepts; recursive descends into those found, keeping only children
+    // with a customer below the first level; sort orders the whole list by
+    // local address.
+    void _unsafe_getFilteredChildren(int id, SharedObjrecs& list, const std::function<bool(Objrec*)>& pred,
+                                     bool sort, bool recursive, bool activeOnly, bool withoutCust) const;
+    void getChildrenBy(int id, SharedObjrecs& list, const std::function<bool(int, int)>& pred, bool recursive,
+                       bool activeOnly, bool withoutCust) const;
+
+    // Whole-cache walks.
+    // Every record `pred` accepts, in id order.
+    SharedObjrecs getObjs(const std::function<bool(Objrec*)>& pred) const;
+    // Stops at the first false.
+    void foreachId(const QSet<int>& ids, const std::function<bool(Objrec*)>& fn) const;
+    // The two labels under which a communication unit is shown.
+    bool getCommunitLabels(int id, QString& first, QString& second) const;
+
+    // Dictionaries: false when nothing of the type was stored since the last
+    // clear; an emptied dictionary is still known.
+    bool readLabels(int type, QSet<QString>& labels) const;
+    // Hand every node of the dictionary to the model, under the read lock.
+    bool readDinodes(int type, DinodesModel& model) const;
+    bool readDinodes(int type, PlainDictModel& model) const;
+    // onlyActive leaves out response groups (280) whose ISACTIVE is not 1.
+    bool getDinodes(int type, QList<SharedDinode>& list, bool sort, bool onlyActive) const;
+    // The texts an Ukt-A or GSM device reports about itself through its
+    // information state, from the state-information dictionary (400).
+    bool readStateinfo(int id, bool all, QStringList& texts) const;
+    bool _unsafe_getMinodes(int type, QList<QSharedPointer<velmor::tvra::Minode>>& nodes) const;
+
 private:
+    // A walk down stops this deep: only a cycle in the Kernel's parent ids
+    // gets there.
+    bool foreachChildrenAt(int id, const std::function<bool(SharedObjrec)>& fn, bool activeOnly, bool recursive,
+                           int depth) const;
+    void filteredChildrenAt(int id, SharedObjrecs& list, const std::function<bool(Objrec*)>& pred, bool recursive,
+                            bool activeOnly, bool withoutCust, int depth) const;
+    // Calls `fn` with each cached record of a dictionary; false when unknown.
+    bool foreachOfType(int type, const std::function<void(const SharedObjrec&)>& fn) const;
+
     bool remove(int id, bool remStrdata, Changes* changes, int* type, int* subtype, bool keepCustomerEntry);
     // Stores `copy` in place of the cached record of its id.
     void replace(Objrec* copy);

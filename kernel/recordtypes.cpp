@@ -13,7 +13,9 @@
 #include "kernel/replmsg.h"
 #include "kernel/replrec.h"
 #include "kernel/replstatus.h"
+#include "kernel/schemecommandsrec.h"
 #include "kernel/schemepackrec.h"
+#include "kernel/schemestaterec.h"
 #include "kernel/searchrec.h"
 #include "kernel/techman.h"
 #include "kernel/techmark.h"
@@ -69,5 +71,7 @@ void registerKernelRecordTypes()
         qRegisterMetaType<SharedObjrec>("SharedObjrec");
         qRegisterMetaType<SharedObjrecs>("SharedObjrecs");
         qRegisterMetaType<SharedDinode>("SharedDinode");
+        qRegisterMetaType<SharedSchemeStaterecs>("SharedSchemeStaterecs");
+        qRegisterMetaType<SharedSchemeCommandsrecs>("SharedSchemeCommandsrecs");
     });
 }

@@ -13,7 +13,11 @@
 #include "kernel/params.h"
 #include "kernel/personcache.h"
 #include "kernel/rights.h"
+#include "kernel/schemecommandsrec.h"
+#include "kernel/schemestaterec.h"
+#include "kernel/schemecommandsrec.h"
 #include "kernel/schemepackcache.h"
+#include "kernel/schemestaterec.h"
 #include "kernel/xophotocache.h"
 
 #include "core/alarmreact.h"
@@ -42,8 +46,10 @@
 #include "kernel/xoinfo.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QReadWriteLock>
 #include <QSet>
 #include <QString>
@@ -169,6 +175,26 @@ public:
     int getAssignedCountForAlarmAction(int idreact) const;
     bool isExistCurrentCustidInReact(int idcust, int idreact) const;
 
+    // Look-ups across the object tree and the other caches, GUI thread,
+    // read locks only (tvrkernellookups.cpp).
+    // The customers whose long-term arming is switched together with this
+    // one's, in the order found; an id may come more than once.
+    QList<int> getCustBranch(int idcust) const;
+    bool checkLongarm(int idobj) const;
+    // idobj, when given, receives the object actually tested.
+    bool hasLongarm(int idcust, int* idobj = nullptr) const;
+    // Cameras (subtypes 4 and 102) linked below the object's links.
+    QList<int> getObjVideocams(int idobj) const;
+    // With strict only subtype 4 counts.
+    bool hasObjVideocam(int idobj, bool strict) const;
+    SharedObjrec getObjVideocamMacros(int idobj, int idmacro) const;
+    // The operator's active readers, each with its active device.
+    QList<QPair<SharedObjrec, SharedObjrec>> getSkdreaders() const;
+    // The communication units the operator may use.
+    SharedObjrecs getCommunits() const;
+    // The card range rooted at the nearest ancestor that roots one; -1.
+    int getDiapId(int idobj) const;
+
     // Stops the check timer, starts a new session, drops the connection's
     // profile, empties every cache but the photos and forgets the operator,
     // the daily password and the replication status. Runs on the link thread
@@ -289,6 +315,8 @@ signals:
     void communitsUpdated(QSet<int> idsobj);
     void dinodeChanged(SharedDinode dn);
     void dinodeRemoved(int type, int idobj);
+    void schemeStates(SharedSchemeStaterecs devices);
+    void schemeCommands(SharedSchemeCommandsrecs devices);
     void updAlarmreactActiveExecs(QList<int> activeExecs);
     void updAlarmreactStatusExecs(QMap<int, QString> statusMap);
     void profile(QString xml);
@@ -338,6 +366,13 @@ signals:
 
 public slots:
     void checkCache();
+    // The device states and the command lists of a plan, by signal.
+    void requestStates(QList<int> objids);
+    void requestCommands(QList<int> objids);
+    // Reached from a dictionary model's assign() (a PlainDictModel or a
+    // DinodesModel, found as the sender): binds and fills that model; false
+    // for another sender or a dictionary the cache does not know.
+    bool assignDict(int iddict, bool updates);
     void onStateChanged(Tvrkernel::State oldval, Tvrkernel::State newval);
     void onProfileChanged(Profile::Renews renews);
 
