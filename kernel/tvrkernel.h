@@ -14,8 +14,6 @@
 #include "kernel/personcache.h"
 #include "kernel/rights.h"
 #include "kernel/schemecommandsrec.h"
-#include "kernel/schemestaterec.h"
-#include "kernel/schemecommandsrec.h"
 #include "kernel/schemepackcache.h"
 #include "kernel/schemestaterec.h"
 #include "kernel/xophotocache.h"

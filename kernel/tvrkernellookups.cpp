@@ -26,6 +26,29 @@ bool canLongarm(const Objrec* o)
     return obj::canLongarm(o->type, o->subtype);
 }
 
+// Calls `fn` with each cached camera (type 178) linked below one of the
+// object's links, in link-id order, until it returns false.
+void foreachLinkedCamera(const Linkcache& links, const Objcache& objcache, int idobj,
+                         const std::function<bool(const Objrec&)>& fn)
+{
+    CacheReadLocker lock(&links);
+    const auto& all = links._unsafe_links();
+    QSet<int> own;
+    for (const SharedLinkrec& link : all) {
+        if (link->idobj == idobj)
+            own.insert(link->idlink);
+    }
+    if (own.isEmpty())
+        return;
+    for (const SharedLinkrec& link : all) {
+        if (!own.contains(link->idparent))
+            continue;
+        const SharedObjrec cam = objcache.get(link->idobj);
+        if (cam && cam->type == 178 && !fn(*cam))
+            return;
+    }
+}
+
 constexpr int linkKindVideo = 5;
 constexpr int linkRoleObject = 1;
 constexpr int linkRoleCamera = 4;
@@ -150,44 +173,22 @@ bool Tvrkernel::hasLongarm(int idcust, int* idobj) const
 QList<int> Tvrkernel::getObjVideocams(int idobj) const
 {
     QList<int> cameras;
-    CacheReadLocker lock(&linkCache);
-    const auto& links = linkCache._unsafe_links();
-    QSet<int> own;
-    for (const SharedLinkrec& link : links) {
-        if (link->idobj == idobj)
-            own.insert(link->idlink);
-    }
-    if (own.isEmpty())
-        return cameras;
-    for (const SharedLinkrec& link : links) {
-        if (!own.contains(link->idparent))
-            continue;
-        const SharedObjrec cam = objcache.get(link->idobj);
-        if (cam && cam->type == 178 && (cam->subtype == 4 || cam->subtype == 102))
-            cameras.append(cam->id);
-    }
+    foreachLinkedCamera(linkCache, objcache, idobj, [&cameras](const Objrec& cam) {
+        if (cam.subtype == 4 || cam.subtype == 102)
+            cameras.append(cam.id);
+        return true;
+    });
     return cameras;
 }
 
 bool Tvrkernel::hasObjVideocam(int idobj, bool strict) const
 {
-    CacheReadLocker lock(&linkCache);
-    const auto& links = linkCache._unsafe_links();
-    QSet<int> own;
-    for (const SharedLinkrec& link : links) {
-        if (link->idobj == idobj)
-            own.insert(link->idlink);
-    }
-    if (own.isEmpty())
-        return false;
-    for (const SharedLinkrec& link : links) {
-        if (!own.contains(link->idparent))
-            continue;
-        const SharedObjrec cam = objcache.get(link->idobj);
-        if (cam && cam->type == 178 && (cam->subtype == 4 || (!strict && cam->subtype == 102)))
-            return true;
-    }
-    return false;
+    bool found = false;
+    foreachLinkedCamera(linkCache, objcache, idobj, [&found, strict](const Objrec& cam) {
+        found = cam.subtype == 4 || (!strict && cam.subtype == 102);
+        return !found;
+    });
+    return found;
 }
 
 SharedObjrec Tvrkernel::getObjVideocamMacros(int idobj, int idmacro) const
