@@ -27,13 +27,14 @@ PlainDictModel::PlainDictModel(QObject* parent, int iddict, bool noUpdates, bool
 
 void PlainDictModel::setSource(unsigned int sourceId, const QObject* source)
 {
-    if (sourceId == this->sourceId)
+    if (sourceId == this->sourceId && (sourceId == 0 || sourceObject || !source))
         return;
     if (this->sourceId != 0) {
         disconnect(this, &PlainDictModel::assign, nullptr, nullptr);
         clear();
     }
     this->sourceId = sourceId;
+    sourceObject = source;
     if (source) {
         // The source is a Kernel connection, which this kit does not know by
         // type: the slot is found by its signature.

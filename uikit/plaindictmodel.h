@@ -4,6 +4,7 @@
 #include "uikit/itemlistmodel.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QVariant>
 
 // The nodes of one Kernel dictionary as an id/name list. Object types (240),
@@ -24,7 +25,9 @@ public:
     PlainDictModel(QObject* parent, int iddict, bool noUpdates, bool checkable);
 
     // Binds the model to another source (0 and null: to none) and fills it
-    // from the new one at once; nothing when the id is already bound.
+    // from the new one at once; nothing when the id is already bound, unless
+    // the bound object is gone and another one with that id is given (a
+    // connection rebuilt under its id).
     void setSource(unsigned int sourceId, const QObject* source);
     // Empties the rows when the dictionary changes or when forced, then asks
     // the source for a dictionary number of 1 or more.
@@ -52,6 +55,7 @@ private:
     const bool noUpdates;
     QMap<int, int> nodeFlags;
     unsigned int sourceId = 0;
+    QPointer<const QObject> sourceObject;
     int iddict;
     QVariant ownerData;
 };

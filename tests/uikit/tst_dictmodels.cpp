@@ -233,6 +233,21 @@ void TestDictModels::plainInitAndSource()
     QVERIFY(model.isEmpty());
     QCOMPARE(second.assigned, 2);
 
+    // a source rebuilt under the bound id is bound again
+    {
+        auto* replaced = new FakeSource;
+        replaced->nodes = {node(245, 3, 1, "replaced")};
+        model.setSource(3, replaced);
+        QCOMPARE(labelsOf(model), QStringList{"replaced"});
+        delete replaced;
+    }
+    FakeSource rebuilt;
+    rebuilt.nodes = {node(245, 4, 1, "rebuilt")};
+    model.setSource(3, &rebuilt);
+    QCOMPARE(labelsOf(model), QStringList{"rebuilt"});
+    model.setSource(3, &first);
+    QCOMPARE(labelsOf(model), QStringList{"rebuilt"});
+
     model.setDataValue(17);
     QCOMPARE(model.dataValue(), QVariant(17));
 }
