@@ -138,6 +138,14 @@ void TestObjQueries::fields()
     QVERIFY(!cache.isActive(999));
     QVERIFY(!cache.isUktA(10));
     QVERIFY(cache.getIcon(999, 16).isEmpty());
+    QCOMPARE(cache.getSubtypeString(999, true), QString());
+
+    // a loop answers through its device; a loop under anything else, never
+    using velmor::tvra::obj::channel::Any;
+    QVERIFY(cache.isInstantChannel(10, Any));
+    QVERIFY(cache.isInstantChannel(12, Any));
+    QVERIFY(!cache.isInstantChannel(15, Any));
+    QVERIFY(!cache.isInstantChannel(999, Any));
 
     int seen = 0;
     QVERIFY(cache.use(12, [&seen](Objrec* o) { seen = o->id; }));
