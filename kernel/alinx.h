@@ -63,6 +63,10 @@ signals:
     void disconnected();
 
 private:
+    // The binding records the handle while it registers the client, so that
+    // a notification arriving before start() returns already finds it.
+    friend class QLinx;
+
     QLinx* m_binding;
     std::atomic<void*> m_handle {nullptr};
     QByteArray* m_buffer;

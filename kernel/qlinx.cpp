@@ -72,8 +72,10 @@ void* QLinx::startClient(QString host, int port, ALinx* link)
 {
     QMutexLocker locker(&clientsLock);
     void* handle = m_startClient(host.toUtf8().constData(), port, link->bufferSize());
-    if (handle != nullptr)
+    if (handle != nullptr) {
+        link->m_handle = handle;
         clients.insert(handle, link);
+    }
     return handle;
 }
 
