@@ -9,6 +9,7 @@
 #include "kernel/historyconfig.h"
 #include "kernel/linkcache.h"
 #include "kernel/objcache.h"
+#include "kernel/objcmdparams.h"
 #include "kernel/othfields.h"
 #include "kernel/params.h"
 #include "kernel/personcache.h"
@@ -21,6 +22,7 @@
 #include "core/alarmreact.h"
 #include "core/domaintexts.h"
 #include "core/profile.h"
+#include "core/qdatetimeperiod.h"
 #include "core/sharedtmpfile.h"
 #include "kernel/alarmrec.h"
 #include "kernel/clientconn.h"
@@ -373,6 +375,65 @@ public slots:
     bool assignDict(int iddict, bool updates);
     void onStateChanged(Tvrkernel::State oldval, Tvrkernel::State newval);
     void onProfileChanged(Profile::Renews renews);
+
+public:
+    // The device a SIM phone number is written into; sent as it stands.
+    enum SetPhoneMode {
+        SetPhoneVsn = 1,
+        SetPhoneGsm011 = 2,
+        SetPhoneUktA = 3,
+    };
+    Q_ENUM(SetPhoneMode)
+
+    // Event code of a patrol mark and command code of closing an alarm.
+    static constexpr int tecPatrolMark = 563;
+    static constexpr int pcOperatorDropAlarm = 206;
+
+    // Requests and commands to the Kernel. Each returns false and sends
+    // nothing while the link is missing or offline, otherwise the transport's
+    // answer to the hand-over; an answer comes back later as a signal.
+public slots:
+    bool sendCheckpwd(uint uid, QString password);
+    bool sendGenpwd(uint uid);
+
+    bool sendGetCustinfo(int idcust);
+    bool sendGetCustxka(int idcust);
+    bool sendGetCarinfo(int idobj);
+    bool sendGetXoPhoto(int idphoto);
+    bool sendCustimgRequest(uint uid, Tvrkernel::CustimgType type, int idcust, int checksum);
+    bool sendGetPlanImage(uint uid, int idcust);
+    bool sendGetPlaceImage(uint uid, int idcust);
+    bool sendGetSchemepackList(int idcust);
+    bool sendGetSchemepack(int uid, int idscheme);
+    bool sendGetHistoryObj(int idobj);
+    bool sendGetHistoryOper(int uid, int idcust, int idobj, bool full, bool strict, uint idEventStart = -1);
+    bool sendGetHistoryArch(int idcust, int idobj, bool full, bool strict, QDateTimePeriod date);
+    bool sendEvtapeEnable(bool force = false);
+    bool sendEvtapeDisable();
+    bool sendHistoryComment(int idcust, QString& text);
+    bool sendCustComment(int idcust, QString& text);
+
+    bool sendCustcmd(int cmdcode, int idcust, int idxo = -1, QString pswrd = QString(), uint zonenum = 0,
+                     int cmdFlag = 0);
+    bool sendObjcmd(int cmd, int idobj, ObjcmdParams& params);
+    bool sendSkdcmd(int cmd, int idobj, int code);
+    bool sendApplyState(int idobj, int state, int extstate, int hwstate, bool news);
+    bool sendApplySerialnum(int idcust, int serialnum);
+    bool sendAlarmAction(int idcust, int code, QString comment = QString(), int idobj = -1, uint idalarm = -1,
+                         int num = 0, int idgz = -1);
+    bool sendAlarmDrop(uint idalarm, int idcust = -1);
+    bool sendAlarmMove(int idcust, int idpotsrc, int idpotdst, int mode = 0, int idalarm = 0);
+    bool sendAlarmMPODrop(int idobj, QString reason = QString());
+    bool sendAlarmreactAction(short code, int idcust, int idobj, int idreact, uint idalarm, QString comment);
+    bool sendDropGzCust(int idreact, int idcust);
+    bool sendPatrolMark(int idcust, uint idalarm = -1, int mode = -1, QString info = QString());
+    bool sendStopSound();
+    bool sendSetModeTestOn(int idobj, QString& reason, int time = 0);
+    bool sendSetModeTestOff(int idobj);
+    bool sendMaskcmd(int cmd, QList<int> idsobj);
+    bool sendSetPhonenum(int idobj, int sim, Tvrkernel::SetPhoneMode mode, QString phone);
+    bool sendSetGroupkey(int idobj, int idgk);
+    bool sendSetGzStatus(int idgz, int iddn, QString& s);
 
 private:
     // The nested record of the daily password.

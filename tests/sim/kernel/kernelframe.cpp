@@ -1,5 +1,7 @@
 #include "kernelframe.h"
 
+#include "kernelrequests.h"
+
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -322,7 +324,9 @@ QString KernelFrame::describe() const
                                        : QStringLiteral("(%1 bytes, secret)").arg(frameBody.size());
         break;
     default:
-        fields = hexDump(frameBody);
+        fields = describeRequest(frameCode, frameBody);
+        if (fields.isNull())
+            fields = hexDump(frameBody);
         break;
     }
     const QString head = QStringLiteral("0x%1/%2")

@@ -1,0 +1,226 @@
+#include "kernelrequests.h"
+
+#include "kernelframe.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// A layout is a list of fields "TYPE:NAME"; TYPE is i (int32), u (uint32),
+// s (int16), b (byte), l (int64), d (date-time), t (int32-counted text), st
+// (byte-counted text), r (raw text to the end), n (int32 count, then that many
+// int32 ids). A NAME starting with '*' is a secret.
+const QHash<quint16, QString>& layouts()
+{
+    static const QHash<quint16, QString> table = {
+        {81, QStringLiteral("t:*password u:uid")},
+        {82, QStringLiteral("u:uid")},
+        {359, QStringLiteral("i:idcust i:")},
+        {340, QStringLiteral("i:idcust")},
+        {345, QStringLiteral("i:idcust")},
+        {1302, QStringLiteral("i:idobj i:histlen i:histreq i:histfmt")},
+        {336, QStringLiteral("i:idphoto t:checksum")},
+        {386, QStringLiteral("i:uid s:type b:version i:idcust i:checksum i:maxsize i:zipsize")},
+        {597, QStringLiteral("i:uid b:bycust i:idcust")},
+        {598, QStringLiteral("i:uid b:version i:idscheme i:checksum i:maxsize i:zipsize")},
+        {356, QStringLiteral("i:idobj")},
+        {385, QStringLiteral("i:maxlines i:idcust i:!strict i:idobj i:filter i:uid i:!full i:idEvStart i:errlines")},
+        {1308, QStringLiteral("i:code i:type d:dtStart d:dtEnd i:param1 i:param2 l:param3 i:param4 i:ID i:idcust "
+                              "i:idobj i:!strict i:!full")},
+        {22, QStringLiteral("i:maxlen")},
+        {361, QStringLiteral("i:idcust t:comment")},
+        {358, QStringLiteral("i:idcust t:comment")},
+        {1104, QStringLiteral("t:xml")},
+        {1283, QStringLiteral("i:idobj i:state i:extstate i:hwstate i:news")},
+        {1333, QStringLiteral("i:idcust i:serialnum")},
+        {1119, QStringLiteral("i:idcust i:code i:number t:comment i:idgz i:idobj u:idalarm")},
+        {1105, QStringLiteral("u:idalarm i:cmd i:idcust i:idpot")},
+        {1284, QStringLiteral("i:idcust i:idpotsrc i:idpotdst i:mode i:idalarm")},
+        {16400, QStringLiteral("r:xml")},
+        {16641, QStringLiteral("b:version s:code i:idreact u:idalarm i:idcust i:idobj st:comment")},
+        {24661, QStringLiteral("i:idreact i:idcust")},
+        {1113, QStringLiteral("i:idcust u:idalarm i:code i:mode r:info")},
+        {1616, QStringLiteral("r:xml")},
+        {1641, QStringLiteral("i:version i:idobj i:time t:reason")},
+        {1642, QStringLiteral("i:version i:idobj i:time t:reason")},
+        {1643, QStringLiteral("i:version i:idobj")},
+        {364, QStringLiteral("i:idcust n:idscust")},
+        {365, QStringLiteral("i:idcust n:idscust")},
+        {1648, QStringLiteral("i:cmd n:idsobj")},
+        {1644, QStringLiteral("i:idobj i:mode i:sim t:phone")},
+        {1650, QStringLiteral("i:idobj i:idgk")},
+        {16514, QStringLiteral("t:status i:idgz i:iddn")},
+    };
+    return table;
+}
+
+// The device command that sets a configuration password carries it as text.
+constexpr int objcmdSetConfPassword = 92;
+
+class FieldReader
+{
+public:
+    explicit FieldReader(const QByteArray& body) : data(body) {}
+
+    bool atEnd() const { return pos == data.size(); }
+
+    template <typename T>
+    bool read(T& value)
+    {
+        if (data.size() - pos < int(sizeof(T)))
+            return false;
+        value = qFromLittleEndian<T>(data.constData() + pos);
+        pos += int(sizeof(T));
+        return true;
+    }
+
+    bool readText(QString& text)
+    {
+        qint32 count = 0;
+        if (!read(count) || count < 0 || data.size() - pos < count)
+            return false;
+        text = KernelFrame::fromCp1251(data.mid(pos, count));
+        pos += count;
+        return true;
+    }
+
+    bool readShortText(QString& text)
+    {
+        quint8 count = 0;
+        if (!read(count) || data.size() - pos < count)
+            return false;
+        text = KernelFrame::fromCp1251(data.mid(pos, count));
+        pos += count;
+        return true;
+    }
+
+    QString rest()
+    {
+        const QString text = KernelFrame::fromCp1251(data.mid(pos));
+        pos = data.size();
+        return text;
+    }
+
+private:
+    const QByteArray& data;
+    int pos = 0;
+};
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// One field's value as text, or a null text when the body ends too soon.
+QString readField(FieldReader& reader, const QString& type)
+{
+    if (type == QLatin1String("i")) {
+        qint32 v = 0;
+        return reader.read(v) ? QString::number(v) : QString();
+    }
+    if (type == QLatin1String("u")) {
+        quint32 v = 0;
+        return reader.read(v) ? QString::number(v) : QString();
+    }
+    if (type == QLatin1String("s")) {
+        qint16 v = 0;
+        return reader.read(v) ? QString::number(v) : QString();
+    }
+    if (type == QLatin1String("b")) {
+        quint8 v = 0;
+        return reader.read(v) ? QString::number(v) : QString();
+    }
+    if (type == QLatin1String("l")) {
+        qint64 v = 0;
+        return reader.read(v) ? QString::number(v) : QString();
+    }
+    if (type == QLatin1String("d")) {
+        quint64 bits = 0;
+        if (!reader.read(bits))
+            return QString();
+        double days = 0;
+        std::memcpy(&days, &bits, sizeof days);
+        return QString::number(days, 'f', 6);
+    }
+    QString text;
+    if (type == QLatin1String("t"))
+        return reader.readText(text) ? quoted(text) : QString();
+    if (type == QLatin1String("st"))
+        return reader.readShortText(text) ? quoted(text) : QString();
+    if (type == QLatin1String("r"))
+        return quoted(reader.rest());
+    if (type == QLatin1String("n")) {
+        qint32 count = 0;
+        if (!reader.read(count) || count < 0)
+            return QString();
+        QStringList ids;
+        for (qint32 i = 0; i < count; ++i) {
+            qint32 id = 0;
+            if (!reader.read(id))
+                return QString();
+            ids << QString::number(id);
+        }
+        return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    return QString();
+}
+
+QString describeLayout(const QString& layout, const QByteArray& body)
+{
+    FieldReader reader(body);
+    QStringList fields;
+    for (const QString& field : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int colon = field.indexOf(QLatin1Char(':'));
+        const QString type = field.left(colon);
+        QString name = field.mid(colon + 1);
+        const bool secret = name.startsWith(QLatin1Char('*'));
+        if (secret)
+            name.remove(0, 1);
+        QString value = readField(reader, type);
+        if (value.isNull())
+            return QString();
+        if (secret)
+            value = QStringLiteral("***");
+        fields << (name.isEmpty() ? value : name + QLatin1Char('=') + value);
+    }
+    if (!reader.atEnd())
+        return QString();
+    return fields.join(QStringLiteral("; ")) + QLatin1Char(';');
+}
+
+// Message 1107 comes in two forms: an access-control command (three ints) or
+// a device command with its parameters and text.
+QString describeObjcmd(const QByteArray& body)
+{
+    if (body.size() == 12)
+        return describeLayout(QStringLiteral("i:idobj i:cmd i:code"), body);
+    if (body.size() < 8)
+        return QString();
+    const bool secret = qFromLittleEndian<qint32>(body.constData() + 4) == objcmdSetConfPassword;
+    return describeLayout(secret ? QStringLiteral("i:idobj i:cmd i: i:p1 i:p2 i:p3 t:*text")
+                                 : QStringLiteral("i:idobj i:cmd i: i:p1 i:p2 i:p3 t:text"),
+                          body);
+}
+
+} // namespace
+
+QString describeRequest(quint16 code, const QByteArray& body)
+{
+    if (code == 1107)
+        return describeObjcmd(body);
+    const auto layout = layouts().constFind(code);
+    if (layout == layouts().constEnd())
+        return QString();
+    QString text = describeLayout(*layout, body);
+    // The code word of a customer command stays out of the log.
+    if (code == 1104) {
+        static const QRegularExpression codeWord(QStringLiteral("<pswrd>[^<]*</pswrd>"));
+        text.replace(codeWord, QStringLiteral("<pswrd>***</pswrd>"));
+    }
+    return text;
+}
