@@ -1,9 +1,11 @@
 // kernelsim: serves the workstation as a Kernel on 127.0.0.1 and plays a
 // scenario file (see kernelscript.h for its steps). Without a scenario it
 // answers registration and login (see kernellogin.h) for the accounts and keys
-// given with --account and --key, and logs every frame. It keeps serving after the
+// given with --account and --key, password checks and commands (see
+// kernelanswers.h), and logs every frame. It keeps serving after the
 // scenario unless --exit is given; a failed scenario exits with 1 under --exit.
 
+#include "kernelanswers.h"
 #include "kernellogin.h"
 #include "kernelscript.h"
 #include "kernelsim.h"
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
     KernelLogin* login = nullptr;
     if (files.isEmpty()) {
         login = new KernelLogin(&sim, &sim);
+        new KernelAnswers(&sim, &sim);
         int userid = 0;
         for (const QString& account : parser.values(accountOption)) {
             const int colon = account.indexOf(QLatin1Char(':'));

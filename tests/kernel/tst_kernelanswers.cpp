@@ -1,0 +1,178 @@
+#include "tests/sim/kernel/kernelanswers.h"
+#include "tests/sim/kernel/kernelframe.h"
+#include "tests/sim/kernel/kernelsim.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <QtTest>
+
+// The simulator's answers to card, password and command requests, read by a
+// plain socket client as the Kernel sends them.
+class TestKernelAnswers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void answers_data();
+    void answers();
+
+private:
+    // Sends the request and reads what comes back within a short time.
+    QList<KernelFrame> exchange(const KernelFrame& request);
+
+    KernelSim* sim = nullptr;
+    KernelAnswers* answerer = nullptr;
+    QTcpSocket* client = nullptr;
+    QByteArray inbox;
+};
+
+void TestKernelAnswers::init()
+{
+    sim = new KernelSim(this);
+    QVERIFY(sim->listen());
+    answerer = new KernelAnswers(sim, this);
+    KernelAnswers::Card card;
+    card.number = "1234.1";
+    card.name = "Магазин \"Ромашка\" & Ко";
+    card.address = "ул. Лесная, 5";
+    card.codeWord = "Берёза";
+    card.state = 3;
+    card.entrance = "2";
+    card.floor = "4";
+    card.others = QStringList{QStringLiteral("синяя дверь")};
+    answerer->addCard(17, card);
+    answerer->addCar(70, {"Лада", "А123ВС", "белый"});
+    answerer->refuseCommand(13);
+    client = new QTcpSocket(this);
+    client->connectToHost(QHostAddress::LocalHost, sim->port());
+    QVERIFY(client->waitForConnected(5000));
+    QVERIFY(sim->waitConnection(0, 5000));
+    inbox.clear();
+}
+
+void TestKernelAnswers::cleanup()
+{
+    delete client;
+    delete answerer;
+    delete sim;
+}
+
+QList<KernelFrame> TestKernelAnswers::exchange(const KernelFrame& request)
+{
+    // A password generation with a marker uid follows the request; whatever
+    // arrives before its answer answers the request.
+    constexpr quint32 marker = 424242;
+    client->write(request.toWire());
+    client->write(KernelFrame(82).putUint(marker).toWire());
+    client->flush();
+    QList<KernelFrame> frames;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        while (inbox.size() >= KernelFrame::headerSize) {
+            const auto code = qFromLittleEndian<quint16>(inbox.constData());
+            const auto length = int(qFromLittleEndian<quint32>(inbox.constData() + 2));
+            if (inbox.size() < KernelFrame::headerSize + length)
+                break;
+            const KernelFrame next(code, inbox.mid(KernelFrame::headerSize, length));
+            inbox.remove(0, KernelFrame::headerSize + length);
+            if (code == 82 && qFromLittleEndian<quint32>(next.body().constData()) == marker)
+                return frames;
+            frames << next;
+        }
+        // The simulator lives on this thread: let it run, then read.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        client->waitForReadyRead(10);
+        inbox += client->readAll();
+    }
+    qWarning() << "the marker's answer did not arrive";
+    return frames;
+}
+
+void TestKernelAnswers::answers_data()
+{
+    QTest::addColumn<KernelFrame>("request");
+    QTest::addColumn<int>("code");
+    // The answer: its body as hex, or for XML its text without the declaration.
+    QTest::addColumn<QString>("answer");
+
+    const KernelFrame passwordRuleOk = [] {
+        KernelFrame f(81);
+        f.putUint(7).putInt(1).putText("Пароль").putText("Пароль соответствует правилам").putInt(1).putInt(0);
+        f.putInt(1).putText("Длина").putText("Не менее 6 символов").putInt(1).putInt(0);
+        return f;
+    }();
+    const KernelFrame passwordRuleBad = [] {
+        KernelFrame f(81);
+        f.putUint(8).putInt(0).putText("Пароль").putText("Пароль не соответствует правилам").putInt(2).putInt(0);
+        f.putInt(1).putText("Длина").putText("Не менее 6 символов").putInt(2).putInt(0);
+        return f;
+    }();
+    QTest::newRow("password accepted") << KernelFrame(81).putText("Сосна77").putUint(7) << 81
+                                       << QString(passwordRuleOk.body().toHex());
+    QTest::newRow("password refused") << KernelFrame(81).putText("abc").putUint(8) << 81
+                                      << QString(passwordRuleBad.body().toHex());
+    QTest::newRow("generated password") << KernelFrame(82).putUint(9) << 82
+                                        << QString(KernelFrame(82).putUint(9).putText("Qw7#rT2y").body().toHex());
+    QTest::newRow("card") << KernelFrame(359).putInt(17).putInt(0) << 36
+                          << "<CustInfo><CustId>17</CustId><CustState>3</CustState><Карточка>1234.1</Карточка>"
+                             "<Наименование>Магазин &quot;Ромашка&quot; &amp; Ко</Наименование>"
+                             "<Адрес>ул. Лесная, 5</Адрес><Пароль>Берёза</Пароль><Подъезд>2</Подъезд>"
+                             "<Этаж>4</Этаж></CustInfo>";
+    QTest::newRow("other fields") << KernelFrame(340).putInt(17) << 36
+                                  << "<CUST_OTHER_FIELDS><CustId>17</CustId><fnOther1>Доп. 1</fnOther1>"
+                                     "<OTHER1>синяя дверь</OTHER1><fnOther2>Доп. 2</fnOther2><OTHER2></OTHER2>"
+                                     "<fnOther3>Доп. 3</fnOther3><OTHER3></OTHER3><fnOther4>Доп. 4</fnOther4>"
+                                     "<OTHER4></OTHER4><fnOther5>Доп. 5</fnOther5><OTHER5></OTHER5>"
+                                     "</CUST_OTHER_FIELDS>";
+    QTest::newRow("premises") << KernelFrame(345).putInt(17) << 36
+                              << "<Характеристика><CustId>17</CustId><Подъезд>2</Подъезд><Этаж>4</Этаж>"
+                                 "</Характеристика>";
+    QTest::newRow("unknown card") << KernelFrame(359).putInt(18).putInt(0) << 0 << QString();
+    QTest::newRow("car") << KernelFrame(1302).putInt(70).putInt(0).putInt(0).putInt(0) << 1302
+                         << "<CarInfo><id>70</id><Model>Лада</Model><Color>белый</Color><StateNum>А123ВС</StateNum>"
+                            "</CarInfo>";
+    QTest::newRow("unknown car") << KernelFrame(1302).putInt(71).putInt(0).putInt(0).putInt(0) << 0 << QString();
+    const QString command =
+        "<SendCommandByCustId><command>%1</command><cust>%2</cust><xoid>-1</xoid><cmdFlag>0</cmdFlag>"
+        "</SendCommandByCustId>";
+    QTest::newRow("command done") << KernelFrame(1104).putText(command.arg(9).arg(17)) << 36
+                                  << "<ActionResult><CustId>17</CustId><Result>GOOD</Result><status>3</status>"
+                                     "<statusext>0</statusext></ActionResult>";
+    QTest::newRow("command refused") << KernelFrame(1104).putText(command.arg(13).arg(17)) << 36
+                                     << "<ActionResult><CustId>17</CustId><Result>BAD</Result><status>3</status>"
+                                        "<statusext>0</statusext></ActionResult>";
+    QTest::newRow("command for an unknown card") << KernelFrame(1104).putText(command.arg(9).arg(18)) << 36
+                                                 << "<ActionResult><CustId>18</CustId><Result>BAD</Result>"
+                                                    "<status>0</status><statusext>0</statusext></ActionResult>";
+}
+
+void TestKernelAnswers::answers()
+{
+    QFETCH(KernelFrame, request);
+    QFETCH(int, code);
+    QFETCH(QString, answer);
+
+    const QList<KernelFrame> frames = exchange(request);
+    if (code == 0) {
+        QVERIFY(frames.isEmpty());
+        return;
+    }
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(int(frames.first().code()), code);
+    if (code == 36 || code == 1302) {
+        KernelBodyReader reader(frames.first().body());
+        QString text;
+        QVERIFY(reader.readCompressedText(text));
+        const QString declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>";
+        QVERIFY(text.startsWith(declaration));
+        QCOMPARE(text.mid(declaration.size()), answer);
+    } else {
+        QCOMPARE(QString(frames.first().body().toHex()), answer);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestKernelAnswers)
+#include "tst_kernelanswers.moc"
