@@ -18,6 +18,8 @@ private slots:
     void cleanup();
     void answers_data();
     void answers();
+    void events_data();
+    void events();
 
 private:
     // Sends the request and reads what comes back within a short time.
@@ -172,6 +174,134 @@ void TestKernelAnswers::answers()
     } else {
         QCOMPARE(QString(frames.first().body().toHex()), answer);
     }
+}
+
+namespace {
+
+// A body as the Kernel compresses it: int32 plain size, then the zlib stream.
+QByteArray inflate(const QByteArray& body)
+{
+    if (body.size() < 4)
+        return QByteArray();
+    QByteArray packed(4, '\0');
+    qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
+    return qUncompress(packed + body.mid(4));
+}
+
+// "idevent/code/text/idobj" of each 1324-byte record.
+QStringList eventsOf(const QByteArray& records)
+{
+    constexpr int size = 1324;
+    QStringList out;
+    for (int at = 0; at + size <= records.size(); at += size) {
+        const char* rec = records.constData() + at;
+        const int textLength = quint8(rec[36]);
+        out << QString("%1/%2/%3/%4")
+                   .arg(qFromLittleEndian<qint32>(rec))
+                   .arg(qFromLittleEndian<qint32>(rec + 32))
+                   .arg(KernelFrame::fromCp1251(QByteArray(rec + 37, textLength)))
+                   .arg(qFromLittleEndian<qint32>(rec + 292));
+    }
+    if (records.size() % size != 0)
+        out << "broken tail";
+    return out;
+}
+
+} // namespace
+
+void TestKernelAnswers::events_data()
+{
+    QTest::addColumn<KernelFrame>("request");
+    QTest::addColumn<int>("code");
+    // The data comes as one body of that code or, with an end marker, as a
+    // bulk stream of several bodies.
+    QTest::addColumn<QString>("endMarker");
+    QTest::addColumn<QStringList>("records");
+
+    QTest::newRow("tape") << KernelFrame(22).putInt(50) << 1372 << QString()
+                          << QStringList{"1/100/Взятие/70", "2/101/Снятие/70", "3/102/Тревога/71"};
+    QTest::newRow("short tape") << KernelFrame(22).putInt(1) << 1372 << QString()
+                                << QStringList{"3/102/Тревога/71"};
+    QTest::newRow("tape off") << KernelFrame(22).putInt(0) << 0 << QString() << QStringList();
+    QTest::newRow("object events") << KernelFrame(356).putInt(70) << 1327 << "<ObjHistory2End/>"
+                                   << QStringList{"1/100/Взятие/70", "2/101/Снятие/70"};
+    QTest::newRow("no object events") << KernelFrame(356).putInt(72) << 1327 << "<ObjHistory2End/>"
+                                      << QStringList();
+    const auto page = [](int idcust, int idobj, int start) {
+        return KernelFrame(385).putInt(50).putInt(idcust).putInt(1).putInt(idobj).putInt(0).putInt(5).putInt(1)
+            .putInt(start).putInt(0);
+    };
+    QTest::newRow("history page") << page(17, -1, 0) << 385 << QString()
+                                  << QStringList{"2/101/Снятие/70", "1/100/Взятие/70"};
+    QTest::newRow("history page continued") << page(17, -1, 2) << 385 << QString()
+                                            << QStringList{"1/100/Взятие/70"};
+    const auto period = [](const QDateTime& from, const QDateTime& to) {
+        const auto days = [](const QDateTime& t) {
+            return QDate(1899, 12, 30).daysTo(t.date()) + t.time().msecsSinceStartOfDay() / 86400000.0;
+        };
+        return KernelFrame(1308).putInt(0).putInt(42).putDouble(days(from)).putDouble(days(to)).putInt(0).putInt(0)
+            .putLong(0).putInt(0).putInt(0).putInt(17).putInt(-1).putInt(1).putInt(1);
+    };
+    const QDate day(2024, 5, 6);
+    QTest::newRow("archive period") << period(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59))) << 1357
+                                    << "<HistoryPeriodEnd/>" << QStringList{"1/100/Взятие/70", "2/101/Снятие/70"};
+    QTest::newRow("archive period before") << period(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(9, 0)))
+                                           << 1357 << "<HistoryPeriodEnd/>" << QStringList{"1/100/Взятие/70"};
+}
+
+void TestKernelAnswers::events()
+{
+    QFETCH(KernelFrame, request);
+    QFETCH(int, code);
+    QFETCH(QString, endMarker);
+    QFETCH(QStringList, records);
+
+    const QDate day(2024, 5, 6);
+    KernelAnswers::Event event;
+    event.idcust = 17;
+    event.idobj = 70;
+    event.idevent = 1, event.code = 100, event.text = "Взятие", event.time = QDateTime(day, QTime(8, 0));
+    answerer->addEvent(event);
+    event.idevent = 2, event.code = 101, event.text = "Снятие", event.time = QDateTime(day, QTime(18, 0));
+    answerer->addEvent(event);
+    event.idcust = 18, event.idobj = 71;
+    event.idevent = 3, event.code = 102, event.text = "Тревога", event.time = QDateTime(day, QTime(19, 0));
+    answerer->addEvent(event);
+    // Small pieces, so that a stream takes several bodies.
+    answerer->bulkPiece = 64;
+
+    const QList<KernelFrame> frames = exchange(request);
+    if (code == 0) {
+        QVERIFY(frames.isEmpty());
+        return;
+    }
+    QByteArray body;
+    int bodies = 0;
+    for (const KernelFrame& frame : frames) {
+        if (frame.code() == code) {
+            body += frame.body();
+            ++bodies;
+        }
+    }
+    if (endMarker.isEmpty()) {
+        QCOMPARE(frames.size(), 1);
+    } else {
+        QVERIFY(bodies >= 1);
+        QCOMPARE(int(frames.last().code()), 36);
+        KernelBodyReader reader(frames.last().body());
+        QString text;
+        QVERIFY(reader.readCompressedText(text));
+        QVERIFY(text.endsWith(endMarker));
+        QCOMPARE(bodies, frames.size() - 1);
+    }
+    QByteArray plain = inflate(body);
+    if (code == 385) {
+        // No-parts flag 0 and the count before the records.
+        QCOMPARE(plain.at(0), char(0));
+        QCOMPARE(qFromLittleEndian<qint32>(plain.constData() + 1), records.size());
+        plain.remove(0, 5);
+    }
+    QCOMPARE(eventsOf(plain), records);
 }
 
 QTEST_GUILESS_MAIN(TestKernelAnswers)

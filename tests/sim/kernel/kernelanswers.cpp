@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
@@ -53,6 +55,18 @@ void KernelAnswers::onFrame(const KernelFrame& frame)
         break;
     case 1104:
         answerCommand(frame.body());
+        break;
+    case 22:
+        answerEvtape(frame.body());
+        break;
+    case 356:
+        answerObjEvents(frame.body());
+        break;
+    case 385:
+        answerHistoryPage(frame.body());
+        break;
+    case 1308:
+        answerHistoryPeriod(frame.body());
         break;
     default:
         break;
@@ -151,6 +165,141 @@ void KernelAnswers::answerCommand(const QByteArray& body)
               + element(QStringLiteral("Result"), good ? QStringLiteral("GOOD") : QStringLiteral("BAD"))
               + element(QStringLiteral("status"), cards.value(idcust).state) + element(QStringLiteral("statusext"), 0)
               + QStringLiteral("</ActionResult>"));
+}
+
+namespace {
+
+// Days since 30.12.1899 of a local date-time, the Kernel's date-time form.
+double tdatetime(const QDateTime& time)
+{
+    if (!time.isValid())
+        return 0;
+    return QDate(1899, 12, 30).daysTo(time.date()) + time.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// Events per page of operative history; a page is the last one when it holds
+// no more than the page size less two.
+constexpr int historyPage = 50;
+
+} // namespace
+
+QByteArray KernelAnswers::eventRecord(const Event& event)
+{
+    KernelFrame record;
+    record.putInt(event.idevent).putInt(event.idcust).putInt(event.custnum).putInt(event.zonenum);
+    record.putDouble(tdatetime(event.time)).putLong(0).putInt(event.code);
+    record.putFixedText(event.text, 255).putInt(event.idobj);
+    record.putFixedText(event.source, 104).putFixedText(event.user, 104).putFixedText(event.info, 104);
+    record.putFixedText(event.xo, 200);
+    // The last text has room for 511 bytes behind its count byte, more than a
+    // count byte can name: at most 255 are used.
+    QByteArray details(512, '\0');
+    const QByteArray bytes = KernelFrame::toCp1251(event.details).left(255);
+    details[0] = char(bytes.size());
+    details.replace(1, bytes.size(), bytes);
+    record.putData(details);
+    return record.body();
+}
+
+QByteArray KernelAnswers::compressed(const QByteArray& plain)
+{
+    QByteArray body;
+    const qint32 size = plain.size();
+    char bytes[4];
+    qToLittleEndian(size, bytes);
+    body.append(bytes, 4);
+    // qCompress puts the size in front, big-endian: the zlib stream follows it.
+    body.append(qCompress(plain).mid(4));
+    return body;
+}
+
+void KernelAnswers::answerEvtape(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 maxlen = 0;
+    if (!reader.readInt(maxlen) || maxlen <= 0)
+        return;
+    QByteArray records;
+    for (int i = qMax(0, events.size() - maxlen); i < events.size(); ++i)
+        records += eventRecord(events.at(i));
+    ++answerCount;
+    sim->send(KernelFrame(1372, compressed(records)));
+}
+
+void KernelAnswers::answerObjEvents(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 idobj = 0;
+    if (!reader.readInt(idobj))
+        return;
+    QByteArray records;
+    for (const Event& event : qAsConst(events)) {
+        if (event.idobj == idobj)
+            records += eventRecord(event);
+    }
+    sendBulk(1327, compressed(records));
+    sendEvent(QStringLiteral("<ObjHistory2End/>"));
+}
+
+void KernelAnswers::answerHistoryPage(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 maxlines = 0, idcust = 0, notStrict = 0, idobj = 0, filter = 0, uid = 0, notFull = 0, start = 0;
+    if (!reader.readInt(maxlines) || !reader.readInt(idcust) || !reader.readInt(notStrict) || !reader.readInt(idobj)
+        || !reader.readInt(filter) || !reader.readInt(uid) || !reader.readInt(notFull) || !reader.readInt(start))
+        return;
+    // Newest first, after the event the page continues from.
+    QList<Event> page;
+    bool started = start <= 0;
+    for (int i = events.size() - 1; i >= 0 && page.size() < qMin(maxlines, historyPage); --i) {
+        const Event& event = events.at(i);
+        if (!started) {
+            started = event.idevent == start;
+            continue;
+        }
+        if (event.idcust == idcust && (idobj < 0 || event.idobj == idobj))
+            page.append(event);
+    }
+    KernelFrame plain;
+    plain.putByte(0).putInt(page.size());
+    for (const Event& event : qAsConst(page))
+        plain.putData(eventRecord(event));
+    ++answerCount;
+    sim->send(KernelFrame(385, compressed(plain.body())));
+}
+
+void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
+{
+    // code, type, then the period's ends; the card and object at offset 48.
+    constexpr int periodOffset = 8;
+    constexpr int idcustOffset = 48;
+    if (body.size() < idcustOffset + 8)
+        return;
+    KernelBodyReader period(body.mid(periodOffset, 16));
+    qint64 startBits = 0, endBits = 0;
+    period.readLong(startBits);
+    period.readLong(endBits);
+    double from = 0, to = 0;
+    std::memcpy(&from, &startBits, sizeof from);
+    std::memcpy(&to, &endBits, sizeof to);
+    KernelBodyReader reader(body.mid(idcustOffset, 8));
+    qint32 idcust = 0, idobj = 0;
+    reader.readInt(idcust);
+    reader.readInt(idobj);
+    QByteArray records;
+    for (const Event& event : qAsConst(events)) {
+        const double at = tdatetime(event.time);
+        if (event.idcust == idcust && (idobj < 0 || event.idobj == idobj) && at >= from && at <= to)
+            records += eventRecord(event);
+    }
+    sendBulk(1357, compressed(records));
+    sendEvent(QStringLiteral("<HistoryPeriodEnd/>"));
+}
+
+void KernelAnswers::sendBulk(quint16 code, const QByteArray& body)
+{
+    for (int pos = 0; pos < body.size(); pos += bulkPiece)
+        sim->send(KernelFrame(code, body.mid(pos, bulkPiece)));
 }
 
 void KernelAnswers::sendEvent(const QString& xml)

@@ -2,6 +2,8 @@
 
 #include "kernelframe.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -15,7 +17,11 @@ class KernelSim;
 // (345, "Характеристика"), a mobile object's car (1302, "CarInfo") and the
 // result of a customer command (1104, "ActionResult": "GOOD" for a known card
 // that is not refused, "BAD" otherwise). Requests for unknown cards or cars
-// get no answer. Lives on the simulator's thread.
+// get no answer. Events come back as the Kernel sends them: the event tape (22
+// with a length, as 1372), an object's events (356, bulk 1327 closed by
+// "ObjHistory2End"), a page of operative history (385) and an archive period
+// (1308, bulk 1357 closed by "HistoryPeriodEnd"), each body compressed.
+// Lives on the simulator's thread.
 class KernelAnswers : public QObject
 {
     Q_OBJECT
@@ -33,6 +39,24 @@ public:
         QStringList others; // up to five values of the other fields
     };
 
+    // One event as the 1324-byte record carries it.
+    struct Event
+    {
+        int idevent = 0;
+        int idcust = -1;
+        int custnum = 0;
+        int zonenum = -1;
+        QDateTime time;
+        int code = 0;
+        QString text;
+        int idobj = -1;
+        QString source;
+        QString user;
+        QString info;
+        QString xo;
+        QString details;
+    };
+
     struct Car
     {
         QString model;
@@ -46,6 +70,15 @@ public:
     void addCar(int idobj, const Car& car) { cars.insert(idobj, car); }
     // Commands (by code) that the Kernel answers as failed.
     void refuseCommand(int cmdcode) { refused.insert(cmdcode, true); }
+    // Events in the order the Kernel holds them, oldest first.
+    void addEvent(const Event& event) { events.append(event); }
+
+    // The record of an event, and a body as the Kernel compresses it: the
+    // int32 plain size, then the zlib stream.
+    static QByteArray eventRecord(const Event& event);
+    static QByteArray compressed(const QByteArray& plain);
+    // Bulk streams are sent in pieces of this many bytes.
+    int bulkPiece = 1000;
 
     int minPasswordLength = 6;
     QString generatedPassword = QStringLiteral("Qw7#rT2y");
@@ -61,11 +94,17 @@ private:
     void answerCard(quint16 code, const QByteArray& body);
     void answerCar(const QByteArray& body);
     void answerCommand(const QByteArray& body);
+    void answerEvtape(const QByteArray& body);
+    void answerObjEvents(const QByteArray& body);
+    void answerHistoryPage(const QByteArray& body);
+    void answerHistoryPeriod(const QByteArray& body);
+    void sendBulk(quint16 code, const QByteArray& body);
     void sendEvent(const QString& xml);
 
     KernelSim* sim;
     QMap<int, Card> cards;
     QMap<int, Car> cars;
     QMap<int, bool> refused;
+    QList<Event> events;
     int answerCount = 0;
 };
