@@ -20,6 +20,8 @@ private slots:
     void answers();
     void events_data();
     void events();
+    void files_data();
+    void files();
 
 private:
     // Sends the request and reads what comes back within a short time.
@@ -302,6 +304,130 @@ void TestKernelAnswers::events()
         plain.remove(0, 5);
     }
     QCOMPARE(eventsOf(plain), records);
+}
+
+void TestKernelAnswers::files_data()
+{
+    QTest::addColumn<KernelFrame>("request");
+    // What came back: "file CODE CHECKSUM" with the file put together from its
+    // chunks, "notice CODE TEXT", "current CODE CHECKSUM", "list ...", or the
+    // photo's end event.
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray plan = QByteArray("PLAN").repeated(300);
+    const QByteArray pack = QByteArray("PACK").repeated(100);
+    const QByteArray photo = QByteArray("JPEG").repeated(50);
+    const auto image = [](int uid, short type, int idcust, int checksum) {
+        return KernelFrame(386).putInt(uid).putShort(type).putByte(1).putInt(idcust).putInt(checksum).putInt(0)
+            .putInt(5242880);
+    };
+    const auto scheme = [](int uid, int idscheme, int checksum) {
+        return KernelFrame(598).putInt(uid).putByte(1).putInt(idscheme).putInt(checksum).putInt(0).putInt(5242880);
+    };
+    QTest::newRow("plan") << image(5, 1, 17, 0) << "file 386 5 1 17 77" << plan;
+    QTest::newRow("plan held") << image(5, 1, 17, 77) << "current 386 77" << QByteArray();
+    QTest::newRow("no place image") << image(6, 2, 17, 0) << "notice 386 Нет изображения" << QByteArray();
+    QTest::newRow("scheme pack") << scheme(7, 3, 0) << "file 598 7 3 99" << pack;
+    QTest::newRow("scheme pack held") << scheme(7, 3, 99) << "current 598 99" << QByteArray();
+    QTest::newRow("unknown scheme pack") << scheme(8, 4, 0) << "notice 598 Нет плана" << QByteArray();
+    QTest::newRow("scheme list of a card") << KernelFrame(597).putInt(0).putByte(1).putInt(17)
+                                           << "list 0: 3 Склад Схема склада" << QByteArray();
+    QTest::newRow("all scheme packs") << KernelFrame(597).putInt(0).putByte(0).putInt(0)
+                                      << "list 0: 3 Склад Схема склада; 5 Офис " << QByteArray();
+    QTest::newRow("photo") << KernelFrame(336).putInt(11).putText("") << "<PHOTOEND><ID>11</ID><REQ>0</REQ>"
+                                                                         "<SHA1>ab12</SHA1></PHOTOEND>"
+                           << photo;
+    QTest::newRow("photo held") << KernelFrame(336).putInt(11).putText("ab12")
+                                << "<PHOTOEND><ID>-11</ID><REQ>0</REQ><SHA1>ab12</SHA1></PHOTOEND>" << QByteArray();
+    QTest::newRow("no photo") << KernelFrame(336).putInt(12).putText("ab12")
+                              << "<PHOTOEND><ID>12</ID><REQ>0</REQ></PHOTOEND>" << QByteArray();
+}
+
+void TestKernelAnswers::files()
+{
+    QFETCH(KernelFrame, request);
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, file);
+
+    answerer->addImage(17, 1, QByteArray("PLAN").repeated(300), 77);
+    answerer->addSchemepack(3, {17, "Склад", "Схема склада", QByteArray("PACK").repeated(100), 99});
+    answerer->addSchemepack(5, {18, "Офис", "", QByteArray("x"), 1});
+    answerer->addPhoto(11, QByteArray("JPEG").repeated(50), "ab12");
+    answerer->filePiece = 300;
+    answerer->bulkPiece = 40;
+
+    const QList<KernelFrame> frames = exchange(request);
+    QVERIFY(!frames.isEmpty());
+    const quint16 code = frames.first().code();
+    QString got;
+    QByteArray assembled;
+    if (request.code() == 336) {
+        QByteArray stream;
+        for (const KernelFrame& frame : frames.mid(0, frames.size() - 1)) {
+            QCOMPARE(int(frame.code()), 338);
+            stream += frame.body();
+        }
+        QCOMPARE(int(frames.last().code()), 36);
+        KernelBodyReader reader(frames.last().body());
+        QVERIFY(reader.readCompressedText(got));
+        got = got.mid(got.indexOf("?>") + 2);
+        assembled = inflate(stream);
+    } else if (code == 597) {
+        const QByteArray readerBytes = inflate(frames.first().body());
+        KernelBodyReader reader(readerBytes);
+        qint32 uid = 0, count = 0;
+        QVERIFY(reader.readInt(uid) && reader.readInt(count));
+        QStringList entries;
+        for (int i = 0; i < count; ++i) {
+            qint32 id = 0, k = 0, skipped = 0;
+            QString name, description;
+            QVERIFY(reader.readInt(id) && reader.readText(name) && reader.readText(description) && reader.readInt(k));
+            for (int j = 0; j < k; ++j)
+                QVERIFY(reader.readInt(skipped));
+            entries << QString("%1 %2 %3").arg(id).arg(name, description);
+        }
+        got = QString("list %1: %2").arg(uid).arg(entries.join("; "));
+    } else {
+        // uid, the image's type (386 only), skip length, version, the card or scheme, the checksum.
+        for (const KernelFrame& frame : frames) {
+            QCOMPARE(frame.code(), code);
+            KernelBodyReader reader(frame.body());
+            qint32 uid = 0, skip = 0, id = 0, checksum = 0;
+            qint16 type = 0;
+            QVERIFY(reader.readInt(uid));
+            if (code == 386)
+                QVERIFY(reader.readShort(type));
+            QVERIFY(reader.readInt(skip));
+            QCOMPARE(skip, 0);
+            QByteArray rest = reader.rest();
+            QCOMPARE(rest.at(0), char(1));
+            const QByteArray fieldsBytes = rest.mid(1);
+            KernelBodyReader fields(fieldsBytes);
+            QVERIFY(fields.readInt(id) && fields.readInt(checksum));
+            QString text;
+            if (checksum == 0) {
+                QVERIFY(fields.readText(text));
+                got = QString("notice %1 %2").arg(code).arg(text);
+            } else if (fields.atEnd()) {
+                got = QString("current %1 %2").arg(code).arg(checksum);
+            } else {
+                qint64 size = 0, total = 0, pos = 0;
+                QVERIFY(fields.readText(text) && fields.readLong(size) && fields.readLong(total)
+                        && fields.readLong(pos));
+                QCOMPARE(size, qint64(-1));
+                QCOMPARE(total, qint64(file.size()));
+                QCOMPARE(pos, qint64(assembled.size()));
+                assembled += fields.rest();
+                got = code == 386 ? QString("file 386 %1 %2 %3 %4").arg(uid).arg(type).arg(id).arg(checksum)
+                                  : QString("file 598 %1 %2 %3").arg(uid).arg(id).arg(checksum);
+            }
+        }
+        if (!file.isEmpty())
+            QVERIFY(frames.size() > 1);
+    }
+    QCOMPARE(got, answer);
+    QCOMPARE(assembled, file);
 }
 
 QTEST_GUILESS_MAIN(TestKernelAnswers)

@@ -68,6 +68,18 @@ void KernelAnswers::onFrame(const KernelFrame& frame)
     case 1308:
         answerHistoryPeriod(frame.body());
         break;
+    case 386:
+        answerImage(frame.body());
+        break;
+    case 597:
+        answerSchemepackList(frame.body());
+        break;
+    case 598:
+        answerSchemepack(frame.body());
+        break;
+    case 336:
+        answerPhoto(frame.body());
+        break;
     default:
         break;
     }
@@ -275,14 +287,16 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
     constexpr int idcustOffset = 48;
     if (body.size() < idcustOffset + 8)
         return;
-    KernelBodyReader period(body.mid(periodOffset, 16));
+    const QByteArray periodBytes = body.mid(periodOffset, 16);
+    KernelBodyReader period(periodBytes);
     qint64 startBits = 0, endBits = 0;
     period.readLong(startBits);
     period.readLong(endBits);
     double from = 0, to = 0;
     std::memcpy(&from, &startBits, sizeof from);
     std::memcpy(&to, &endBits, sizeof to);
-    KernelBodyReader reader(body.mid(idcustOffset, 8));
+    const QByteArray readerBytes = body.mid(idcustOffset, 8);
+    KernelBodyReader reader(readerBytes);
     qint32 idcust = 0, idobj = 0;
     reader.readInt(idcust);
     reader.readInt(idobj);
@@ -294,6 +308,129 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
     }
     sendBulk(1357, compressed(records));
     sendEvent(QStringLiteral("<HistoryPeriodEnd/>"));
+}
+
+void KernelAnswers::answerImage(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 uid = 0, idcust = 0, checksum = 0;
+    qint16 type = 0;
+    QByteArray version;
+    if (!reader.readInt(uid) || !reader.readShort(type))
+        return;
+    version = reader.rest();
+    // version byte, idcust, checksum, maxsize, zipsize
+    const QByteArray tailBytes = version.mid(1);
+    KernelBodyReader tail(tailBytes);
+    if (!tail.readInt(idcust) || !tail.readInt(checksum))
+        return;
+    KernelFrame header;
+    header.putInt(uid).putShort(type).putInt(0).putByte(1).putInt(idcust);
+    const auto image = images.constFind(qMakePair(int(idcust), int(type)));
+    if (image == images.constEnd()) {
+        ++answerCount;
+        sim->send(KernelFrame(386, header.body()).putInt(0).putText(QStringLiteral("Нет изображения")).putBool(false));
+        return;
+    }
+    header.putInt(image->second);
+    if (image->second == checksum) {
+        // The copy held is current.
+        ++answerCount;
+        sim->send(KernelFrame(386, header.body()));
+        return;
+    }
+    sendFile(386, header.body(), image->first);
+}
+
+void KernelAnswers::answerSchemepackList(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 uid = 0, idcust = 0;
+    if (!reader.readInt(uid))
+        return;
+    const QByteArray rest = reader.rest();
+    if (rest.size() >= 5 && rest.at(0) == 1)
+        idcust = qFromLittleEndian<qint32>(rest.constData() + 1);
+    KernelFrame list;
+    int count = 0;
+    for (auto pack = schemepacks.constBegin(); pack != schemepacks.constEnd(); ++pack) {
+        if (idcust > 0 && pack->idcust != idcust)
+            continue;
+        list.putInt(pack.key()).putText(pack->name).putText(pack->description).putInt(1).putInt(pack->idcust);
+        ++count;
+    }
+    KernelFrame plain;
+    plain.putInt(uid).putInt(count).putData(list.body());
+    ++answerCount;
+    sim->send(KernelFrame(597, compressed(plain.body())));
+}
+
+void KernelAnswers::answerSchemepack(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 uid = 0, idscheme = 0, checksum = 0;
+    if (!reader.readInt(uid) || body.size() < 13)
+        return;
+    const QByteArray tailBytes = body.mid(5);
+    KernelBodyReader tail(tailBytes);
+    tail.readInt(idscheme);
+    tail.readInt(checksum);
+    KernelFrame header;
+    header.putInt(uid).putInt(0).putByte(1).putInt(idscheme);
+    const auto pack = schemepacks.constFind(idscheme);
+    if (pack == schemepacks.constEnd()) {
+        ++answerCount;
+        sim->send(KernelFrame(598, header.body()).putInt(0).putText(QStringLiteral("Нет плана")).putBool(true));
+        return;
+    }
+    header.putInt(pack->checksum);
+    if (pack->checksum == checksum) {
+        ++answerCount;
+        sim->send(KernelFrame(598, header.body()));
+        return;
+    }
+    sendFile(598, header.body(), pack->data);
+}
+
+void KernelAnswers::answerPhoto(const QByteArray& body)
+{
+    KernelBodyReader reader(body);
+    qint32 idphoto = 0;
+    QString checksum;
+    if (!reader.readInt(idphoto) || !reader.readText(checksum))
+        return;
+    const auto photo = photos.constFind(idphoto);
+    QString end;
+    if (photo == photos.constEnd()) {
+        // Neither stream nor checksum: the workstation forgets the photo.
+        end = QStringLiteral("<PHOTOEND><ID>%1</ID><REQ>0</REQ></PHOTOEND>").arg(idphoto);
+    } else if (photo->second == checksum) {
+        // A negative id: the photo held is current.
+        end = QStringLiteral("<PHOTOEND><ID>%1</ID><REQ>0</REQ><SHA1>%2</SHA1></PHOTOEND>")
+                  .arg(-idphoto)
+                  .arg(photo->second.toHtmlEscaped());
+    } else {
+        // The stream: uint32 plain size, then the zlib stream.
+        sendBulk(338, compressed(photo->first));
+        end = QStringLiteral("<PHOTOEND><ID>%1</ID><REQ>0</REQ><SHA1>%2</SHA1></PHOTOEND>")
+                  .arg(idphoto)
+                  .arg(photo->second.toHtmlEscaped());
+    }
+    sendEvent(end);
+}
+
+void KernelAnswers::sendFile(quint16 code, const QByteArray& header, const QByteArray& data)
+{
+    // Sent as it is: a negative size says that the file is not compressed.
+    ++answerCount;
+    int pos = 0;
+    do {
+        const QByteArray chunk = data.mid(pos, filePiece);
+        KernelFrame frame(code, header);
+        frame.putText(QString()).putLong(-1).putLong(data.size()).putLong(pos).putData(chunk);
+        sim->send(frame);
+        pos += chunk.size();
+    } while (pos < data.size());
 }
 
 void KernelAnswers::sendBulk(quint16 code, const QByteArray& body)

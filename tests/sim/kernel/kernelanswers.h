@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QString>
 
@@ -21,7 +22,10 @@ class KernelSim;
 // with a length, as 1372), an object's events (356, bulk 1327 closed by
 // "ObjHistory2End"), a page of operative history (385) and an archive period
 // (1308, bulk 1357 closed by "HistoryPeriodEnd"), each body compressed.
-// Lives on the simulator's thread.
+// Files come in chunks as the Kernel sends them: customer images (386) and
+// scheme packs (598), or a notice that the copy held is current; the list of
+// scheme packs (597); a key holder's photo (336, bulk 338 closed by
+// "PHOTOEND"). Lives on the simulator's thread.
 class KernelAnswers : public QObject
 {
     Q_OBJECT
@@ -57,6 +61,15 @@ public:
         QString details;
     };
 
+    struct Schemepack
+    {
+        int idcust = 0;
+        QString name;
+        QString description;
+        QByteArray data;
+        int checksum = 0;
+    };
+
     struct Car
     {
         QString model;
@@ -70,6 +83,19 @@ public:
     void addCar(int idobj, const Car& car) { cars.insert(idobj, car); }
     // Commands (by code) that the Kernel answers as failed.
     void refuseCommand(int cmdcode) { refused.insert(cmdcode, true); }
+    // Type 1 plan, 2 place.
+    void addImage(int idcust, int type, const QByteArray& data, int checksum)
+    {
+        images.insert(qMakePair(idcust, type), qMakePair(data, checksum));
+    }
+    void addSchemepack(int idscheme, const Schemepack& pack) { schemepacks.insert(idscheme, pack); }
+    void addPhoto(int idphoto, const QByteArray& data, const QString& sha1)
+    {
+        photos.insert(idphoto, qMakePair(data, sha1));
+    }
+    // Files are sent in chunks of this many bytes.
+    int filePiece = 4096;
+
     // Events in the order the Kernel holds them, oldest first.
     void addEvent(const Event& event) { events.append(event); }
 
@@ -98,6 +124,12 @@ private:
     void answerObjEvents(const QByteArray& body);
     void answerHistoryPage(const QByteArray& body);
     void answerHistoryPeriod(const QByteArray& body);
+    void answerImage(const QByteArray& body);
+    void answerSchemepackList(const QByteArray& body);
+    void answerSchemepack(const QByteArray& body);
+    void answerPhoto(const QByteArray& body);
+    // Chunks of a file after the header common to all of them.
+    void sendFile(quint16 code, const QByteArray& header, const QByteArray& data);
     void sendBulk(quint16 code, const QByteArray& body);
     void sendEvent(const QString& xml);
 
@@ -106,5 +138,8 @@ private:
     QMap<int, Car> cars;
     QMap<int, bool> refused;
     QList<Event> events;
+    QMap<QPair<int, int>, QPair<QByteArray, int>> images;
+    QMap<int, Schemepack> schemepacks;
+    QMap<int, QPair<QByteArray, QString>> photos;
     int answerCount = 0;
 };
