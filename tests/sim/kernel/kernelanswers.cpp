@@ -327,19 +327,10 @@ void KernelAnswers::answerImage(const QByteArray& body)
     KernelFrame header;
     header.putInt(uid).putShort(type).putInt(0).putByte(1).putInt(idcust);
     const auto image = images.constFind(qMakePair(int(idcust), int(type)));
-    if (image == images.constEnd()) {
-        ++answerCount;
-        sim->send(KernelFrame(386, header.body()).putInt(0).putText(QStringLiteral("Нет изображения")).putBool(false));
-        return;
-    }
-    header.putInt(image->second);
-    if (image->second == checksum) {
-        // The copy held is current.
-        ++answerCount;
-        sim->send(KernelFrame(386, header.body()));
-        return;
-    }
-    sendFile(386, header.body(), image->first);
+    if (image == images.constEnd())
+        sendFileNotice(386, header, QStringLiteral("Нет изображения"), false);
+    else
+        sendFileAnswer(386, header, image->first, image->second, checksum);
 }
 
 void KernelAnswers::answerSchemepackList(const QByteArray& body)
@@ -378,18 +369,10 @@ void KernelAnswers::answerSchemepack(const QByteArray& body)
     KernelFrame header;
     header.putInt(uid).putInt(0).putByte(1).putInt(idscheme);
     const auto pack = schemepacks.constFind(idscheme);
-    if (pack == schemepacks.constEnd()) {
-        ++answerCount;
-        sim->send(KernelFrame(598, header.body()).putInt(0).putText(QStringLiteral("Нет плана")).putBool(true));
-        return;
-    }
-    header.putInt(pack->checksum);
-    if (pack->checksum == checksum) {
-        ++answerCount;
-        sim->send(KernelFrame(598, header.body()));
-        return;
-    }
-    sendFile(598, header.body(), pack->data);
+    if (pack == schemepacks.constEnd())
+        sendFileNotice(598, header, QStringLiteral("Нет плана"), true);
+    else
+        sendFileAnswer(598, header, pack->data, pack->checksum, checksum);
 }
 
 void KernelAnswers::answerPhoto(const QByteArray& body)
@@ -417,6 +400,26 @@ void KernelAnswers::answerPhoto(const QByteArray& body)
                   .arg(photo->second.toHtmlEscaped());
     }
     sendEvent(end);
+}
+
+void KernelAnswers::sendFileNotice(quint16 code, const KernelFrame& header, const QString& text, bool error)
+{
+    // Checksum 0: there is no file, only the text.
+    ++answerCount;
+    sim->send(KernelFrame(code, header.body()).putInt(0).putText(text).putBool(error));
+}
+
+void KernelAnswers::sendFileAnswer(quint16 code, KernelFrame header, const QByteArray& data, int checksum,
+                                   int held)
+{
+    header.putInt(checksum);
+    if (checksum == held) {
+        // The header alone: the copy held is current.
+        ++answerCount;
+        sim->send(KernelFrame(code, header.body()));
+        return;
+    }
+    sendFile(code, header.body(), data);
 }
 
 void KernelAnswers::sendFile(quint16 code, const QByteArray& header, const QByteArray& data)

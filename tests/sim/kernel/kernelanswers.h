@@ -128,6 +128,11 @@ private:
     void answerSchemepackList(const QByteArray& body);
     void answerSchemepack(const QByteArray& body);
     void answerPhoto(const QByteArray& body);
+    // The answers to a file request after its header (uid, type, skip
+    // length, version and the card or scheme): a notice that there is no
+    // file, or the file unless the checksum held is its own.
+    void sendFileNotice(quint16 code, const KernelFrame& header, const QString& text, bool error);
+    void sendFileAnswer(quint16 code, KernelFrame header, const QByteArray& data, int checksum, int held);
     // Chunks of a file after the header common to all of them.
     void sendFile(quint16 code, const QByteArray& header, const QByteArray& data);
     void sendBulk(quint16 code, const QByteArray& body);
