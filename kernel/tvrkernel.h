@@ -430,6 +430,7 @@ public slots:
     bool sendStopSound();
     bool sendSetModeTestOn(int idobj, QString& reason, int time = 0);
     bool sendSetModeTestOff(int idobj);
+    bool sendSetLongarm(int idcust, bool enable);
     bool sendMaskcmd(int cmd, QList<int> idsobj);
     bool sendSetPhonenum(int idobj, int sim, Tvrkernel::SetPhoneMode mode, QString phone);
     bool sendSetGroupkey(int idobj, int idgk);

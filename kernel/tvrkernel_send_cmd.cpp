@@ -1,11 +1,8 @@
-#include "core/custstate.h"
-#include "core/objmodel.h"
 #include "core/xml.h"
 #include "kernel/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
 #include "kernel/tvrkernellink.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -42,11 +39,6 @@ QString custcmdXml(int cmdcode, int idcust, int idxo, const QString& pswrd, uint
     return text;
 }
 
-bool isUktA(const SharedObjrec& rec)
-{
-    return rec && velmor::tvra::obj::isUktA(rec->type, rec->subtype);
-}
-
 } // namespace
 
 bool Tvrkernel::sendCustcmd(int cmdcode, int idcust, int idxo, QString pswrd, uint zonenum, int cmdFlag)
@@ -72,7 +64,7 @@ bool Tvrkernel::sendObjcmd(int cmd, int idobj, ObjcmdParams& params)
         return false;
     int p3 = params.p3.value();
     if (!params.p3.isSet())
-        p3 = isUktA(objcache.get(idobj)) ? objcmdDefaultP3UktA : objcmdDefaultP3;
+        p3 = objcache.isUktA(idobj) ? objcmdDefaultP3UktA : objcmdDefaultP3;
     const QString textName =
         cmd == objcmdSetConfPassword ? QLinxMsg::secret(QStringLiteral("")) : QStringLiteral("");
     QLinxMsg msg(1107);

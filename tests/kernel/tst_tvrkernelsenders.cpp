@@ -33,6 +33,14 @@ constexpr int cachedPhoto = 3;
 constexpr int uktaDevice = 70;
 constexpr int plainDevice = 71;
 constexpr int deviceCust = 17;
+// A card whose device has two loops with cards of their own, one of them
+// long-armed; and a long-armed card whose device stands alone.
+constexpr int longarmDevice = 80;
+constexpr int longarmCust = 90;
+constexpr int longarmMember = 91;
+constexpr int plainMember = 92;
+constexpr int longarmAlone = 95;
+
 // Link-level and registration traffic that the connection sends on its own.
 bool ownTraffic(quint16 code)
 {
@@ -105,6 +113,7 @@ private slots:
     void offlineLink_data() { senders_data(); }
     void offlineLink();
     void evtapeAfterReconnection();
+    void longarmListsOnlyMembersLackingIt();
     void secretsStayOutOfTheLog_data();
     void secretsStayOutOfTheLog();
 
@@ -159,10 +168,18 @@ void TestTvrkernelSenders::fillCaches(Tvrkernel& k)
         CacheWriteLocker lock(&k.objcache);
         k.objcache._unsafe_put(makeObj(uktaDevice, -1, 157, 602, deviceCust), nullptr);
         k.objcache._unsafe_put(makeObj(plainDevice, -1, 157, 3, deviceCust + 1), nullptr);
+        k.objcache._unsafe_put(makeObj(longarmDevice, -1, 157, 3, longarmCust), nullptr);
+        k.objcache._unsafe_put(makeObj(81, longarmDevice, 162, 1, longarmMember, 1), nullptr);
+        k.objcache._unsafe_put(makeObj(82, longarmDevice, 162, 1, plainMember, 2), nullptr);
+        k.objcache._unsafe_put(makeObj(85, -1, 157, 3, longarmAlone), nullptr);
     }
     {
         CacheWriteLocker lock(&k.custcache);
         k.custcache._unsafe_put(makeCust(deviceCust, false));
+        k.custcache._unsafe_put(makeCust(longarmCust, false));
+        k.custcache._unsafe_put(makeCust(longarmMember, true));
+        k.custcache._unsafe_put(makeCust(plainMember, false));
+        k.custcache._unsafe_put(makeCust(longarmAlone, true));
     }
 }
 
@@ -451,6 +468,16 @@ void TestTvrkernelSenders::senders_data()
     QTest::newRow("test mode off") << SenderCall([](Tvrkernel& k) { return k.sendSetModeTestOff(999); }) << true
                                    << QList<KernelFrame>{frame(1643).putInt(1).putInt(999)}
                                    << QStringList{"cmdPosted -1 Выключить режим \"ПРОВЕРКА\""};
+    QTest::newRow("long-term arming cleared in the branch")
+        << SenderCall([](Tvrkernel& k) { return k.sendSetLongarm(longarmMember, false); }) << true
+        << QList<KernelFrame>{frame(365).putInt(longarmMember).putInt(1).putInt(longarmMember)}
+        << QStringList{QString("cmdPosted %1 Сбросить признак долговременной охраны").arg(longarmMember)};
+    QTest::newRow("long-term arming already set")
+        << SenderCall([](Tvrkernel& k) { return k.sendSetLongarm(longarmAlone, true); }) << false
+        << QList<KernelFrame>() << QStringList();
+    QTest::newRow("long-term arming without a device")
+        << SenderCall([](Tvrkernel& k) { return k.sendSetLongarm(deviceCust + 100, true); }) << false
+        << QList<KernelFrame>() << QStringList();
     QTest::newRow("mask command") << SenderCall([](Tvrkernel& k) { return k.sendMaskcmd(4, {62, 63, 62}); }) << true
                                   << QList<KernelFrame>{frame(1648).putInt(4).putInt(3).putInt(62).putInt(63).putInt(62)}
                                   << QStringList();
@@ -556,6 +583,30 @@ void TestTvrkernelSenders::evtapeAfterReconnection()
     const QList<KernelFrame> frames = framesUntilMarker();
     QCOMPARE(frames.size(), 1);
     QCOMPARE(frames.first().body(), KernelFrame(22).putInt(50).body());
+}
+
+void TestTvrkernelSenders::longarmListsOnlyMembersLackingIt()
+{
+    kernel->start();
+    QVERIFY(sim->waitConnection(0, 15000));
+    QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), 15000);
+    QSignalSpy posted(kernel.get(), &Tvrkernel::cmdPosted);
+    QVERIFY(kernel->sendSetLongarm(longarmCust, true));
+    const QList<KernelFrame> frames = framesUntilMarker();
+    QCOMPARE(frames.size(), 1);
+    // The card, the count, then the ids in no particular order.
+    KernelBodyReader reader(frames.first().body());
+    qint32 idcust = 0, count = 0;
+    QVERIFY(reader.readInt(idcust) && reader.readInt(count));
+    QCOMPARE(int(frames.first().code()), 364);
+    QCOMPARE(idcust, longarmCust);
+    QList<int> ids;
+    for (qint32 i = 0, id = 0; i < count && reader.readInt(id); ++i)
+        ids << id;
+    QVERIFY(reader.atEnd());
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, (QList<int>{longarmCust, plainMember}));
+    QCOMPARE(posted.size(), 1);
 }
 
 namespace {
