@@ -3,6 +3,7 @@
 #include "kernel/alarmrec.h"
 #include "kernel/cachelock.h"
 #include "kernel/tvrkernel.h"
+#include "tests/kernel/objfixture.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -16,7 +17,6 @@
 
 using velmor::tvra::Alarmrec;
 using velmor::tvra::Custrec;
-using velmor::tvra::Objrec;
 
 using SenderCall = std::function<bool(Tvrkernel&)>;
 Q_DECLARE_METATYPE(SenderCall)
@@ -60,19 +60,6 @@ double tdatetime(const QDateTime& t)
 QString custcmd(const QString& inner)
 {
     return "<SendCommandByCustId>" + inner + "</SendCommandByCustId>";
-}
-
-Objrec* makeObj(int id, int parent, int type, int subtype, int idcust, int localaddr = 0)
-{
-    auto* rec = new Objrec();
-    rec->id = id;
-    rec->parent = parent;
-    rec->type = type;
-    rec->subtype = short(subtype);
-    rec->idcust = idcust;
-    rec->localaddr = localaddr;
-    rec->flags = 1;
-    return rec;
 }
 
 Custrec* makeCust(int idcust, bool longarm)
@@ -166,12 +153,12 @@ void TestTvrkernelSenders::fillCaches(Tvrkernel& k)
     QVERIFY(k.xophotos.put(cachedPhoto, newFile(folder), "c0ffee"));
     {
         CacheWriteLocker lock(&k.objcache);
-        k.objcache._unsafe_put(makeObj(uktaDevice, -1, 157, 602, deviceCust), nullptr);
-        k.objcache._unsafe_put(makeObj(plainDevice, -1, 157, 3, deviceCust + 1), nullptr);
-        k.objcache._unsafe_put(makeObj(longarmDevice, -1, 157, 3, longarmCust), nullptr);
-        k.objcache._unsafe_put(makeObj(81, longarmDevice, 162, 1, longarmMember, 1), nullptr);
-        k.objcache._unsafe_put(makeObj(82, longarmDevice, 162, 1, plainMember, 2), nullptr);
-        k.objcache._unsafe_put(makeObj(85, -1, 157, 3, longarmAlone), nullptr);
+        k.objcache._unsafe_put(fixtureObj(uktaDevice, -1, 157, 602, deviceCust, 0), nullptr);
+        k.objcache._unsafe_put(fixtureObj(plainDevice, -1, 157, 3, deviceCust + 1, 0), nullptr);
+        k.objcache._unsafe_put(fixtureObj(longarmDevice, -1, 157, 3, longarmCust, 0), nullptr);
+        k.objcache._unsafe_put(fixtureObj(81, longarmDevice, 162, 1, longarmMember, 1), nullptr);
+        k.objcache._unsafe_put(fixtureObj(82, longarmDevice, 162, 1, plainMember, 2), nullptr);
+        k.objcache._unsafe_put(fixtureObj(85, -1, 157, 3, longarmAlone, 0), nullptr);
     }
     {
         CacheWriteLocker lock(&k.custcache);
