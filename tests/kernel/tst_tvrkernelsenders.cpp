@@ -101,6 +101,8 @@ private slots:
     void offlineLink();
     void evtapeAfterReconnection();
     void longarmListsOnlyMembersLackingIt();
+    void refusedHandOver_data();
+    void refusedHandOver();
     void secretsStayOutOfTheLog_data();
     void secretsStayOutOfTheLog();
 
@@ -594,6 +596,32 @@ void TestTvrkernelSenders::longarmListsOnlyMembersLackingIt()
     std::sort(ids.begin(), ids.end());
     QCOMPARE(ids, (QList<int>{longarmCust, plainMember}));
     QCOMPARE(posted.size(), 1);
+}
+
+void TestTvrkernelSenders::refusedHandOver_data()
+{
+    QTest::addColumn<SenderCall>("call");
+
+    // The transport refuses a message larger than all it may hold waiting.
+    constexpr int tooLarge = (64 << 20) + 1;
+    QTest::newRow("command") << SenderCall([](Tvrkernel& k) {
+        return k.sendCustcmd(9, 17, -1, QString(tooLarge, QLatin1Char('x')));
+    });
+    QTest::newRow("test mode on") << SenderCall([](Tvrkernel& k) {
+        QString reason(tooLarge, QLatin1Char('x'));
+        return k.sendSetModeTestOn(uktaDevice, reason, 30);
+    });
+}
+
+void TestTvrkernelSenders::refusedHandOver()
+{
+    QFETCH(SenderCall, call);
+
+    kernel->start();
+    QVERIFY(sim->waitConnection(0, 15000));
+    QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), 15000);
+    verifyRefused(call);
+    QVERIFY(framesUntilMarker().isEmpty());
 }
 
 namespace {
