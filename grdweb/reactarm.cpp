@@ -1,5 +1,10 @@
 #include "grdweb/reactarm.h"
 
+#include "grdweb/jsonread.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include "grdweb/hashcode.h"
 
 #include <QStringList>
@@ -130,6 +135,29 @@ void registerMetaTypes()
     qRegisterMetaType<QSet<ReactarmAlarmTrid>>("QSet<ReactarmAlarmTrid>");
     qRegisterMetaType<QSet<ReactarmCustTwid>>("QSet<ReactarmCustTwid>");
     qRegisterMetaType<QSet<ReactarmDeviceTwid>>("QSet<ReactarmDeviceTwid>");
+    // Signals declare the types with their namespace; queued connections and
+    // signal spies look them up by that spelling.
+    qRegisterMetaType<ReactarmAlarmActions>("velmor::tvra::reactarm::ReactarmAlarmActions");
+    qRegisterMetaType<SharedReactarmAlarms>("velmor::tvra::reactarm::SharedReactarmAlarms");
+    qRegisterMetaType<QSet<ReactarmAlarmTrid>>("QSet<velmor::tvra::reactarm::ReactarmAlarmTrid>");
+    qRegisterMetaType<QSet<ReactarmCustTwid>>("QSet<velmor::tvra::reactarm::ReactarmCustTwid>");
+    qRegisterMetaType<QSet<ReactarmDeviceTwid>>("QSet<velmor::tvra::reactarm::ReactarmDeviceTwid>");
+}
+
+ReactarmAlarmActions actionsFromJson(const QJsonValue& array)
+{
+    namespace json = velmor::utils::json;
+    ReactarmAlarmActions actions;
+    for (const QJsonValue& element : array.toArray()) {
+        const QJsonObject object = element.toObject();
+        ReactarmAlarmAction action;
+        action.dt = json::fromMsecs(json::toInt64(object.value(QStringLiteral("dt"))));
+        action.code = int16_t(json::toInt(object.value(QStringLiteral("code"))));
+        action.user = json::toText(object.value(QStringLiteral("user")));
+        action.comment = json::toText(object.value(QStringLiteral("comment")));
+        actions.append(action);
+    }
+    return actions;
 }
 
 } // namespace velmor::tvra::reactarm

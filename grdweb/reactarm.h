@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QMetaType>
@@ -121,6 +122,11 @@ struct ReactarmAlarmAction
 using ReactarmAlarmActions = QList<ReactarmAlarmAction>;
 
 QDebug operator<<(QDebug debug, const ReactarmAlarmAction& action);
+
+// The actions of a JSON array of action objects ("dt", "code", "user",
+// "comment"), in array order; an element that is not an object gives an
+// action with empty texts, code 0 and the epoch start.
+ReactarmAlarmActions actionsFromJson(const QJsonValue& array);
 
 struct ReactarmAlarm
 {

@@ -1,11 +1,20 @@
 #include "grdweb/tvrgrdweb.h"
 
 #include "grdweb/tvrgrdweblink.h"
+#include "grdweb/tvrgrdwebresponse_cmd_getalarmreact.h"
+#include "grdweb/tvrgrdwebresponse_cmd_getcustimg.h"
+#include "grdweb/tvrgrdwebresponse_cmd_getcustinfo.h"
+#include "grdweb/tvrgrdwebresponse_cmd_gettzinfo.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
+#include "core/tdatetime.h"
+#include "kernel/recordtypes.h"
 
+#include <QDateTime>
 #include <QMetaEnum>
+#include <QNetworkReply>
 
 using velmor::utils::NetworkAddr;
+using velmor::utils::QueryParameters;
 
 Tvrgrdweb::Tvrgrdweb(QObject* parent, int id, const QString& name, const NetworkAddr& server,
                      QNetworkProxy::ProxyType proxyType, const NetworkAddr& proxy)
@@ -18,6 +27,7 @@ Tvrgrdweb::Tvrgrdweb(QObject* parent, int id, const QString& name, const Network
     , cache(this)
 {
     velmor::tvra::reactarm::registerMetaTypes();
+    registerKernelRecordTypes();
     qRegisterMetaType<Tvrgrdweb::State>("Tvrgrdweb::State");
     connect(this, &Tvrgrdweb::stateChanged, this, &Tvrgrdweb::onStateChanged, Qt::DirectConnection);
 }
@@ -93,4 +103,96 @@ QDebug operator<<(QDebug debug, const Tvrgrdweb* tvrgrdweb)
     else
         debug << "tvrgrdweb#" << tvrgrdweb->id << '(' << tvrgrdweb->name << ')';
     return debug;
+}
+
+template<typename T>
+T* Tvrgrdweb::Link::sendCommand(const QueryParameters& params)
+{
+    const quint32 cmdid = nextGenid();
+    const QString title = QString::asprintf("CMDx%.10x", cmdid) + QStringLiteral("[%1]").arg(T::CMD_NAME);
+    log(false) << title << "<<<" << T::CMD_NAME << params;
+    QueryParameters sent = params;
+    sent.prepend({QStringLiteral("cmd"), T::CMD_NAME});
+    QNetworkReply* reply = send(nam, pathCmd, sent, title);
+    auto response = new T(owner, reply);
+    response->cmdid = cmdid;
+    return response;
+}
+
+uint Tvrgrdweb::sendGetCustimg(int idKernel, int idCust, int imgtype, int hashid)
+{
+    using Reply = TvrgrdwebResponse_cmd_GetCustimg;
+    return link->sendCommand<Reply>({{Reply::PAR_IDKERNEL, idKernel},
+                                     {Reply::PAR_IDCUST, idCust},
+                                     {Reply::PAR_IMGTYPE, imgtype},
+                                     {Reply::PAR_HASH, hashid}})
+        ->cmdid;
+}
+
+uint Tvrgrdweb::sendGetCustimgPlan(int idKernel, int idCust)
+{
+    return sendGetCustimg(idKernel, idCust, 1, 0);
+}
+
+uint Tvrgrdweb::sendGetCustimgPlace(int idKernel, int idCust)
+{
+    return sendGetCustimg(idKernel, idCust, 2, 0);
+}
+
+void Tvrgrdweb::sendGetAlarmreact(int idKernel, int idExec, uint idAlarm)
+{
+    using Reply = TvrgrdwebResponse_cmd_GetAlarmreact;
+    link->sendCommand<Reply>({{Reply::PAR_IDKERNEL, idKernel}, {Reply::PAR_IDALARM, idAlarm}, {Reply::PAR_IDEXEC, idExec}});
+}
+
+void Tvrgrdweb::sendGetCustInfo(int idKernel, int idCust)
+{
+    link->sendCommand<TvrgrdwebResponse_cmd_GetCustinfo>(
+        {{QStringLiteral("idKernel"), idKernel}, {QStringLiteral("idCust"), idCust}});
+}
+
+void Tvrgrdweb::sendGetCustShortInfo(int idKernel, int idCust)
+{
+    link->sendCommand<TvrgrdwebResponse_cmd_GetCustShortInfo>(
+        {{QStringLiteral("idKernel"), idKernel}, {QStringLiteral("idCust"), idCust}});
+}
+
+uint Tvrgrdweb::sendGetTzInfo(int idKernel, int idCust, bool full)
+{
+    int shift = 0;
+    if (full) {
+        cache.lockRead();
+        const int bias = cache.getKernelBias(idKernel);
+        cache.unlockRead();
+        shift = bias >= 1 && bias != velmor::utils::getTimezoneOffsetSeconds() ? 1 : 0;
+    }
+    return link
+        ->sendCommand<TvrgrdwebResponse_cmd_GetTzInfo>({{QStringLiteral("idKernel"), idKernel},
+                                                        {QStringLiteral("idCust"), idCust},
+                                                        {QStringLiteral("dt"), QDateTime::currentSecsSinceEpoch()},
+                                                        {QStringLiteral("shift"), shift},
+                                                        {QStringLiteral("skipTimelist"), !full}})
+        ->cmdid;
+}
+
+void Tvrgrdweb::sendSetAlarmreact(int idKernel, int idExec, uint idAlarm, const QString& actionCodeStr,
+                                  const QString& comment)
+{
+    link->sendCommand<TvrgrdwebResponse_cmd_SetAlarmreact>({{QStringLiteral("idKernel"), idKernel},
+                                                            {QStringLiteral("idAlarm"), idAlarm},
+                                                            {QStringLiteral("idOrgReact"), idExec},
+                                                            {QStringLiteral("actionCode"), actionCodeStr},
+                                                            {QStringLiteral("comment"), comment}});
+}
+
+void Tvrgrdweb::sendSetAlarmreact(int idKernel, int idExec, uint idAlarm, const QString& actionCodeStr)
+{
+    sendSetAlarmreact(idKernel, idExec, idAlarm, actionCodeStr, QString());
+}
+
+void Tvrgrdweb::sendSetAlarmreactViewDecision(int idKernel, int idExec, uint idAlarm)
+{
+    link->sendCommand<TvrgrdwebResponse_cmd_SetAlarmreactViewDecision>({{QStringLiteral("idKernel"), idKernel},
+                                                                        {QStringLiteral("idAlarm"), idAlarm},
+                                                                        {QStringLiteral("idOrgReact"), idExec}});
 }

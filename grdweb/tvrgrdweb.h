@@ -3,7 +3,11 @@
 #include "core/networkaddr.h"
 #include "grdweb/grdwebcache.h"
 #include "grdweb/reactarm.h"
+#include "core/sharedtmpfile.h"
+#include "kernel/tzrec.h"
+#include "kernel/xoinfo.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QNetworkProxy>
 #include <QObject>
@@ -67,10 +71,41 @@ signals:
     void remAlarms(QSet<velmor::tvra::reactarm::ReactarmAlarmTrid> trids);
     void updCusts(QSet<velmor::tvra::reactarm::ReactarmCustTwid> twids);
     void updDevices(QSet<velmor::tvra::reactarm::ReactarmDeviceTwid> twids);
+    void custinfo(int idkernel, int idcust, int state, int extstate, QDateTime statedt, QString num, QString name,
+                  QString address, QStringList phones, QString phone1, QString clas, QString tactic, QString specnaz,
+                  QString comment, QString penal, QString pswrd, QString type, QString objtype, int serial,
+                  QString ident, QString xoname, QString servorg, QString techman, QString objopen, QString lockinfo,
+                  QString addinfo, QString balkon, QString building, int timeenter, bool islongarm, QString front,
+                  QString frontcode, QString floor, QString rooms, QString wtotal, QString wfront, QString wside,
+                  QString wback, QString contract, QString contractinfo, QString letitle, int lecode, int leclass,
+                  QDateTime ledt, QString leinfo, QString latitle, int lacode, QDateTime ladt, QString lainfo,
+                  QString route, SharedXoinfos xoinfolist);
+    void custshortinfo(int idkernel, int idcust, QStringList phones, QString phone1, QString objopen,
+                       QString lockinfo, QString addinfo, QString balkon, QString building, QString front,
+                       QString frontcode, QString floor, QString rooms, QString wtotal, QString wfront, QString wside,
+                       QString wback, QString route, SharedXoinfos xoinfolist);
     void alarmActions(int idkernel, int idexec, uint idalarm, velmor::tvra::reactarm::ReactarmAlarmActions actions,
                       bool append);
+    void planImage(uint cmdid, SharedTmpfile file, QString text);
+    void placeImage(uint cmdid, SharedTmpfile file, QString text);
+    void tzinfo(uint cmdid, QDateTime dt, SharedTzrec tzregime, SharedTzrec tztrouble, SharedTzrec tzdisarm);
+
+public slots:
+    // Commands; callers send them only while isReady(). The ones that return
+    // an id give the command id that their result signal carries.
+    uint sendGetCustimgPlan(int idKernel, int idCust);
+    uint sendGetCustimgPlace(int idKernel, int idCust);
+    void sendGetAlarmreact(int idKernel, int idExec, uint idAlarm);
+    void sendGetCustInfo(int idKernel, int idCust);
+    void sendGetCustShortInfo(int idKernel, int idCust);
+    uint sendGetTzInfo(int idKernel, int idCust, bool full);
+    void sendSetAlarmreact(int idKernel, int idExec, uint idAlarm, const QString& actionCodeStr,
+                           const QString& comment);
+    void sendSetAlarmreact(int idKernel, int idExec, uint idAlarm, const QString& actionCodeStr);
+    void sendSetAlarmreactViewDecision(int idKernel, int idExec, uint idAlarm);
 
 private slots:
+    uint sendGetCustimg(int idKernel, int idCust, int imgtype, int hashid);
     void onStateChanged(Tvrgrdweb::State oldval, Tvrgrdweb::State newval);
 };
 

@@ -6,6 +6,7 @@
 
 #include <QAtomicInteger>
 #include <QDebug>
+#include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QUrl>
@@ -51,6 +52,15 @@ public:
     QNetworkReply* send(QNetworkAccessManager& nam, const QString& path, const velmor::utils::QueryParameters& params,
                         const QString& title);
     QNetworkReply* sendInfo();
+
+    // Posts the command of reply class T with the parameters after "cmd" and
+    // returns the reply object, which deletes itself once it has parsed.
+    template<typename T>
+    T* sendCommand(const velmor::utils::QueryParameters& params);
+
+    // Applies one event of a poll answer to the cache and emits what changed;
+    // evtid numbers the batch in the log.
+    void handleEvt(quint32 evtid, const QString& key, const QJsonValue& value);
 
     // The next value of the process-wide counter of "/info" requests,
     // commands and event batches; the first is 1.

@@ -1,4 +1,5 @@
 #include "grdweb/grdwebsim.h"
+#include "logcapture.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
@@ -18,15 +19,7 @@ using velmor::utils::QueryParameters;
 
 namespace {
 
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    logLines << text;
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        previousHandler(type, context, text);
-}
+using logcapture::logLines;
 
 QNetworkReply* finished(QNetworkReply* reply)
 {
@@ -64,12 +57,12 @@ private slots:
     {
         QVERIFY(sim.start());
         sim.setCheckViewid(false);
-        previousHandler = qInstallMessageHandler(captureLog);
+        logcapture::install();
     }
 
     void cleanupTestCase()
     {
-        qInstallMessageHandler(previousHandler);
+        logcapture::uninstall();
         sim.stop();
     }
 

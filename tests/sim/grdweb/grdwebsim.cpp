@@ -116,6 +116,10 @@ struct GrdwebSim::Impl
     std::deque<QJsonObject> batches;
     std::map<QString, QList<QByteArray>> cookies;
     std::map<QString, Reply> commandReplies;
+    QJsonObject kernels;
+    QJsonObject alarmState;
+    int failEvery = 0;
+    int polls = 0;
     QList<Request> requests;
 
     void handle(const httplib::Request& req, httplib::Response& res);
@@ -177,6 +181,14 @@ GrdwebSim::Reply GrdwebSim::Impl::answer(const Request& request, std::unique_loc
         ++viewCount;
         viewid = nextViewid.isEmpty() ? QStringLiteral("view-%1").arg(viewCount) : nextViewid;
         nextViewid.clear();
+        if (!kernels.isEmpty()) {
+            // Events still queued belonged to the old view; the hand-over
+            // holds their outcome.
+            batches.clear();
+            batches.push_front(QJsonObject{{"login", QJsonObject{{"viewid", viewid}}},
+                                           {"addKernel", kernels},
+                                           {"addAlarmreact", alarmState}});
+        }
         return jsonReply({{"code", 1}, {"viewid", viewid}});
     }
 
@@ -209,6 +221,13 @@ GrdwebSim::Reply GrdwebSim::Impl::answerEvt(const Request& request, std::unique_
         refused.status = 403;
         refused.body = toJson({{"err", "viewid"}});
         return refused;
+    }
+    ++polls;
+    if (failEvery > 0 && polls % failEvery == 0) {
+        Reply failed;
+        failed.status = 500;
+        failed.body = toJson({{"err", "scripted"}});
+        return failed;
     }
     bool ok = false;
     int timeout = request.queryValue("timeout").toInt(&ok);
@@ -438,4 +457,73 @@ void GrdwebSim::clearRequests()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->requests.clear();
+}
+
+void GrdwebSim::setKernels(const QJsonObject& addKernel)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->kernels = addKernel;
+}
+
+void GrdwebSim::putAlarmreact(const QJsonObject& addAlarmreact)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        for (auto kernel = addAlarmreact.begin(); kernel != addAlarmreact.end(); ++kernel) {
+            QJsonObject held = d->alarmState.value(kernel.key()).toObject();
+            const QJsonObject parts = kernel.value().toObject();
+            for (auto part = parts.begin(); part != parts.end(); ++part) {
+                QJsonObject items = held.value(part.key()).toObject();
+                const QJsonObject added = part.value().toObject();
+                for (auto item = added.begin(); item != added.end(); ++item)
+                    items.insert(item.key(), item.value());
+                held.insert(part.key(), items);
+            }
+            d->alarmState.insert(kernel.key(), held);
+        }
+        d->batches.push_back(QJsonObject{{"addAlarmreact", addAlarmreact}});
+    }
+    d->changed.notify_all();
+}
+
+void GrdwebSim::removeAlarm(int idKernel, int idExec, uint idAlarm)
+{
+    const QString k = QString::number(idKernel);
+    const QString e = QString::number(idExec);
+    const QString a = QString::number(idAlarm);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        QJsonObject held = d->alarmState.value(k).toObject();
+        QJsonObject alarms = held.value(e).toObject();
+        alarms.remove(a);
+        held.insert(e, alarms);
+        d->alarmState.insert(k, held);
+        d->batches.push_back(
+            QJsonObject{{"delAlarmreact", QJsonObject{{k, QJsonObject{{e, QJsonObject{{a, QJsonObject()}}}}}}}});
+    }
+    d->changed.notify_all();
+}
+
+QJsonObject GrdwebSim::alarmreactState() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->alarmState;
+}
+
+void GrdwebSim::failEveryPoll(int n)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->failEvery = n;
+}
+
+int GrdwebSim::pollCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->polls;
+}
+
+int GrdwebSim::pendingBatches() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return int(d->batches.size());
 }

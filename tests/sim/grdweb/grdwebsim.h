@@ -83,6 +83,22 @@ public:
     // A poll without the granted view id is refused with 403; on by default.
     void setCheckViewid(bool check);
 
+    // The service's own state. With Kernels set, every granted login is
+    // followed by the hand-over batch "login", "addKernel" with these Kernels
+    // and "addAlarmreact" with every customer, device and alarm held, in
+    // place of the batches still queued for the old view.
+    void setKernels(const QJsonObject& addKernel);
+    // Merges {K: {"custlist"|"devicelist"|E: {id: record}}} into the state and
+    // queues it as an "addAlarmreact" batch.
+    void putAlarmreact(const QJsonObject& addAlarmreact);
+    // Drops the alarm from the state and queues a "delAlarmreact" batch.
+    void removeAlarm(int idKernel, int idExec, uint idAlarm);
+    QJsonObject alarmreactState() const;
+    // Every n-th event poll is answered with HTTP 500; 0 turns it off.
+    void failEveryPoll(int n);
+    int pollCount() const; // event polls answered or held since start
+    int pendingBatches() const;
+
     // "/client/cmd": the answer to a command by its "cmd" value; "{}" by default.
     void setCommandReply(const QString& cmd, const Reply& reply);
 
