@@ -195,6 +195,8 @@ private slots:
         const auto logins = sim->requests("/auth");
         QCOMPARE(logins.size(), 2);
         QVERIFY(logins.at(0).received.msecsTo(logins.at(1).received) >= 350);
+        // The framework's error text of a failed login quotes its URL.
+        QVERIFY(!logLines.join('\n').contains("secret"));
     }
 
     // A broken poll clears the view id and the cache and logs in again at
