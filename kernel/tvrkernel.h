@@ -45,6 +45,7 @@
 #include "kernel/uktkeys.h"
 #include "kernel/xoinfo.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMutex>
@@ -202,6 +203,98 @@ public:
     // is always stopped on its own thread.
     void clear();
 
+    // Device set-up, dictionary, journal, administration, report, search and
+    // SMS requests. Each returns false and sends nothing while the link is
+    // missing or offline, otherwise whether the transport took the message;
+    // answers come back later as signals.
+    enum ReportRequestCode {
+        ReportCodeRaport = 3,
+        ReportCodeAlarmsCalledGZ = 6,
+    };
+    Q_ENUM(ReportRequestCode)
+    enum ReportRequestType {
+        ReportTypeRaport = 1,
+        ReportTypeAlarmsCalledGZ = 27,
+    };
+    Q_ENUM(ReportRequestType)
+
+    // Firmware and configuration file names must be base names: these refuse
+    // one holding "/", "\\" or ".." and send nothing.
+    static bool isBaseFileName(const QString& filename);
+
+    bool sendReportRequest(Tvrkernel::ReportRequestCode code, Tvrkernel::ReportRequestType type, QDateTime from,
+                           QDateTime to, int arg5, int arg6, qint64 arg7, int arg8, int arg9);
+    bool sendComplexReportRequest(QString& stamp, int code, int selectMode, QList<int>& idsrootobj,
+                                  bool showPaused);
+
+public slots:
+    bool sendGetObjcmds(int idobj);
+    bool sendGetXokeys(int idobj);
+    bool sendGetObjfws(int idobj);
+    bool sendSetObjfw(int idobj, QString& filename, QByteArray& data);
+    bool sendPutObjfw011(int idobj, QString& fwver, QByteArray& data);
+    bool sendSetObjfw011Start(int idobj, QString& fwver);
+    bool sendSetObjfw011Stop(int idobj);
+    bool sendGetObjcfg(int idobj, QString& filename);
+    bool sendSetObjcfg(int idobj, QString& filename, QByteArray& data);
+    bool sendGetDevinfo(int idobj);
+    bool sendObjcmd011(int idobj, QString cmdstr, QString text, bool raw = false);
+    bool sendGetUktKeys(int idobj);
+    bool sendSetUktKeys(int idobj, SharedUktKeys keys);
+    bool sendGetValidServerList(int idObject);
+    bool sendSetSelectedComDev(int idObject, int comDevId, int cmdIndex = -1, int cmdParam = -1);
+    bool sendCmtcmdLoad(int idobj);
+    bool sendCmtcmdReset(int idobj);
+    bool sendCmtcmdGetState(int idobj);
+    bool sendCmtcmdRead(int idobj);
+    bool sendCmtcmdGetVersion(int idobj);
+    bool sendCmtcmdSetSpiTypes(int idobj);
+    bool sendCmtcmdGetSpiTypes(int idobj);
+    bool sendCmtcmdSetRetrs(int idobj);
+    bool sendCmtcmdGetRetrs(int idobj);
+    bool sendCmtcmdSetSpiState(int idobj);
+    bool sendCmtcmdGetSpiState(int idobj);
+    bool sendCmtcmdSkdLoad(int idobj);
+    bool sendCmtcmdSkdInit(int idobj);
+
+    bool sendAddDinode(int iddict, QString& value);
+    bool sendUpdDinode(int iddict, int iddn, QString& value);
+    bool sendDelDinode(int iddict, int iddn);
+    bool sendDelDinodes(int iddict, QSet<int>& idsdn);
+    bool sendSwapDinodes(int iddict, int iddn1, int iddn2);
+    bool sendSetStrdata(int type, int idobj, QString& value);
+    bool sendGetTechreqs();
+    bool sendAddTechreq(int idcust, int idxo, QString custnum, QString needdt, QString problem, QString comment,
+                        QString works);
+    bool sendUpdTechreq(int idtr, int idcust, int idxo, QString custnum, QString needdt, QDateTime dtinit,
+                        QDateTime dttrans, QDateTime dtexec, QString problem, QString comment, QString works);
+    bool sendDelTechreq(int idtr, QString custnum, int idxo);
+    bool sendGetTechmarks();
+    bool sendAddTechmark(int idcust, int idxo, QDateTime dt, QString custnum, QString comment);
+    bool sendUpdTechmark(int idtm, int idcust, int idxo, QDateTime dt, QString custnum, QString comment);
+    bool sendDelTechmark(int idtm, QString custnum, int idxo);
+    bool sendGetTechmans();
+    bool sendSmsTechreq(QString phone, QString text, int idcust);
+    bool sendGetClientconns();
+    bool sendGetReplinfo();
+
+    bool sendGetReport_Raport(QDateTimePeriod period);
+    bool sendGetReport_AlarmsCalledGZ(QDateTimePeriod period);
+    bool sendGetComplexReport_Ts(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetComplexReport_TsArmed(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetComplexReport_TsDisarmed(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetComplexReport_TsUntested(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetComplexReport_Longarm(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetComplexReport_TestMode(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetComplexReport_ArmedNoTz(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetComplexReport_DisarmedTz(QString& stamp, QList<int>& idsrootobj, bool showPaused);
+    bool sendGetCustComplexdata(QList<int>& idscust, int uid = 0);
+    bool sendGetCustComplexdata(int idrootobj, int uid = 0);
+    bool sendSearchRequest(QString& sqltext);
+    bool sendSearchRequest(bool includeDisabledCusts, QString& sqltext);
+    bool sendSmsExpress(QString& text, QSet<int>& idscust);
+
+public:
     const int idtvrkernel;
     const QString name;
     const QString host;

@@ -14,7 +14,7 @@ namespace {
 // A layout is a list of fields "TYPE:NAME"; TYPE is i (int32), u (uint32),
 // s (int16), b (byte), l (int64), d (date-time), t (int32-counted text), st
 // (byte-counted text), r (raw text to the end), n (int32 count, then that many
-// int32 ids). A NAME starting with '*' is a secret.
+// int32 ids), a (int32 ids to the end), x (bytes to the end, shown by size). A NAME starting with '*' is a secret.
 const QHash<quint16, QString>& layouts()
 {
     static const QHash<quint16, QString> table = {
@@ -55,6 +55,62 @@ const QHash<quint16, QString>& layouts()
         {1644, QStringLiteral("i:idobj i:mode i:sim t:phone")},
         {1650, QStringLiteral("i:idobj i:idgk")},
         {16514, QStringLiteral("t:status i:idgz i:iddn")},
+        // Device set-up and commutator.
+        {1349, QStringLiteral("i:idobj i:")},
+        {368, QStringLiteral("r:xml")},
+        {1140, QStringLiteral("i:idobj")},
+        {1141, QStringLiteral("i:idobj r:fwver")},
+        {1142, QStringLiteral("i: i:idobj")},
+        {1147, QStringLiteral("i:idobj i: t:filename")},
+        {1184, QStringLiteral("i:idobj")},
+        {1303, QStringLiteral("r:xml")},
+        {1136, QStringLiteral("i:idobj")},
+        {848, QStringLiteral("i:idobj i:")},
+        {849, QStringLiteral("i:idobj i:")},
+        {850, QStringLiteral("i:idobj i:")},
+        {851, QStringLiteral("i:idobj i:")},
+        {853, QStringLiteral("i:idobj i:")},
+        {856, QStringLiteral("i:idobj i:")},
+        {857, QStringLiteral("i:idobj i:")},
+        {858, QStringLiteral("i:idobj i:")},
+        {859, QStringLiteral("i:idobj i:")},
+        {864, QStringLiteral("i:idobj i:")},
+        {865, QStringLiteral("i:idobj i:")},
+        {880, QStringLiteral("i:idobj i:")},
+        {888, QStringLiteral("i:idobj i:")},
+        // Dictionaries and object texts.
+        {273, QStringLiteral("i:ncntype r:value")},
+        {278, QStringLiteral("i:ncntype r:value")},
+        {274, QStringLiteral("i:idobj i:ncntype r:value")},
+        {279, QStringLiteral("i:idobj i:ncntype r:value")},
+        {275, QStringLiteral("i:ncntype n:ids")},
+        {280, QStringLiteral("i:ncntype n:ids")},
+        {281, QStringLiteral("i:idobj1 i:idobj2 i:ncntype")},
+        {289, QStringLiteral("i:idobj i:type r:strdata")},
+        // Technical journal and administration.
+        {1792, QString()},
+        {1793, QString()},
+        {1794, QStringLiteral("t:xml")},
+        {1795, QStringLiteral("t:xml")},
+        {1796, QStringLiteral("t:xml")},
+        {1797, QStringLiteral("t:xml")},
+        {1799, QStringLiteral("t:xml")},
+        {1800, QStringLiteral("t:xml")},
+        {363, QStringLiteral("i:job")},
+        {1130, QStringLiteral("t:xml")},
+        {38, QString()},
+        {4387, QString()},
+        // Reports, search and SMS.
+        {1285, QStringLiteral("i:code i:type d:from d:to i: i: l: i: i:")},
+        {1331, QStringLiteral("r:xml")},
+        {1332, QStringLiteral("r:xml")},
+        {1380, QStringLiteral("r:xml")},
+        {1381, QStringLiteral("r:xml")},
+        {1382, QStringLiteral("r:xml")},
+        {1637, QStringLiteral("i:uid i: a:idscust")},
+        {1315, QStringLiteral("r:sql")},
+        {1645, QStringLiteral("i:disabled t:sql")},
+        {1129, QStringLiteral("t:xml a:idscust")},
     };
     return table;
 }
@@ -97,6 +153,14 @@ public:
         text = KernelFrame::fromCp1251(data.mid(pos, count));
         pos += count;
         return true;
+    }
+
+    // Skips to the end; the number of bytes skipped.
+    int skipRest()
+    {
+        const int skipped = data.size() - pos;
+        pos = data.size();
+        return skipped;
     }
 
     QString rest()
@@ -167,6 +231,15 @@ QString readField(FieldReader& reader, const QString& type)
         }
         return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
     }
+    if (type == QLatin1String("a")) {
+        QStringList ids;
+        qint32 id = 0;
+        while (reader.read(id))
+            ids << QString::number(id);
+        return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    if (type == QLatin1String("x"))
+        return QLatin1Char('$') + QString::number(reader.skipRest());
     return QString();
 }
 
@@ -207,12 +280,49 @@ QString describeObjcmd(const QByteArray& body)
                           body);
 }
 
+// The second int32 of a body, or -1.
+qint32 secondInt(const QByteArray& body)
+{
+    return body.size() >= 8 ? qFromLittleEndian<qint32>(body.constData() + 4) : -1;
+}
+
+// Message 1144: the data of the 011 family (mode 0) comes without a file name.
+QString describeUpload(const QByteArray& body)
+{
+    return describeLayout(secondInt(body) == 0 ? QStringLiteral("i:idobj i:mode x:file")
+                                               : QStringLiteral("i:idobj i:mode t:filename x:file"),
+                          body);
+}
+
+// Message 369: reading (0) and clearing (187) carry no keys, writing (170) the
+// key block.
+QString describeUktKeys(const QByteArray& body)
+{
+    return describeLayout(secondInt(body) == 170 ? QStringLiteral("i:idobj i:mode x:keys")
+                                                 : QStringLiteral("i:idobj i:mode"),
+                          body);
+}
+
+// Message 1137: the channel alone, or with a command index and parameter.
+QString describeComDev(const QByteArray& body)
+{
+    return describeLayout(body.size() > 8 ? QStringLiteral("i:idobj i:comdevid i:cmdindex i:cmdparam")
+                                          : QStringLiteral("i:idobj i:comdevid"),
+                          body);
+}
+
 } // namespace
 
 QString describeRequest(quint16 code, const QByteArray& body)
 {
     if (code == 1107)
         return describeObjcmd(body);
+    if (code == 1144)
+        return describeUpload(body);
+    if (code == 369)
+        return describeUktKeys(body);
+    if (code == 1137)
+        return describeComDev(body);
     const auto layout = layouts().constFind(code);
     if (layout == layouts().constEnd())
         return QString();

@@ -1,0 +1,205 @@
+// The Kernel simulator's answers to device set-up and dictionary requests,
+// read by a plain socket client on 127.0.0.1.
+
+#include "tests/sim/kernel/kerneldevices.h"
+#include "tests/sim/kernel/kernelframe.h"
+#include "tests/sim/kernel/kernelsim.h"
+
+#include <QTcpSocket>
+#include <QXmlStreamReader>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int waitMs = 10000;
+
+QByteArray inflate(const QByteArray& body)
+{
+    if (body.size() < 4)
+        return QByteArray();
+    QByteArray packed(4, '\0');
+    qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
+    return qUncompress(packed + body.mid(4));
+}
+
+// The text of the first element of that name.
+QString elementText(const QString& xml, const QString& name)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestKernelDevices : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<KernelSim> sim;
+    KernelDevices* devices = nullptr;
+    std::unique_ptr<QTcpSocket> client;
+    QByteArray inbox;
+
+    void send(const KernelFrame& frame)
+    {
+        client->write(frame.toWire());
+        client->flush();
+    }
+
+    // The next frame from the simulator; code 0 when none came in time. The
+    // simulator lives on this thread: the wait runs the event loop.
+    KernelFrame receive()
+    {
+        quint32 length = 0;
+        const auto complete = [this, &length] {
+            inbox += client->readAll();
+            if (inbox.size() < KernelFrame::headerSize)
+                return false;
+            length = qFromLittleEndian<quint32>(inbox.constData() + 2);
+            return inbox.size() >= KernelFrame::headerSize + int(length);
+        };
+        if (!QTest::qWaitFor(complete, waitMs))
+            return KernelFrame();
+        KernelFrame frame(qFromLittleEndian<quint16>(inbox.constData()), inbox.mid(KernelFrame::headerSize, int(length)));
+        inbox.remove(0, KernelFrame::headerSize + int(length));
+        return frame;
+    }
+
+    // The XML of a code-36 event.
+    QString event()
+    {
+        const KernelFrame frame = receive();
+        if (frame.code() != 36)
+            return QString();
+        KernelBodyReader reader(frame.body());
+        QString text;
+        return reader.readCompressedText(text) ? text : QString();
+    }
+
+private slots:
+    void init()
+    {
+        sim = std::make_unique<KernelSim>();
+        QVERIFY(sim->listen());
+        devices = new KernelDevices(sim.get(), sim.get());
+        client = std::make_unique<QTcpSocket>();
+        client->connectToHost(QStringLiteral("127.0.0.1"), sim->port());
+        QVERIFY(client->waitForConnected(waitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(sim->isConnected(), waitMs);
+        inbox.clear();
+    }
+
+    void cleanup()
+    {
+        client.reset();
+        sim.reset();
+    }
+
+    void commandsAndFirmwares()
+    {
+        send(KernelFrame(1349).putInt(7).putInt(0));
+        KernelFrame answer = receive();
+        QCOMPARE(answer.code(), quint16(1359));
+        QString xml = KernelFrame::fromCp1251(inflate(answer.body()));
+        QCOMPARE(elementText(xml, QStringLiteral("DEV_ID")), QStringLiteral("7"));
+        QCOMPARE(xml.count(QStringLiteral("<PARAM>")), devices->commands.size());
+        QCOMPARE(elementText(xml, QStringLiteral("LABEL")), QStringLiteral("Взять"));
+
+        send(KernelFrame(1140).putInt(8));
+        answer = receive();
+        QCOMPARE(answer.code(), quint16(1140));
+        xml = KernelFrame::fromCp1251(inflate(answer.body()));
+        QCOMPARE(elementText(xml, QStringLiteral("ObjId")), QStringLiteral("8"));
+        QCOMPARE(elementText(xml, QStringLiteral("FW_2")), QStringLiteral("fw-2.1.bin"));
+    }
+
+    void reserveChannels()
+    {
+        send(KernelFrame(1136).putInt(5));
+        const KernelFrame answer = receive();
+        QCOMPARE(answer.code(), quint16(1136));
+        QString xml = KernelFrame::fromCp1251(answer.body());
+        QVERIFY(xml.contains(QStringLiteral("<ComDev1_Name>GPRS<=></ComDev1_Name>")));
+        xml.replace(QStringLiteral("<=>"), QStringLiteral("(=)"));
+        QCOMPARE(elementText(xml, QStringLiteral("ComDevCount")), QStringLiteral("2"));
+        QCOMPARE(elementText(xml, QStringLiteral("ComDev2_Name")), QStringLiteral("SMS"));
+    }
+
+    // Written keys are read back; a clear empties the table.
+    void keyTable()
+    {
+        QByteArray block(832, '\0');
+        block[5] = 0x11;
+        block[13 + 5] = 0x22;
+        send(KernelFrame(369).putInt(7).putInt(170).putData(block));
+        send(KernelFrame(369).putInt(7).putInt(0));
+        KernelFrame answer = receive();
+        QCOMPARE(answer.code(), quint16(369));
+        QByteArray plain = inflate(answer.body());
+        QCOMPARE(plain.size(), 4 + 13704);
+        QCOMPARE(qFromLittleEndian<qint32>(plain.constData()), 7);
+        QCOMPARE(qFromLittleEndian<qint32>(plain.constData() + 4), 2);
+        QCOMPARE(plain.mid(12, 832), block);
+
+        send(KernelFrame(369).putInt(7).putInt(187));
+        send(KernelFrame(369).putInt(7).putInt(0));
+        answer = receive();
+        plain = inflate(answer.body());
+        QCOMPARE(plain.mid(4), QByteArray(13704, '\0'));
+    }
+
+    // An uploaded configuration file comes back on a read, behind 8 bytes.
+    void configurationFile()
+    {
+        const QByteArray data("\x01\x00\x02 config", 10);
+        send(KernelFrame(1144).putInt(9).putInt(1).putText(QStringLiteral("main.cfg")).putData(data));
+        send(KernelFrame(1147).putInt(9).putInt(-1).putText(QStringLiteral("main.cfg")));
+        const KernelFrame answer = receive();
+        QCOMPARE(answer.code(), quint16(1148));
+        QCOMPARE(qFromLittleEndian<qint32>(answer.body().constData()), 9);
+        QCOMPARE(answer.body().mid(12), data);
+    }
+
+    void dictionaryEdits()
+    {
+        send(KernelFrame(278).putInt(5).putRaw(QStringLiteral("Причина <1>")));
+        QString xml = event();
+        QVERIFY2(xml.contains(QStringLiteral("<AddLabel2Labels>")), qPrintable(xml));
+        const int first = elementText(xml, QStringLiteral("id")).toInt();
+        QCOMPARE(elementText(xml, QStringLiteral("label")), QStringLiteral("Причина <1>"));
+        QCOMPARE(elementText(xml, QStringLiteral("ncntype")), QStringLiteral("5"));
+        QCOMPARE(elementText(xml, QStringLiteral("ncn")), QStringLiteral("0"));
+
+        send(KernelFrame(278).putInt(5).putRaw(QStringLiteral("Вторая")));
+        xml = event();
+        const int second = elementText(xml, QStringLiteral("id")).toInt();
+        QCOMPARE(elementText(xml, QStringLiteral("ncn")), QStringLiteral("1"));
+
+        send(KernelFrame(279).putInt(first).putInt(5).putRaw(QStringLiteral("Новая")));
+        xml = event();
+        QVERIFY(xml.contains(QStringLiteral("<UpdLabel2Labels>")));
+        QCOMPARE(elementText(xml, QStringLiteral("label")), QStringLiteral("Новая"));
+
+        send(KernelFrame(281).putInt(first).putInt(second).putInt(5));
+        xml = event();
+        QVERIFY(xml.contains(QStringLiteral("<SwapToLabels>")));
+        QCOMPARE(elementText(xml, QStringLiteral("ncn1")), QStringLiteral("1"));
+        QCOMPARE(elementText(xml, QStringLiteral("ncn2")), QStringLiteral("0"));
+
+        send(KernelFrame(280).putInt(5).putInt(2).putInt(first).putInt(second));
+        QCOMPARE(elementText(event(), QStringLiteral("id")).toInt(), first);
+        QCOMPARE(elementText(event(), QStringLiteral("id")).toInt(), second);
+        QVERIFY(devices->dictionary().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKernelDevices)
+#include "tst_kerneldevices.moc"

@@ -1,0 +1,249 @@
+#include "kerneldevices.h"
+
+#include "kernelsim.h"
+
+#include <QtEndian>
+
+namespace {
+
+const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
+
+constexpr int keyTableSize = 13704;
+constexpr int keyBlockOffset = 8;
+constexpr int keyBlockSize = 832;
+
+QString element(const QString& name, const QString& text)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(name, text.toHtmlEscaped());
+}
+
+QString element(const QString& name, int value)
+{
+    return element(name, QString::number(value));
+}
+
+qint32 intAt(const QByteArray& body, int offset)
+{
+    return body.size() >= offset + 4 ? qFromLittleEndian<qint32>(body.constData() + offset) : -1;
+}
+
+} // namespace
+
+KernelDevices::KernelDevices(KernelSim* sim, QObject* parent) : QObject(parent), sim(sim)
+{
+    connect(sim, &KernelSim::frameReceived, this, &KernelDevices::onFrame);
+}
+
+QByteArray KernelDevices::compressed(const QByteArray& plain)
+{
+    QByteArray body(4, '\0');
+    qToLittleEndian<qint32>(plain.size(), body.data());
+    // qCompress puts the size in front, big-endian: the zlib stream follows it.
+    body.append(qCompress(plain).mid(4));
+    return body;
+}
+
+QByteArray KernelDevices::keyTable(int idobj) const
+{
+    return keyTables.value(idobj, QByteArray(keyTableSize, '\0'));
+}
+
+void KernelDevices::setKeyTable(int idobj, const QByteArray& table)
+{
+    QByteArray copy = table.left(keyTableSize);
+    copy.append(keyTableSize - copy.size(), '\0');
+    keyTables.insert(idobj, copy);
+}
+
+void KernelDevices::onFrame(const KernelFrame& frame)
+{
+    const QByteArray& body = frame.body();
+    switch (frame.code()) {
+    case 1349:
+        answerCommands(intAt(body, 0));
+        break;
+    case 1140:
+        answerFirmwares(intAt(body, 0));
+        break;
+    case 1136:
+        answerChannels(intAt(body, 0));
+        break;
+    case 369:
+        onKeys(body);
+        break;
+    case 1144:
+        onUpload(body);
+        break;
+    case 1147:
+        onConfigRead(body);
+        break;
+    case 273:
+    case 274:
+    case 275:
+    case 278:
+    case 279:
+    case 280:
+    case 281:
+        onDictionary(frame.code(), body);
+        break;
+    default:
+        break;
+    }
+}
+
+void KernelDevices::answerCommands(int idobj)
+{
+    QString xml = element(QStringLiteral("DEV_ID"), idobj);
+    for (const Command& command : qAsConst(commands)) {
+        xml += QStringLiteral("<PARAM>") + element(QStringLiteral("LABEL"), command.label)
+            + element(QStringLiteral("NUMBER"), command.number) + element(QStringLiteral("LENGTH"), command.length)
+            + element(QStringLiteral("CMD_MODE_ADD"), command.mode) + QStringLiteral("</PARAM>");
+    }
+    xml = QStringLiteral("<COMMANDS>") + xml + QStringLiteral("</COMMANDS>");
+    sim->send(1359, compressed(KernelFrame::toCp1251(xml)));
+}
+
+void KernelDevices::answerFirmwares(int idobj)
+{
+    QString xml = element(QStringLiteral("ObjId"), idobj);
+    for (int i = 0; i < firmwares.size(); ++i)
+        xml += element(QStringLiteral("FW_%1").arg(i + 1), firmwares.at(i));
+    xml = QStringLiteral("<FWLIST>") + xml + QStringLiteral("</FWLIST>");
+    sim->send(1140, compressed(KernelFrame::toCp1251(xml)));
+}
+
+void KernelDevices::answerChannels(int idobj)
+{
+    QString xml = element(QStringLiteral("ObjId"), idobj) + element(QStringLiteral("RDL_State"), 1)
+        + element(QStringLiteral("CurDevChn"), currentChannel)
+        + element(QStringLiteral("ComDevCount"), channels.size());
+    for (int i = 0; i < channels.size(); ++i) {
+        const QString prefix = QStringLiteral("ComDev%1_").arg(i + 1);
+        // The current channel's name ends in "<=>", unescaped, as the Kernel writes it.
+        const QString mark = i + 1 == currentChannel ? QStringLiteral("<=>") : QString();
+        xml += element(prefix + QStringLiteral("Id"), i + 1) + QStringLiteral("<%1Name>%2%3</%1Name>")
+                                                                  .arg(prefix, channels.at(i).name.toHtmlEscaped(), mark)
+            + element(prefix + QStringLiteral("State"), channels.at(i).state);
+    }
+    xml = QStringLiteral("<RDL>") + xml + QStringLiteral("</RDL>");
+    sim->send(1136, KernelFrame::toCp1251(xml));
+}
+
+void KernelDevices::onKeys(const QByteArray& body)
+{
+    const int idobj = intAt(body, 0);
+    const int mode = intAt(body, 4);
+    if (mode == 170 && body.size() == keyBlockOffset + keyBlockSize) {
+        QByteArray table = keyTable(idobj);
+        table.replace(keyBlockOffset, keyBlockSize, body.mid(keyBlockOffset));
+        // The count: the entries up to the last one with a code.
+        int count = 0;
+        for (int i = 0; i < 64; ++i) {
+            if (table.mid(keyBlockOffset + i * 13, 6) != QByteArray(6, '\0'))
+                count = i + 1;
+        }
+        qToLittleEndian<qint32>(count, table.data());
+        keyTables.insert(idobj, table);
+    } else if (mode == 187) {
+        keyTables.remove(idobj);
+    } else if (mode == 0) {
+        QByteArray plain(4, '\0');
+        qToLittleEndian<qint32>(idobj, plain.data());
+        plain.append(keyTable(idobj));
+        sim->send(369, compressed(plain));
+    }
+}
+
+void KernelDevices::onUpload(const QByteArray& body)
+{
+    // Only configuration files (mode 1) are kept: int32 idobj, int32 mode,
+    // counted name, data.
+    if (intAt(body, 4) != 1)
+        return;
+    const int count = intAt(body, 8);
+    if (count < 0 || body.size() < 12 + count)
+        return;
+    setFile(intAt(body, 0), KernelFrame::fromCp1251(body.mid(12, count)), body.mid(12 + count));
+}
+
+void KernelDevices::onConfigRead(const QByteArray& body)
+{
+    const int idobj = intAt(body, 0);
+    const int count = intAt(body, 8);
+    if (count < 0 || body.size() != 12 + count)
+        return;
+    const QByteArray data = file(idobj, KernelFrame::fromCp1251(body.mid(12, count)));
+    sim->send(KernelFrame(1148).putInt(idobj).putLong(0).putData(data));
+}
+
+void KernelDevices::onDictionary(quint16 code, const QByteArray& body)
+{
+    const auto positionOf = [this](int type) {
+        int position = 0;
+        for (const Entry& entry : qAsConst(entries))
+            position += entry.type == type ? 1 : 0;
+        return position;
+    };
+    switch (code) {
+    case 273:
+    case 278: {
+        const int type = intAt(body, 0);
+        const Entry entry {type, KernelFrame::fromCp1251(body.mid(4)), positionOf(type)};
+        const int id = nextEntryId++;
+        entries.insert(id, entry);
+        sendEvent(QStringLiteral("<AddLabel2Labels>%1</AddLabel2Labels>")
+                      .arg(element(QStringLiteral("id"), id) + element(QStringLiteral("label"), entry.label)
+                           + element(QStringLiteral("ncntype"), type) + element(QStringLiteral("ncn"), entry.position)
+                           + element(QStringLiteral("isactive"), 1)));
+        break;
+    }
+    case 274:
+    case 279: {
+        const int id = intAt(body, 0);
+        const int type = intAt(body, 4);
+        auto found = entries.find(id);
+        if (found == entries.end())
+            return;
+        found->label = KernelFrame::fromCp1251(body.mid(8));
+        sendEvent(QStringLiteral("<UpdLabel2Labels>%1</UpdLabel2Labels>")
+                      .arg(element(QStringLiteral("id"), id) + element(QStringLiteral("label"), found->label)
+                           + element(QStringLiteral("ncntype"), type) + element(QStringLiteral("isactive"), 1)));
+        break;
+    }
+    case 275:
+    case 280: {
+        const int type = intAt(body, 0);
+        const int count = intAt(body, 4);
+        for (int i = 0; i < count; ++i) {
+            const int id = intAt(body, 8 + 4 * i);
+            if (entries.remove(id) > 0) {
+                sendEvent(QStringLiteral("<DelLabel2Labels>%1</DelLabel2Labels>")
+                              .arg(element(QStringLiteral("id"), id) + element(QStringLiteral("ncntype"), type)));
+            }
+        }
+        break;
+    }
+    case 281: {
+        const int id1 = intAt(body, 0);
+        const int id2 = intAt(body, 4);
+        const int type = intAt(body, 8);
+        auto first = entries.find(id1);
+        auto second = entries.find(id2);
+        if (first == entries.end() || second == entries.end())
+            return;
+        std::swap(first->position, second->position);
+        sendEvent(QStringLiteral("<SwapToLabels>%1</SwapToLabels>")
+                      .arg(element(QStringLiteral("ncntype"), type) + element(QStringLiteral("id1"), id1)
+                           + element(QStringLiteral("ncn1"), first->position) + element(QStringLiteral("id2"), id2)
+                           + element(QStringLiteral("ncn2"), second->position)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void KernelDevices::sendEvent(const QString& xml)
+{
+    sim->send(KernelFrame(36, KernelFrame::compressedText(declaration + xml)));
+}

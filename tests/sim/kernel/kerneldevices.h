@@ -1,0 +1,87 @@
+#pragma once
+
+#include "kernelframe.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class KernelSim;
+
+// Answers the workstation's device set-up and dictionary requests as a Kernel
+// would, on the simulator it is attached to:
+//   1349 commands of a device      -> 1359 (compressed XML: DEV_ID, PARAM...)
+//   1140 firmware list             -> 1140 (compressed XML: ObjId, FW_n...)
+//   1136 reserve channels          -> 1136 (plain XML, current channel marked "<=>")
+//   369  key table read            -> 369  (compressed: int32 idobj, 13704-byte table);
+//        writes (170) and clears (187) change the table kept per device
+//   1144 configuration upload (mode 1) keeps the file per device and name;
+//   1147 configuration read        -> 1148 (int32 idobj, 8 bytes, the file)
+//   273/278 add, 274/279 rename, 275/280 delete, 281 swap dictionary entries
+//        -> code-36 events "AddLabel2Labels", "UpdLabel2Labels",
+//           "DelLabel2Labels" (one per entry) and "SwapToLabels".
+// Lives on the simulator's thread.
+class KernelDevices : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Command
+    {
+        QString label;
+        int number = 0;
+        int length = 0;
+        int mode = 0;
+    };
+    struct Channel
+    {
+        QString name;
+        int state = 0;
+    };
+
+    explicit KernelDevices(KernelSim* sim, QObject* parent = nullptr);
+
+    // What every device reports.
+    QList<Command> commands = {{QStringLiteral("Взять"), 1, 0, 0}, {QStringLiteral("Снять"), 2, 0, 0}};
+    QStringList firmwares = {QStringLiteral("fw-1.0.bin"), QStringLiteral("fw-2.1.bin")};
+    QList<Channel> channels = {{QStringLiteral("GPRS"), 1}, {QStringLiteral("SMS"), 0}};
+    int currentChannel = 1;
+
+    // The key table of a device: 13704 bytes, zero when never written.
+    QByteArray keyTable(int idobj) const;
+    void setKeyTable(int idobj, const QByteArray& table);
+    // A configuration file of a device, as uploaded or set here.
+    QByteArray file(int idobj, const QString& name) const { return files.value(qMakePair(idobj, name)); }
+    void setFile(int idobj, const QString& name, const QByteArray& data) { files.insert(qMakePair(idobj, name), data); }
+
+    // Dictionary entries: id -> (type, label); positions count from 0 per type.
+    struct Entry
+    {
+        int type = 0;
+        QString label;
+        int position = 0;
+    };
+    const QMap<int, Entry>& dictionary() const { return entries; }
+
+    // A compressed body as the Kernel writes it: int32 plain size, zlib stream.
+    static QByteArray compressed(const QByteArray& plain);
+
+private:
+    void onFrame(const KernelFrame& frame);
+    void answerCommands(int idobj);
+    void answerFirmwares(int idobj);
+    void answerChannels(int idobj);
+    void onKeys(const QByteArray& body);
+    void onUpload(const QByteArray& body);
+    void onConfigRead(const QByteArray& body);
+    void onDictionary(quint16 code, const QByteArray& body);
+    void sendEvent(const QString& xml);
+
+    KernelSim* sim;
+    QMap<int, QByteArray> keyTables;
+    QMap<QPair<int, QString>, QByteArray> files;
+    QMap<int, Entry> entries;
+    int nextEntryId = 5000;
+};
