@@ -1,26 +1,17 @@
 #include "kerneldevices.h"
 
+#include "kernelevent.h"
 #include "kernelsim.h"
 
 #include <QtEndian>
 
 namespace {
 
-const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
+using kernelevent::element;
 
 constexpr int keyTableSize = 13704;
 constexpr int keyBlockOffset = 8;
 constexpr int keyBlockSize = 832;
-
-QString element(const QString& name, const QString& text)
-{
-    return QStringLiteral("<%1>%2</%1>").arg(name, text.toHtmlEscaped());
-}
-
-QString element(const QString& name, int value)
-{
-    return element(name, QString::number(value));
-}
 
 qint32 intAt(const QByteArray& body, int offset)
 {
@@ -32,15 +23,6 @@ qint32 intAt(const QByteArray& body, int offset)
 KernelDevices::KernelDevices(KernelSim* sim, QObject* parent) : QObject(parent), sim(sim)
 {
     connect(sim, &KernelSim::frameReceived, this, &KernelDevices::onFrame);
-}
-
-QByteArray KernelDevices::compressed(const QByteArray& plain)
-{
-    QByteArray body(4, '\0');
-    qToLittleEndian<qint32>(plain.size(), body.data());
-    // qCompress puts the size in front, big-endian: the zlib stream follows it.
-    body.append(qCompress(plain).mid(4));
-    return body;
 }
 
 QByteArray KernelDevices::keyTable(int idobj) const
@@ -100,7 +82,7 @@ void KernelDevices::answerCommands(int idobj)
             + element(QStringLiteral("CMD_MODE_ADD"), command.mode) + QStringLiteral("</PARAM>");
     }
     xml = QStringLiteral("<COMMANDS>") + xml + QStringLiteral("</COMMANDS>");
-    sim->send(1359, compressed(KernelFrame::toCp1251(xml)));
+    sim->send(1359, kernelevent::compressed(KernelFrame::toCp1251(xml)));
 }
 
 void KernelDevices::answerFirmwares(int idobj)
@@ -109,7 +91,7 @@ void KernelDevices::answerFirmwares(int idobj)
     for (int i = 0; i < firmwares.size(); ++i)
         xml += element(QStringLiteral("FW_%1").arg(i + 1), firmwares.at(i));
     xml = QStringLiteral("<FWLIST>") + xml + QStringLiteral("</FWLIST>");
-    sim->send(1140, compressed(KernelFrame::toCp1251(xml)));
+    sim->send(1140, kernelevent::compressed(KernelFrame::toCp1251(xml)));
 }
 
 void KernelDevices::answerChannels(int idobj)
@@ -150,7 +132,7 @@ void KernelDevices::onKeys(const QByteArray& body)
         QByteArray plain(4, '\0');
         qToLittleEndian<qint32>(idobj, plain.data());
         plain.append(keyTable(idobj));
-        sim->send(369, compressed(plain));
+        sim->send(369, kernelevent::compressed(plain));
     }
 }
 
@@ -191,10 +173,10 @@ void KernelDevices::onDictionary(quint16 code, const QByteArray& body)
         const Entry entry {type, KernelFrame::fromCp1251(body.mid(4)), positionOf(type)};
         const int id = nextEntryId++;
         entries.insert(id, entry);
-        sendEvent(QStringLiteral("<AddLabel2Labels>%1</AddLabel2Labels>")
+        sim->send(kernelevent::frame(QStringLiteral("<AddLabel2Labels>%1</AddLabel2Labels>")
                       .arg(element(QStringLiteral("id"), id) + element(QStringLiteral("label"), entry.label)
                            + element(QStringLiteral("ncntype"), type) + element(QStringLiteral("ncn"), entry.position)
-                           + element(QStringLiteral("isactive"), 1)));
+                           + element(QStringLiteral("isactive"), 1))));
         break;
     }
     case 274:
@@ -205,9 +187,9 @@ void KernelDevices::onDictionary(quint16 code, const QByteArray& body)
         if (found == entries.end())
             return;
         found->label = KernelFrame::fromCp1251(body.mid(8));
-        sendEvent(QStringLiteral("<UpdLabel2Labels>%1</UpdLabel2Labels>")
+        sim->send(kernelevent::frame(QStringLiteral("<UpdLabel2Labels>%1</UpdLabel2Labels>")
                       .arg(element(QStringLiteral("id"), id) + element(QStringLiteral("label"), found->label)
-                           + element(QStringLiteral("ncntype"), type) + element(QStringLiteral("isactive"), 1)));
+                           + element(QStringLiteral("ncntype"), type) + element(QStringLiteral("isactive"), 1))));
         break;
     }
     case 275:
@@ -217,8 +199,8 @@ void KernelDevices::onDictionary(quint16 code, const QByteArray& body)
         for (int i = 0; i < count; ++i) {
             const int id = intAt(body, 8 + 4 * i);
             if (entries.remove(id) > 0) {
-                sendEvent(QStringLiteral("<DelLabel2Labels>%1</DelLabel2Labels>")
-                              .arg(element(QStringLiteral("id"), id) + element(QStringLiteral("ncntype"), type)));
+                sim->send(kernelevent::frame(QStringLiteral("<DelLabel2Labels>%1</DelLabel2Labels>")
+                              .arg(element(QStringLiteral("id"), id) + element(QStringLiteral("ncntype"), type))));
             }
         }
         break;
@@ -232,18 +214,13 @@ void KernelDevices::onDictionary(quint16 code, const QByteArray& body)
         if (first == entries.end() || second == entries.end())
             return;
         std::swap(first->position, second->position);
-        sendEvent(QStringLiteral("<SwapToLabels>%1</SwapToLabels>")
+        sim->send(kernelevent::frame(QStringLiteral("<SwapToLabels>%1</SwapToLabels>")
                       .arg(element(QStringLiteral("ncntype"), type) + element(QStringLiteral("id1"), id1)
                            + element(QStringLiteral("ncn1"), first->position) + element(QStringLiteral("id2"), id2)
-                           + element(QStringLiteral("ncn2"), second->position)));
+                           + element(QStringLiteral("ncn2"), second->position))));
         break;
     }
     default:
         break;
     }
-}
-
-void KernelDevices::sendEvent(const QString& xml)
-{
-    sim->send(KernelFrame(36, KernelFrame::compressedText(declaration + xml)));
 }

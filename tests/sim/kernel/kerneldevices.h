@@ -65,9 +65,6 @@ public:
     };
     const QMap<int, Entry>& dictionary() const { return entries; }
 
-    // A compressed body as the Kernel writes it: int32 plain size, zlib stream.
-    static QByteArray compressed(const QByteArray& plain);
-
 private:
     void onFrame(const KernelFrame& frame);
     void answerCommands(int idobj);
@@ -77,7 +74,6 @@ private:
     void onUpload(const QByteArray& body);
     void onConfigRead(const QByteArray& body);
     void onDictionary(quint16 code, const QByteArray& body);
-    void sendEvent(const QString& xml);
 
     KernelSim* sim;
     QMap<int, QByteArray> keyTables;

@@ -1,6 +1,8 @@
-// The Kernel simulator's answers to device set-up and dictionary requests,
-// read by a plain socket client on 127.0.0.1.
+// The Kernel simulator's answers to device set-up, dictionary, search,
+// report-data, technicians and administration requests, read by a plain
+// socket client on 127.0.0.1.
 
+#include "tests/sim/kernel/kerneladmin.h"
 #include "tests/sim/kernel/kerneldevices.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
@@ -38,13 +40,14 @@ QString elementText(const QString& xml, const QString& name)
 
 } // namespace
 
-class TestKernelDevices : public QObject
+class TestKernelResponders : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<KernelSim> sim;
     KernelDevices* devices = nullptr;
+    KernelAdmin* admin = nullptr;
     std::unique_ptr<QTcpSocket> client;
     QByteArray inbox;
 
@@ -90,6 +93,7 @@ private slots:
         sim = std::make_unique<KernelSim>();
         QVERIFY(sim->listen());
         devices = new KernelDevices(sim.get(), sim.get());
+        admin = new KernelAdmin(sim.get(), sim.get());
         client = std::make_unique<QTcpSocket>();
         client->connectToHost(QStringLiteral("127.0.0.1"), sim->port());
         QVERIFY(client->waitForConnected(waitMs));
@@ -199,7 +203,68 @@ private slots:
         QCOMPARE(elementText(event(), QStringLiteral("id")).toInt(), second);
         QVERIFY(devices->dictionary().isEmpty());
     }
+    // A search answers with the rows in bulk 354 and then the end marker;
+    // without customers with "FreeFilter".
+    void search()
+    {
+        send(KernelFrame(1645).putInt(1).putText(QStringLiteral("NAME = 'Ё'")));
+        const KernelFrame rows = receive();
+        QCOMPARE(rows.code(), quint16(354));
+        KernelBodyReader reader(rows.body());
+        QString xml;
+        QVERIFY(reader.readCompressedText(xml));
+        QCOMPARE(xml.count(QStringLiteral("<CustByFilter>")), admin->customers.size());
+        QCOMPARE(elementText(xml, QStringLiteral("custname")), QStringLiteral("ООО \"Ромашка\""));
+        QVERIFY(event().contains(QStringLiteral("<CustsByFilter/>")));
+        QCOMPARE(admin->lastCondition(), QStringLiteral("NAME = 'Ё'"));
+
+        admin->customers.clear();
+        send(KernelFrame(1315).putRaw(QStringLiteral("1=0")));
+        QVERIFY(event().contains(QStringLiteral("<FreeFilter/>")));
+        QCOMPARE(admin->lastCondition(), QStringLiteral("1=0"));
+    }
+
+    // Only the customers asked for and known come back, each with two texts.
+    void customerData()
+    {
+        send(KernelFrame(1637).putInt(3).putInt(0).putInt(40).putInt(99));
+        const KernelFrame data = receive();
+        QCOMPARE(data.code(), quint16(1637));
+        const QByteArray plain = inflate(data.body());
+        KernelBodyReader reader(plain);
+        qint32 unused = 0, count = 0, idcust = 0;
+        QString address, phone;
+        QVERIFY(reader.readInt(unused) && reader.readInt(unused) && reader.readInt(count));
+        QCOMPARE(count, 1);
+        QVERIFY(reader.readInt(idcust) && reader.readText(address) && reader.readText(phone));
+        QCOMPARE(idcust, 40);
+        QCOMPARE(address, QStringLiteral("пр. Мира, 5"));
+        QVERIFY(reader.atEnd());
+        QVERIFY(event().contains(QStringLiteral("<CustsListCardAddrPh/>")));
+    }
+
+    void administration()
+    {
+        send(KernelFrame(363).putInt(12));
+        QString xml = event();
+        QCOMPARE(elementText(xml, QStringLiteral("FIO")), QStringLiteral("Петров П. П."));
+        QCOMPARE(elementText(xml, QStringLiteral("NAME")), QStringLiteral("Сервис"));
+
+        send(KernelFrame(38));
+        xml = event();
+        QVERIFY(xml.contains(QStringLiteral("<ListConnect><Connect>")));
+        QCOMPARE(elementText(xml, QStringLiteral("Ip")),
+                 QStringLiteral("127.0.0.1:%1{Пост оператора}").arg(sim->port()));
+
+        send(KernelFrame(4387));
+        xml = event();
+        QXmlStreamReader reader(xml);
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name().toString(), QStringLiteral("STATUSREPL"));
+        QCOMPARE(reader.attributes().value(QStringLiteral("State")).toString(), QStringLiteral("1"));
+        QCOMPARE(reader.attributes().value(QStringLiteral("Timestamp")).toString(), QStringLiteral("1700000000"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestKernelDevices)
-#include "tst_kerneldevices.moc"
+QTEST_GUILESS_MAIN(TestKernelResponders)
+#include "tst_kernelresponders.moc"

@@ -1,0 +1,118 @@
+#include "kerneladmin.h"
+
+#include "kerneldevices.h"
+#include "kernelevent.h"
+#include "kernelsim.h"
+
+#include <QtEndian>
+
+using kernelevent::element;
+
+KernelAdmin::KernelAdmin(KernelSim* sim, QObject* parent) : QObject(parent), sim(sim)
+{
+    connect(sim, &KernelSim::frameReceived, this, &KernelAdmin::onFrame);
+}
+
+void KernelAdmin::onFrame(const KernelFrame& frame)
+{
+    const QByteArray& body = frame.body();
+    switch (frame.code()) {
+    case 1315:
+        condition = KernelFrame::fromCp1251(body);
+        answerSearch();
+        break;
+    case 1645: {
+        KernelBodyReader reader(body);
+        qint32 disabled = 0;
+        if (reader.readInt(disabled) && reader.readText(condition))
+            answerSearch();
+        break;
+    }
+    case 1637:
+        answerCustomerData(body);
+        break;
+    case 363:
+        answerTechnicians();
+        break;
+    case 38:
+        answerClients();
+        break;
+    case 4387:
+        answerReplication();
+        break;
+    default:
+        break;
+    }
+}
+
+void KernelAdmin::answerSearch()
+{
+    if (customers.isEmpty()) {
+        sim->send(kernelevent::frame(QStringLiteral("<FreeFilter/>")));
+        return;
+    }
+    // ShowOffShl: the rows stand whether or not their objects are active.
+    QString xml = QStringLiteral("<CustsByFilter>") + element(QStringLiteral("ShowOffShl"), 1);
+    for (const Customer& customer : qAsConst(customers)) {
+        xml += QStringLiteral("<CustByFilter>") + element(QStringLiteral("id_cust"), customer.idcust)
+            + element(QStringLiteral("custnum"), customer.custnum) + element(QStringLiteral("custname"), customer.name)
+            + element(QStringLiteral("custadr"), customer.address) + QStringLiteral("</CustByFilter>");
+    }
+    xml += QStringLiteral("</CustsByFilter>");
+    sim->send(354, KernelFrame::compressedText(xml));
+    sim->send(kernelevent::frame(QStringLiteral("<CustsByFilter/>")));
+}
+
+void KernelAdmin::answerCustomerData(const QByteArray& body)
+{
+    // int32 uid, int32 0, then the customer ids to the end.
+    QList<const Customer*> wanted;
+    for (int offset = 8; offset + 4 <= body.size(); offset += 4) {
+        const qint32 idcust = qFromLittleEndian<qint32>(body.constData() + offset);
+        for (const Customer& customer : qAsConst(customers)) {
+            if (customer.idcust == idcust)
+                wanted << &customer;
+        }
+    }
+    KernelFrame plain(1637);
+    plain.putInt(0).putInt(0).putInt(wanted.size());
+    for (const Customer* customer : qAsConst(wanted))
+        plain.putInt(customer->idcust).putText(customer->address).putText(customer->phone);
+    sim->send(1637, kernelevent::compressed(plain.body()));
+    sim->send(kernelevent::frame(QStringLiteral("<CustsListCardAddrPh/>")));
+}
+
+void KernelAdmin::answerTechnicians()
+{
+    QString xml;
+    for (const Technician& technician : qAsConst(technicians)) {
+        xml += QStringLiteral("<Technik>") + element(QStringLiteral("ID"), technician.id)
+            + element(QStringLiteral("DepID"), technician.depId) + element(QStringLiteral("FIO"), technician.fio)
+            + element(QStringLiteral("Dep"), technician.dep) + element(QStringLiteral("Phone"), technician.phone)
+            + QStringLiteral("</Technik>");
+    }
+    xml += QStringLiteral("<SUPPORTFIRM>") + element(QStringLiteral("ID"), 3)
+        + element(QStringLiteral("NAME"), QStringLiteral("Сервис")) + QStringLiteral("</SUPPORTFIRM>");
+    sim->send(kernelevent::frame(QStringLiteral("<InfoPersonsTechiks>") + xml + QStringLiteral("</InfoPersonsTechiks>")));
+}
+
+void KernelAdmin::answerClients()
+{
+    // This workstation itself, as the Kernel sees it.
+    const QString connect = QStringLiteral("<Connect><Program AppType=\"24\">opdesk</Program>")
+        + element(QStringLiteral("Ip"), QStringLiteral("127.0.0.1:%1{Пост оператора}").arg(sim->port()))
+        + element(QStringLiteral("Handle"), 1) + element(QStringLiteral("Operator"), QStringLiteral("oper"))
+        + element(QStringLiteral("Version"), QStringLiteral("3.8.3.12"))
+        + element(QStringLiteral("ConnectTime"), QStringLiteral("01.03.2024 8:05:09")) + QStringLiteral("</Connect>");
+    sim->send(kernelevent::frame(QStringLiteral("<ListConnect>") + connect + QStringLiteral("</ListConnect>")));
+}
+
+void KernelAdmin::answerReplication()
+{
+    sim->send(kernelevent::frame(QStringLiteral("<STATUSREPL State=\"%1\" Text=\"%2\" Timestamp=\"%3\">"
+                             "<Repl Host=\"127.0.0.1\" Version=\"1\" Name=\"main\" Title=\"Основной\">"
+                             "<Goal Num=\"1\" Gid=\"g1\" Name=\"arch\" Title=\"Архив\" IsEnabled=\"true\" "
+                             "IsRunning=\"false\" NextStart=\"0\" LastStart=\"0\" LastState=\"0\"/></Repl>"
+                             "<Msg Level=\"1\">%2</Msg></STATUSREPL>")
+                  .arg(QString::number(replState), replText.toHtmlEscaped(), QString::number(replTimestamp))));
+}

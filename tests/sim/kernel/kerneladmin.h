@@ -1,0 +1,75 @@
+#pragma once
+
+#include "kernelframe.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class KernelSim;
+
+// Answers the workstation's search, report-data, technicians and
+// administration requests as a Kernel would, on the simulator it is attached
+// to:
+//   1315, 1645 customer search -> bulk 354 (one compressed XML text of
+//        "CustByFilter" rows) ended by the code-36 marker "CustsByFilter",
+//        or the code-36 event "FreeFilter" when no customer is known
+//   1637 complex-report customer data -> bulk 1637 (compressed: two unused
+//        ints, a count, then per customer its id and two counted texts)
+//        ended by the marker "CustsListCardAddrPh"
+//   363  technicians -> code-36 "InfoPersonsTechiks"
+//   38   connected clients -> code-36 "ListConnect"
+//   4387 replication status -> code-36 "STATUSREPL"
+// Lives on the simulator's thread.
+class KernelAdmin : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Customer
+    {
+        int idcust = 0;
+        QString custnum;
+        QString name;
+        QString address;
+        QString phone;
+    };
+    struct Technician
+    {
+        int id = 0;
+        int depId = 0;
+        QString fio;
+        QString dep;
+        QString phone;
+    };
+
+    explicit KernelAdmin(KernelSim* sim, QObject* parent = nullptr);
+
+    // What a search finds (every customer, whatever the condition) and what
+    // the customer data of the complex reports is taken from.
+    QList<Customer> customers = {
+        {31, QStringLiteral("12"), QStringLiteral("ООО \"Ромашка\""), QStringLiteral("ул. Лесная, 1"),
+         QStringLiteral("+7 900 000-00-01")},
+        {40, QStringLiteral("140.2"), QStringLiteral("Склад"), QStringLiteral("пр. Мира, 5"), QString()},
+    };
+    QList<Technician> technicians = {{7, 3, QStringLiteral("Петров П. П."), QStringLiteral("Монтаж"),
+                                      QStringLiteral("+7 900 000-00-07")}};
+    // The replication status: state, text, seconds since 1970.
+    int replState = 1;
+    QString replText = QStringLiteral("Работает");
+    qint64 replTimestamp = 1700000000;
+
+    // The last search condition received.
+    QString lastCondition() const { return condition; }
+
+private:
+    void onFrame(const KernelFrame& frame);
+    void answerSearch();
+    void answerCustomerData(const QByteArray& body);
+    void answerTechnicians();
+    void answerClients();
+    void answerReplication();
+
+    KernelSim* sim;
+    QString condition;
+};

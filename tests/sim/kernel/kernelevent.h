@@ -1,0 +1,22 @@
+#pragma once
+
+#include "kernelframe.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Pieces of the Kernel's answers shared by the simulator's responders.
+namespace kernelevent {
+
+// A code-36 event: the XML document behind the Kernel's declaration,
+// compressed as the Kernel sends it.
+KernelFrame frame(const QString& xml);
+
+// "<name>text</name>" with the text escaped.
+QString element(const QString& name, const QString& text);
+QString element(const QString& name, qint64 value);
+
+// A compressed block as the Kernel writes it: int32 plain size, zlib stream.
+QByteArray compressed(const QByteArray& plain);
+
+} // namespace kernelevent
