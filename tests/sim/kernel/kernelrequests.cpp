@@ -14,7 +14,8 @@ namespace {
 // A layout is a list of fields "TYPE:NAME"; TYPE is i (int32), u (uint32),
 // s (int16), b (byte), l (int64), d (date-time), t (int32-counted text), st
 // (byte-counted text), r (raw text to the end), n (int32 count, then that many
-// int32 ids), a (int32 ids to the end), x (bytes to the end, shown by size). A NAME starting with '*' is a secret.
+// int32 ids), a (int32 ids to the end), x (bytes to the end, shown by size).
+// A NAME starting with '*' is a secret.
 const QHash<quint16, QString>& layouts()
 {
     static const QHash<quint16, QString> table = {
