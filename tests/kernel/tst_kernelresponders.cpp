@@ -4,6 +4,7 @@
 
 #include "tests/sim/kernel/kerneladmin.h"
 #include "tests/sim/kernel/kerneldevices.h"
+#include "tests/sim/kernel/kerneljournal.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -12,6 +13,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -25,6 +27,29 @@ QByteArray inflate(const QByteArray& body)
     QByteArray packed(4, '\0');
     qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
     return qUncompress(packed + body.mid(4));
+}
+
+// A journal body: the records' bodies after the frame header, or nothing
+// when the header is not version 1 with seconds as date-times.
+QList<QByteArray> journalRecords(const QByteArray& body)
+{
+    const QByteArray plain = inflate(body);
+    const auto intAt = [&plain](int offset) {
+        return plain.size() >= offset + 4 ? qFromLittleEndian<qint32>(plain.constData() + offset) : -1;
+    };
+    // version, count, header size 8, minimum version, date format
+    if (intAt(0) != 1 || intAt(8) != 8 || intAt(16) != 1)
+        return {};
+    QList<QByteArray> records;
+    int offset = 20;
+    for (int i = 0; i < intAt(4); ++i) {
+        const int size = intAt(offset);
+        if (size < 0 || plain.size() < offset + 4 + size)
+            return {};
+        records << plain.mid(offset + 4, size);
+        offset += 4 + size;
+    }
+    return records;
 }
 
 // The text of the first element of that name.
@@ -48,6 +73,7 @@ private:
     std::unique_ptr<KernelSim> sim;
     KernelDevices* devices = nullptr;
     KernelAdmin* admin = nullptr;
+    KernelJournal* journal = nullptr;
     std::unique_ptr<QTcpSocket> client;
     QByteArray inbox;
 
@@ -94,6 +120,7 @@ private slots:
         QVERIFY(sim->listen());
         devices = new KernelDevices(sim.get(), sim.get());
         admin = new KernelAdmin(sim.get(), sim.get());
+        journal = new KernelJournal(sim.get(), sim.get());
         client = std::make_unique<QTcpSocket>();
         client->connectToHost(QStringLiteral("127.0.0.1"), sim->port());
         QVERIFY(client->waitForConnected(waitMs));
@@ -123,6 +150,27 @@ private slots:
         xml = KernelFrame::fromCp1251(inflate(answer.body()));
         QCOMPARE(elementText(xml, QStringLiteral("ObjId")), QStringLiteral("8"));
         QCOMPARE(elementText(xml, QStringLiteral("FW_2")), QStringLiteral("fw-2.1.bin"));
+    }
+
+    void deviceInformation()
+    {
+        send(KernelFrame(1184).putInt(7));
+        const KernelFrame answer = receive();
+        QCOMPARE(answer.code(), quint16(1184));
+        const QByteArray plain = inflate(answer.body());
+        QCOMPARE(plain.size(), 3726);
+        const auto shortString = [&plain](int offset) {
+            return KernelFrame::fromCp1251(plain.mid(offset + 1, quint8(plain.at(offset))));
+        };
+        QCOMPARE(shortString(0), devices->address);
+        QCOMPARE(shortString(768), devices->hwinfo);
+        const QString identifiers = shortString(512);
+        QCOMPARE(elementText(QStringLiteral("<r>") + identifiers + QStringLiteral("</r>"), QStringLiteral("IMEI")),
+                 QStringLiteral("356938035643809"));
+        QCOMPARE(qFromLittleEndian<qint32>(plain.constData() + 1280), 7);
+        double latitude = 0;
+        std::memcpy(&latitude, plain.constData() + 1280 + 524, sizeof latitude);
+        QCOMPARE(latitude, devices->latitude);
     }
 
     void reserveChannels()
@@ -263,6 +311,99 @@ private slots:
         QCOMPARE(reader.name().toString(), QStringLiteral("STATUSREPL"));
         QCOMPARE(reader.attributes().value(QStringLiteral("State")).toString(), QStringLiteral("1"));
         QCOMPARE(reader.attributes().value(QStringLiteral("Timestamp")).toString(), QStringLiteral("1700000000"));
+    }
+    // Requests and marks are added, listed, changed and deleted; every answer
+    // ends with its marker.
+    void technicalJournal()
+    {
+        send(KernelFrame(1794).putText(QStringLiteral("<REQUEST><CUSTNUM>12.3</CUSTNUM><CUSTID>31</CUSTID>"
+                                                      "<ID_XO>5</ID_XO><COMMENT>a&lt;b</COMMENT><PROBLEM>p</PROBLEM>"
+                                                      "<WORKS>w</WORKS><MASK_DATE_TIME>n</MASK_DATE_TIME></REQUEST>")));
+        KernelFrame answer = receive();
+        QCOMPARE(answer.code(), quint16(1801));
+        QList<QByteArray> records = journalRecords(answer.body());
+        QCOMPARE(records.size(), 1);
+        KernelBodyReader reader(records.first());
+        qint32 idtr = 0, idcust = 0;
+        qint64 dt = 0;
+        QString custnum;
+        QVERIFY(reader.readInt(idtr) && reader.readLong(dt) && reader.readInt(idcust) && reader.readText(custnum));
+        QCOMPARE(idcust, 31);
+        QCOMPARE(custnum, QStringLiteral("12.3"));
+        QCOMPARE(journal->requests().value(idtr).comment, QStringLiteral("a<b"));
+        QVERIFY(event().contains(QStringLiteral("<ADDREQUEST_MS/>")));
+
+        send(KernelFrame(1792));
+        answer = receive();
+        QCOMPARE(answer.code(), quint16(1792));
+        QCOMPARE(journalRecords(answer.body()).size(), 1);
+        QVERIFY(event().contains(QStringLiteral("<ENDREQUESTS_MS/>")));
+
+        send(KernelFrame(1795).putText(QStringLiteral("<REQUEST><ID_REQUEST>%1</ID_REQUEST><CUSTID>31</CUSTID>"
+                                                      "<EXEC_DATE_TIME>03.03.2024 10:30:00</EXEC_DATE_TIME></REQUEST>")
+                                           .arg(idtr)));
+        QCOMPARE(receive().code(), quint16(1808));
+        QCOMPARE(journal->requests().value(idtr).dtexec, QDateTime(QDate(2024, 3, 3), QTime(10, 30)));
+        QVERIFY(event().contains(QStringLiteral("<UPDREQUEST_MS/>")));
+
+        send(KernelFrame(1796).putText(QStringLiteral("<REQUEST><ID_REQUEST>%1</ID_REQUEST><ID_CUST>12.3</ID_CUST>"
+                                                      "<ID_XO>5</ID_XO></REQUEST>")
+                                           .arg(idtr)));
+        answer = receive();
+        QCOMPARE(answer.code(), quint16(1809));
+        QCOMPARE(journalRecords(answer.body()), QList<QByteArray>{KernelFrame().putInt(idtr).body()});
+        QVERIFY(event().contains(QStringLiteral("<DELREQUEST_MS/>")));
+        QVERIFY(journal->requests().isEmpty());
+
+        send(KernelFrame(1797).putText(QStringLiteral("<MARK><CUSTID>31</CUSTID><CUSTNUM>12</CUSTNUM><ID_XO>5</ID_XO>"
+                                                      "<COMMENT>c</COMMENT><DATETIME>01.03.2024 08:05:09</DATETIME>"
+                                                      "</MARK>")));
+        answer = receive();
+        QCOMPARE(answer.code(), quint16(1810));
+        QCOMPARE(journalRecords(answer.body()).size(), 1);
+        QVERIFY(event().contains(QStringLiteral("<ADDMARK_MS/>")));
+        const int idtm = journal->marks().firstKey();
+        send(KernelFrame(1800).putText(QStringLiteral("<MARK><MARKID>%1</MARKID><COMMENT>d</COMMENT></MARK>").arg(idtm)));
+        QCOMPARE(receive().code(), quint16(1812));
+        QVERIFY(event().contains(QStringLiteral("<EDITMARK_MS/>")));
+        QCOMPARE(journal->marks().value(idtm).comment, QStringLiteral("d"));
+        send(KernelFrame(1793));
+        QCOMPARE(receive().code(), quint16(1793));
+        QVERIFY(event().contains(QStringLiteral("<ENDMARKS_MS/>")));
+        send(KernelFrame(1799).putText(QStringLiteral("<MARK><ID_MARK>%1</ID_MARK></MARK>").arg(idtm)));
+        QCOMPARE(receive().code(), quint16(1811));
+        QVERIFY(event().contains(QStringLiteral("<DELMARK_MS/>")));
+    }
+
+    void reports()
+    {
+        send(KernelFrame(1285).putInt(3).putInt(1).putDouble(45000).putDouble(45001).putInt(0).putInt(0).putLong(0)
+                 .putInt(0).putInt(0));
+        KernelFrame answer = receive();
+        QCOMPARE(answer.code(), quint16(1301));
+        QCOMPARE(inflate(answer.body()), admin->reportFile);
+        QVERIFY(event().contains(QStringLiteral("<END_OPERATIVE_REPORT_SEND/>")));
+
+        const QString armed = QStringLiteral("<CatString></CatString><DiapString><5></DiapString><CheckCustsPause>3"
+                                             "</CheckCustsPause><SelectMode>1</SelectMode>"
+                                             "<DateTimeGenReport>S7</DateTimeGenReport>");
+        for (const quint16 code : {quint16(1381), quint16(1382)}) {
+            send(KernelFrame(code).putRaw(armed));
+            answer = receive();
+            QCOMPARE(answer.code(), quint16(1371));
+            const QByteArray plain = inflate(answer.body());
+            KernelBodyReader reader(plain);
+            qint32 version = 0, type = 0, count = 0, idcust = 0, idobj = 0;
+            QString stamp;
+            QVERIFY(reader.readInt(version) && reader.readInt(type) && reader.readText(stamp) && reader.readInt(count));
+            QCOMPARE(type, code == 1382 ? 3 : 1);
+            QCOMPARE(stamp, QStringLiteral("S7"));
+            QCOMPARE(count, admin->reportObjects.size());
+            QVERIFY(reader.readInt(idcust) && reader.readInt(idobj));
+            QCOMPARE(idobj, 131);
+            QVERIFY(event().contains(code == 1381 ? QStringLiteral("<TC_G_CUSTSBYFILTER_MS/>")
+                                                  : QStringLiteral("<OMT_CUSTSBYFILTER_MS/>")));
+        }
     }
 };
 

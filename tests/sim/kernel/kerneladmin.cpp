@@ -31,6 +31,16 @@ void KernelAdmin::onFrame(const KernelFrame& frame)
     case 1637:
         answerCustomerData(body);
         break;
+    case 1285:
+        answerReport();
+        break;
+    case 1331:
+    case 1332:
+    case 1380:
+    case 1381:
+    case 1382:
+        answerComplexReport(frame.code(), body);
+        break;
     case 363:
         answerTechnicians();
         break;
@@ -80,6 +90,51 @@ void KernelAdmin::answerCustomerData(const QByteArray& body)
         plain.putInt(customer->idcust).putText(customer->address).putText(customer->phone);
     sim->send(1637, kernelevent::compressed(plain.body()));
     sim->send(kernelevent::frame(QStringLiteral("<CustsListCardAddrPh/>")));
+}
+
+void KernelAdmin::answerReport()
+{
+    sim->send(1301, kernelevent::compressed(reportFile));
+    sim->send(kernelevent::frame(QStringLiteral("<END_OPERATIVE_REPORT_SEND/>")));
+}
+
+void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
+{
+    const QString text = KernelFrame::fromCp1251(body);
+    const QString stamp = text.section(QStringLiteral("<DateTimeGenReport>"), 1).section(QStringLiteral("</"), 0, 0);
+    const int selectMode = text.section(QStringLiteral("<SelectMode>"), 1).section(QLatin1Char('<'), 0, 0).toInt();
+    // The test-mode report carries type 3 and three more fields per entry.
+    const bool testMode = code == 1382;
+    KernelFrame plain(1371);
+    plain.putInt(1).putInt(testMode ? 3 : 1).putText(stamp).putInt(reportObjects.size());
+    for (const auto& [idcust, idobj] : qAsConst(reportObjects)) {
+        plain.putInt(idcust).putInt(idobj).putText(QStringLiteral("Адрес %1").arg(idobj)).putText(QString())
+            .putText(QString());
+        if (testMode)
+            plain.putDouble(45000.5).putDouble(45000.75).putText(QStringLiteral("проверка"));
+    }
+    sim->send(1371, kernelevent::compressed(plain.body()));
+    static const QStringList ts = {QStringLiteral("TC_ALL_CUSTSBYFILTER_MS"), QStringLiteral("TC_G_CUSTSBYFILTER_MS"),
+                                   QStringLiteral("TC_NG_CUSTSBYFILTER_MS"), QStringLiteral("TC_NT_CUSTSBYFILTER_MS")};
+    QString marker;
+    switch (code) {
+    case 1381:
+        marker = ts.value(selectMode, ts.first());
+        break;
+    case 1380:
+        marker = QStringLiteral("DO_CUSTSBYFILTER_MS");
+        break;
+    case 1382:
+        marker = QStringLiteral("OMT_CUSTSBYFILTER_MS");
+        break;
+    case 1332:
+        marker = QStringLiteral("GINR_CUSTSBYFILTER_MS");
+        break;
+    default:
+        marker = QStringLiteral("NGIR_CUSTSBYFILTER_MS");
+        break;
+    }
+    sim->send(kernelevent::frame(QStringLiteral("<%1/>").arg(marker)));
 }
 
 void KernelAdmin::answerTechnicians()

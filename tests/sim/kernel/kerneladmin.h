@@ -14,6 +14,12 @@ class KernelSim;
 //   1315, 1645 customer search -> bulk 354 (one compressed XML text of
 //        "CustByFilter" rows) ended by the code-36 marker "CustsByFilter",
 //        or the code-36 event "FreeFilter" when no customer is known
+//   1285 prepared report -> bulk 1301 (the compressed report file) ended by
+//        the marker "END_OPERATIVE_REPORT_SEND"
+//   1331, 1332, 1380, 1381, 1382 complex reports -> bulk 1371 (compressed:
+//        version 1, type (3 for the test-mode report), the request's stamp,
+//        a count, per object its customer, id and three texts; the test-mode
+//        report also two date-times and a text) ended by the report's marker
 //   1637 complex-report customer data -> bulk 1637 (compressed: two unused
 //        ints, a count, then per customer its id and two counted texts)
 //        ended by the marker "CustsListCardAddrPh"
@@ -59,6 +65,11 @@ public:
     QString replText = QStringLiteral("Работает");
     qint64 replTimestamp = 1700000000;
 
+    // The objects every complex report lists: customer and object ids.
+    QList<QPair<int, int>> reportObjects = {{31, 131}, {40, 140}};
+    // The content of every prepared report.
+    QByteArray reportFile = QByteArrayLiteral("REPORT");
+
     // The last search condition received.
     QString lastCondition() const { return condition; }
 
@@ -66,6 +77,8 @@ private:
     void onFrame(const KernelFrame& frame);
     void answerSearch();
     void answerCustomerData(const QByteArray& body);
+    void answerReport();
+    void answerComplexReport(quint16 code, const QByteArray& body);
     void answerTechnicians();
     void answerClients();
     void answerReplication();

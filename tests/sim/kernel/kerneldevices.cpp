@@ -50,6 +50,9 @@ void KernelDevices::onFrame(const KernelFrame& frame)
     case 1136:
         answerChannels(intAt(body, 0));
         break;
+    case 1184:
+        answerDevinfo(intAt(body, 0));
+        break;
     case 369:
         onKeys(body);
         break;
@@ -109,6 +112,28 @@ void KernelDevices::answerChannels(int idobj)
     }
     xml = QStringLiteral("<RDL>") + xml + QStringLiteral("</RDL>");
     sim->send(1136, KernelFrame::toCp1251(xml));
+}
+
+void KernelDevices::answerDevinfo(int idobj)
+{
+    // The object record: its id, the position and its time (TDateTime).
+    constexpr int objrecSize = 2446;
+    KernelFrame record;
+    record.putInt(idobj).putData(QByteArray(520, '\0')).putDouble(latitude).putDouble(longitude)
+        .putData(QByteArray(2, '\0')).putDouble(45000.5);
+    record.putData(QByteArray(objrecSize - record.body().size(), '\0'));
+    // Short strings in fields wider than a count byte can fill: count, text,
+    // zero fill.
+    const auto shortString = [](const QString& text, int width) {
+        QByteArray field = KernelFrame().putShortText(text).body().left(width);
+        return field + QByteArray(width - field.size(), '\0');
+    };
+    KernelFrame plain;
+    plain.putData(shortString(address, 512))
+        .putData(shortString(identifiers, 256))
+        .putData(shortString(hwinfo, 512))
+        .putData(record.body());
+    sim->send(1184, kernelevent::compressed(plain.body()));
 }
 
 void KernelDevices::onKeys(const QByteArray& body)

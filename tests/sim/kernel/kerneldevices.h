@@ -19,6 +19,8 @@ class KernelSim;
 //        writes (170) and clears (187) change the table kept per device
 //   1144 configuration upload (mode 1) keeps the file per device and name;
 //   1147 configuration read        -> 1148 (int32 idobj, 8 bytes, the file)
+//   1184 device information        -> 1184 (compressed 3726 bytes: address,
+//        tagged SIM and module identifiers, hardware text, object record)
 //   273/278 add, 274/279 rename, 275/280 delete, 281 swap dictionary entries
 //        -> code-36 events "AddLabel2Labels", "UpdLabel2Labels",
 //           "DelLabel2Labels" (one per entry) and "SwapToLabels".
@@ -48,6 +50,13 @@ public:
     QStringList firmwares = {QStringLiteral("fw-1.0.bin"), QStringLiteral("fw-2.1.bin")};
     QList<Channel> channels = {{QStringLiteral("GPRS"), 1}, {QStringLiteral("SMS"), 0}};
     int currentChannel = 1;
+    // What 1184 reports of every device.
+    QString address = QStringLiteral("ул. Лесная, 1");
+    QString identifiers = QStringLiteral("<ICCIDSIM1>8970100000000000001</ICCIDSIM1><OPSOS_SIM1>МТС</OPSOS_SIM1>"
+                                         "<IMEI>356938035643809</IMEI><MAC>001122334455</MAC>");
+    QString hwinfo = QStringLiteral("rev. B");
+    double latitude = 55.75;
+    double longitude = 37.62;
 
     // The key table of a device: 13704 bytes, zero when never written.
     QByteArray keyTable(int idobj) const;
@@ -70,6 +79,7 @@ private:
     void answerCommands(int idobj);
     void answerFirmwares(int idobj);
     void answerChannels(int idobj);
+    void answerDevinfo(int idobj);
     void onKeys(const QByteArray& body);
     void onUpload(const QByteArray& body);
     void onConfigRead(const QByteArray& body);
