@@ -23,6 +23,18 @@ namespace {
 // Process-wide message counter; the first message of a run gets id 1.
 std::atomic<int> genid {0};
 
+// zlib inflates at most 1032 bytes out of one compressed byte. A plain
+// length announced beyond that cannot be true; it is not allocated, so a
+// damaged length cannot make the reader ask for gigabytes.
+int plausibleLength(int announced, long long packed)
+{
+    constexpr long long maxRatio = 1032;
+    constexpr long long slack = 64;
+    if (announced <= 0 || announced > packed * maxRatio + slack)
+        return 0;
+    return announced;
+}
+
 // Names that start with this character belong to secret fields.
 const QChar secretMark(0x1);
 
@@ -535,7 +547,7 @@ void QLinxMsg::decompress()
     if (!readable(4))
         return;
     const int announced = getInt(0, QStringLiteral("ZIP"));
-    const int size = qMax(0, announced);
+    const int size = plausibleLength(announced, left());
     QByteArray plain(size, '\0');
     if (!utils::decompress_buffer(*m_buffer, plain, static_cast<unsigned long>(left()), m_cursor))
         plain.fill('\0'); // a damaged body reads as zeros; guarded bodies then fail their checks
@@ -556,8 +568,11 @@ bool QLinxMsg::decompress(QByteArray& out)
 {
     if (!readable(4))
         return false;
-    out.fill('\0', qMax(0, getInt(0, QStringLiteral("ZIP"))));
-    const bool ok = utils::decompress_buffer(*m_buffer, out, static_cast<unsigned long>(left()), m_cursor);
+    const int announced = getInt(0, QStringLiteral("ZIP"));
+    const int size = plausibleLength(announced, left());
+    out.fill('\0', size);
+    const bool ok = size == qMax(0, announced)
+        && utils::decompress_buffer(*m_buffer, out, static_cast<unsigned long>(left()), m_cursor);
     m_cursor = m_buffer->size();
     return ok;
 }
@@ -566,8 +581,12 @@ bool QLinxMsg::decompress(QByteArray& out, unsigned long len)
 {
     if (!readable(4))
         return false;
-    out.fill('\0', qMax(0, getInt(0, QStringLiteral("ZIP"))));
+    const int announced = getInt(0, QStringLiteral("ZIP"));
     if (len > static_cast<unsigned long>(left()))
+        return false;
+    const int size = plausibleLength(announced, static_cast<long long>(len));
+    out.fill('\0', size);
+    if (size != qMax(0, announced))
         return false;
     const bool ok = utils::decompress_buffer(*m_buffer, out, len, m_cursor);
     m_cursor += static_cast<int>(len);

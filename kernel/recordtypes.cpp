@@ -10,6 +10,7 @@
 #include "kernel/hwstatusrec.h"
 #include "kernel/objcmd.h"
 #include "kernel/pwdrule.h"
+#include "kernel/qpairint.h"
 #include "kernel/replmsg.h"
 #include "kernel/replrec.h"
 #include "kernel/replstatus.h"
@@ -73,5 +74,8 @@ void registerKernelRecordTypes()
         qRegisterMetaType<SharedDinode>("SharedDinode");
         qRegisterMetaType<SharedSchemeStaterecs>("SharedSchemeStaterecs");
         qRegisterMetaType<SharedSchemeCommandsrecs>("SharedSchemeCommandsrecs");
+        qRegisterMetaType<SharedSchemeStaterec>("SharedSchemeStaterec");
+        qRegisterMetaType<QPairInt>("QPairInt");
+        qRegisterMetaType<QSet<QPairInt>>("QSet<QPairInt>");
     });
 }

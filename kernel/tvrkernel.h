@@ -16,6 +16,7 @@
 #include "kernel/rights.h"
 #include "kernel/schemecommandsrec.h"
 #include "kernel/schemepackcache.h"
+#include "kernel/qpairint.h"
 #include "kernel/schemestaterec.h"
 #include "kernel/xophotocache.h"
 
@@ -129,6 +130,9 @@ public:
     Link* getLink() const { return link; }
     // Whether a link exists and its transport is connected.
     bool linkOnline() const;
+
+    // Message 4387, the replication status; false when the link is not online.
+    bool sendGetReplinfo();
 
     // Login senders; false when there is no connected link.
     bool sendAuth(QString username, QString password);
@@ -456,6 +460,9 @@ signals:
     void actSetSelectedComDev();
     void setKeyMode(int mode);
     void operatorNameIdentified(QString username);
+
+    // Snapshot and state updates.
+    void objChangedInfstate(QSet<QPairInt> idsobj);
 
 public slots:
     void checkCache();

@@ -416,7 +416,7 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
 {
     bool handled = false;
     try {
-        handled = flag ? dispatch(msg) : false;
+        handled = flag ? dispatch(msg) : dispatchBulk(msg);
     } catch (abi::__forced_unwind&) {
         QLinxClient::handleRecv(msg);
         throw;
@@ -449,15 +449,6 @@ bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
         handleXml(msg);
         return true;
     default:
-        return false;
+        return dispatchState(msg);
     }
-}
-
-void Tvrkernel::Link::handleRights(QLinxMsg*)
-{
-    // Only what logging in needs: the operator is in. The rights themselves
-    // and the loading requests are read and sent elsewhere.
-    setAuthenticated(true);
-    if (kernel->state() != Online)
-        kernel->setState(Loading);
 }

@@ -126,6 +126,25 @@ private:
     bool dispatch(velmor::tvra::QLinxMsg* msg);
     void handleRights(velmor::tvra::QLinxMsg* msg);
 
+    // Routing beyond login and XML events, the bulk bodies of objects,
+    // customers, persons, searches and string data, the loading requests,
+    // the snapshot and the state updates (each handler's code in brackets).
+    bool dispatchBulk(velmor::tvra::QLinxMsg* msg);
+    bool dispatchState(velmor::tvra::QLinxMsg* msg);
+    void sendLoadingRequests();
+    void bulkRemovedObjs(velmor::tvra::QLinxMsg* msg);     // 265
+    void bulkCusts(velmor::tvra::QLinxMsg* msg);           // 342
+    void bulkSearch(velmor::tvra::QLinxMsg* msg);          // 354
+    void bulkPremises(velmor::tvra::QLinxMsg* msg);        // 357
+    void bulkObjs(velmor::tvra::QLinxMsg* msg);            // 776
+    void bulkPersons(velmor::tvra::QLinxMsg* msg);         // 1300
+    void bulkStrdata(velmor::tvra::QLinxMsg* msg);         // 1622
+    void handleSnapshot(velmor::tvra::QLinxMsg* msg);      // 1358
+    void handleStates(velmor::tvra::QLinxMsg* msg);        // 1354
+    void handleSocket(velmor::tvra::QLinxMsg* msg);        // 1343
+    void handleInfstates(velmor::tvra::QLinxMsg* msg);     // 2378
+    void handleTextdata(velmor::tvra::QLinxMsg* msg);      // 784
+
     // The code-36 XML events.
     void handleXml(velmor::tvra::QLinxMsg* msg);
     void xmlAutorization(QXmlStreamReader& reader);

@@ -461,6 +461,27 @@ private slots:
         QCOMPARE(body(msg), QByteArray("12\0\0\0\0" "789", 9));
     }
 
+    void implausibleLengthIsNotAllocated()
+    {
+        // "garb" read as a plain length would ask for 1.6 GB out of 7 bytes.
+        const QByteArray body = QByteArray("garbage");
+        QLinxMsg whole(1, new QByteArray(body));
+        QByteArray out;
+        QVERIFY(!whole.decompress(out));
+        QVERIFY(out.isEmpty());
+        QLinxMsg section(1, new QByteArray(body));
+        QVERIFY(!section.decompress(out, 3));
+        QVERIFY(out.isEmpty());
+        QLinxMsg inPlace(1, new QByteArray(body));
+        inPlace.decompress();
+        QCOMPARE(inPlace.bodySize(), 0);
+        // A true length far above the packed size still inflates.
+        const QByteArray zeros(1000000, '\0');
+        QLinxMsg packed(1, new QByteArray(le32(zeros.size()) + zlibStream(zeros)));
+        QVERIFY(packed.decompress(out));
+        QCOMPARE(out, zeros);
+    }
+
     void decompressInPlace()
     {
         const QByteArray plain = QByteArray("<?xml version=\"1.0\"?><a/>").repeated(100);

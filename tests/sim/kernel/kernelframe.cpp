@@ -109,6 +109,39 @@ QString describeRaw(const QByteArray& body)
     return QLatin1Char('\'') + KernelFrame::fromCp1251(body) + QLatin1Char('\'');
 }
 
+// The snapshot's directory: the used sections with their offsets.
+QString describeSnapshot(const QByteArray& body)
+{
+    if (body.size() < 4)
+        return hexDump(body);
+    const qint32 length = qFromLittleEndian<qint32>(body.constData());
+    QString text = QStringLiteral("directory=%1").arg(length);
+    if (length != 1152 || body.size() < 4 + length)
+        return text;
+    for (int i = 0; i < 24; ++i) {
+        const char* entry = body.constData() + 4 + i * 48;
+        const int nameLength = qMin(quint8(entry[0]), quint8(15));
+        if (nameLength == 0 || qFromLittleEndian<qint64>(entry + 24) == 0)
+            continue;
+        text += QStringLiteral("; %1@%2")
+                    .arg(QString::fromLatin1(entry + 1, nameLength))
+                    .arg(qFromLittleEndian<qint32>(entry + 16));
+    }
+    return text;
+}
+
+// A state update: size, checksum and the two counts.
+QString describeStates(const QByteArray& body)
+{
+    if (body.size() < 12)
+        return hexDump(body);
+    return QStringLiteral("size=%1; crc=%2; count_obj=%3; count_cust=%4")
+        .arg(qFromLittleEndian<qint32>(body.constData()))
+        .arg(qFromLittleEndian<quint32>(body.constData() + 4), 8, 16, QLatin1Char('0'))
+        .arg(qFromLittleEndian<qint16>(body.constData() + 8))
+        .arg(qFromLittleEndian<qint16>(body.constData() + 10));
+}
+
 } // namespace
 
 bool KernelBodyReader::readShort(qint16& value)
@@ -322,6 +355,16 @@ QString KernelFrame::describe() const
         // From the workstation: the request (one int); from the Kernel: the daily password.
         fields = frameBody.size() == 4 ? QString::number(qFromLittleEndian<qint32>(frameBody.constData())) + QLatin1Char(';')
                                        : QStringLiteral("(%1 bytes, secret)").arg(frameBody.size());
+        break;
+    case 16640:
+        fields = frameBody.size() == 1 ? QStringLiteral("ver=%1").arg(int(quint8(frameBody.at(0))))
+                                       : hexDump(frameBody);
+        break;
+    case 1358:
+        fields = describeSnapshot(frameBody);
+        break;
+    case 1354:
+        fields = describeStates(frameBody);
         break;
     default:
         fields = describeRequest(frameCode, frameBody);

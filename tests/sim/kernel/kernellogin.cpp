@@ -147,7 +147,11 @@ void KernelLogin::onLogin(const KernelFrame& frame)
         writer.writeTextElement(action, QStringLiteral("1"));
     writer.writeEndElement();
     writer.writeEndElement();
-    sim->send(KernelFrame(frame.code() == 40 ? 40 : 35, KernelFrame::compressedText(declaration + rights)));
+    if (!rightsXml.isEmpty())
+        rights = rightsXml;
+    else
+        rights = declaration + rights;
+    sim->send(KernelFrame(frame.code() == 40 ? 40 : 35, KernelFrame::compressedText(rights)));
     emit loggedIn(user);
 }
 

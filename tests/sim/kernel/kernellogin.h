@@ -41,6 +41,9 @@ public:
     QString failInfo;
     // Actions the rights grant to every operator.
     QStringList granted = {QStringLiteral("action_Current_Arm"), QStringLiteral("action_Current_Disarm")};
+    // The rights document sent on every accepted login instead of one built
+    // from `granted` (see KernelData::rightsXml); empty: built.
+    QString rightsXml;
 
     void addAccount(const QString& user, const QString& password, int userid);
     // A touch-memory key (hexadecimal) that logs the user in.

@@ -1,0 +1,361 @@
+#include "kerneldata.h"
+
+#include <QVector>
+#include <QXmlStreamWriter>
+#include <QtEndian>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr int objrecSize = 2446;
+constexpr int custrecSize = 386;
+constexpr int personrecSize = 792;
+constexpr int linkrecSize = 20;
+
+constexpr int directoryEntries = 24;
+constexpr int entryLength = 48;
+
+template <typename T>
+void writeAt(QByteArray& rec, int offset, T value)
+{
+    qToLittleEndian<T>(value, rec.data() + offset);
+}
+
+template <>
+void writeAt<double>(QByteArray& rec, int offset, double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian<quint64>(bits, rec.data() + offset);
+}
+
+// A short text: one count byte and at most `capacity` Windows-1251 bytes.
+void writeText(QByteArray& rec, int offset, const QString& text, int capacity)
+{
+    const QByteArray bytes = KernelFrame::toCp1251(text).left(capacity);
+    rec[offset] = char(bytes.size());
+    std::memcpy(rec.data() + offset + 1, bytes.constData(), size_t(bytes.size()));
+}
+
+quint32 crc32Of(const QByteArray& data)
+{
+    static const auto table = [] {
+        QVector<quint32> t(256);
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+            t[int(i)] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data)
+        crc = (crc >> 8) ^ table[int((crc ^ quint8(byte)) & 0xFF)];
+    return ~crc;
+}
+
+QString xmlDocument(const std::function<void(QXmlStreamWriter&)>& body)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.writeStartDocument();
+    body(writer);
+    writer.writeEndDocument();
+    return text;
+}
+
+} // namespace
+
+QByteArray KernelData::objrec(const Object& obj)
+{
+    QByteArray rec(objrecSize, '\0');
+    writeAt<qint32>(rec, 0, obj.id);
+    writeAt<qint32>(rec, 4, obj.parent);
+    writeAt<qint32>(rec, 8, obj.type);
+    writeAt<qint16>(rec, 12, qint16(obj.subtype));
+    writeAt<qint16>(rec, 18, obj.active ? 1 : 0);
+    writeText(rec, 20, obj.label, 70);
+    writeAt<qint32>(rec, 91, obj.state);
+    writeAt<qint32>(rec, 95, obj.extstate);
+    writeAt<qint16>(rec, 107, qint16(obj.hwstate));
+    writeAt<qint32>(rec, 131, obj.idcust);
+    return rec;
+}
+
+QByteArray KernelData::custrec(const Customer& cust)
+{
+    QByteArray rec(custrecSize, '\0');
+    writeAt<qint32>(rec, 0, cust.id);
+    writeAt<qint32>(rec, 4, cust.custnum);
+    writeAt<qint32>(rec, 8, cust.zonenum);
+    writeAt<qint32>(rec, 16, cust.state);
+    writeAt<qint32>(rec, 20, cust.extstate);
+    writeText(rec, 32, cust.name, 100);
+    writeAt<qint32>(rec, 157, cust.iddiap);
+    return rec;
+}
+
+QByteArray KernelData::personrec(const Person& person)
+{
+    QByteArray rec(personrecSize, '\0');
+    writeAt<qint32>(rec, 0, person.id);
+    writeText(rec, 419, person.firstname, 50);
+    writeText(rec, 470, person.patronymic, 50);
+    writeText(rec, 521, person.surname, 50);
+    writeAt<qint32>(rec, 624, person.idorg);
+    return rec;
+}
+
+QByteArray KernelData::linkrec(const Link& link)
+{
+    QByteArray rec(linkrecSize, '\0');
+    writeAt<qint32>(rec, 0, link.id);
+    writeAt<qint32>(rec, 4, link.idobj);
+    writeAt<qint32>(rec, 8, link.idparent);
+    writeAt<qint32>(rec, 12, link.kind);
+    writeAt<qint32>(rec, 16, link.role);
+    return rec;
+}
+
+QByteArray KernelData::compressed(const QByteArray& plain)
+{
+    QByteArray out(4, '\0');
+    writeAt<qint32>(out, 0, plain.size());
+    // qCompress puts its own big-endian length before the zlib stream.
+    out.append(qCompress(plain).mid(4));
+    return out;
+}
+
+KernelFrame KernelData::xmlFrame(const QString& xml)
+{
+    return KernelFrame(36, compressed(KernelFrame::toCp1251(xml)));
+}
+
+QString KernelData::rightsXml() const
+{
+    return xmlDocument([this](QXmlStreamWriter& w) {
+        w.writeStartElement(QStringLiteral("RIGHTS"));
+        w.writeTextElement(QStringLiteral("USERNAME"), username);
+        w.writeTextElement(QStringLiteral("USERID"), QString::number(userid));
+        w.writeTextElement(QStringLiteral("TEC_CODES4SHORTHST"), shortHistoryCodes);
+        auto ids = [&w](const char* container, const QList<int>& list) {
+            w.writeStartElement(QLatin1String(container));
+            for (int id : list)
+                w.writeTextElement(QStringLiteral("ID"), QString::number(id));
+            w.writeEndElement();
+        };
+        ids("RANGES", ranges);
+        ids("SOME_DEVICES", communits);
+        ids("READERS", readers);
+        w.writeStartElement(QStringLiteral("ActionList1"));
+        for (const QString& action : actions)
+            w.writeTextElement(action, QStringLiteral("1"));
+        for (const QString& action : deniedActions)
+            w.writeTextElement(action, QStringLiteral("0"));
+        w.writeEndElement();
+        w.writeEndElement();
+    });
+}
+
+KernelFrame KernelData::rightsFrame(quint16 code) const
+{
+    return KernelFrame(code, compressed(KernelFrame::toCp1251(rightsXml())));
+}
+
+QString KernelData::potsXml() const
+{
+    return xmlDocument([this](QXmlStreamWriter& w) {
+        w.writeStartElement(QStringLiteral("POTLIST"));
+        for (const Pot& pot : pots) {
+            w.writeStartElement(QStringLiteral("pot"));
+            w.writeAttribute(QStringLiteral("id"), QString::number(pot.id));
+            w.writeAttribute(QStringLiteral("glastype"), QString::number(pot.glastype));
+            w.writeTextElement(QStringLiteral("label"), pot.label);
+            w.writeTextElement(QStringLiteral("fulllabel"), pot.fulllabel);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    });
+}
+
+QString KernelData::rangesXml() const
+{
+    return xmlDocument([this](QXmlStreamWriter& w) {
+        w.writeStartElement(QStringLiteral("RANGELIST"));
+        for (const Range& range : rangeList) {
+            w.writeStartElement(QStringLiteral("range"));
+            w.writeAttribute(QStringLiteral("id"), QString::number(range.id));
+            w.writeAttribute(QStringLiteral("rootid"), QString::number(range.rootid));
+            w.writeAttribute(QStringLiteral("parentrange"), QString::number(range.parentrange));
+            w.writeTextElement(QStringLiteral("name"), range.name);
+            w.writeTextElement(QStringLiteral("Диапазон"), range.range);
+            w.writeTextElement(QStringLiteral("sbs"), range.sbs);
+            w.writeTextElement(QStringLiteral("bs"), range.bs);
+            w.writeTextElement(QStringLiteral("ok"), range.ok);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    });
+}
+
+QString KernelData::othfieldsXml() const
+{
+    return xmlDocument([this](QXmlStreamWriter& w) {
+        w.writeStartElement(QStringLiteral("OTHERFLDNAMES"));
+        for (int i = 0; i < otherFields.size() && i < 5; ++i)
+            w.writeTextElement(QStringLiteral("fnOther%1").arg(i + 1), otherFields.at(i));
+        w.writeEndElement();
+    });
+}
+
+QByteArray KernelData::objectsSection() const
+{
+    QByteArray data;
+    data.reserve(objects.size() * objrecSize);
+    for (const Object& obj : objects)
+        data.append(objrec(obj));
+    return data;
+}
+
+QByteArray KernelData::customersSection() const
+{
+    QByteArray data;
+    data.reserve(customers.size() * custrecSize);
+    for (const Customer& cust : customers)
+        data.append(custrec(cust));
+    return data;
+}
+
+KernelFrame KernelData::snapshotFrame() const
+{
+    QByteArray persons;
+    for (const Person& person : this->persons)
+        persons.append(personrec(person));
+    QByteArray links;
+    for (const Link& link : this->links)
+        links.append(linkrec(link));
+
+    QList<QPair<QString, QByteArray>> sections;
+    sections.append({QStringLiteral("POTLIST"), compressed(KernelFrame::toCp1251(potsXml()))});
+    sections.append({QStringLiteral("CUSTS"), compressed(customersSection())});
+    sections.append({QStringLiteral("OBJECTS"), compressed(objectsSection())});
+    sections.append({QStringLiteral("RANGELIST"), compressed(KernelFrame::toCp1251(rangesXml()))});
+    sections.append({QStringLiteral("ALLPERSONS"), compressed(persons)});
+    sections.append({QStringLiteral("OTHERFLDNAMES"), compressed(KernelFrame::toCp1251(othfieldsXml()))});
+    if (withAlarmsSection) {
+        sections.append({QStringLiteral("ALLALARMS"), compressed(QByteArray(711, '\x01'))});
+        sections.append({QStringLiteral("TECLIST"), compressed(QByteArray("<TECLIST/>"))});
+    }
+    sections.append({QStringLiteral("LINKS"), compressed(links)});
+    return snapshotFrame(sections);
+}
+
+KernelFrame KernelData::snapshotFrame(const QList<QPair<QString, QByteArray>>& sections, int directoryLength)
+{
+    QByteArray body(4 + directoryEntries * entryLength, '\0');
+    writeAt<qint32>(body, 0, directoryLength);
+    for (int i = 0; i < sections.size() && i < directoryEntries; ++i) {
+        const QByteArray name = sections.at(i).first.toLatin1().left(15);
+        const QByteArray& data = sections.at(i).second;
+        const int entry = 4 + i * entryLength;
+        body[entry] = char(name.size());
+        std::memcpy(body.data() + entry + 1, name.constData(), size_t(name.size()));
+        writeAt<qint32>(body, entry + 16, body.size());
+        writeAt<qint64>(body, entry + 24, 1);
+        // The compressed length counts the zlib stream after the plain length.
+        writeAt<qint64>(body, entry + 32, qMax(0, data.size() - 4));
+        body.append(data);
+    }
+    return KernelFrame(1358, body);
+}
+
+QList<KernelFrame> KernelData::strdataFrames() const
+{
+    QByteArray plain;
+    for (const Strdata& entry : strdata) {
+        QByteArray head(12, '\0');
+        const QByteArray text = KernelFrame::toCp1251(entry.text);
+        writeAt<qint32>(head, 0, entry.idobj);
+        writeAt<qint32>(head, 4, entry.kind);
+        writeAt<qint32>(head, 8, text.size());
+        plain.append(head).append(text);
+    }
+    return {KernelFrame(1622, compressed(plain)), xmlFrame(QStringLiteral("<STRINGS_DATA/>"))};
+}
+
+KernelFrame KernelData::stateFrame(const QList<ObjState>& objs, const QList<CustState>& custs, int sizeDelta,
+                                   quint32 crcDelta)
+{
+    QByteArray body(12, '\0');
+    writeAt<qint16>(body, 8, qint16(objs.size()));
+    writeAt<qint16>(body, 10, qint16(custs.size()));
+    for (const ObjState& obj : objs) {
+        QByteArray rec(32, '\0');
+        writeAt<qint32>(rec, 0, obj.idobj);
+        writeAt<qint32>(rec, 4, obj.state);
+        writeAt<qint32>(rec, 8, obj.extstate);
+        writeAt<qint16>(rec, 12, qint16(obj.hwstate));
+        writeAt<qint16>(rec, 14, qint16(obj.status2));
+        writeAt<double>(rec, 16, obj.value1);
+        writeAt<double>(rec, 24, obj.value2);
+        body.append(rec);
+    }
+    for (const CustState& cust : custs) {
+        QByteArray rec(50, '\0');
+        writeAt<qint32>(rec, 0, cust.idcust);
+        writeAt<qint32>(rec, 12, cust.idobj);
+        writeAt<qint32>(rec, 16, cust.state);
+        writeAt<qint32>(rec, 20, cust.extstate);
+        writeAt<double>(rec, 24, cust.value);
+        writeAt<qint32>(rec, 40, cust.value2);
+        body.append(rec);
+    }
+    writeAt<qint32>(body, 0, body.size() + sizeDelta);
+    writeAt<quint32>(body, 4, crc32Of(body) + crcDelta);
+    return KernelFrame(1354, body);
+}
+
+KernelData KernelData::generated(int objects, int customers, int ranges)
+{
+    KernelData data;
+    data.actions = QStringList{QStringLiteral("action_Current_Arm"), QStringLiteral("action_Current_Disarm"),
+                               QStringLiteral("action_Current_State")};
+    data.pots.append({1, 1, QStringLiteral("Тревоги"), QStringLiteral("тревожные события")});
+    data.pots.append({2, 2, QStringLiteral("Неисправности"), QStringLiteral("неисправности")});
+    data.otherFields = QStringList{QStringLiteral("Поле 1"), QStringLiteral("Поле 2"), QStringLiteral("Поле 3"),
+                                   QStringLiteral("Поле 4"), QStringLiteral("Поле 5")};
+    const int perRange = qMax(1, customers / qMax(1, ranges));
+    for (int r = 0; r < ranges; ++r) {
+        Range range;
+        range.id = r + 1;
+        range.rootid = -1;
+        range.name = QStringLiteral("Диапазон %1").arg(r + 1);
+        range.range = QStringLiteral("%1-%2").arg(r * perRange + 1).arg((r + 1) * perRange);
+        data.rangeList.append(range);
+        data.ranges.append(range.id);
+    }
+    for (int c = 0; c < customers; ++c) {
+        Customer cust;
+        cust.id = c + 1;
+        cust.custnum = c + 1;
+        cust.name = QStringLiteral("Объект %1").arg(c + 1);
+        cust.iddiap = ranges > 0 ? qMin(ranges, c / perRange + 1) : -1;
+        data.customers.append(cust);
+    }
+    // Root devices (type 150) with their zones (type 155): every customer owns
+    // one device while there are objects left.
+    for (int o = 0; o < objects; ++o) {
+        Object obj;
+        obj.id = o + 1;
+        const bool root = o % 2 == 0;
+        obj.type = root ? 150 : 155;
+        obj.parent = root ? 0 : o;
+        obj.label = root ? QStringLiteral("Прибор %1").arg(o + 1) : QStringLiteral("Шлейф %1").arg(o + 1);
+        obj.idcust = customers > 0 ? (o / 2) % customers + 1 : -1;
+        data.objects.append(obj);
+    }
+    return data;
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "kernelframe.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a simulated Kernel knows and sends after a login: the operator's
+// rights, the snapshot of objects, customers, persons, links, alarm pots, card
+// ranges and extra field names, and the objects' string data. The frames are
+// built from the byte layouts of the Kernel's messages, independently of the
+// workstation's record classes. A test fills in a handful of records; the
+// benchmark and the demo generate a base of any size.
+class KernelData
+{
+public:
+    struct Object
+    {
+        int id = 0;
+        int parent = 0;
+        int type = 0;
+        int subtype = 0;
+        bool active = true;
+        QString label;
+        int state = 0;
+        int extstate = 0;
+        int hwstate = 0;
+        int idcust = -1;
+    };
+    struct Customer
+    {
+        int id = 0;
+        int custnum = 0;
+        int zonenum = -1;
+        QString name;
+        int state = 0;
+        int extstate = 0;
+        int iddiap = -1;
+    };
+    struct Person
+    {
+        int id = 0;
+        QString surname;
+        QString firstname;
+        QString patronymic;
+        int idorg = -1;
+    };
+    struct Link
+    {
+        int id = 0;
+        int idobj = 0;
+        int idparent = -1;
+        int kind = 0;
+        int role = 0;
+    };
+    struct Pot
+    {
+        int id = 0;
+        int glastype = -1;
+        QString label;
+        QString fulllabel;
+    };
+    struct Range
+    {
+        int id = 0;
+        int rootid = -1;
+        int parentrange = -1;
+        QString name;
+        QString range;
+        QString sbs;
+        QString bs;
+        QString ok;
+    };
+    struct Strdata
+    {
+        int idobj = 0;
+        int kind = 0;
+        QString text;
+    };
+    // One object or customer of a state update (1354).
+    struct ObjState
+    {
+        int idobj = 0;
+        int state = 0;
+        int extstate = 0;
+        int hwstate = 0;
+        int status2 = 0;
+        double value1 = 0;
+        double value2 = 0;
+    };
+    struct CustState
+    {
+        int idcust = 0;
+        int idobj = 0;
+        int state = 0;
+        int extstate = 0;
+        double value = 0;
+        int value2 = 0;
+    };
+
+    // Rights.
+    QString username = QStringLiteral("operator");
+    int userid = 1;
+    QStringList actions;        // granted with the text "1"
+    QStringList deniedActions;  // listed with the text "0"
+    QList<int> ranges;
+    QList<int> communits;
+    QList<int> readers;
+    QString shortHistoryCodes;
+
+    // Snapshot.
+    QList<Pot> pots;
+    QList<Customer> customers;
+    QList<Object> objects;
+    QList<Range> rangeList;
+    QList<Person> persons;
+    QStringList otherFields;    // the five names
+    QList<Link> links;
+    bool withAlarmsSection = true;
+
+    QList<Strdata> strdata;
+
+    // A base of the given size: root devices with one zone each, every customer
+    // on an object, ranges splitting the card numbers.
+    static KernelData generated(int objects, int customers, int ranges);
+
+    // The rights document and its message (35, or 40 after a renewed login).
+    QString rightsXml() const;
+    KernelFrame rightsFrame(quint16 code = 35) const;
+    // The snapshot, with its directory of compressed sections.
+    KernelFrame snapshotFrame() const;
+    // The snapshot's inflated section texts and records, for comparisons.
+    QByteArray objectsSection() const;
+    QByteArray customersSection() const;
+    QString potsXml() const;
+    QString rangesXml() const;
+    QString othfieldsXml() const;
+    // The string data as one bulk chunk (1622) and its end marker (36).
+    QList<KernelFrame> strdataFrames() const;
+
+    static QByteArray objrec(const Object& obj);
+    static QByteArray custrec(const Customer& cust);
+    static QByteArray personrec(const Person& person);
+    static QByteArray linkrec(const Link& link);
+
+    // An XML event (code 36): one compressed text.
+    static KernelFrame xmlFrame(const QString& xml);
+    // A guarded state update (1354); sizeDelta and crcDelta spoil the guard.
+    static KernelFrame stateFrame(const QList<ObjState>& objs, const QList<CustState>& custs, int sizeDelta = 0,
+                                  quint32 crcDelta = 0);
+    // A snapshot from named sections (name, section bytes already compressed
+    // as the Kernel sends them), each entry marked used; LINKS last.
+    static KernelFrame snapshotFrame(const QList<QPair<QString, QByteArray>>& sections, int directoryLength = 1152);
+    // An int32 plain length followed by the zlib stream of the bytes.
+    static QByteArray compressed(const QByteArray& plain);
+};

@@ -1,0 +1,27 @@
+#include "kernelloading.h"
+
+#include "kernelsim.h"
+
+KernelLoading::KernelLoading(KernelSim* sim, KernelData data, QObject* parent)
+    : QObject(parent)
+    , sim(sim)
+    , kernelData(std::move(data))
+{
+    connect(sim, &KernelSim::frameReceived, this, &KernelLoading::onFrame);
+}
+
+void KernelLoading::onFrame(const KernelFrame& frame)
+{
+    switch (frame.code()) {
+    case 1352:
+        if (answerSnapshot)
+            sim->send(kernelData.snapshotFrame());
+        break;
+    case 1622:
+        for (const KernelFrame& answer : kernelData.strdataFrames())
+            sim->send(answer);
+        break;
+    default:
+        break;
+    }
+}
