@@ -286,7 +286,8 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
             CacheWriteLocker lock(&kernel->custcache);
             try {
                 forEachRecord<velmor::tvra::Custrec>(section, [this](const char* data) {
-                    auto rec = std::make_unique<velmor::tvra::Custrec>();
+                    // Filled whole by the copy: no zero-fill first.
+                    std::unique_ptr<velmor::tvra::Custrec> rec(new velmor::tvra::Custrec);
                     std::memcpy(rec.get(), data, sizeof(velmor::tvra::Custrec));
                     kernel->custcache._unsafe_put(rec.release());
                 });
@@ -299,7 +300,7 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
                 CacheWriteLocker lock(&kernel->objcache);
                 try {
                     forEachRecord<velmor::tvra::Objrec>(section, [this](const char* data) {
-                        auto rec = std::make_unique<velmor::tvra::Objrec>();
+                        std::unique_ptr<velmor::tvra::Objrec> rec(new velmor::tvra::Objrec);
                         std::memcpy(rec.get(), data, sizeof(velmor::tvra::Objrec));
                         kernel->objcache._unsafe_put(rec.get(), nullptr);
                         rec.release();

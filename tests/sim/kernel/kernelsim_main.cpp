@@ -2,10 +2,13 @@
 // scenario file (see kernelscript.h for its steps). Without a scenario it
 // answers registration and login (see kernellogin.h) for the accounts and keys
 // given with --account and --key, password checks and commands (see
-// kernelanswers.h), and logs every frame. It keeps serving after the
-// scenario unless --exit is given; a failed scenario exits with 1 under --exit.
+// kernelanswers.h), serves a generated base of the size given with --base
+// (rights, snapshot, string data), and logs every frame. It keeps serving
+// after the scenario unless --exit is given; a failed scenario exits with 1
+// under --exit.
 
 #include "kernelanswers.h"
+#include "kernelloading.h"
 #include "kernellogin.h"
 #include "kernelscript.h"
 #include "kernelsim.h"
@@ -30,6 +33,10 @@ int main(int argc, char** argv)
         QStringLiteral("An operator account USER:PASSWORD (repeatable)."), QStringLiteral("account"));
     const QCommandLineOption keyOption(QStringLiteral("key"),
         QStringLiteral("A touch-memory key HEXKEY:USER (repeatable)."), QStringLiteral("key"));
+    const QCommandLineOption baseOption(QStringLiteral("base"),
+        QStringLiteral("Size of the generated base OBJECTS,CUSTOMERS,RANGES served after a login."),
+        QStringLiteral("sizes"), QStringLiteral("200,100,10"));
+    parser.addOption(baseOption);
     parser.addOption(portOption);
     parser.addOption(exitOption);
     parser.addOption(accountOption);
@@ -60,6 +67,21 @@ int main(int argc, char** argv)
             }
             login->addAccount(account.left(colon), account.mid(colon + 1), ++userid);
         }
+        const QStringList sizes = parser.value(baseOption).split(QLatin1Char(','));
+        bool sizesOk = sizes.size() == 3;
+        QList<int> counts;
+        for (const QString& size : sizes) {
+            bool numberOk = false;
+            counts << size.toInt(&numberOk);
+            sizesOk = sizesOk && numberOk && counts.last() >= 0;
+        }
+        if (!sizesOk) {
+            qCritical("kernelsim: a base is OBJECTS,CUSTOMERS,RANGES");
+            return 2;
+        }
+        const KernelData base = KernelData::generated(counts.at(0), counts.at(1), counts.at(2));
+        login->rightsXml = base.rightsXml();
+        new KernelLoading(&sim, base, &sim);
         for (const QString& key : parser.values(keyOption)) {
             const int colon = key.indexOf(QLatin1Char(':'));
             if (colon <= 0) {
