@@ -25,11 +25,20 @@ bool compress_buffer(QByteArray& source, QByteArray& target, unsigned long& sour
 
 bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sourceLen, int offset)
 {
+    unsigned long produced = 0;
+    return decompress_buffer(source, target, sourceLen, offset, produced);
+}
+
+bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sourceLen, int offset,
+                       unsigned long& produced)
+{
+    produced = 0;
     if (offset < 0 || offset > source.size() || sourceLen > static_cast<unsigned long>(source.size() - offset))
         return false;
-    uLongf produced = static_cast<uLongf>(target.size());
-    const int result = uncompress(reinterpret_cast<Bytef*>(target.data()), &produced,
+    uLongf filled = static_cast<uLongf>(target.size());
+    const int result = uncompress(reinterpret_cast<Bytef*>(target.data()), &filled,
                                   reinterpret_cast<const Bytef*>(source.constData()) + offset, sourceLen);
+    produced = filled;
     return result == Z_OK;
 }
 

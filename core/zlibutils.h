@@ -17,6 +17,10 @@ bool compress_buffer(QByteArray& source, QByteArray& target, unsigned long& sour
 // which the caller has sized to the expected uncompressed size; the target
 // keeps that size.
 bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sourceLen, int offset);
+// The same, giving the number of bytes the stream filled; the target's bytes
+// beyond them are left as they were.
+bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sourceLen, int offset,
+                       unsigned long& produced);
 
 // Inflates a zlib stream from one open file into another; true only when the
 // end of the stream was reached (bytes after it are ignored).

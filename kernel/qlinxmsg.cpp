@@ -585,10 +585,19 @@ bool QLinxMsg::decompress(QByteArray& out, unsigned long len)
     if (len > static_cast<unsigned long>(left()))
         return false;
     const int size = plausibleLength(announced, static_cast<long long>(len));
-    out.fill('\0', size);
-    if (size != qMax(0, announced))
+    if (size != qMax(0, announced)) {
+        out.fill('\0', size);
         return false;
-    const bool ok = utils::decompress_buffer(*m_buffer, out, len, m_cursor);
+    }
+    // Large sections are inflated straight into the buffer; only what the
+    // stream did not fill is zeroed.
+    out.resize(size);
+    unsigned long produced = 0;
+    const bool ok = utils::decompress_buffer(*m_buffer, out, len, m_cursor, produced);
+    if (!ok)
+        produced = 0;
+    if (produced < static_cast<unsigned long>(size))
+        std::memset(out.data() + produced, 0, static_cast<size_t>(size) - produced);
     m_cursor += static_cast<int>(len);
     return ok;
 }
