@@ -449,6 +449,6 @@ bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
         handleXml(msg);
         return true;
     default:
-        return dispatchState(msg);
+        return dispatchState(msg) || dispatchFiles(msg) || dispatchOperator(msg);
     }
 }

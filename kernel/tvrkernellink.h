@@ -155,6 +155,24 @@ private:
     bool xmlUpdateObjects(QXmlStreamReader& reader);
     StoredLogin storedLogin() const;
 
+    // Files and file-like answers: images, scheme packs, configuration
+    // files and prepared reports.
+    bool dispatchFiles(velmor::tvra::QLinxMsg* msg);
+    void handleFileChunk(velmor::tvra::QLinxMsg* msg, bool scheme);
+    void handleSchemepackList(velmor::tvra::QLinxMsg* msg);
+    void handleObjfile(velmor::tvra::QLinxMsg* msg);
+    void handleReport(velmor::tvra::QLinxMsg* msg);
+    Custimgcache& imageCache(int type);
+    Schemepackcache& schemepacksCache();
+
+    // The operator: profile text, daily password, password checks and
+    // generated passwords.
+    bool dispatchOperator(velmor::tvra::QLinxMsg* msg);
+    void handleProfile(velmor::tvra::QLinxMsg* msg);
+    void handleDailyPassword(velmor::tvra::QLinxMsg* msg);
+    void handleCheckPwd(velmor::tvra::QLinxMsg* msg);
+    void handleGenPwd(velmor::tvra::QLinxMsg* msg);
+
     Tvrkernel* kernel;
     AssBufferWrapper* bulk = nullptr;
     AssCustimg* images = nullptr;

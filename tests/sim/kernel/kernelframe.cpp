@@ -366,6 +366,27 @@ QString KernelFrame::describe() const
     case 1354:
         fields = describeStates(frameBody);
         break;
+    case 22:
+        // The answer to a profile: "maxlen".
+        fields = frameBody.size() == 4 ? QStringLiteral("maxlen=%1;").arg(qFromLittleEndian<qint32>(frameBody.constData()))
+                                       : hexDump(frameBody);
+        break;
+    case 49:
+        fields = describeCompressed(frameBody);
+        break;
+    case 82:
+        // A generated password: only the uid is shown.
+        fields = frameBody.size() >= 4 ? QStringLiteral("uid=%1;(%2 bytes, secret)")
+                                             .arg(qFromLittleEndian<quint32>(frameBody.constData()))
+                                             .arg(frameBody.size() - 4)
+                                       : hexDump(frameBody);
+        break;
+    case 386:
+    case 598:
+    case 1148:
+        // Files: their size only.
+        fields = QStringLiteral("(%1 bytes)").arg(frameBody.size());
+        break;
     default:
         fields = describeRequest(frameCode, frameBody);
         if (fields.isNull())
