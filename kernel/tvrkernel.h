@@ -131,9 +131,6 @@ public:
     // Whether a link exists and its transport is connected.
     bool linkOnline() const;
 
-    // Message 4387, the replication status; false when the link is not online.
-    bool sendGetReplinfo();
-
     // Login senders; false when there is no connected link.
     bool sendAuth(QString username, QString password);
     bool sendAuthKey(QString key);

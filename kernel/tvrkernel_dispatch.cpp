@@ -37,15 +37,6 @@ constexpr int strdataText = 4;
 
 } // namespace
 
-bool Tvrkernel::sendGetReplinfo()
-{
-    if (!linkOnline())
-        return false;
-    QLinxMsg msg(4387);
-    link->send(&msg);
-    return true;
-}
-
 bool Tvrkernel::Link::dispatchBulk(QLinxMsg* msg)
 {
     switch (msg->code()) {
