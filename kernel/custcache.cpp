@@ -69,48 +69,37 @@ bool Custcache::getIdsCust(int iddiap, QList<int>& out) const
 
 QString Custcache::getName(int idcust) const
 {
-    if (idcust < 0)
-        return {};
-    CacheReadLocker lock(this);
-    const SharedCustrec rec = _unsafe_get(idcust);
-    return rec ? rec->name.text() : QString();
+    QString name;
+    use(idcust, [&name](Custrec* rec) { name = rec->name.text(); });
+    return name;
 }
 
 QString Custcache::getCustzonenum(int idcust, int* custnum, int* zonenum) const
 {
-    if (idcust < 0)
-        return {};
-    CacheReadLocker lock(this);
-    const SharedCustrec rec = _unsafe_get(idcust);
-    if (!rec)
-        return {};
-    if (custnum)
-        *custnum = rec->custnum;
-    if (zonenum)
-        *zonenum = rec->zonenum;
-    return cardNumberText(rec->custnum, rec->zonenum);
+    QString text;
+    use(idcust, [&](Custrec* rec) {
+        if (custnum)
+            *custnum = rec->custnum;
+        if (zonenum)
+            *zonenum = rec->zonenum;
+        text = cardNumberText(rec->custnum, rec->zonenum);
+    });
+    return text;
 }
 
 bool Custcache::getState(int idcust, int& state, int& extstate) const
 {
-    if (idcust < 0)
-        return false;
-    CacheReadLocker lock(this);
-    const SharedCustrec rec = _unsafe_get(idcust);
-    if (!rec)
-        return false;
-    state = rec->state;
-    extstate = rec->extstate;
-    return true;
+    return use(idcust, [&](Custrec* rec) {
+        state = rec->state;
+        extstate = rec->extstate;
+    });
 }
 
 int Custcache::field(int idcust, int missing, int (*read)(const Custrec&)) const
 {
-    if (idcust < 0)
-        return missing;
-    CacheReadLocker lock(this);
-    const SharedCustrec rec = _unsafe_get(idcust);
-    return rec ? read(*rec) : missing;
+    int value = missing;
+    use(idcust, [&](Custrec* rec) { value = read(*rec); });
+    return value;
 }
 
 int Custcache::getState(int idcust) const
@@ -155,15 +144,10 @@ int Custcache::getIdScheme(int idcust) const
 
 bool Custcache::getTechinfo(int idcust, int& idorgserv, int& idxo) const
 {
-    if (idcust < 0)
-        return false;
-    CacheReadLocker lock(this);
-    const SharedCustrec rec = _unsafe_get(idcust);
-    if (!rec)
-        return false;
-    idorgserv = rec->idorgserv;
-    idxo = rec->idxo;
-    return true;
+    return use(idcust, [&](Custrec* rec) {
+        idorgserv = rec->idorgserv;
+        idxo = rec->idxo;
+    });
 }
 
 bool Custcache::isLongarm(int idcust) const

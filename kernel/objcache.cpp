@@ -379,14 +379,7 @@ int Objcache::_unsafe_getIdByCustId(int idcust) const
 
 bool Objcache::getLabel(int id, QString& label) const
 {
-    if (id < 1)
-        return false;
-    CacheReadLocker lock(this);
-    const SharedObjrec rec = _unsafe_get(id);
-    if (!rec)
-        return false;
-    label = rec->label.text();
-    return true;
+    return id >= 1 && use(id, [&label](Objrec* rec) { label = rec->label.text(); });
 }
 
 QString Objcache::getLabel(int id) const
