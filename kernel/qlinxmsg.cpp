@@ -317,6 +317,16 @@ QLinxMsg& QLinxMsg::fill(char value, int len)
 
 // Readers ---------------------------------------------------------------------
 
+template<typename T>
+T QLinxMsg::getNumber(T def, QString const& name)
+{
+    T value = 0;
+    if (!getValue(value))
+        return def;
+    setDescr(name, QString::number(value));
+    return value;
+}
+
 char QLinxMsg::getByte(char def, QString name)
 {
     qint8 value = 0;
@@ -337,70 +347,49 @@ bool QLinxMsg::getBool(bool def, QString name)
 
 short QLinxMsg::getShort(short def, QString name)
 {
-    qint16 value = 0;
-    if (!getValue(value))
-        return def;
-    setDescr(name, QString::number(value));
-    return value;
+    return getNumber<qint16>(def, name);
 }
 
 int QLinxMsg::getInt(int def, QString name)
 {
-    qint32 value = 0;
-    if (!getValue(value))
-        return def;
-    setDescr(name, QString::number(value));
-    return value;
+    return getNumber<qint32>(def, name);
 }
 
 unsigned int QLinxMsg::getUint(unsigned int def, QString name)
 {
-    quint32 value = 0;
-    if (!getValue(value))
-        return def;
-    setDescr(name, QString::number(value));
-    return value;
+    return getNumber<quint32>(def, name);
 }
 
 long long QLinxMsg::getLong(long long def, QString name)
 {
-    qint64 value = 0;
-    if (!getValue(value))
+    return getNumber<qint64>(def, name);
+}
+
+template<typename T>
+double QLinxMsg::getDays(double def, T* out, QString const& name)
+{
+    quint64 bits = 0;
+    if (!getValue(bits))
         return def;
-    setDescr(name, QString::number(value));
-    return value;
+    double days = 0;
+    std::memcpy(&days, &bits, sizeof days);
+    if (out != nullptr) {
+        days >> *out;
+        setDescr(name, out->toString(Qt::TextDate));
+    } else {
+        setDescr(name, QString::number(days, 'g', 6));
+    }
+    return days;
 }
 
 double QLinxMsg::getDateTime(double def, QDateTime* out, QString name)
 {
-    quint64 bits = 0;
-    if (!getValue(bits))
-        return def;
-    double days = 0;
-    std::memcpy(&days, &bits, sizeof days);
-    if (out != nullptr) {
-        days >> *out;
-        setDescr(name, out->toString(Qt::TextDate));
-    } else {
-        setDescr(name, QString::number(days, 'g', 6));
-    }
-    return days;
+    return getDays(def, out, name);
 }
 
 double QLinxMsg::getTime(double def, QTime* out, QString name)
 {
-    quint64 bits = 0;
-    if (!getValue(bits))
-        return def;
-    double days = 0;
-    std::memcpy(&days, &bits, sizeof days);
-    if (out != nullptr) {
-        days >> *out;
-        setDescr(name, out->toString(Qt::TextDate));
-    } else {
-        setDescr(name, QString::number(days, 'g', 6));
-    }
-    return days;
+    return getDays(def, out, name);
 }
 
 QString QLinxMsg::getString(int len, QString name)

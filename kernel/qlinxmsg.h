@@ -137,6 +137,11 @@ private:
     QLinxMsg& putValue(T const& value, QString const& name, QString const& text);
     template<typename T>
     bool getValue(T& value);
+    template<typename T>
+    T getNumber(T def, QString const& name);
+    // A day-count date-time: read as a double, converted into *out when given.
+    template<typename T>
+    double getDays(double def, T* out, QString const& name);
     bool getRecord(void* dst, unsigned long size, QString const& name, QString const& tag);
 
     int m_id;
