@@ -5,8 +5,8 @@
 #include <QString>
 
 // A zeroed object record with the fields the tree look-ups read.
-inline velmor::tvra::Objrec* fixtureObj(int id, int parent, int type, int subtype, int idcust, int localaddr,
-                                        const QString& label = QString(), short flags = 1)
+inline velmor::tvra::Objrec* fixtureObj(int id, int parent, int type, int subtype = 0, int idcust = -1,
+                                        int localaddr = 0, const QString& label = QString(), short flags = 1)
 {
     auto* rec = new velmor::tvra::Objrec();
     rec->id = id;

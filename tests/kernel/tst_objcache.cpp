@@ -1,5 +1,6 @@
 #include "kernel/cachelock.h"
 #include "kernel/objcache.h"
+#include "objfixture.h"
 
 #include <QtTest>
 
@@ -11,22 +12,6 @@
 using velmor::tvra::Objrec;
 
 namespace {
-
-// A zeroed record with the fields the cache indexes by.
-Objrec* makeObj(int id, int parent, int type, int subtype = 0, int idcust = -1, int localaddr = 0,
-                short flags = 1, const QString& label = QString())
-{
-    Objrec* rec = new Objrec();
-    rec->id = id;
-    rec->parent = parent;
-    rec->type = type;
-    rec->subtype = short(subtype);
-    rec->idcust = idcust;
-    rec->localaddr = localaddr;
-    rec->flags = flags;
-    rec->label.setText(label);
-    return rec;
-}
 
 bool unsafePut(Objcache& cache, Objrec* rec, Objcache::Changes* changes = nullptr)
 {
@@ -66,7 +51,7 @@ private slots:
     void invalidIdIsRefused()
     {
         Objcache cache;
-        Objrec* rec = makeObj(0, -1, 157);
+        Objrec* rec = fixtureObj(0, -1, 157);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Objcache\\(0x[0-9a-f]+\\) failed put obj: invalid id#0$"));
         {
             CacheWriteLocker lock(&cache);
@@ -78,8 +63,8 @@ private slots:
         QVERIFY(cache.getObjs(157).isEmpty());
         delete rec;   // never taken
 
-        QVERIFY(cache.put(makeObj(-112, -1, 157, 0, 5)));
-        QVERIFY(cache.put(makeObj(-112, -1, 157, 0, 5)));   // stored again, replacing
+        QVERIFY(cache.put(fixtureObj(-112, -1, 157, 0, 5)));
+        QVERIFY(cache.put(fixtureObj(-112, -1, 157, 0, 5)));   // stored again, replacing
         QCOMPARE(cache.get(-112)->id, -112);
         QCOMPARE(cache.getIdByCustId(5), -112);
         QCOMPARE(cache.getCustId(-112), 5);
@@ -90,13 +75,13 @@ private slots:
     void customerIndexFollowsTheSmallestId()
     {
         Objcache cache;
-        cache.put(makeObj(11, -1, 162, 1, 7));
+        cache.put(fixtureObj(11, -1, 162, 1, 7));
         QCOMPARE(cache.getIdByCustId(7), 11);
-        cache.put(makeObj(10, -1, 157, 1, 7));
+        cache.put(fixtureObj(10, -1, 157, 1, 7));
         QCOMPARE(cache.getIdByCustId(7), 10);
-        cache.put(makeObj(11, -1, 162, 1, 7));
+        cache.put(fixtureObj(11, -1, 162, 1, 7));
         QCOMPARE(cache.getIdByCustId(7), 10);
-        cache.put(makeObj(10, -1, 157, 1, 7));
+        cache.put(fixtureObj(10, -1, 157, 1, 7));
         QCOMPARE(cache.getIdByCustId(7), 10);
         QVERIFY(cache.rem(10));
         QCOMPARE(cache.getIdByCustId(7), 11);
@@ -105,26 +90,26 @@ private slots:
 
         // Moving an object to another customer leaves the old index entry
         // only when it named another object.
-        cache.put(makeObj(20, -1, 157, 1, 8));
-        cache.put(makeObj(21, -1, 162, 1, 8));
-        cache.put(makeObj(21, -1, 162, 1, 9));
+        cache.put(fixtureObj(20, -1, 157, 1, 8));
+        cache.put(fixtureObj(21, -1, 162, 1, 8));
+        cache.put(fixtureObj(21, -1, 162, 1, 9));
         QCOMPARE(cache.getIdByCustId(8), 20);
         QCOMPARE(cache.getIdByCustId(9), 21);
-        cache.put(makeObj(20, -1, 157, 1, 9));
+        cache.put(fixtureObj(20, -1, 157, 1, 9));
         QCOMPARE(cache.getIdByCustId(8), -1);
         QCOMPARE(cache.getIdByCustId(9), 20);
         // Objects without a customer are not indexed.
-        cache.put(makeObj(30, -1, 157, 1, -1));
+        cache.put(fixtureObj(30, -1, 157, 1, -1));
         QCOMPARE(cache.getIdByCustId(-1), -1);
     }
 
     void typeChildAndCommunitIndexes()
     {
         Objcache cache;
-        cache.put(makeObj(1, -1, 164));        // base-station server: a communication unit
-        cache.put(makeObj(2, 1, 157, 1, 3));
-        cache.put(makeObj(3, 2, 162, 1, 3));
-        cache.put(makeObj(4, 2, 162, 1, 3, 0, 0));
+        cache.put(fixtureObj(1, -1, 164));        // base-station server: a communication unit
+        cache.put(fixtureObj(2, 1, 157, 1, 3));
+        cache.put(fixtureObj(3, 2, 162, 1, 3));
+        cache.put(fixtureObj(4, 2, 162, 1, 3, 0, QString(), 0));
         QCOMPARE(communitIds(cache), QList<int>({1}));
         QCOMPARE(idsOf(cache.getObjs(162)), QList<int>({3, 4}));
 
@@ -137,7 +122,7 @@ private slots:
         QCOMPARE(children, QList<int>({3}));
 
         // Re-parenting moves the child between the sets.
-        cache.put(makeObj(4, 1, 162, 1, 3));
+        cache.put(fixtureObj(4, 1, 162, 1, 3));
         children.clear();
         cache.getChildrenId(2, children, -1, false);
         QCOMPARE(children, QList<int>({3}));
@@ -186,10 +171,10 @@ private slots:
         }
 
         Objcache::Changes changes;
-        QVERIFY(!unsafePut(cache, makeObj(5, -1, type, subtype), &changes));
+        QVERIFY(!unsafePut(cache, fixtureObj(5, -1, type, subtype), &changes));
         QCOMPARE(int(changes), first);
         changes = {};
-        QVERIFY(unsafePut(cache, makeObj(5, -1, type, subtype), &changes));
+        QVERIFY(unsafePut(cache, fixtureObj(5, -1, type, subtype), &changes));
         QCOMPARE(int(changes), again);
         // A re-put keeps the string data and the camera parameters.
         QCOMPARE(cache.getDinode(5)->strdata, QStringLiteral("<ISACTIVE>1</ISACTIVE>"));
@@ -228,9 +213,9 @@ private slots:
         QFETCH(bool, changed);
 
         Objcache cache;
-        cache.put(makeObj(1, -1, 157, 1, 40));           // device of customer 40
-        cache.put(makeObj(2, 1, 185, 0, 41));            // a transparent hub between
-        Objrec* unit = makeObj(3, 2, 159, 7, 42);        // a communication unit
+        cache.put(fixtureObj(1, -1, 157, 1, 40));           // device of customer 40
+        cache.put(fixtureObj(2, 1, 185, 0, 41));            // a transparent hub between
+        Objrec* unit = fixtureObj(3, 2, 159, 7, 42);        // a communication unit
         unit->state = 2;
         unit->extstate = 3;
         unit->hwstate = 4;
@@ -279,7 +264,7 @@ private slots:
     void publicWritersReplaceTheRecord()
     {
         Objcache cache;
-        cache.put(makeObj(1, -1, 157, 605, 3));
+        cache.put(fixtureObj(1, -1, 157, 605, 3));
         const SharedObjrec held = cache.get(1);
 
         int idcust = -1;
@@ -343,13 +328,13 @@ private slots:
     {
         Objcache cache;
         QCOMPARE(cache.getIdObjtypeK(), -1);
-        cache.put(makeObj(50, -1, 240, 0, -1, 2));
+        cache.put(fixtureObj(50, -1, 240, 0, -1, 2));
         QCOMPARE(cache.getIdObjtypeK(), -1);
-        cache.put(makeObj(51, -1, 240, 0, -1, 1));
+        cache.put(fixtureObj(51, -1, 240, 0, -1, 1));
         QCOMPARE(cache.getIdObjtypeK(), 51);
         cache.rem(51);
         QCOMPARE(cache.getIdObjtypeK(), -1);
-        cache.put(makeObj(51, -1, 240, 0, -1, 1));
+        cache.put(fixtureObj(51, -1, 240, 0, -1, 1));
         cache.clear();
         QCOMPARE(cache.getIdObjtypeK(), -1);
     }
@@ -357,7 +342,7 @@ private slots:
     void cameraParametersAndStringData()
     {
         Objcache cache;
-        cache.put(makeObj(60, -1, 178, 4));
+        cache.put(fixtureObj(60, -1, 178, 4));
         {
             CacheWriteLocker lock(&cache);
             QVERIFY(!cache._unsafe_setDataVideocam(60, new VideocamParam{true, true, QStringLiteral("s"), true}));
@@ -375,24 +360,24 @@ private slots:
         QVERIFY(!cache.setStrdata(70, QStringLiteral("<A/>")));
         QVERIFY(cache.setStrdata(70, QStringLiteral("<B/>")));
         QVERIFY(!cache.rem(70));
-        cache.put(makeObj(70, -1, 280));
+        cache.put(fixtureObj(70, -1, 280));
         QCOMPARE(cache.getDinode(70)->strdata, QStringLiteral("<B/>"));
         QVERIFY(cache.rem(70));
-        cache.put(makeObj(70, -1, 280));
+        cache.put(fixtureObj(70, -1, 280));
         QCOMPARE(cache.getDinode(70)->strdata, QString());
     }
 
     void treeWalks()
     {
         Objcache cache;
-        cache.put(makeObj(1, -1, 150, 0, 1));             // turnstile: a root device
-        cache.put(makeObj(2, 1, 155, 0, -1));             // object controller
-        cache.put(makeObj(3, 2, 170, 0, -1));             // object program
-        cache.put(makeObj(4, 3, 157, 703, 4));            // a hub: not a root
-        cache.put(makeObj(5, 4, 162, 1, 5, 1, 1));        // active loop under it
-        cache.put(makeObj(6, -1, 157, 1, 6, 0, 0));       // inactive device
-        cache.put(makeObj(7, 6, 185, 0, -1));             // transparent hub
-        cache.put(makeObj(8, 7, 162, 1, 8, 1, 1));        // active loop of the inactive device
+        cache.put(fixtureObj(1, -1, 150, 0, 1));                  // turnstile: a root device
+        cache.put(fixtureObj(2, 1, 155, 0, -1));                  // object controller
+        cache.put(fixtureObj(3, 2, 170, 0, -1));                  // object program
+        cache.put(fixtureObj(4, 3, 157, 703, 4));                 // a hub: not a root
+        cache.put(fixtureObj(5, 4, 162, 1, 5, 1, QString(), 1));  // active loop under it
+        cache.put(fixtureObj(6, -1, 157, 1, 6, 0, QString(), 0)); // inactive device
+        cache.put(fixtureObj(7, 6, 185, 0, -1));                  // transparent hub
+        cache.put(fixtureObj(8, 7, 162, 1, 8, 1, QString(), 1));  // active loop of the inactive device
 
         QCOMPARE(cache.getParentIdIf(3, 170, 155), 2);
         QCOMPARE(cache.getParentIdIf(3, 170, 999), 3);
@@ -423,15 +408,15 @@ private slots:
     void parentCycleEndsTheWalk()
     {
         Objcache cache;
-        cache.put(makeObj(1, 2, 162));
-        cache.put(makeObj(2, 1, 162));
+        cache.put(fixtureObj(1, 2, 162));
+        cache.put(fixtureObj(2, 1, 162));
         QVERIFY(!cache.getParentByTypeSubtype(1, [](int t, int) { return t == 157; }));
     }
 
     void notFoundValues()
     {
         Objcache cache;
-        cache.put(makeObj(1, -1, 157, 1, 3, 0, 1, QStringLiteral("Прибор")));
+        cache.put(fixtureObj(1, -1, 157, 1, 3, 0, QStringLiteral("Прибор")));
         for (int id : {-1, 0, 2}) {
             QVERIFY(!cache.get(id));
             QCOMPARE(cache.getCustId(id), -1);
@@ -461,7 +446,7 @@ private slots:
     {
         Objcache cache;
         for (int id = 1; id <= 20; ++id)
-            cache.put(makeObj(id, -1, 157, 1, id));
+            cache.put(fixtureObj(id, -1, 157, 1, id));
         std::atomic<bool> stop{false};
         QThread* writer = QThread::create([&cache, &stop] {
             for (int round = 1; !stop; ++round) {
