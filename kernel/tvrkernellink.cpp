@@ -416,7 +416,7 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
 {
     bool handled = false;
     try {
-        handled = flag ? dispatch(msg) : dispatchBulk(msg);
+        handled = flag ? dispatch(msg) : dispatchBulk(msg) || dispatchAlarmBulk(msg);
     } catch (abi::__forced_unwind&) {
         QLinxClient::handleRecv(msg);
         throw;
@@ -449,6 +449,6 @@ bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
         handleXml(msg);
         return true;
     default:
-        return dispatchState(msg) || dispatchFiles(msg) || dispatchOperator(msg);
+        return dispatchState(msg) || dispatchFiles(msg) || dispatchOperator(msg) || dispatchAlarms(msg);
     }
 }

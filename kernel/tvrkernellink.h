@@ -12,6 +12,10 @@
 
 class QXmlStreamReader;
 
+namespace velmor::tvra {
+struct Alarmkrn;
+}
+
 // The link of one Kernel connection: the link client with the connection's
 // dispatcher, its reassembly of bulk streams and files, and the login it keeps
 // for logging in again after a reconnection.
@@ -172,6 +176,38 @@ private:
     void handleDailyPassword(velmor::tvra::QLinxMsg* msg);
     void handleCheckPwd(velmor::tvra::QLinxMsg* msg);
     void handleGenPwd(velmor::tvra::QLinxMsg* msg);
+
+    // Alarms, reactions, the event tape and histories: the normal-path
+    // messages and the bulk bodies (each handler's code in brackets).
+    bool dispatchAlarms(velmor::tvra::QLinxMsg* msg);
+    bool dispatchAlarmBulk(velmor::tvra::QLinxMsg* msg);
+    void handleAlarms(velmor::tvra::QLinxMsg* msg);              // 1362
+    void handleAlarmreacts(velmor::tvra::QLinxMsg* msg);         // 16720
+    void handleAlarmreactChanges(velmor::tvra::QLinxMsg* msg);   // 16721
+    void handleActiveExecs(velmor::tvra::QLinxMsg* msg);         // 16722
+    void handleStatusExecs(velmor::tvra::QLinxMsg* msg);         // 16723
+    void handleEvtape(velmor::tvra::QLinxMsg* msg);              // 1372
+    void handleHistoryPage(velmor::tvra::QLinxMsg* msg);         // 385
+    void handleArchiveEnd(velmor::tvra::QLinxMsg* msg);          // 16402
+    void handleVideocam(velmor::tvra::QLinxMsg* msg);            // 12544
+    void bulkAlarms(velmor::tvra::QLinxMsg* msg);                // 1330, 1340
+    void bulkAlarmChanges(velmor::tvra::QLinxMsg* msg);          // 1338
+    void bulkAlarmUpdates(velmor::tvra::QLinxMsg* msg);          // 1341
+    void bulkObjEvents(velmor::tvra::QLinxMsg* msg);             // 1327
+    void bulkHistory(velmor::tvra::QLinxMsg* msg);               // 1357
+    void bulkArchiveHistory(velmor::tvra::QLinxMsg* msg);        // 16387
+    // The size and CRC guard of 1338 and 1340, logging what fails.
+    bool checkAlarmGuard(velmor::tvra::QLinxMsg* msg);
+    // What an alarm record may ask beyond validity and the operator's ranges.
+    enum AlarmCheck {
+        AlarmWithdrawable = 0x1, // the withdrawn flag removes the alarm
+        AlarmPotShift = 0x2,     // pot 1 of the alarm list is pot 11
+    };
+    // Checks one alarm record and stores or removes it; called under the
+    // alarm cache's write lock.
+    void takeAlarm(velmor::tvra::QLinxMsg* msg, const velmor::tvra::Alarmkrn& rec, int flags);
+    // Emits a new history record when someone receives it, else drops it.
+    void emitHistoryEvent(velmor::tvra::Eventrec* rec);
 
     Tvrkernel* kernel;
     AssBufferWrapper* bulk = nullptr;

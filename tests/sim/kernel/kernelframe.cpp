@@ -1,5 +1,6 @@
 #include "kernelframe.h"
 
+#include "kernelalarms.h"
 #include "kernelrequests.h"
 
 #include <QTextCodec>
@@ -388,7 +389,10 @@ QString KernelFrame::describe() const
         fields = QStringLiteral("(%1 bytes)").arg(frameBody.size());
         break;
     default:
-        fields = describeRequest(frameCode, frameBody);
+        // 385 goes both ways: the Kernel's history page inflates, the request does not.
+        fields = KernelAlarms::describe(frameCode, frameBody);
+        if (fields.isNull())
+            fields = describeRequest(frameCode, frameBody);
         if (fields.isNull())
             fields = hexDump(frameBody);
         break;

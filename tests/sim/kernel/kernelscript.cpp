@@ -1,5 +1,6 @@
 #include "kernelscript.h"
 
+#include "kernelalarms.h"
 #include "kernelsim.h"
 
 #include <QDebug>
@@ -197,10 +198,42 @@ bool KernelScript::parseLine(const QString& line, int lineNumber)
         step.checkBody = !tokens.isEmpty();
         if (!buildFrame(quint16(code), tokens, step.frame, why))
             return bad(why);
+    } else if (verb == QLatin1String("alarms")) {
+        return parseAlarms(tokens, lineNumber);
     } else {
         return bad(QStringLiteral("unknown step: %1").arg(verb));
     }
     steps << step;
+    return true;
+}
+
+bool KernelScript::parseAlarms(const QStringList& tokens, int lineNumber)
+{
+    auto bad = [&](const QString& reason) {
+        failure = QStringLiteral("line %1: %2").arg(lineNumber).arg(reason);
+        return false;
+    };
+    QList<uint> numbers;
+    for (const QString& token : tokens) {
+        bool ok = false;
+        numbers << token.toUInt(&ok, 0);
+        if (!ok)
+            return bad(QStringLiteral("alarms takes numbers"));
+    }
+    const uint code = numbers.value(0);
+    if (numbers.size() < 2 || numbers.size() > 5 || (code != 1362 && code != 1330 && code != 1340)) {
+        return bad(QStringLiteral("alarms takes CODE (1362, 1330 or 1340) COUNT [PER [FIRSTID [POT]]]"));
+    }
+    const QList<KernelFrame> frames = KernelAlarms::generated(quint16(code), int(numbers.at(1)),
+                                                              int(numbers.value(2, 100)), numbers.value(3, 1),
+                                                              qint32(numbers.value(4, 1)));
+    for (const KernelFrame& frame : frames) {
+        Step step;
+        step.kind = Kind::Send;
+        step.line = lineNumber;
+        step.frame = frame;
+        steps << step;
+    }
     return true;
 }
 

@@ -18,6 +18,10 @@ class KernelSim;
 //   wait MS                pause
 //   drop                   close the connection
 //   timeout MS             how long each later expect waits (10000 at start)
+//   alarms CODE COUNT [PER [FIRSTID [POT]]]
+//                          send COUNT generated alarms, PER (100) a message:
+//                          1362 messages, or bulk streams of 1330 or 1340
+//                          each closed by its end marker
 // A field is TYPE:VALUE with TYPE one of byte, bool, short, int, uint, long,
 // double, text (int32-counted), raw, stext (byte-counted), fixN (fixed
 // capacity N), hex; a VALUE with blanks goes in double quotes, inside which a
@@ -58,6 +62,7 @@ private:
     };
 
     bool parseLine(const QString& line, int lineNumber);
+    bool parseAlarms(const QStringList& tokens, int lineNumber);
     void advance();
     void fail(const Step& step, const QString& why);
     void finish(bool ok, const QString& why);

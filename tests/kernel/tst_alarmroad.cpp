@@ -1,0 +1,666 @@
+// Alarms, reactions, the event tape and histories end to end: the Kernel
+// simulator on 127.0.0.1 sends them through netcore64.so to a connection,
+// whose link thread fills the caches and emits the signals that receivers on
+// this (the GUI) thread take queued.
+
+#include "core/custrec.h"
+#include "kernel/kernelalarms.h"
+#include "kernel/kernelsim.h"
+#include "kernel/tvrkernel.h"
+#include "kernel/tvrkernellink.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using velmor::tvra::Eventrec;
+
+namespace {
+
+constexpr int waitMs = 15000;
+
+// A customer the operator may see (range 5 granted) and one he may not.
+constexpr int visibleCust = 21;
+constexpr int hiddenCust = 22;
+
+QMutex logLock;
+QStringList logLines;
+QtMessageHandler previousHandler = nullptr;
+
+void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        QMutexLocker locker(&logLock);
+        logLines << text;
+    }
+    previousHandler(type, context, text);
+}
+
+int loggedCount(const QString& part)
+{
+    QMutexLocker locker(&logLock);
+    int count = 0;
+    for (const QString& line : qAsConst(logLines))
+        count += line.contains(part) ? 1 : 0;
+    return count;
+}
+
+KernelAlarms::Alarm alarm(quint32 id, qint32 pot = 1, qint32 idcust = -1, bool withdrawn = false)
+{
+    KernelAlarms::Alarm a;
+    a.idalarm = id;
+    a.idpot = pot;
+    a.idcust = idcust;
+    a.idobj = 500 + int(id);
+    a.custnum = 700 + int(id);
+    a.dt = 46000.25;
+    a.fact = 0x10;
+    a.code = 3;
+    a.objname = QStringLiteral("Склад №%1").arg(id);
+    a.withdrawn = withdrawn;
+    return a;
+}
+
+KernelAlarms::Event kernelEvent(qint32 id, qint32 code = 7)
+{
+    KernelAlarms::Event e;
+    e.idevent = id;
+    e.idcust = visibleCust;
+    e.custnum = 42;
+    e.zonenum = 3;
+    e.dt = 46000.5;
+    e.flags = 0x44;
+    e.code = code;
+    e.idobj = 900;
+    e.evtext = QStringLiteral("Событие %1").arg(id);
+    e.source = QStringLiteral("источник");
+    e.user = QStringLiteral("оператор");
+    e.info = QStringLiteral("сведения");
+    e.xo = QStringLiteral("хозорган");
+    e.details = QStringLiteral("подробно");
+    return e;
+}
+
+// What a history answer brought, in order.
+struct History
+{
+    QStringList steps;           // "begin", "event", "end:1", "error"
+    QList<std::shared_ptr<Eventrec>> events;
+    QList<int> uids;
+    QString error;
+};
+
+} // namespace
+
+class TestAlarmroad : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<KernelSim> sim;
+    std::unique_ptr<Tvrkernel> kernel;
+
+    QList<SharedAlarmrec> added;
+    QList<uint> removed;
+    QList<QSet<uint>> changed;
+    bool offThread = false;
+
+    void send(const QList<KernelFrame>& frames)
+    {
+        for (const KernelFrame& frame : frames)
+            QVERIFY(sim->send(frame));
+    }
+
+    // A marker after the frames: once the connection has emitted stopSound,
+    // everything sent before it has been handled.
+    bool handled(int* stops)
+    {
+        const int before = *stops;
+        if (!sim->send(KernelAlarms::stopSoundFrame()))
+            return false;
+        return QTest::qWaitFor([&] { return *stops > before; }, waitMs);
+    }
+
+    int stops = 0;
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<Tvrkernel::State>("Tvrkernel::State");
+        previousHandler = qInstallMessageHandler(collectLog);
+    }
+
+    void init()
+    {
+        {
+            QMutexLocker locker(&logLock);
+            logLines.clear();
+        }
+        sim = std::make_unique<KernelSim>();
+        QVERIFY(sim->listen());
+        kernel = std::make_unique<Tvrkernel>(nullptr, 3, QStringLiteral("Ядро 3"), QStringLiteral("127.0.0.1"),
+                                             sim->port());
+        added.clear();
+        removed.clear();
+        changed.clear();
+        offThread = false;
+        stops = 0;
+        // Receivers on this thread, queued, as the Director's are.
+        connect(kernel.get(), &Tvrkernel::alarmAdded, this, [this](SharedAlarmrec rec) {
+            offThread |= QThread::currentThread() != thread();
+            added << rec;
+        }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::alarmRemoved, this, [this](uint id) { removed << id; },
+                Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::alarmChanged, this, [this](QSet<uint> ids) { changed << ids; },
+                Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::stopSound, this, [this] { ++stops; }, Qt::QueuedConnection);
+        kernel->start();
+        QVERIFY(sim->waitConnection(0, waitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), waitMs);
+
+        // The operator sees range 5; customer 21 lies in it, 22 in range 6.
+        kernel->custcache.lockWrite();
+        for (const auto& [idcust, iddiap] : {std::pair{visibleCust, 5}, std::pair{hiddenCust, 6}}) {
+            auto* rec = new velmor::tvra::Custrec{};
+            rec->idcust = idcust;
+            rec->iddiap = iddiap;
+            kernel->custcache._unsafe_put(rec);
+        }
+        kernel->custcache.unlock();
+        kernel->rights.lockWrite();
+        kernel->rights._unsafe_putCustdiap(5);
+        kernel->rights.unlock();
+    }
+
+    void cleanup()
+    {
+        kernel.reset();
+        sim.reset();
+    }
+
+    // One message with a valid alarm, an invalid one, an alarm of a visible
+    // customer, a withdrawn alarm that is not cached and one of a customer the
+    // operator may not see.
+    void alarmsInOneMessage()
+    {
+        sim->send(KernelAlarms::alarmFrame({alarm(11), alarm(0), alarm(12, 2, visibleCust), alarm(13, 1, -1, true),
+                                            alarm(14, 1, hiddenCust)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(added.size(), 2);
+        QVERIFY(!offThread);
+        QCOMPARE(added.at(0)->idalarm, 11u);
+        QCOMPARE(added.at(0)->idtvrkernel, 3);
+        QCOMPARE(added.at(0)->tvrkernelName, QStringLiteral("Ядро 3"));
+        QCOMPARE(added.at(0)->objname, QStringLiteral("Склад №11"));
+        QCOMPARE(added.at(1)->idalarm, 12u);
+        QCOMPARE(added.at(1)->idpot, 2);
+        QCOMPARE(removed, QList<uint>{13});
+        QVERIFY(kernel->alarmcache.get(11));
+        QVERIFY(kernel->alarmcache.get(12));
+        QVERIFY(!kernel->alarmcache.get(14));
+        QCOMPARE(loggedCount(QStringLiteral("invalid alarm#0 (pot#1)")), 1);
+        QCOMPARE(loggedCount(QStringLiteral("reject alarm#14 (pot#1 obj#514 cust#22 custnum:714 dt:")), 1);
+
+        // The same alarm again, now withdrawn: gone from the cache.
+        sim->send(KernelAlarms::alarmFrame({alarm(11, 1, -1, true)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(removed, (QList<uint>{13, 11}));
+        QVERIFY(!kernel->alarmcache.get(11));
+    }
+
+    void alarmPotZeroIsInvalid()
+    {
+        sim->send(KernelAlarms::alarmFrame({alarm(15, 0), alarm(16, -3)}));
+        QVERIFY(handled(&stops));
+        QVERIFY(added.isEmpty());
+        QCOMPARE(loggedCount(QStringLiteral("invalid alarm#15 (pot#0)")), 1);
+        QCOMPARE(loggedCount(QStringLiteral("invalid alarm#16 (pot#-3)")), 1);
+    }
+
+    void spoiledGuardDropsTheMessage_data()
+    {
+        QTest::addColumn<int>("sizeDelta");
+        QTest::addColumn<quint32>("crcDelta");
+        QTest::newRow("size one off") << 1 << 0u;
+        QTest::newRow("crc wrong") << 0 << 1u;
+    }
+
+    void spoiledGuardDropsTheMessage()
+    {
+        QFETCH(int, sizeDelta);
+        QFETCH(quint32, crcDelta);
+        sim->send(KernelAlarms::alarmFrame({alarm(17)}, sizeDelta, crcDelta));
+        // Bulk 1338 with the same fault is dropped with a log line.
+        send(KernelAlarms::alarmChanges({}, {alarm(18)}, sizeDelta, crcDelta));
+        QVERIFY(handled(&stops));
+        QVERIFY(added.isEmpty());
+        QVERIFY(!kernel->alarmcache.get(17));
+        QCOMPARE(loggedCount(sizeDelta ? QStringLiteral("wrong len") : QStringLiteral("wrong crc")), 1);
+    }
+
+    // Bulk alarm lists: pot 1 becomes 11 on 1340 only.
+    void bulkAlarmLists_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("pot");
+        QTest::newRow("1330 keeps pot 1") << 1330 << 1;
+        QTest::newRow("1340 moves pot 1 to 11") << 1340 << 11;
+    }
+
+    void bulkAlarmLists()
+    {
+        QFETCH(int, code);
+        QFETCH(int, pot);
+        // Small chunks: the stream arrives in many pieces.
+        send(KernelAlarms::alarmList(quint16(code), {alarm(21), alarm(22, 4), alarm(23, 1, hiddenCust), alarm(0)},
+                                     500));
+        QVERIFY(handled(&stops));
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added.at(0)->idpot, pot);
+        QCOMPARE(added.at(1)->idpot, 4);
+        QCOMPARE(kernel->alarmcache.getIdPot(21), pot);
+        QCOMPARE(loggedCount(QStringLiteral("reject alarm#23")), 1);
+
+        send(KernelAlarms::alarmList(quint16(code), {alarm(22, 4, -1, true)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(removed, QList<uint>{22});
+    }
+
+    void bulkAlarmChanges()
+    {
+        send(KernelAlarms::alarmList(1330, {alarm(31), alarm(32)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(added.size(), 2);
+
+        // Two removals, no additions: two alarmRemoved and nothing else.
+        send(KernelAlarms::alarmChanges({31, 99}, {}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(removed, (QList<uint>{31, 99}));
+        QCOMPARE(added.size(), 2);
+        QVERIFY(!kernel->alarmcache.get(31));
+
+        // Additions keep pot 1 and ignore the withdrawn flag.
+        send(KernelAlarms::alarmChanges({}, {alarm(33), alarm(34, 1, -1, true), alarm(35, 1, hiddenCust)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(added.size(), 4);
+        QCOMPARE(added.at(2)->idpot, 1);
+        QCOMPARE(added.at(3)->idalarm, 34u);
+        QCOMPARE(removed.size(), 2);
+    }
+
+    void bulkAlarmUpdates()
+    {
+        send(KernelAlarms::alarmList(1330, {alarm(41), alarm(42)}));
+        QVERIFY(handled(&stops));
+        const SharedAlarmrec before = kernel->alarmcache.get(41);
+
+        // A count of 0 emits nothing.
+        send(KernelAlarms::alarmUpdates({{5, 6, 41}}, 0));
+        QVERIFY(handled(&stops));
+        QVERIFY(changed.isEmpty());
+
+        send(KernelAlarms::alarmUpdates({{0x2000, -1, 41}, {-1, 9, 42}, {1, 1, 77}}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(changed, QList<QSet<uint>>{(QSet<uint>{41, 42})});
+        QCOMPARE(kernel->alarmcache.getAlarmFact(41), 0x2000);
+        QCOMPARE(kernel->alarmcache.get(41)->code, 3);
+        QCOMPARE(kernel->alarmcache.get(42)->code, 9);
+        QCOMPARE(kernel->alarmcache.get(42)->fact, 0x10);
+        // A record handed out before stays as it was.
+        QCOMPARE(before->fact, 0x10);
+
+        // Unknown ids only: an empty set.
+        send(KernelAlarms::alarmUpdates({{1, 1, 78}, {1, 1, 79}, {1, 1, 80}}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(changed.last().isEmpty());
+    }
+
+    void reactionList_data()
+    {
+        QTest::addColumn<int>("ver");
+        QTest::addColumn<int>("reactions");
+        QTest::addColumn<int>("idobj");
+        QTest::newRow("version 1") << 1 << 3 << -1;
+        QTest::newRow("version 2") << 2 << 3 << 600;
+        QTest::newRow("version 3 changes nothing") << 3 << 0 << 0;
+    }
+
+    void reactionList()
+    {
+        QFETCH(int, ver);
+        QFETCH(int, reactions);
+        QFETCH(int, idobj);
+        QList<SharedAlarmreact> got;
+        connect(kernel.get(), &Tvrkernel::alarmreactAdded, this, [&](SharedAlarmreact r) { got << r; },
+                Qt::QueuedConnection);
+        KernelAlarms::Reaction first;
+        first.idalarm = 51;
+        first.idcust = visibleCust;
+        first.idobj = 600;
+        first.dt = 46000.5;
+        first.idreact = 801;
+        first.flags = 0x0001;
+        first.actions = {{46000.51, 4, 1000, QStringLiteral("вызов")}, {46000.52, 0, 5, QStringLiteral("в пути")}};
+        KernelAlarms::Reaction second = first;
+        second.idreact = 802;
+        second.actions.clear();
+        KernelAlarms::Reaction third = first;
+        third.idalarm = 52;
+        third.idreact = 801;
+        sim->send(KernelAlarms::reactionsFrame(quint8(ver), {first, second, third}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(got.size(), reactions);
+        if (reactions == 0)
+            return;
+        QCOMPARE(got.at(0)->key(), QPairUintInt(51, 801));
+        QCOMPARE(got.at(0)->idobj, idobj);
+        QCOMPARE(got.at(0)->idcust, visibleCust);
+        QCOMPARE(got.at(0)->entries.size(), 2);
+        QCOMPARE(got.at(0)->entries.at(0).text, QStringLiteral("вызов"));
+        QCOMPARE(got.at(1)->key(), QPairUintInt(51, 802));
+        QCOMPARE(got.at(2)->key(), QPairUintInt(52, 801));
+        QCOMPARE(kernel->alarmreacts.getReactIds(visibleCust), (QSet<int>{801, 802}));
+    }
+
+    void reactionChanges()
+    {
+        QList<SharedAlarmreact> got;
+        QList<QPairUintInt> gone;
+        QList<QSet<QPairUintInt>> updates;
+        connect(kernel.get(), &Tvrkernel::alarmreactAdded, this, [&](SharedAlarmreact r) { got << r; },
+                Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::alarmreactRemoved, this, [&](QPairUintInt k) { gone << k; },
+                Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::alarmreactChanged, this,
+                [&](QSet<QPairUintInt> keys) { updates << keys; }, Qt::QueuedConnection);
+
+        KernelAlarms::ReactChange add;
+        add.mode = 2;
+        add.idalarm = 61;
+        add.idowner = 811;
+        add.idcust = visibleCust;
+        add.idobj = 601;
+        add.flags = 0x0001;
+        add.dt = 46000.5;
+        add.action = {46000.6, 2, 1000, QStringLiteral("принято")};
+        KernelAlarms::ReactChange other = add;
+        other.idowner = 812;
+        other.action = {};
+        sim->send(KernelAlarms::reactionChangesFrame(2, {add, other}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got.at(0)->entries.size(), 1);
+        QCOMPARE(got.at(1)->entries.size(), 0);
+        QCOMPARE(updates, QList<QSet<QPairUintInt>>{QSet<QPairUintInt>()});
+        const SharedAlarmreact held = kernel->alarmreacts.readByExec({811}).value(0);
+        QVERIFY(held);
+
+        // An update with idobj and idcust -1 changes the flags and adds the
+        // action; an unknown mode reads only its three fields; an update of
+        // an unknown reaction is skipped; a removal of a known one reported.
+        KernelAlarms::ReactChange update;
+        update.mode = 3;
+        update.idalarm = 61;
+        update.idowner = 811;
+        update.flags = 0x0400;
+        update.action = {46000.7, 0, 7, QStringLiteral("прибыл")};
+        KernelAlarms::ReactChange unknownMode;
+        unknownMode.mode = 9;
+        unknownMode.idalarm = 61;
+        unknownMode.idowner = 812;
+        KernelAlarms::ReactChange stranger = update;
+        stranger.idalarm = 69;
+        KernelAlarms::ReactChange removal;
+        removal.mode = 1;
+        removal.idalarm = 61;
+        removal.idowner = 812;
+        KernelAlarms::ReactChange removalUnknown = removal;
+        removalUnknown.idalarm = 68;
+        sim->send(KernelAlarms::reactionChangesFrame(1, {update, unknownMode, stranger, removal, removalUnknown}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(gone, QList<QPairUintInt>{QPairUintInt(61, 812)});
+        QCOMPARE(updates.size(), 2);
+        QCOMPARE(updates.last(), QSet<QPairUintInt>{QPairUintInt(61, 811)});
+        const SharedAlarmreact now = kernel->alarmreacts.readByExec({811}).value(0);
+        QCOMPARE(now->flags & 0x0400, 0x0400);
+        QCOMPARE(now->idcust, visibleCust);
+        QCOMPARE(now->idobj, 601);
+        QCOMPARE(now->entries.size(), 2);
+        // The record held before the change is unchanged.
+        QCOMPARE(held->entries.size(), 1);
+        QCOMPARE(held->flags & 0x0400, 0);
+
+        // An unsupported version still reports an empty change set.
+        sim->send(KernelAlarms::reactionChangesFrame(5, {update}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(updates.size(), 3);
+        QVERIFY(updates.last().isEmpty());
+    }
+
+    void executors()
+    {
+        QList<QList<int>> active;
+        QList<QMap<int, QString>> statuses;
+        connect(kernel.get(), &Tvrkernel::updAlarmreactActiveExecs, this, [&](QList<int> ids) { active << ids; },
+                Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::updAlarmreactStatusExecs, this,
+                [&](QMap<int, QString> map) { statuses << map; }, Qt::QueuedConnection);
+        sim->send(KernelAlarms::activeExecsFrame({801, 802}));
+        sim->send(KernelAlarms::activeExecsFrame({803}, 2));
+        sim->send(KernelAlarms::statusExecsFrame({{801, QStringLiteral("на маршруте")}}, 1, 3));
+        sim->send(KernelAlarms::statusExecsFrame({{802, QStringLiteral("свободен")}, {803, QString()}}));
+        sim->send(KernelAlarms::statusExecsFrame({{804, QStringLiteral("x")}}, 2));
+        QVERIFY(handled(&stops));
+        QCOMPARE(active, QList<QList<int>>{(QList<int>{801, 802})});
+        QCOMPARE(kernel->alarmreacts.getActiveExecs(), (QList<int>{801, 802}));
+        QCOMPARE(statuses.size(), 2);
+        QCOMPARE(statuses.at(0), (QMap<int, QString>{{801, QStringLiteral("на маршруте")}}));
+        // The whole map, not only the message's entries.
+        QCOMPARE(statuses.at(1), (QMap<int, QString>{{801, QStringLiteral("на маршруте")},
+                                                     {802, QStringLiteral("свободен")}, {803, QString()}}));
+    }
+
+    void eventTape()
+    {
+        struct Tape
+        {
+            int id;
+            bool initial;
+            bool fullShort;
+            int kernelId;
+        };
+        QList<Tape> tape;
+        connect(kernel.get(), &Tvrkernel::evtapeEvent, this, [&](Eventrec* rec, bool initial, bool fullShort) {
+            tape << Tape{rec->idevent, initial, fullShort, rec->idtvrkernel};
+            delete rec;
+        }, Qt::QueuedConnection);
+        static const QString codes = QStringLiteral("7,8");
+        kernel->historyConfig.setShortHistoryEventCodes(QStringRef(&codes));
+        kernel->getLink()->setInitialEvtape(true);
+        sim->send(KernelAlarms::evtapeFrame({kernelEvent(1, 7), kernelEvent(2, 9)}));
+        sim->send(KernelAlarms::evtapeFrame({kernelEvent(3, 8)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(tape.size(), 3);
+        QVERIFY(tape.at(0).initial && tape.at(1).initial && !tape.at(2).initial);
+        QVERIFY(tape.at(0).fullShort && !tape.at(1).fullShort && tape.at(2).fullShort);
+        QCOMPARE(tape.at(2).id, 3);
+        QCOMPARE(tape.at(2).kernelId, 3);
+    }
+
+    // History pages carry no request number: everything comes with uid 0.
+    void historyPage_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("present");
+        QTest::addColumn<bool>("nopars");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<bool>("fin");
+        QTest::newRow("48, the last page") << 48 << 48 << false << 48 << true;
+        QTest::newRow("49, more to come") << 49 << 49 << false << 49 << false;
+        QTest::newRow("0") << 0 << 0 << false << 0 << true;
+        QTest::newRow("short body ends at the last record") << 5 << 2 << false << 2 << true;
+        QTest::newRow("incomplete history") << 1 << 1 << true << 1 << true;
+    }
+
+    void historyPage()
+    {
+        QFETCH(int, count);
+        QFETCH(int, present);
+        QFETCH(bool, nopars);
+        QFETCH(int, events);
+        QFETCH(bool, fin);
+        History history;
+        connect(kernel.get(), &Tvrkernel::historyBegin, this, [&](int uid) {
+            history.steps << QStringLiteral("begin");
+            history.uids << uid;
+        }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::historyEvent, this, [&](int uid, Eventrec* rec) {
+            history.steps << QStringLiteral("event");
+            history.events << std::shared_ptr<Eventrec>(rec);
+            history.uids << uid;
+        }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::historyEnd, this, [&](int uid, bool last) {
+            history.steps << QStringLiteral("end:%1").arg(last);
+            history.uids << uid;
+        }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::historyError, this, [&](int uid, QString text) {
+            history.steps << QStringLiteral("error");
+            history.error = text;
+            history.uids << uid;
+        }, Qt::QueuedConnection);
+        QList<KernelAlarms::Event> list;
+        for (int i = 0; i < present; ++i)
+            list << kernelEvent(100 + i);
+        sim->send(KernelAlarms::historyPageFrame(list, count, nopars));
+        QVERIFY(handled(&stops));
+        QStringList expected;
+        if (nopars)
+            expected << QStringLiteral("error");
+        expected << QStringLiteral("begin");
+        for (int i = 0; i < events; ++i)
+            expected << QStringLiteral("event");
+        expected << QStringLiteral("end:%1").arg(fin);
+        QCOMPARE(history.steps, expected);
+        QCOMPARE(QSet<int>(history.uids.cbegin(), history.uids.cend()), QSet<int>{0});
+        if (nopars)
+            QCOMPARE(history.error, QStringLiteral("История доступна не полностью. Запустите сервер архивов и отчетов"));
+        // Each event is its own record, none repeated.
+        for (int i = 0; i < history.events.size(); ++i)
+            QCOMPARE(history.events.at(i)->idevent, 100 + i);
+        if (!history.events.isEmpty()) {
+            const Eventrec& first = *history.events.first();
+            QCOMPARE(first.evtext, QStringLiteral("Событие 100"));
+            QCOMPARE(first.idtvrkernel, 3);
+            QCOMPARE(first.dt.timeSpec(), Qt::UTC);
+        }
+    }
+
+    void bulkHistories()
+    {
+        History history;
+        connect(kernel.get(), &Tvrkernel::historyBegin, this, [&](int) { history.steps << QStringLiteral("begin"); },
+                Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::historyEvent, this, [&](int uid, Eventrec* rec) {
+            history.steps << QStringLiteral("event");
+            history.events << std::shared_ptr<Eventrec>(rec);
+            history.uids << uid;
+        }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::historyEnd, this,
+                [&](int, bool last) { history.steps << QStringLiteral("end:%1").arg(last); }, Qt::QueuedConnection);
+
+        // The archive period: the end marker first, then the archive events.
+        send(KernelAlarms::archiveHistory({kernelEvent(201), kernelEvent(202)}, 46000.0, 46001.75, -1));
+        QVERIFY(handled(&stops));
+        QCOMPARE(history.steps, (QStringList{"event", "begin", "event", "event", "end:1"}));
+        const Eventrec& marker = *history.events.at(0);
+        QCOMPARE(marker.kind, 1);
+        QCOMPARE(marker.idtvrkernel, 0);
+        QCOMPARE(marker.idevent, -1);
+        QCOMPARE(marker.evtext, QStringLiteral("Архивный файл не найден"));
+        QCOMPARE(marker.dt, QDateTime(QDate(2025, 12, 10), QTime(23, 59, 59, 999), Qt::UTC));
+        const Eventrec& archived = *history.events.at(1);
+        QCOMPARE(archived.idevent, 201);
+        QCOMPARE(archived.custnum, 42);
+        QCOMPARE(archived.zonenum, 3);
+        QCOMPARE(archived.idcust, visibleCust);
+        QCOMPARE(archived.idobj, 900);
+        QCOMPARE(archived.flags, quint64(0x44));
+        QCOMPARE(archived.code, 7);
+        QCOMPARE(archived.evtext, QStringLiteral("Событие 201"));
+        QCOMPARE(archived.source, QStringLiteral("источник"));
+        QCOMPARE(archived.user, QStringLiteral("оператор"));
+        QCOMPARE(archived.info, QStringLiteral("сведения"));
+        QCOMPARE(archived.xo, QStringLiteral("хозорган"));
+        QCOMPARE(archived.details, QStringLiteral("подробно"));
+        QCOMPARE(archived.dt.timeSpec(), Qt::UTC);
+        QCOMPARE(archived.date, archived.dt.date());
+
+        // An archive of its header alone, with a marker of a found file.
+        history = History();
+        send(KernelAlarms::archiveHistory({}, 46000.0, 46001.0, 4));
+        QVERIFY(handled(&stops));
+        QCOMPARE(history.steps, (QStringList{"event", "begin", "end:1"}));
+        QVERIFY(history.events.at(0)->evtext.isEmpty());
+
+        // The period history of 1357.
+        history = History();
+        send(KernelAlarms::history({kernelEvent(301), kernelEvent(302), kernelEvent(303)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(history.steps, (QStringList{"begin", "event", "event", "event", "end:1"}));
+        QCOMPARE(history.events.at(2)->idevent, 303);
+        QCOMPARE(QSet<int>(history.uids.cbegin(), history.uids.cend()), QSet<int>{0});
+    }
+
+    void objectEvents()
+    {
+        // Nobody listens: the body is not read.
+        send(KernelAlarms::objEvents({kernelEvent(401)}));
+        QVERIFY(handled(&stops));
+
+        QList<SharedEventrecs> lists;
+        connect(kernel.get(), &Tvrkernel::objEvents, this, [&](int uid, SharedEventrecs list) {
+            QCOMPARE(uid, 0);
+            lists << list;
+        }, Qt::QueuedConnection);
+        send(KernelAlarms::objEvents({kernelEvent(402), kernelEvent(403)}));
+        QVERIFY(handled(&stops));
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists.at(0).size(), 2);
+        QCOMPARE(lists.at(0).at(1)->idevent, 403);
+    }
+
+    void notices()
+    {
+        QList<Tvrkernel::State> states;
+        QList<QList<int>> cams;
+        connect(kernel.get(), &Tvrkernel::stateChanged, this,
+                [&](Tvrkernel::State, Tvrkernel::State now) { states << now; }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::showVideocam, this,
+                [&](int id, int idobj, bool alarm) { cams << QList<int>{id, idobj, alarm}; }, Qt::QueuedConnection);
+        sim->send(KernelAlarms::deniedByReplFrame());
+        sim->send(KernelAlarms::deniedByReplFrame());
+        sim->send(KernelAlarms::videocamFrame(-1, 77, 1));
+        sim->send(KernelAlarms::videocamFrame(5, 78));
+        sim->send(KernelAlarms::videocamFrame(5, 79, 0));
+        QVERIFY(handled(&stops));
+        QCOMPARE(states, QList<Tvrkernel::State>{Tvrkernel::DeniedByRepl});
+        QCOMPARE(kernel->state(), Tvrkernel::DeniedByRepl);
+        QCOMPARE(cams, (QList<QList<int>>{{3, 77, 1}, {3, 78, 0}, {3, 79, 0}}));
+    }
+
+    // The simulator's log describes the alarm messages it sends.
+    void simulatorDescribesAlarms()
+    {
+        const QString text = KernelAlarms::alarmFrame({alarm(5, 2), alarm(6, 1, -1, true)}).describe();
+        QVERIFY2(text.contains(QStringLiteral("alarm#5/pot2 alarm#6/pot1(withdrawn)")), qPrintable(text));
+        QVERIFY(KernelAlarms::historyPageFrame({kernelEvent(9)}, 1).describe().contains(QStringLiteral("count=1; event#9")));
+        QVERIFY(KernelAlarms::archiveEndFrame(1, 2, -1).describe().contains(QStringLiteral("param1=-1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAlarmroad)
+#include "tst_alarmroad.moc"
