@@ -5,6 +5,7 @@
 
 #include "core/custrec.h"
 #include "kernel/kernelalarms.h"
+#include "kernel/kernelscript.h"
 #include "kernel/kernelsim.h"
 #include "kernel/tvrkernel.h"
 #include "kernel/tvrkernellink.h"
@@ -650,6 +651,28 @@ private slots:
         QCOMPARE(states, QList<Tvrkernel::State>{Tvrkernel::DeniedByRepl});
         QCOMPARE(kernel->state(), Tvrkernel::DeniedByRepl);
         QCOMPARE(cams, (QList<QList<int>>{{3, 77, 1}, {3, 78, 0}, {3, 79, 0}}));
+    }
+
+    // A scenario's alarms step: single messages and bulk lists.
+    void scenarioSendsAlarms()
+    {
+        KernelScript script(sim.get());
+        QVERIFY2(script.parse(QStringLiteral("accept\nalarms 1362 12 5\nalarms 1340 3 100 101")),
+                 qPrintable(script.error()));
+        QSignalSpy finished(&script, &KernelScript::finished);
+        script.start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, waitMs);
+        QVERIFY(finished.at(0).at(0).toBool());
+        QVERIFY(handled(&stops));
+        QCOMPARE(added.size(), 15);
+        QCOMPARE(added.at(11)->idalarm, 12u);
+        QCOMPARE(added.at(11)->idpot, 1);
+        QCOMPARE(added.at(12)->idalarm, 101u);
+        QCOMPARE(added.at(12)->idpot, 11);
+
+        KernelScript wrong(sim.get());
+        QVERIFY(!wrong.parse(QStringLiteral("alarms 1363 5")));
+        QCOMPARE(wrong.error(), QStringLiteral("line 1: alarms takes CODE (1362, 1330 or 1340) COUNT [PER [FIRSTID [POT]]]"));
     }
 
     // The simulator's log describes the alarm messages it sends.
