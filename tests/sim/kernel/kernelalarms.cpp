@@ -45,7 +45,9 @@ double readDoubleAt(const QByteArray& data, int offset)
 
 QByteArray inflated(const QByteArray& body)
 {
-    if (body.size() < 4)
+    // Bodies of other layouts under the same code must not claim huge sizes.
+    constexpr quint32 largest = 64u * 1024u * 1024u;
+    if (body.size() < 4 || readAt<quint32>(body, 0) > largest)
         return QByteArray();
     QByteArray packed(4, '\0');
     qToBigEndian<quint32>(readAt<quint32>(body, 0), packed.data());
