@@ -167,19 +167,19 @@ void Custcard::read(QXmlStreamReader& reader, bool premises, bool showKeys)
                     break;
                 if (top == QLatin1String("XoId")) {
                     pending->id = text.toInt();
-                } else if (top == QLatin1String("Номер")) {
+                } else if (top == QStringLiteral("Номер")) {
                     pending->number = text.size() < 2 ? QLatin1Char('0') + text : text;
-                } else if (top == QLatin1String("Статус")) {
+                } else if (top == QStringLiteral("Статус")) {
                     pending->status(text);
-                } else if (top == QLatin1String("ФИО")) {
+                } else if (top == QStringLiteral("ФИО")) {
                     pending->fio(text);
-                } else if (top == QLatin1String("Место_работы")) {
+                } else if (top == QStringLiteral("Место_работы")) {
                     pending->workplace = text;
-                } else if (top == QLatin1String("Домашний_адрес")) {
+                } else if (top == QStringLiteral("Домашний_адрес")) {
                     pending->address = text;
                 } else if (top == phone) {
                     pending->phones.append(text);
-                } else if (top == QLatin1String("Ключ")) {
+                } else if (top == QStringLiteral("Ключ")) {
                     const QString key = showKeys ? text : maskKey(text);
                     if (!key.isEmpty())
                         pending->keys.append(key);
@@ -187,9 +187,9 @@ void Custcard::read(QXmlStreamReader& reader, bool premises, bool showKeys)
             } else if (premises) {
                 break;
             } else if (group == phonesGroup) {
-                if (top == QLatin1String("Номер"))
+                if (top == QStringLiteral("Номер"))
                     phoneNumber = text;
-                else if (top == QLatin1String("Коментарий"))
+                else if (top == QStringLiteral("Коментарий"))
                     phoneComment = text;
             } else if (group == schedulesGroup) {
                 if (Tzrec* target = schedule(top)) {
@@ -212,15 +212,15 @@ void Custcard::read(QXmlStreamReader& reader, bool premises, bool showKeys)
                     interval->day = text;
                 }
             } else if (stack.size() > 1) {
-                if (group == stateGroup && top == QLatin1String("Карточки")) {
+                if (group == stateGroup && top == QStringLiteral("Карточки")) {
                     bool ok = false;
                     const int value = text.toInt(&ok);
                     cardstatus = ok ? value : -1;
-                } else if (group == stateGroup && top == QLatin1String("Расширенное")) {
+                } else if (group == stateGroup && top == QStringLiteral("Расширенное")) {
                     bool ok = false;
                     const int value = text.toInt(&ok);
                     cardstatusext = ok ? value : -1;
-                } else if (group == stateGroup && top == QLatin1String("Охрана")) {
+                } else if (group == stateGroup && top == QStringLiteral("Охрана")) {
                     bool ok = false;
                     const int value = text.toInt(&ok);
                     if (ok)

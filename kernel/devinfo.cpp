@@ -38,7 +38,7 @@ bool Devinfo::parse(const QByteArray& body)
     idobj = record->id;
     lat = record->latitude();
     lon = record->longitude();
-    dtLatLon = record->positionTime() == 0 ? QDateTime() : velmor::utils::fromTDateTime(record->positionTime());
+    dtLatLon = record->positionTime() == 0 ? QDateTime() : fromTDateTime(record->positionTime());
 
     iccidSim1 = orZero(getNode(ids, QStringLiteral("ICCIDSIM1")));
     iccidSim2 = orZero(getNode(ids, QStringLiteral("ICCIDSIM2")));

@@ -105,7 +105,6 @@ QString Devreport::channelReport() const
 
 QString Devreport::text() const
 {
-    using velmor::utils::urlDecode;
     namespace evcode = velmor::tvra::event::code;
     sim = 0;
     simPhone.clear();

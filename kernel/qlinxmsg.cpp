@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QTime>
 #include <QtEndian>
@@ -659,6 +660,15 @@ void QLinxMsg::setDescr(QString name, QString value)
     m_descr += value;
     if (m_descr.size() > descrLimit)
         m_descr += QStringLiteral(" ...");
+}
+
+void QLinxMsg::maskDescr(const QStringList& elements)
+{
+    for (const QString& element : elements) {
+        const QString name = QRegularExpression::escape(element);
+        m_descr.replace(QRegularExpression(QStringLiteral("<%1>[^<]*").arg(name)), QStringLiteral("<%1>***").arg(element));
+        m_descr.replace(QRegularExpression(QStringLiteral("[^>]*</%1>").arg(name)), QStringLiteral("***</%1>").arg(element));
+    }
 }
 
 void QLinxMsg::setComment(QString comment)

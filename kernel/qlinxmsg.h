@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QDateTime;
 class QIODevice;
@@ -122,6 +123,10 @@ public:
     bool send(velmor::io::ALinx* link);
 
     void setDescr(QString name, QString value);
+    // Hides in the description the texts of the given XML elements of a body
+    // read as a document (code words, keys): "***" stands for each, also for a
+    // part of one that the description's cut left without its tag.
+    void maskDescr(const QStringList& elements);
     void setComment(QString comment);
     QString toString() const;
 

@@ -354,6 +354,8 @@ signals:
     void terminal(int idobj, velmor::tvra::linemark::Type lm, QString text);
     void objmsg(int idobj, QString text);
     void objmsg_simphone(int idobj, int sim, QString phone);
+    // The GPRS profile of a device SIM: msgtype 1 a setting, 2 an error.
+    void objgprs(int idobj, int sim, int msgtype, QString msgtext);
     void cmtcmd(int idobj);
     void alarmAdded(SharedAlarmrec alarm);
     void alarmRemoved(uint idalarm);

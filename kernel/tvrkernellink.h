@@ -157,6 +157,16 @@ private:
     void xmlInfoByOperator(QXmlStreamReader& reader);
     void xmlReportError(QXmlStreamReader& reader);
     bool xmlUpdateObjects(QXmlStreamReader& reader);
+    // Answers about cards, commands, parameters, dictionaries and devices.
+    void xmlCustInfo(QXmlStreamReader& reader);
+    void xmlPremises(QXmlStreamReader& reader);
+    void xmlCustOthers(QXmlStreamReader& reader);
+    void xmlUpdateCards(QXmlStreamReader& reader);
+    void xmlActionResult(QXmlStreamReader& reader);
+    void xmlParams(QXmlStreamReader& reader);
+    void xmlLabels(QXmlStreamReader& reader, const QString& element);
+    void xmlDeviceParamStuff(QXmlStreamReader& reader);
+    void xmlDeviceReport(QXmlStreamReader& reader, const QString& element);
     StoredLogin storedLogin() const;
 
     // Files and file-like answers: images, scheme packs, configuration

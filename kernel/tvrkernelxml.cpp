@@ -63,6 +63,8 @@ constexpr int appType = 24;
 void Tvrkernel::Link::handleXml(QLinxMsg* msg)
 {
     const QString text = msg->asString(true);
+    // Customers' code words and key holders' keys stay out of the log.
+    msg->maskDescr({QStringLiteral("Пароль"), QStringLiteral("Ключ")});
     QXmlStreamReader reader(text);
     unsigned short handback = 0;
     while (!reader.atEnd() && !reader.hasError()) {
@@ -99,6 +101,8 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
             send(&answer);
         } else if (name == QLatin1String("REPORT_ERROR")) {
             xmlReportError(reader);
+        } else if (name == QLatin1String("CUST_OTHER_FIELDS")) {
+            xmlCustOthers(reader);
         } else if (name == QLatin1String("ErrorFilter")) {
             emit kernel->searchError();
         } else if (name == QLatin1String("FreeFilter")) {
@@ -106,8 +110,29 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
         } else if (name == QLatin1String("UPDATEOBJECTS")) {
             if (xmlUpdateObjects(reader))
                 handback = 265;
+        } else if (name == QLatin1String("UPDATECARDS")) {
+            xmlUpdateCards(reader);
+        } else if (name == QLatin1String("CustInfo")) {
+            xmlCustInfo(reader);
+        } else if (name == QLatin1String("ActionResult")) {
+            xmlActionResult(reader);
+        } else if (name == QStringLiteral("Характеристика")) {
+            xmlPremises(reader);
+        } else if (name == QLatin1String("PARAMS")) {
+            xmlParams(reader);
+        } else if (name == QLatin1String("AddLabel2Labels") || name == QLatin1String("UpdLabel2Labels")
+                   || name == QLatin1String("DelLabel2Labels") || name == QLatin1String("SwapToLabels")) {
+            xmlLabels(reader, name.toString());
+        } else if (name == QLatin1String("DeviceParamStuff")) {
+            xmlDeviceParamStuff(reader);
+        } else if (name == QLatin1String("DeviceActionResult")) {
+            xmlDeviceReport(reader, name.toString());
         } else if (name == QLatin1String("lnxGetActiveKeysXO")) {
             // Recognised; nothing to do.
+        } else if (name == QLatin1String("xmlDevicePercent") || name == QLatin1String("ControllerState")
+                   || name == QLatin1String("ControllerBusy") || name == QLatin1String("DeviceFailWarning")
+                   || name == QLatin1String("lnx_GetProfileGPRS")) {
+            xmlDeviceReport(reader, name.toString());
         } else if (const unsigned short code = handbackCode(name)) {
             handback = code;
         } else {

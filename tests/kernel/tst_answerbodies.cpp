@@ -318,7 +318,7 @@ private slots:
                                             "<Progress>7</Progress><StMessage>ок</StMessage>");
         auto line = Devanswers::firmwareProgress(head + QStringLiteral("<StCode>3</StCode></R>"));
         QCOMPARE(line.idobj, 9);
-        QCOMPARE(line.kind, linemark::info);
+        QCOMPARE(int(line.kind), int(linemark::info));
         QCOMPARE(line.text, QStringLiteral("Обновление ПО | ок"));
         line = Devanswers::firmwareProgress(head + QStringLiteral("<StCode>0</StCode></R>"));
         QCOMPARE(line.text, QStringLiteral("Обновление ПО | f.bin [  7%] идёт ок"));
