@@ -54,7 +54,9 @@ stop_simulator() {
 trap stop_simulator EXIT
 if [ -x "$BUILD/bin/kernelsim" ]; then
     echo "== kernelsim on 127.0.0.1:$KERNEL_PORT"
-    "$BUILD/bin/kernelsim" --port "$KERNEL_PORT" &
+    # A demo operator account and a small generated base, served after the login.
+    "$BUILD/bin/kernelsim" --port "$KERNEL_PORT" \
+        --account "${OPDESK_DEMO_ACCOUNT:-operator:operator}" --base 200,100,5 &
     SIM_PID=$!
 fi
 
