@@ -12,6 +12,8 @@
 
 #include <QMutex>
 #include <QThread>
+#include "logcollector.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -25,28 +27,6 @@ constexpr int waitMs = 15000;
 // A customer the operator may see (range 5 granted) and one he may not.
 constexpr int visibleCust = 21;
 constexpr int hiddenCust = 22;
-
-QMutex logLock;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&logLock);
-        logLines << text;
-    }
-    previousHandler(type, context, text);
-}
-
-int loggedCount(const QString& part)
-{
-    QMutexLocker locker(&logLock);
-    int count = 0;
-    for (const QString& line : qAsConst(logLines))
-        count += line.contains(part) ? 1 : 0;
-    return count;
-}
 
 KernelAlarms::Alarm alarm(quint32 id, qint32 pot = 1, qint32 idcust = -1, bool withdrawn = false)
 {
@@ -130,14 +110,14 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<Tvrkernel::State>("Tvrkernel::State");
-        previousHandler = qInstallMessageHandler(collectLog);
+        logcollector::install();
     }
 
     void init()
     {
         {
-            QMutexLocker locker(&logLock);
-            logLines.clear();
+            QMutexLocker locker(&logcollector::lock());
+            logcollector::lines().clear();
         }
         sim = std::make_unique<KernelSim>();
         QVERIFY(sim->listen());
@@ -202,8 +182,8 @@ private slots:
         QVERIFY(kernel->alarmcache.get(11));
         QVERIFY(kernel->alarmcache.get(12));
         QVERIFY(!kernel->alarmcache.get(14));
-        QCOMPARE(loggedCount(QStringLiteral("invalid alarm#0 (pot#1)")), 1);
-        QCOMPARE(loggedCount(QStringLiteral("reject alarm#14 (pot#1 obj#514 cust#22 custnum:714 dt:")), 1);
+        QCOMPARE(logcollector::count(QStringLiteral("invalid alarm#0 (pot#1)")), 1);
+        QCOMPARE(logcollector::count(QStringLiteral("reject alarm#14 (pot#1 obj#514 cust#22 custnum:714 dt:")), 1);
 
         // The same alarm again, now withdrawn: gone from the cache.
         sim->send(KernelAlarms::alarmFrame({alarm(11, 1, -1, true)}));
@@ -217,8 +197,8 @@ private slots:
         sim->send(KernelAlarms::alarmFrame({alarm(15, 0), alarm(16, -3)}));
         QVERIFY(handled(&stops));
         QVERIFY(added.isEmpty());
-        QCOMPARE(loggedCount(QStringLiteral("invalid alarm#15 (pot#0)")), 1);
-        QCOMPARE(loggedCount(QStringLiteral("invalid alarm#16 (pot#-3)")), 1);
+        QCOMPARE(logcollector::count(QStringLiteral("invalid alarm#15 (pot#0)")), 1);
+        QCOMPARE(logcollector::count(QStringLiteral("invalid alarm#16 (pot#-3)")), 1);
     }
 
     void spoiledGuardDropsTheMessage_data()
@@ -239,7 +219,7 @@ private slots:
         QVERIFY(handled(&stops));
         QVERIFY(added.isEmpty());
         QVERIFY(!kernel->alarmcache.get(17));
-        QCOMPARE(loggedCount(sizeDelta ? QStringLiteral("wrong len") : QStringLiteral("wrong crc")), 1);
+        QCOMPARE(logcollector::count(sizeDelta ? QStringLiteral("wrong len") : QStringLiteral("wrong crc")), 1);
     }
 
     // Bulk alarm lists: pot 1 becomes 11 on 1340 only.
@@ -263,7 +243,7 @@ private slots:
         QCOMPARE(added.at(0)->idpot, pot);
         QCOMPARE(added.at(1)->idpot, 4);
         QCOMPARE(kernel->alarmcache.getIdPot(21), pot);
-        QCOMPARE(loggedCount(QStringLiteral("reject alarm#23")), 1);
+        QCOMPARE(logcollector::count(QStringLiteral("reject alarm#23")), 1);
 
         send(KernelAlarms::alarmList(quint16(code), {alarm(22, 4, -1, true)}));
         QVERIFY(handled(&stops));

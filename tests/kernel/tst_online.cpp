@@ -11,6 +11,8 @@
 #include "kernel/kernelsim.h"
 
 #include <QMutex>
+#include "logcollector.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -18,28 +20,6 @@
 namespace {
 
 constexpr int waitMs = 15000;
-
-QMutex logLock;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&logLock);
-        logLines << text;
-    }
-    previousHandler(type, context, text);
-}
-
-int loggedCount(const QString& part)
-{
-    QMutexLocker locker(&logLock);
-    int count = 0;
-    for (const QString& line : qAsConst(logLines))
-        count += line.contains(part) ? 1 : 0;
-    return count;
-}
 
 QString rightsDocument(const QString& actionText)
 {
@@ -231,7 +211,7 @@ class TestOnline : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(collectLog);
+        logcollector::install();
         velmor::tvra::initguid();
     }
 
@@ -321,16 +301,16 @@ private slots:
         QCOMPARE(recorder->cmdResultStates.first(), (QList<int>{1, 1, 1, 0, 0}));
 
         // A guard that fails changes nothing.
-        const int wrongLen = loggedCount(QStringLiteral("wrong len"));
-        const int wrongCrc = loggedCount(QStringLiteral("wrong crc"));
+        const int wrongLen = logcollector::count(QStringLiteral("wrong len"));
+        const int wrongCrc = logcollector::count(QStringLiteral("wrong crc"));
         obj.state = 9;
         sim->send(KernelData::stateFrame({obj}, {}, -1));
         sim->send(KernelData::stateFrame({obj}, {}, 0, 1));
         QVERIFY(sync());
         QCOMPARE(kernel->objcache.get(2)->state, 7);
         QCOMPARE(recorder->objChangedState.size(), 1);
-        QCOMPARE(loggedCount(QStringLiteral("wrong len")), wrongLen + 1);
-        QCOMPARE(loggedCount(QStringLiteral("wrong crc")), wrongCrc + 1);
+        QCOMPARE(logcollector::count(QStringLiteral("wrong len")), wrongLen + 1);
+        QCOMPARE(logcollector::count(QStringLiteral("wrong crc")), wrongCrc + 1);
 
         // Socket up: the time is set and the object reported; code 4 does nothing.
         const int reported = recorder->objChanged.size();
@@ -421,7 +401,7 @@ private slots:
     void unknownAndFaultyMessagesKeepTheLink()
     {
         QVERIFY(goOnline(smallBase()));
-        const int marked = loggedCount(QStringLiteral("~"));
+        const int marked = logcollector::count(QStringLiteral("~"));
         sim->send(KernelFrame(9999, QByteArray("abc")));
         // A snapshot and a state update cut short, a bulk body that is not
         // compressed: the link thread goes on.
@@ -430,7 +410,7 @@ private slots:
         sim->send(KernelFrame(776, QByteArray("garbage")));
         sim->send(KernelData::xmlFrame(QStringLiteral("<lnxXMLDEV_MASSMODIFY/>")));
         QVERIFY(sync());
-        QVERIFY(loggedCount(QStringLiteral("~")) > marked);
+        QVERIFY(logcollector::count(QStringLiteral("~")) > marked);
         QVERIFY(kernel->isReady());
         QCOMPARE(kernel->objcache.getLabel(1), QStringLiteral("Прибор 1"));
     }

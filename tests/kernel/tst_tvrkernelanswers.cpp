@@ -7,6 +7,8 @@
 #include "kernel/tvrkernel.h"
 
 #include <QMutex>
+#include "logcollector.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -14,19 +16,6 @@
 namespace {
 
 constexpr int waitMs = 15000;
-
-QMutex logLock;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&logLock);
-        logLines << text;
-    }
-    previousHandler(type, context, text);
-}
 
 QString fixture(const QString& name)
 {
@@ -60,7 +49,7 @@ private slots:
     {
         qRegisterMetaType<SharedXoinfos>("SharedXoinfos");
         qRegisterMetaType<SharedTzrec>("SharedTzrec");
-        previousHandler = qInstallMessageHandler(collectLog);
+        logcollector::install();
     }
 
     void init()
@@ -98,8 +87,8 @@ private slots:
         QCOMPARE(holders.first()->keys.first(), QStringLiteral("1********5"));
         QVERIFY(card.at(44).toBool());
         QCOMPARE(card.at(45).value<SharedTzrec>()->intervals.size(), 1);
-        QMutexLocker locker(&logLock);
-        for (const QString& line : qAsConst(logLines)) {
+        QMutexLocker locker(&logcollector::lock());
+        for (const QString& line : qAsConst(logcollector::lines())) {
             if (line.startsWith(QLatin1String("[kernelsim]")))
                 continue;   // the peer's own log
             QVERIFY2(!line.contains(QStringLiteral("роза")), qPrintable(line));
