@@ -32,12 +32,6 @@ int number(const QString& text, int failed)
 
 } // namespace
 
-int Devanswers::moduleBit(int number)
-{
-    const int bit = (number - 201) % 32;
-    return bit < 0 ? bit + 32 : bit;
-}
-
 Devanswers::Objcmds Devanswers::objcmds(const QString& text)
 {
     Objcmds result;
@@ -120,12 +114,8 @@ Devanswers::Objcmds Devanswers::objcmds(const QString& text)
 
     if (result.idobj < 0)
         return Objcmds();
-    for (auto it = modules.cbegin(); it != modules.cend(); ++it) {
-        for (const SharedObjcmd& cmd : qAsConst(result.cmds)) {
-            if ((cmd->modeadd & 0x80) && (it.value() & (quint32(1) << moduleBit(cmd->number))))
-                cmd->modules.insert(it.key());
-        }
-    }
+    for (const SharedObjcmd& cmd : qAsConst(result.cmds))
+        cmd->addModules(modules);
     return result;
 }
 

@@ -32,12 +32,9 @@ public:
     };
 
     // 1359. A "PARAM" lacking one of LABEL, NUMBER, LENGTH, CMD_MODE_ADD is
-    // dropped; module commands (mode bit 0x80) get the modules of the
-    // "ModuleParams" JSON array whose flags carry moduleBit(number).
+    // dropped; module commands get the modules of the "ModuleParams" JSON
+    // array as Objcmd::addModules chooses them.
     static Objcmds objcmds(const QString& text);
-    // The flag bit of module command `number`: (number - 201) mod 32 as the
-    // non-negative remainder, so numbers below 201 never give a negative shift.
-    static int moduleBit(int number);
 
     // 1136: the body text as received (trimmed and "<=>" made "(=)" here).
     // objId stays -1 when the answer names no object.

@@ -1,7 +1,5 @@
 #include "kernel/objcmd.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 
 void Objcmd::setModeadd(qint16 value)
 {
@@ -10,14 +8,19 @@ void Objcmd::setModeadd(qint16 value)
     flags = (value & 0x100) ? CmdFlags(CmdSimple) : CmdFlags();
 }
 
-void Objcmd::addModules(const QJsonArray& moduleParams)
+int Objcmd::moduleBit(int number)
 {
-    if (number < 9 || number > 40)
+    const int bit = (number - 201) % 32;
+    return bit < 0 ? bit + 32 : bit;
+}
+
+void Objcmd::addModules(const QMap<int, quint32>& moduleFlags)
+{
+    if (!(modeadd & 0x80))
         return;
-    const qint64 bit = qint64(1) << (number - 9);
-    for (const QJsonValue& entry : moduleParams) {
-        const QJsonObject module = entry.toObject();
-        if (qint64(module.value(QStringLiteral("flags")).toDouble()) & bit)
-            modules.insert(module.value(QStringLiteral("id")).toInt());
+    const quint32 bit = quint32(1) << moduleBit(number);
+    for (auto it = moduleFlags.cbegin(); it != moduleFlags.cend(); ++it) {
+        if (it.value() & bit)
+            modules.insert(it.key());
     }
 }

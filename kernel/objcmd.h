@@ -2,12 +2,11 @@
 
 #include <QFlags>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
-
-class QJsonArray;
 
 // One command a device accepts ("PARAM" element of message 1359).
 class Objcmd
@@ -24,10 +23,14 @@ public:
 
     // Fills modeadd and the two values derived from it.
     void setModeadd(qint16 value);
-    // Puts every module of the "ModuleParams" array whose flags carry this
-    // command's bit (1 << (number - 9)) into `modules`. Numbers outside 9..40
-    // have no bit in a 32-bit flag word and add nothing.
-    void addModules(const QJsonArray& moduleParams);
+    // The bit of a module's flags that offers module command `number`:
+    // (number - 201) mod 32 taken as the non-negative remainder, so a number
+    // below 201 never gives a negative shift.
+    static int moduleBit(int number);
+    // For a module command (bit 0x80 of modeadd) puts every module of
+    // `moduleFlags` (module id -> flags) whose flags carry moduleBit(number)
+    // into `modules`; other commands get none.
+    void addModules(const QMap<int, quint32>& moduleFlags);
 
     QString label;          // "LABEL"
     int number = 0;         // "NUMBER"
@@ -38,7 +41,7 @@ public:
     int minverrelease = 0;  // "MIN_VER_RELEASE"
     qint16 mode = 0;        // the low five bits of modeadd
     CmdFlags flags;         // CmdSimple when bit 8 of modeadd is set
-    QSet<int> modules;      // for a negative modeadd: the modules offering the command
+    QSet<int> modules;      // for a module command: the modules offering it
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Objcmd::CmdFlags)

@@ -24,18 +24,6 @@ namespace {
 // Process-wide message counter; the first message of a run gets id 1.
 std::atomic<int> genid {0};
 
-// zlib inflates at most 1032 bytes out of one compressed byte. A plain
-// length announced beyond that cannot be true; it is not allocated, so a
-// damaged length cannot make the reader ask for gigabytes.
-int plausibleLength(int announced, long long packed)
-{
-    constexpr long long maxRatio = 1032;
-    constexpr long long slack = 64;
-    if (announced <= 0 || announced > packed * maxRatio + slack)
-        return 0;
-    return announced;
-}
-
 // Names that start with this character belong to secret fields.
 const QChar secretMark(0x1);
 
@@ -531,6 +519,16 @@ void QLinxMsg::back(int n)
 }
 
 // Compression and checks ------------------------------------------------------
+
+int QLinxMsg::plausibleLength(int announced, long long packed)
+{
+    // zlib inflates at most 1032 bytes out of one compressed byte.
+    constexpr long long maxRatio = 1032;
+    constexpr long long slack = 64;
+    if (announced <= 0 || announced > packed * maxRatio + slack)
+        return 0;
+    return announced;
+}
 
 void QLinxMsg::decompress()
 {

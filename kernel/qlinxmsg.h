@@ -115,6 +115,10 @@ public:
     bool decompress(QByteArray& out, unsigned long len);
     bool decompress(QByteArray& out, int offset, unsigned long len);
     unsigned int CRC32(bool zero);
+    // The plain length announced for `packed` compressed bytes, or 0 when it
+    // is not positive or more than zlib can inflate out of them: a damaged
+    // length is never allocated.
+    static int plausibleLength(int announced, long long packed);
     // Checks a guarded body at the cursor: int32 size equal to bodySize(), then
     // the CRC-32 of the whole body taken with the CRC field zeroed. Leaves the
     // cursor after the two fields; false when either check fails.

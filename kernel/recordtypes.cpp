@@ -14,6 +14,7 @@
 #include "kernel/replmsg.h"
 #include "kernel/replrec.h"
 #include "kernel/replstatus.h"
+#include "kernel/reservecomdevlist.h"
 #include "kernel/schemecommandsrec.h"
 #include "kernel/schemepackrec.h"
 #include "kernel/schemestaterec.h"
@@ -77,5 +78,6 @@ void registerKernelRecordTypes()
         qRegisterMetaType<SharedSchemeStaterec>("SharedSchemeStaterec");
         qRegisterMetaType<QPairInt>("QPairInt");
         qRegisterMetaType<QSet<QPairInt>>("QSet<QPairInt>");
+        qRegisterMetaType<velmor::tvra::ReserveComDevList>("velmor::tvra::ReserveComDevList");
     });
 }

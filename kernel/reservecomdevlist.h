@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -40,3 +41,5 @@ public:
 };
 
 } // namespace velmor::tvra
+
+Q_DECLARE_METATYPE(velmor::tvra::ReserveComDevList)

@@ -1,12 +1,23 @@
 // The code-36 XML events that answer about customers' cards, commands,
 // operator parameters, dictionaries and devices.
 
+#include "core/appenv.h"
 #include "core/objmodel.h"
+#include "core/zlibutils.h"
 #include "kernel/cachelock.h"
 #include "kernel/custcard.h"
 #include "kernel/devreport.h"
+#include "kernel/qlinxmsg.h"
 #include "kernel/tvrkernellink.h"
 #include "kernel/xmlelementstack.h"
+
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <climits>
+#include <memory>
+
+using velmor::tvra::QLinxMsg;
 
 namespace {
 
@@ -61,6 +72,85 @@ void Tvrkernel::Link::xmlUpdateCards(QXmlStreamReader& reader)
     });
     if (id > 0 && remove)
         kernel->personcache.rem(id);
+}
+
+void Tvrkernel::Link::xmlPhotoEnd(QXmlStreamReader& reader)
+{
+    // The assembled stream is ours from here on and freed on every path.
+    const std::unique_ptr<QByteArray> stream(bulk->get(338));
+    int id = 0, req = 0;
+    QString sha1;
+    XmlElementStack(reader).readToEnd([&](const QString& top, const QString& text) {
+        if (top == QLatin1String("ID"))
+            id = text.toInt();
+        else if (top == QLatin1String("REQ"))
+            req = text.toInt();
+        else if (top == QLatin1String("SHA1"))
+            sha1 = text;
+    });
+    if (id == 0)
+        return;
+    SharedTmpfile file;
+    try {
+        if (id < 0) {
+            // The photo held is current.
+            id = -id;
+            file = kernel->xophotos.getImage(id);
+            qWarning().noquote() << "XOPHOTO" << "get" << id << sha1;
+        } else if (stream && !stream->isEmpty() && !sha1.isEmpty()) {
+            file = storePhoto(id, *stream, sha1);
+        } else {
+            qWarning().noquote() << "XOPHOTO" << "remove" << id;
+            kernel->xophotos.remove(id);
+        }
+    } catch (...) {
+        qCritical().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id)
+                              << "failed";
+        return;
+    }
+    qWarning().noquote() << "XOPHOTO!" << req << id << (file ? file->fileName() : QString());
+    emit kernel->xophoto(req, id, file);
+}
+
+SharedTmpfile Tvrkernel::Link::storePhoto(int id, QByteArray& stream, const QString& sha1)
+{
+    // The stream: uint32 plain size, then the zlib data.
+    if (stream.size() < 4)
+        return SharedTmpfile();
+    const quint32 announced = qFromLittleEndian<quint32>(stream.constData());
+    const int packed = stream.size() - 4;
+    const int size = QLinxMsg::plausibleLength(int(qMin<quint32>(announced, INT_MAX)), packed);
+    QByteArray plain(size, '\0');
+    unsigned long produced = 0;
+    // A photo that does not inflate whole is not kept: the cache would take
+    // its checksum as current and never ask for the photo again.
+    if (size != int(announced)
+        || !velmor::utils::decompress_buffer(stream, plain, static_cast<unsigned long>(packed), 4, produced)
+        || produced != static_cast<unsigned long>(size)) {
+        qWarning().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id)
+                             << "does not inflate";
+        return SharedTmpfile();
+    }
+    auto* file = new QTemporaryFile(velmor::tvra::tempfolder(true) + QStringLiteral("/xophoto.XXXXXX"));
+    file->setAutoRemove(true);
+    if (!file->open()) {
+        delete file;
+        return SharedTmpfile();
+    }
+    bool flushed = false;
+    try {
+        flushed = file->write(plain) == plain.size() && file->flush();
+        qDebug().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id) << "->"
+                           << file->fileName();
+    } catch (...) {
+        qCritical().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id)
+                              << "->" << file->fileName();
+    }
+    if (!flushed) {
+        delete file;
+        return SharedTmpfile();
+    }
+    return kernel->xophotos.put(id, file, sha1);
 }
 
 void Tvrkernel::Link::xmlActionResult(QXmlStreamReader& reader)

@@ -449,6 +449,7 @@ bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
         handleXml(msg);
         return true;
     default:
-        return dispatchState(msg) || dispatchFiles(msg) || dispatchOperator(msg) || dispatchAlarms(msg);
+        return dispatchState(msg) || dispatchFiles(msg) || dispatchOperator(msg) || dispatchAlarms(msg)
+            || dispatchDevices(msg);
     }
 }

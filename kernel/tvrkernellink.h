@@ -162,6 +162,11 @@ private:
     void xmlPremises(QXmlStreamReader& reader);
     void xmlCustOthers(QXmlStreamReader& reader);
     void xmlUpdateCards(QXmlStreamReader& reader);
+    // The end of a key holder's photo stream (bulk 338).
+    void xmlPhotoEnd(QXmlStreamReader& reader);
+    // Inflates a photo stream into a temporary file and caches it; null when
+    // the stream is too short or broken or the file cannot be written.
+    SharedTmpfile storePhoto(int id, QByteArray& stream, const QString& sha1);
     void xmlActionResult(QXmlStreamReader& reader);
     void xmlParams(QXmlStreamReader& reader);
     void xmlLabels(QXmlStreamReader& reader, const QString& element);
@@ -186,6 +191,21 @@ private:
     void handleDailyPassword(velmor::tvra::QLinxMsg* msg);
     void handleCheckPwd(velmor::tvra::QLinxMsg* msg);
     void handleGenPwd(velmor::tvra::QLinxMsg* msg);
+
+    // Answers about devices, device information and cars (each handler's
+    // code in brackets).
+    bool dispatchDevices(velmor::tvra::QLinxMsg* msg);
+    void handleUktKeys(velmor::tvra::QLinxMsg* msg);             // 369
+    void handleTerminalProgress(velmor::tvra::QLinxMsg* msg);    // 1116
+    void handleReserveChannels(velmor::tvra::QLinxMsg* msg);     // 1136
+    void handleFirmwares(velmor::tvra::QLinxMsg* msg);           // 1140
+    void handleFirmwareProgress(velmor::tvra::QLinxMsg* msg);    // 1143
+    void handleDevinfo(velmor::tvra::QLinxMsg* msg);             // 1184
+    void handleHwstatus(velmor::tvra::QLinxMsg* msg);            // 1185
+    void handleCarinfo(velmor::tvra::QLinxMsg* msg);             // 1302
+    void handleObjcmds(velmor::tvra::QLinxMsg* msg);             // 1359
+    // Stores the key-reader mode and announces it (1639, "DBVERSION").
+    void setKeyMode(int mode);
 
     // Alarms, reactions, the event tape and histories: the normal-path
     // messages and the bulk bodies (each handler's code in brackets).

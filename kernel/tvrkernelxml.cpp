@@ -110,6 +110,8 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
         } else if (name == QLatin1String("UPDATEOBJECTS")) {
             if (xmlUpdateObjects(reader))
                 handback = 265;
+        } else if (name == QLatin1String("PHOTOEND")) {
+            xmlPhotoEnd(reader);
         } else if (name == QLatin1String("UPDATECARDS")) {
             xmlUpdateCards(reader);
         } else if (name == QLatin1String("CustInfo")) {
@@ -229,11 +231,7 @@ void Tvrkernel::Link::xmlDbversion(QXmlStreamReader& reader)
                                   << QStringLiteral("DBVERSION (%1) < %2").arg(version).arg(oldDbVersion + 1);
             }
         } else if (top == QLatin1String("PARAUTHUSEUSBREADER")) {
-            const int mode = text.toInt();
-            kernel->params.lockWrite();
-            kernel->params._unsafe_set(Params::Key::AuthUseUsbReader, mode);
-            kernel->params.unlock();
-            emit kernel->setKeyMode(mode);
+            setKeyMode(text.toInt());
         }
     });
     if (!accepted || !dbVersionSeen) {

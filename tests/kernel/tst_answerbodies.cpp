@@ -229,24 +229,6 @@ private slots:
         QCOMPARE(cmd->minverrelease, 5);
     }
 
-    void moduleBit_data()
-    {
-        QTest::addColumn<int>("number");
-        QTest::addColumn<int>("bit");
-        QTest::newRow("201") << 201 << 0;
-        QTest::newRow("203") << 203 << 2;
-        QTest::newRow("233") << 233 << 0;
-        QTest::newRow("200") << 200 << 31;
-        QTest::newRow("0") << 0 << 23;
-    }
-
-    void moduleBit()
-    {
-        QFETCH(int, number);
-        QFETCH(int, bit);
-        QCOMPARE(Devanswers::moduleBit(number), bit);
-    }
-
     void reserveChannels()
     {
         const auto list = Devanswers::reserveChannels(QStringLiteral(

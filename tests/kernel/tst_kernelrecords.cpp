@@ -13,8 +13,6 @@
 
 #include "rawfixture.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QtTest>
 
 using namespace velmor::tvra;
@@ -214,27 +212,33 @@ void TestKernelRecords::keyHolderNames()
 void TestKernelRecords::commandModules_data()
 {
     QTest::addColumn<int>("number");
+    QTest::addColumn<int>("modeadd");
+    QTest::addColumn<int>("bit");
     QTest::addColumn<QList<int>>("modules");
-    // Module 1 has flags 0b1 (command 9), module 2 bit 31 (command 40), module 3 all bits.
-    QTest::newRow("first bit") << 9 << QList<int>{1, 3};
-    QTest::newRow("last bit") << 40 << QList<int>{2, 3};
-    QTest::newRow("below the range") << 8 << QList<int>{};
-    QTest::newRow("above the range") << 41 << QList<int>{};
-    QTest::newRow("far above") << 100 << QList<int>{};
+    // Module 1 has flags bit 0, module 2 bit 31, module 3 all bits, module 7 bit 2.
+    QTest::newRow("201: bit 0") << 201 << 0x80 << 0 << QList<int>{1, 3};
+    QTest::newRow("203: bit 2") << 203 << 0x80 << 2 << QList<int>{3, 7};
+    QTest::newRow("233 wraps to bit 0") << 233 << 0x81 << 0 << QList<int>{1, 3};
+    QTest::newRow("200 below 201: bit 31") << 200 << 0x80 << 31 << QList<int>{2, 3};
+    QTest::newRow("9 far below: bit 0") << 9 << 0x80 << 0 << QList<int>{1, 3};
+    QTest::newRow("0: bit 23") << 0 << 0x80 << 23 << QList<int>{3};
+    QTest::newRow("negative number: bit 16") << -7 << 0x80 << 16 << QList<int>{3};
+    QTest::newRow("not a module command") << 203 << 0x01 << 2 << QList<int>{};
+    QTest::newRow("sign bit is not the module bit") << 203 << int(qint16(0x8000)) << 2 << QList<int>{};
 }
 
 void TestKernelRecords::commandModules()
 {
     QFETCH(int, number);
+    QFETCH(int, modeadd);
+    QFETCH(int, bit);
     QFETCH(QList<int>, modules);
-    const QJsonArray params{
-        QJsonObject{{"id", 1}, {"flags", 1}},
-        QJsonObject{{"id", 2}, {"flags", double(0x80000000u)}},
-        QJsonObject{{"id", 3}, {"flags", double(0xFFFFFFFFu)}},
-    };
+    QCOMPARE(Objcmd::moduleBit(number), bit);
+    const QMap<int, quint32> flags{{1, 0x1u}, {2, 0x80000000u}, {3, 0xFFFFFFFFu}, {7, 0x4u}};
     Objcmd cmd;
     cmd.number = number;
-    cmd.addModules(params);
+    cmd.setModeadd(qint16(modeadd));
+    cmd.addModules(flags);
     QCOMPARE(cmd.modules, QSet<int>(modules.cbegin(), modules.cend()));
 }
 

@@ -1,5 +1,6 @@
 #include "kernelanswers.h"
 
+#include "kerneldeviceanswers.h"
 #include "kernelsim.h"
 
 #include <QRegularExpression>
@@ -155,7 +156,7 @@ void KernelAnswers::answerCar(const QByteArray& body)
         + element(QStringLiteral("Model"), car.model) + element(QStringLiteral("Color"), car.colour)
         + element(QStringLiteral("StateNum"), car.stateNumber) + QStringLiteral("</CarInfo>");
     ++answerCount;
-    sim->send(KernelFrame(1302, KernelFrame::compressedText(declaration + xml)));
+    sim->send(deviceanswers::xml(1302, declaration + xml));
 }
 
 void KernelAnswers::answerCommand(const QByteArray& body)

@@ -1,5 +1,6 @@
 #include "kerneldevices.h"
 
+#include "kerneldeviceanswers.h"
 #include "kernelevent.h"
 #include "kernelsim.h"
 
@@ -85,7 +86,7 @@ void KernelDevices::answerCommands(int idobj)
             + element(QStringLiteral("CMD_MODE_ADD"), command.mode) + QStringLiteral("</PARAM>");
     }
     xml = QStringLiteral("<COMMANDS>") + xml + QStringLiteral("</COMMANDS>");
-    sim->send(1359, kernelevent::compressed(KernelFrame::toCp1251(xml)));
+    sim->send(deviceanswers::xml(1359, xml));
 }
 
 void KernelDevices::answerFirmwares(int idobj)
@@ -94,7 +95,7 @@ void KernelDevices::answerFirmwares(int idobj)
     for (int i = 0; i < firmwares.size(); ++i)
         xml += element(QStringLiteral("FW_%1").arg(i + 1), firmwares.at(i));
     xml = QStringLiteral("<FWLIST>") + xml + QStringLiteral("</FWLIST>");
-    sim->send(1140, kernelevent::compressed(KernelFrame::toCp1251(xml)));
+    sim->send(deviceanswers::xml(1140, xml));
 }
 
 void KernelDevices::answerChannels(int idobj)
@@ -111,29 +112,20 @@ void KernelDevices::answerChannels(int idobj)
             + element(prefix + QStringLiteral("State"), channels.at(i).state);
     }
     xml = QStringLiteral("<RDL>") + xml + QStringLiteral("</RDL>");
-    sim->send(1136, KernelFrame::toCp1251(xml));
+    sim->send(deviceanswers::xml(1136, xml));
 }
 
 void KernelDevices::answerDevinfo(int idobj)
 {
-    // The object record: its id, the position and its time (TDateTime).
-    constexpr int objrecSize = 2446;
-    KernelFrame record;
-    record.putInt(idobj).putData(QByteArray(520, '\0')).putDouble(latitude).putDouble(longitude)
-        .putData(QByteArray(2, '\0')).putDouble(45000.5);
-    record.putData(QByteArray(objrecSize - record.body().size(), '\0'));
-    // Short strings in fields wider than a count byte can fill: count, text,
-    // zero fill.
-    const auto shortString = [](const QString& text, int width) {
-        QByteArray field = KernelFrame().putShortText(text).body().left(width);
-        return field + QByteArray(width - field.size(), '\0');
-    };
-    KernelFrame plain;
-    plain.putData(shortString(address, 512))
-        .putData(shortString(identifiers, 256))
-        .putData(shortString(hwinfo, 512))
-        .putData(record.body());
-    sim->send(1184, kernelevent::compressed(plain.body()));
+    deviceanswers::Devinfo info;
+    info.idobj = idobj;
+    info.address = address;
+    info.identifiers = identifiers;
+    info.hwinfo = hwinfo;
+    info.latitude = latitude;
+    info.longitude = longitude;
+    info.time = 45000.5;
+    sim->send(deviceanswers::devinfo(info));
 }
 
 void KernelDevices::onKeys(const QByteArray& body)
@@ -154,10 +146,7 @@ void KernelDevices::onKeys(const QByteArray& body)
     } else if (mode == 187) {
         keyTables.remove(idobj);
     } else if (mode == 0) {
-        QByteArray plain(4, '\0');
-        qToLittleEndian<qint32>(idobj, plain.data());
-        plain.append(keyTable(idobj));
-        sim->send(369, kernelevent::compressed(plain));
+        sim->send(deviceanswers::keys(idobj, keyTable(idobj)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "kernelframe.h"
 
 #include "kernelalarms.h"
+#include "kerneldeviceanswers.h"
 #include "kernelrequests.h"
 
 #include <QTextCodec>
@@ -143,6 +144,17 @@ QString describeStates(const QByteArray& body)
         .arg(qFromLittleEndian<qint16>(body.constData() + 10));
 }
 
+// Whether two bytes open a zlib stream (deflate method, header checksum), so
+// that bodies of other layouts are told apart without inflating them.
+bool isZlibHeader(const QByteArray& head)
+{
+    if (head.size() < 2)
+        return false;
+    const int cmf = quint8(head.at(0));
+    const int flg = quint8(head.at(1));
+    return (cmf & 0x0F) == 8 && (cmf * 256 + flg) % 31 == 0;
+}
+
 } // namespace
 
 bool KernelBodyReader::readShort(qint16& value)
@@ -193,11 +205,11 @@ bool KernelBodyReader::readText(QString& text)
     return true;
 }
 
-bool KernelBodyReader::readCompressedText(QString& text)
+bool KernelBodyReader::readCompressed(QByteArray& plain)
 {
     const int start = pos;
     qint32 count = 0;
-    if (!readInt(count) || count < 0) {
+    if (!readInt(count) || count < 0 || !isZlibHeader(data.mid(pos, 2))) {
         pos = start;
         return false;
     }
@@ -205,13 +217,22 @@ bool KernelBodyReader::readCompressedText(QString& text)
     QByteArray packed(4, '\0');
     qToBigEndian<quint32>(quint32(count), packed.data());
     packed.append(data.mid(pos));
-    const QByteArray plain = qUncompress(packed);
-    if (plain.size() != count) {
+    QByteArray inflated = qUncompress(packed);
+    if (inflated.size() != count) {
         pos = start;
         return false;
     }
-    text = KernelFrame::fromCp1251(plain);
+    plain = inflated;
     pos = data.size();
+    return true;
+}
+
+bool KernelBodyReader::readCompressedText(QString& text)
+{
+    QByteArray plain;
+    if (!readCompressed(plain))
+        return false;
+    text = KernelFrame::fromCp1251(plain);
     return true;
 }
 
@@ -387,6 +408,35 @@ QString KernelFrame::describe() const
     case 1148:
         // Files: their size only.
         fields = QStringLiteral("(%1 bytes)").arg(frameBody.size());
+        break;
+    case 1116:
+    case 1143:
+        fields = describeRaw(frameBody);
+        break;
+    case 1136:
+        // The request carries the device's id, the answer its XML text.
+        fields = frameBody.contains('\0') ? describeRequest(frameCode, frameBody) : describeRaw(frameBody);
+        break;
+    case 1140:
+    case 1302:
+    case 1359: {
+        QString text;
+        KernelBodyReader reader(frameBody);
+        fields = reader.readCompressedText(text) ? describeCompressed(frameBody)
+                                                 : describeRequest(frameCode, frameBody);
+        if (fields.isNull())
+            fields = hexDump(frameBody);
+        break;
+    }
+    case 369:
+    case 1184:
+    case 1185:
+    case 1639:
+        fields = deviceanswers::describe(frameCode, frameBody);
+        if (fields.isNull())
+            fields = describeRequest(frameCode, frameBody);
+        if (fields.isNull())
+            fields = hexDump(frameBody);
         break;
     default:
         // 385 goes both ways: the Kernel's history page inflates, the request does not.

@@ -71,7 +71,9 @@ public:
     bool readFixedText(int capacity, QString& text);
     // An int32-counted text.
     bool readText(QString& text);
-    // A compressed text (int32 plain count, zlib stream to the end).
+    // A compressed block (int32 plain count, zlib stream to the end): its
+    // plain bytes, or its text.
+    bool readCompressed(QByteArray& plain);
     bool readCompressedText(QString& text);
     QByteArray rest();
 
