@@ -3,6 +3,7 @@
 #include "core/alarmreact.h"
 #include "core/objrec.h"
 #include "core/sharedtmpfile.h"
+#include "core/sinode.h"
 #include "kernel/alarmrec.h"
 #include "kernel/clientconn.h"
 #include "kernel/custcomplexdata.h"
@@ -65,6 +66,8 @@ void registerKernelRecordTypes()
         qRegisterMetaType<SharedTechmarks>("SharedTechmarks");
         qRegisterMetaType<SharedTechman>("SharedTechman");
         qRegisterMetaType<SharedTechmans>("SharedTechmans");
+        qRegisterMetaType<SharedSinode>("SharedSinode");
+        qRegisterMetaType<SharedSinodes>("SharedSinodes");
         qRegisterMetaType<SharedTzrec>("SharedTzrec");
         qRegisterMetaType<SharedPwdRule>("SharedPwdRule");
         qRegisterMetaType<SharedPwdRules>("SharedPwdRules");

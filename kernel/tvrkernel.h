@@ -25,6 +25,7 @@
 #include "core/profile.h"
 #include "core/qdatetimeperiod.h"
 #include "core/sharedtmpfile.h"
+#include "core/sinode.h"
 #include "kernel/alarmrec.h"
 #include "kernel/clientconn.h"
 #include "kernel/custcomplexdata.h"
@@ -419,6 +420,7 @@ signals:
     void searchError();
     void searchCustResult(SharedSearchrecs records);
     void techjoMans(SharedTechmans techmans);
+    void techjoOrgs(SharedSinodes orgservs);
     void techjoReqChanged(SharedTechreqs techreqs, bool full);
     void techjoReqRemoved(int idtr);
     void techjoMarkChanged(SharedTechmarks techmarks, bool full);

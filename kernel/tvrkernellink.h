@@ -172,6 +172,12 @@ private:
     void xmlLabels(QXmlStreamReader& reader, const QString& element);
     void xmlDeviceParamStuff(QXmlStreamReader& reader);
     void xmlDeviceReport(QXmlStreamReader& reader, const QString& element);
+    // Administration lists: technicians and service organisations, connected
+    // clients (read only when someone receives them) and the replication
+    // status (stored always, the full report only when someone receives it).
+    void xmlTechmans(QXmlStreamReader& reader);
+    void xmlListConnect(QXmlStreamReader& reader);
+    void xmlStatusRepl(QXmlStreamReader& reader);
     StoredLogin storedLogin() const;
 
     // Files and file-like answers: images, scheme packs, configuration

@@ -135,6 +135,12 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
                    || name == QLatin1String("ControllerBusy") || name == QLatin1String("DeviceFailWarning")
                    || name == QLatin1String("lnx_GetProfileGPRS")) {
             xmlDeviceReport(reader, name.toString());
+        } else if (name == QLatin1String("InfoPersonsTechiks")) {
+            xmlTechmans(reader);
+        } else if (name == QLatin1String("ListConnect")) {
+            xmlListConnect(reader);
+        } else if (name == QLatin1String("STATUSREPL")) {
+            xmlStatusRepl(reader);
         } else if (const unsigned short code = handbackCode(name)) {
             handback = code;
         } else {

@@ -16,10 +16,11 @@ public:
     explicit XmlElementStack(QXmlStreamReader& reader) : reader(reader) {}
 
     // Reads the rest of the document; calls onText(top, text) for every text
-    // token while an element is open, and onStart(name) for every start
-    // element.
-    template <typename OnText, typename OnStart>
-    void readToEnd(OnText onText, OnStart onStart)
+    // token while an element is open, onStart(name) for every start element
+    // (the reader still stands on it, so its attributes can be read) and
+    // onEnd(name) for every end element, after the stack has been popped.
+    template <typename OnText, typename OnStart, typename OnEnd>
+    void readToEnd(OnText onText, OnStart onStart, OnEnd onEnd)
     {
         while (!reader.atEnd() && !reader.hasError()) {
             switch (reader.readNext()) {
@@ -30,6 +31,7 @@ public:
             case QXmlStreamReader::EndElement:
                 if (!stack.isEmpty() && stack.top() == reader.name())
                     stack.pop();
+                onEnd(reader.name().toString());
                 break;
             case QXmlStreamReader::Characters:
                 if (!stack.isEmpty())
@@ -41,11 +43,21 @@ public:
         }
     }
 
+    template <typename OnText, typename OnStart>
+    void readToEnd(OnText onText, OnStart onStart)
+    {
+        readToEnd(onText, onStart, [](const QString&) {});
+    }
+
     template <typename OnText>
     void readToEnd(OnText onText)
     {
         readToEnd(onText, [](const QString&) {});
     }
+
+    // The outermost open element (the first pushed that is still open);
+    // empty when none is open.
+    QString outermost() const { return stack.isEmpty() ? QString() : stack.first(); }
 
 private:
     QXmlStreamReader& reader;

@@ -270,7 +270,7 @@ void TestKernelRecords::commandParams()
 void TestKernelRecords::ownedListsAreCopiedDeep()
 {
     Replrec repl;
-    repl.goals.append(new ReplGoal{1, "a", 2, "t", true, false, {}, {}, 0});
+    repl.goals.append(new ReplGoal{1, "a", "2", "t", true, false, {}, {}, 0});
     Replrec copy = repl;
     QCOMPARE(copy.goals.size(), 1);
     QVERIFY(copy.goals.first() != repl.goals.first());

@@ -2,6 +2,7 @@
 // to end: the simulator sends them through netcore64.so on 127.0.0.1 and the
 // connection's signals and caches are checked.
 
+#include "answerfixture.h"
 #include "kernel/kernellogin.h"
 #include "kernel/kernelsim.h"
 #include "kernel/tvrkernel.h"
@@ -16,14 +17,6 @@
 namespace {
 
 constexpr int waitMs = 15000;
-
-QString fixture(const QString& name)
-{
-    QFile file(QStringLiteral(ANSWER_FIXTURES "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 } // namespace
 
@@ -71,7 +64,7 @@ private slots:
     void customerCard()
     {
         QSignalSpy cards(kernel.get(), &Tvrkernel::custinfo);
-        kernelLogin->sendEvent(fixture(QStringLiteral("custinfo.xml")));
+        kernelLogin->sendEvent(answerFixture(QStringLiteral("custinfo.xml")));
         // A short card: its code word and key would sit in the logged part.
         kernelLogin->sendEvent(QStringLiteral("<CustInfo><CustId>2</CustId><Пароль>тюльпан</Пароль><Хоз.Органы>"
                                               "<Хоз.Орган><Ключ>777999</Ключ></Хоз.Орган></Хоз.Органы></CustInfo>"));
@@ -102,8 +95,8 @@ private slots:
     {
         QSignalSpy premises(kernel.get(), &Tvrkernel::custxka);
         QSignalSpy others(kernel.get(), &Tvrkernel::custoths);
-        kernelLogin->sendEvent(fixture(QStringLiteral("custxka.xml")));
-        kernelLogin->sendEvent(fixture(QStringLiteral("custoths.xml")));
+        kernelLogin->sendEvent(answerFixture(QStringLiteral("custxka.xml")));
+        kernelLogin->sendEvent(answerFixture(QStringLiteral("custoths.xml")));
         QTRY_COMPARE_WITH_TIMEOUT(premises.size(), 1, waitMs);
         QCOMPARE(premises.first().at(0).toInt(), 77);
         QCOMPARE(premises.first().at(9).toString(), QStringLiteral("да"));
