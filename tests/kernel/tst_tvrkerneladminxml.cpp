@@ -97,6 +97,7 @@ class TestTvrkernelAdminXml : public QObject
 
 private:
     ConnectionFixture f;
+    KernelAdmin* admin = nullptr;
 
     // Sends the event, then a marker of its own message: once the marker's
     // message signal has arrived, the event has been handled.
@@ -112,7 +113,7 @@ private slots:
     void init()
     {
         QVERIFY(f.listen());
-        new KernelAdmin(f.sim.get(), f.sim.get());
+        admin = new KernelAdmin(f.sim.get(), f.sim.get());
         QVERIFY(f.reachLogin());
     }
 
@@ -126,6 +127,7 @@ private slots:
         QSignalSpy clients(f.kernel.get(), &Tvrkernel::clientconns);
         QSignalSpy info(f.kernel.get(), &Tvrkernel::replinfo);
         QSignalSpy status(f.kernel.get(), &Tvrkernel::replstatus);
+        admin->organisations.append({9, QStringLiteral("Монтаж & сервис")});
         QVERIFY(f.kernel->sendGetTechmans());
         QVERIFY(f.kernel->sendGetClientconns());
         QVERIFY(f.kernel->sendGetReplinfo());
@@ -135,7 +137,8 @@ private slots:
         QCOMPARE(lines(mans.first().at(0).value<SharedTechmans>()),
                  QStringList{QStringLiteral("7|Петров П. П.|3|Монтаж|+7 900 000-00-07")});
         QCOMPARE(orgs.size(), 1);
-        QCOMPARE(lines(orgs.first().at(0).value<SharedSinodes>()), QStringList{QStringLiteral("3|Сервис")});
+        QCOMPARE(lines(orgs.first().at(0).value<SharedSinodes>()),
+                 (QStringList{QStringLiteral("3|Сервис"), QStringLiteral("9|Монтаж & сервис")}));
         QCOMPARE(clients.size(), 1);
         QCOMPARE(lines(clients.first().at(0).value<SharedClientconns>()),
                  QStringList{QStringLiteral("opdesk|24|127.0.0.1|%1|Пост оператора|1|oper|3.8.3.12|2024-03-01T08:05:09")

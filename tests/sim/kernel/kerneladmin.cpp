@@ -146,8 +146,10 @@ void KernelAdmin::answerTechnicians()
             + element(QStringLiteral("Dep"), technician.dep) + element(QStringLiteral("Phone"), technician.phone)
             + QStringLiteral("</Technik>");
     }
-    xml += QStringLiteral("<SUPPORTFIRM>") + element(QStringLiteral("ID"), 3)
-        + element(QStringLiteral("NAME"), QStringLiteral("Сервис")) + QStringLiteral("</SUPPORTFIRM>");
+    for (const Organisation& organisation : qAsConst(organisations)) {
+        xml += QStringLiteral("<SUPPORTFIRM>") + element(QStringLiteral("ID"), organisation.id)
+            + element(QStringLiteral("NAME"), organisation.name) + QStringLiteral("</SUPPORTFIRM>");
+    }
     sim->send(kernelevent::frame(QStringLiteral("<InfoPersonsTechiks>") + xml + QStringLiteral("</InfoPersonsTechiks>")));
 }
 

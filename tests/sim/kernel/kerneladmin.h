@@ -48,6 +48,11 @@ public:
         QString dep;
         QString phone;
     };
+    struct Organisation
+    {
+        int id = 0;
+        QString name;
+    };
 
     explicit KernelAdmin(KernelSim* sim, QObject* parent = nullptr);
 
@@ -60,6 +65,8 @@ public:
     };
     QList<Technician> technicians = {{7, 3, QStringLiteral("Петров П. П."), QStringLiteral("Монтаж"),
                                       QStringLiteral("+7 900 000-00-07")}};
+    // Service organisations, sent after the technicians.
+    QList<Organisation> organisations = {{3, QStringLiteral("Сервис")}};
     // The replication status: state, text, seconds since 1970.
     int replState = 1;
     QString replText = QStringLiteral("Работает");
