@@ -15,4 +15,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     zlib1g-dev \
     libcpp-httplib-dev libbenchmark-dev \
     xvfb xauth \
+    valgrind \
     >/dev/null
