@@ -416,7 +416,7 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
 {
     bool handled = false;
     try {
-        handled = flag ? dispatch(msg) : dispatchBulk(msg) || dispatchAlarmBulk(msg);
+        handled = flag ? dispatch(msg) : dispatchBulk(msg) || dispatchAlarmBulk(msg) || dispatchReportBulk(msg);
     } catch (abi::__forced_unwind&) {
         QLinxClient::handleRecv(msg);
         throw;

@@ -245,6 +245,14 @@ private:
     // Emits a new history record when someone receives it, else drops it.
     void emitHistoryEvent(velmor::tvra::Eventrec* rec);
 
+    // Reports and the technicians' journal: the bulk bodies (each handler's
+    // code in brackets).
+    bool dispatchReportBulk(velmor::tvra::QLinxMsg* msg);
+    void bulkReportFile(velmor::tvra::QLinxMsg* msg);            // 1301
+    void bulkComplexReport(velmor::tvra::QLinxMsg* msg);         // 1371
+    void bulkComplexCustData(velmor::tvra::QLinxMsg* msg);       // 1637
+    void bulkTechjo(velmor::tvra::QLinxMsg* msg);                // 1792, 1793, 1801, 1808 to 1812
+
     Tvrkernel* kernel;
     AssBufferWrapper* bulk = nullptr;
     AssCustimg* images = nullptr;

@@ -3,16 +3,17 @@
 // whose link thread fills the caches and emits the signals that receivers on
 // this (the GUI) thread take queued.
 
-#include "core/custrec.h"
 #include "kernel/kernelalarms.h"
 #include "kernel/kernelscript.h"
 #include "kernel/kernelsim.h"
 #include "kernel/tvrkernel.h"
 #include "kernel/tvrkernellink.h"
 
+#include "logcollector.h"
+#include "simlinkfixture.h"
+
 #include <QMutex>
 #include <QThread>
-#include "logcollector.h"
 
 #include <QtTest>
 
@@ -22,11 +23,9 @@ using velmor::tvra::Eventrec;
 
 namespace {
 
-constexpr int waitMs = 15000;
-
-// A customer the operator may see (range 5 granted) and one he may not.
-constexpr int visibleCust = 21;
-constexpr int hiddenCust = 22;
+constexpr int waitMs = SimLinkFixture::waitMs;
+constexpr int visibleCust = SimLinkFixture::visibleCust;
+constexpr int hiddenCust = SimLinkFixture::hiddenCust;
 
 KernelAlarms::Alarm alarm(quint32 id, qint32 pot = 1, qint32 idcust = -1, bool withdrawn = false)
 {
@@ -75,14 +74,11 @@ struct History
 
 } // namespace
 
-class TestAlarmroad : public QObject
+class TestAlarmroad : public QObject, private SimLinkFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<KernelSim> sim;
-    std::unique_ptr<Tvrkernel> kernel;
-
     QList<SharedAlarmrec> added;
     QList<uint> removed;
     QList<QSet<uint>> changed;
@@ -93,18 +89,6 @@ private:
         for (const KernelFrame& frame : frames)
             QVERIFY(sim->send(frame));
     }
-
-    // A marker after the frames: once the connection has emitted stopSound,
-    // everything sent before it has been handled.
-    bool handled(int* stops)
-    {
-        const int before = *stops;
-        if (!sim->send(KernelAlarms::stopSoundFrame()))
-            return false;
-        return QTest::qWaitFor([&] { return *stops > before; }, waitMs);
-    }
-
-    int stops = 0;
 
 private slots:
     void initTestCase()
@@ -119,15 +103,11 @@ private slots:
             QMutexLocker locker(&logcollector::lock());
             logcollector::lines().clear();
         }
-        sim = std::make_unique<KernelSim>();
-        QVERIFY(sim->listen());
-        kernel = std::make_unique<Tvrkernel>(nullptr, 3, QStringLiteral("Ядро 3"), QStringLiteral("127.0.0.1"),
-                                             sim->port());
         added.clear();
         removed.clear();
         changed.clear();
         offThread = false;
-        stops = 0;
+        QVERIFY(startLink(3, QStringLiteral("Ядро 3")));
         // Receivers on this thread, queued, as the Director's are.
         connect(kernel.get(), &Tvrkernel::alarmAdded, this, [this](SharedAlarmrec rec) {
             offThread |= QThread::currentThread() != thread();
@@ -137,29 +117,12 @@ private slots:
                 Qt::QueuedConnection);
         connect(kernel.get(), &Tvrkernel::alarmChanged, this, [this](QSet<uint> ids) { changed << ids; },
                 Qt::QueuedConnection);
-        connect(kernel.get(), &Tvrkernel::stopSound, this, [this] { ++stops; }, Qt::QueuedConnection);
-        kernel->start();
-        QVERIFY(sim->waitConnection(0, waitMs));
-        QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), waitMs);
-
-        // The operator sees range 5; customer 21 lies in it, 22 in range 6.
-        kernel->custcache.lockWrite();
-        for (const auto& [idcust, iddiap] : {std::pair{visibleCust, 5}, std::pair{hiddenCust, 6}}) {
-            auto* rec = new velmor::tvra::Custrec{};
-            rec->idcust = idcust;
-            rec->iddiap = iddiap;
-            kernel->custcache._unsafe_put(rec);
-        }
-        kernel->custcache.unlock();
-        kernel->rights.lockWrite();
-        kernel->rights._unsafe_putCustdiap(5);
-        kernel->rights.unlock();
+        addCustomers();
     }
 
     void cleanup()
     {
-        kernel.reset();
-        sim.reset();
+        resetLink();
     }
 
     // One message with a valid alarm, an invalid one, an alarm of a visible
@@ -169,7 +132,7 @@ private slots:
     {
         sim->send(KernelAlarms::alarmFrame({alarm(11), alarm(0), alarm(12, 2, visibleCust), alarm(13, 1, -1, true),
                                             alarm(14, 1, hiddenCust)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(added.size(), 2);
         QVERIFY(!offThread);
         QCOMPARE(added.at(0)->idalarm, 11u);
@@ -187,7 +150,7 @@ private slots:
 
         // The same alarm again, now withdrawn: gone from the cache.
         sim->send(KernelAlarms::alarmFrame({alarm(11, 1, -1, true)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(removed, (QList<uint>{13, 11}));
         QVERIFY(!kernel->alarmcache.get(11));
     }
@@ -195,7 +158,7 @@ private slots:
     void alarmPotZeroIsInvalid()
     {
         sim->send(KernelAlarms::alarmFrame({alarm(15, 0), alarm(16, -3)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QVERIFY(added.isEmpty());
         QCOMPARE(logcollector::count(QStringLiteral("invalid alarm#15 (pot#0)")), 1);
         QCOMPARE(logcollector::count(QStringLiteral("invalid alarm#16 (pot#-3)")), 1);
@@ -216,7 +179,7 @@ private slots:
         sim->send(KernelAlarms::alarmFrame({alarm(17)}, sizeDelta, crcDelta));
         // Bulk 1338 with the same fault is dropped with a log line.
         send(KernelAlarms::alarmChanges({}, {alarm(18)}, sizeDelta, crcDelta));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QVERIFY(added.isEmpty());
         QVERIFY(!kernel->alarmcache.get(17));
         QCOMPARE(logcollector::count(sizeDelta ? QStringLiteral("wrong len") : QStringLiteral("wrong crc")), 1);
@@ -238,7 +201,7 @@ private slots:
         // Small chunks: the stream arrives in many pieces.
         send(KernelAlarms::alarmList(quint16(code), {alarm(21), alarm(22, 4), alarm(23, 1, hiddenCust), alarm(0)},
                                      500));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(added.size(), 2);
         QCOMPARE(added.at(0)->idpot, pot);
         QCOMPARE(added.at(1)->idpot, 4);
@@ -246,26 +209,26 @@ private slots:
         QCOMPARE(logcollector::count(QStringLiteral("reject alarm#23")), 1);
 
         send(KernelAlarms::alarmList(quint16(code), {alarm(22, 4, -1, true)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(removed, QList<uint>{22});
     }
 
     void bulkAlarmChanges()
     {
         send(KernelAlarms::alarmList(1330, {alarm(31), alarm(32)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(added.size(), 2);
 
         // Two removals, no additions: two alarmRemoved and nothing else.
         send(KernelAlarms::alarmChanges({31, 99}, {}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(removed, (QList<uint>{31, 99}));
         QCOMPARE(added.size(), 2);
         QVERIFY(!kernel->alarmcache.get(31));
 
         // Additions keep pot 1 and ignore the withdrawn flag.
         send(KernelAlarms::alarmChanges({}, {alarm(33), alarm(34, 1, -1, true), alarm(35, 1, hiddenCust)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(added.size(), 4);
         QCOMPARE(added.at(2)->idpot, 1);
         QCOMPARE(added.at(3)->idalarm, 34u);
@@ -275,16 +238,16 @@ private slots:
     void bulkAlarmUpdates()
     {
         send(KernelAlarms::alarmList(1330, {alarm(41), alarm(42)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         const SharedAlarmrec before = kernel->alarmcache.get(41);
 
         // A count of 0 emits nothing.
         send(KernelAlarms::alarmUpdates({{5, 6, 41}}, 0));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QVERIFY(changed.isEmpty());
 
         send(KernelAlarms::alarmUpdates({{0x2000, -1, 41}, {-1, 9, 42}, {1, 1, 77}}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(changed, QList<QSet<uint>>{(QSet<uint>{41, 42})});
         QCOMPARE(kernel->alarmcache.getAlarmFact(41), 0x2000);
         QCOMPARE(kernel->alarmcache.get(41)->code, 3);
@@ -295,7 +258,7 @@ private slots:
 
         // Unknown ids only: an empty set.
         send(KernelAlarms::alarmUpdates({{1, 1, 78}, {1, 1, 79}, {1, 1, 80}}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(changed.size(), 2);
         QVERIFY(changed.last().isEmpty());
     }
@@ -333,7 +296,7 @@ private slots:
         third.idalarm = 52;
         third.idreact = 801;
         sim->send(KernelAlarms::reactionsFrame(quint8(ver), {first, second, third}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(got.size(), reactions);
         if (reactions == 0)
             return;
@@ -372,7 +335,7 @@ private slots:
         other.idowner = 812;
         other.action = {};
         sim->send(KernelAlarms::reactionChangesFrame(2, {add, other}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(got.size(), 2);
         QCOMPARE(got.at(0)->entries.size(), 1);
         QCOMPARE(got.at(1)->entries.size(), 0);
@@ -402,7 +365,7 @@ private slots:
         KernelAlarms::ReactChange removalUnknown = removal;
         removalUnknown.idalarm = 68;
         sim->send(KernelAlarms::reactionChangesFrame(1, {update, unknownMode, stranger, removal, removalUnknown}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(gone, QList<QPairUintInt>{QPairUintInt(61, 812)});
         QCOMPARE(updates.size(), 2);
         QCOMPARE(updates.last(), QSet<QPairUintInt>{QPairUintInt(61, 811)});
@@ -417,7 +380,7 @@ private slots:
 
         // An unsupported version still reports an empty change set.
         sim->send(KernelAlarms::reactionChangesFrame(5, {update}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(updates.size(), 3);
         QVERIFY(updates.last().isEmpty());
     }
@@ -435,7 +398,7 @@ private slots:
         sim->send(KernelAlarms::statusExecsFrame({{801, QStringLiteral("на маршруте")}}, 1, 3));
         sim->send(KernelAlarms::statusExecsFrame({{802, QStringLiteral("свободен")}, {803, QString()}}));
         sim->send(KernelAlarms::statusExecsFrame({{804, QStringLiteral("x")}}, 2));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(active, QList<QList<int>>{(QList<int>{801, 802})});
         QCOMPARE(kernel->alarmreacts.getActiveExecs(), (QList<int>{801, 802}));
         QCOMPARE(statuses.size(), 2);
@@ -464,7 +427,7 @@ private slots:
         kernel->getLink()->setInitialEvtape(true);
         sim->send(KernelAlarms::evtapeFrame({kernelEvent(1, 7), kernelEvent(2, 9)}));
         sim->send(KernelAlarms::evtapeFrame({kernelEvent(3, 8)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(tape.size(), 3);
         QVERIFY(tape.at(0).initial && tape.at(1).initial && !tape.at(2).initial);
         QVERIFY(tape.at(0).fullShort && !tape.at(1).fullShort && tape.at(2).fullShort);
@@ -517,7 +480,7 @@ private slots:
         for (int i = 0; i < present; ++i)
             list << kernelEvent(100 + i);
         sim->send(KernelAlarms::historyPageFrame(list, count, nopars));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QStringList expected;
         if (nopars)
             expected << QStringLiteral("error");
@@ -555,7 +518,7 @@ private slots:
 
         // The archive period: the end marker first, then the archive events.
         send(KernelAlarms::archiveHistory({kernelEvent(201), kernelEvent(202)}, 46000.0, 46001.75, -1));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(history.steps, (QStringList{"event", "begin", "event", "event", "end:1"}));
         const Eventrec& marker = *history.events.at(0);
         QCOMPARE(marker.kind, 1);
@@ -583,14 +546,14 @@ private slots:
         // An archive of its header alone, with a marker of a found file.
         history = History();
         send(KernelAlarms::archiveHistory({}, 46000.0, 46001.0, 4));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(history.steps, (QStringList{"event", "begin", "end:1"}));
         QVERIFY(history.events.at(0)->evtext.isEmpty());
 
         // The period history of 1357.
         history = History();
         send(KernelAlarms::history({kernelEvent(301), kernelEvent(302), kernelEvent(303)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(history.steps, (QStringList{"begin", "event", "event", "event", "end:1"}));
         QCOMPARE(history.events.at(2)->idevent, 303);
         QCOMPARE(QSet<int>(history.uids.cbegin(), history.uids.cend()), QSet<int>{0});
@@ -600,7 +563,7 @@ private slots:
     {
         // Nobody listens: the body is not read.
         send(KernelAlarms::objEvents({kernelEvent(401)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
 
         QList<SharedEventrecs> lists;
         connect(kernel.get(), &Tvrkernel::objEvents, this, [&](int uid, SharedEventrecs list) {
@@ -608,7 +571,7 @@ private slots:
             lists << list;
         }, Qt::QueuedConnection);
         send(KernelAlarms::objEvents({kernelEvent(402), kernelEvent(403)}));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(lists.size(), 1);
         QCOMPARE(lists.at(0).size(), 2);
         QCOMPARE(lists.at(0).at(1)->idevent, 403);
@@ -627,7 +590,7 @@ private slots:
         sim->send(KernelAlarms::videocamFrame(-1, 77, 1));
         sim->send(KernelAlarms::videocamFrame(5, 78));
         sim->send(KernelAlarms::videocamFrame(5, 79, 0));
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(states, QList<Tvrkernel::State>{Tvrkernel::DeniedByRepl});
         QCOMPARE(kernel->state(), Tvrkernel::DeniedByRepl);
         QCOMPARE(cams, (QList<QList<int>>{{3, 77, 1}, {3, 78, 0}, {3, 79, 0}}));
@@ -643,7 +606,7 @@ private slots:
         script.start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, waitMs);
         QVERIFY(finished.at(0).at(0).toBool());
-        QVERIFY(handled(&stops));
+        QVERIFY(handled());
         QCOMPARE(added.size(), 15);
         QCOMPARE(added.at(11)->idalarm, 12u);
         QCOMPARE(added.at(11)->idpot, 1);

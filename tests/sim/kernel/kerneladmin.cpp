@@ -2,6 +2,7 @@
 
 #include "kerneldevices.h"
 #include "kernelevent.h"
+#include "kernelreports.h"
 #include "kernelsim.h"
 
 #include <QtEndian>
@@ -84,18 +85,15 @@ void KernelAdmin::answerCustomerData(const QByteArray& body)
                 wanted << &customer;
         }
     }
-    KernelFrame plain(1637);
-    plain.putInt(0).putInt(0).putInt(wanted.size());
+    QList<KernelReports::Customer> data;
     for (const Customer* customer : qAsConst(wanted))
-        plain.putInt(customer->idcust).putText(customer->address).putText(customer->phone);
-    sim->send(1637, kernelevent::compressed(plain.body()));
-    sim->send(kernelevent::frame(QStringLiteral("<CustsListCardAddrPh/>")));
+        data << KernelReports::Customer{customer->idcust, customer->address, customer->phone};
+    sim->sendAll(KernelReports::custData(data));
 }
 
 void KernelAdmin::answerReport()
 {
-    sim->send(1301, kernelevent::compressed(reportFile));
-    sim->send(kernelevent::frame(QStringLiteral("<END_OPERATIVE_REPORT_SEND/>")));
+    sim->sendAll(KernelReports::reportFile(reportFile));
 }
 
 void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
@@ -105,15 +103,17 @@ void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
     const int selectMode = text.section(QStringLiteral("<SelectMode>"), 1).section(QLatin1Char('<'), 0, 0).toInt();
     // The test-mode report carries type 3 and three more fields per entry.
     const bool testMode = code == 1382;
-    KernelFrame plain(1371);
-    plain.putInt(1).putInt(testMode ? 3 : 1).putText(stamp).putInt(reportObjects.size());
+    QList<KernelReports::Entry> entries;
     for (const auto& [idcust, idobj] : qAsConst(reportObjects)) {
-        plain.putInt(idcust).putInt(idobj).putText(QStringLiteral("Адрес %1").arg(idobj)).putText(QString())
-            .putText(QString());
-        if (testMode)
-            plain.putDouble(45000.5).putDouble(45000.75).putText(QStringLiteral("проверка"));
+        KernelReports::Entry entry;
+        entry.idcust = idcust;
+        entry.idobj = idobj;
+        entry.name = QStringLiteral("Адрес %1").arg(idobj);
+        entry.dton = 45000.5;
+        entry.dtoff = 45000.75;
+        entry.comment = QStringLiteral("проверка");
+        entries << entry;
     }
-    sim->send(1371, kernelevent::compressed(plain.body()));
     static const QStringList ts = {QStringLiteral("TC_ALL_CUSTSBYFILTER_MS"), QStringLiteral("TC_G_CUSTSBYFILTER_MS"),
                                    QStringLiteral("TC_NG_CUSTSBYFILTER_MS"), QStringLiteral("TC_NT_CUSTSBYFILTER_MS")};
     QString marker;
@@ -134,7 +134,7 @@ void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
         marker = QStringLiteral("NGIR_CUSTSBYFILTER_MS");
         break;
     }
-    sim->send(kernelevent::frame(QStringLiteral("<%1/>").arg(marker)));
+    sim->sendAll(KernelReports::complexReport(1, testMode ? KernelReports::testmodeType : 1, stamp, entries, marker));
 }
 
 void KernelAdmin::answerTechnicians()

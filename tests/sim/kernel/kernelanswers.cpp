@@ -1,6 +1,7 @@
 #include "kernelanswers.h"
 
 #include "kerneldeviceanswers.h"
+#include "kernelevent.h"
 #include "kernelsim.h"
 
 #include <QRegularExpression>
@@ -182,14 +183,6 @@ void KernelAnswers::answerCommand(const QByteArray& body)
 
 namespace {
 
-// Days since 30.12.1899 of a local date-time, the Kernel's date-time form.
-double tdatetime(const QDateTime& time)
-{
-    if (!time.isValid())
-        return 0;
-    return QDate(1899, 12, 30).daysTo(time.date()) + time.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
 // Events per page of operative history; a page is the last one when it holds
 // no more than the page size less two.
 constexpr int historyPage = 50;
@@ -200,7 +193,7 @@ QByteArray KernelAnswers::eventRecord(const Event& event)
 {
     KernelFrame record;
     record.putInt(event.idevent).putInt(event.idcust).putInt(event.custnum).putInt(event.zonenum);
-    record.putDouble(tdatetime(event.time)).putLong(0).putInt(event.code);
+    record.putDouble(kernelevent::tdatetime(event.time)).putLong(0).putInt(event.code);
     record.putFixedText(event.text, 255).putInt(event.idobj);
     record.putFixedText(event.source, 104).putFixedText(event.user, 104).putFixedText(event.info, 104);
     record.putFixedText(event.xo, 200);
@@ -303,7 +296,7 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
     reader.readInt(idobj);
     QByteArray records;
     for (const Event& event : qAsConst(events)) {
-        const double at = tdatetime(event.time);
+        const double at = kernelevent::tdatetime(event.time);
         if (event.idcust == idcust && (idobj < 0 || event.idobj == idobj) && at >= from && at <= to)
             records += eventRecord(event);
     }

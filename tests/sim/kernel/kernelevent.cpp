@@ -30,4 +30,23 @@ QByteArray compressed(const QByteArray& plain)
     return body;
 }
 
+QByteArray inflated(const QByteArray& body)
+{
+    constexpr quint32 largest = 64u * 1024u * 1024u;
+    if (body.size() < 4 || qFromLittleEndian<quint32>(body.constData()) > largest)
+        return QByteArray();
+    // qUncompress wants the plain size in front, big-endian.
+    QByteArray packed(4, '\0');
+    qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
+    packed.append(body.mid(4));
+    return qUncompress(packed);
+}
+
+double tdatetime(const QDateTime& time)
+{
+    if (!time.isValid())
+        return 0;
+    return QDate(1899, 12, 30).daysTo(time.date()) + time.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
 } // namespace kernelevent

@@ -2,6 +2,8 @@
 
 #include "kernelalarms.h"
 #include "kerneldeviceanswers.h"
+#include "kerneljournal.h"
+#include "kernelreports.h"
 #include "kernelrequests.h"
 
 #include <QTextCodec>
@@ -441,6 +443,10 @@ QString KernelFrame::describe() const
     default:
         // 385 goes both ways: the Kernel's history page inflates, the request does not.
         fields = KernelAlarms::describe(frameCode, frameBody);
+        if (fields.isNull())
+            fields = KernelJournal::describe(frameCode, frameBody);
+        if (fields.isNull())
+            fields = KernelReports::describe(frameCode, frameBody);
         if (fields.isNull())
             fields = describeRequest(frameCode, frameBody);
         if (fields.isNull())

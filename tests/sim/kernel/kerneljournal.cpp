@@ -1,9 +1,11 @@
 #include "kerneljournal.h"
 
+#include "kernelalarms.h"
 #include "kernelevent.h"
 #include "kernelsim.h"
 
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 namespace {
 
@@ -33,15 +35,14 @@ QDateTime date(const QMap<QString, QString>& fields, const QString& name)
     return QDateTime::fromString(fields.value(name), dateFormat);
 }
 
-qint64 seconds(const QDateTime& dt)
+// A date-time in the body's date format: int64 seconds since 1970 (0 for
+// none) or a TDateTime.
+void putTime(KernelFrame& record, const QDateTime& dt, qint32 dtfmt)
 {
-    return dt.isValid() ? dt.toSecsSinceEpoch() : 0;
-}
-
-// One record behind its int32 size.
-QByteArray sized(const KernelFrame& record)
-{
-    return KernelFrame().putInt(record.body().size()).putData(record.body()).body();
+    if (dtfmt == 1)
+        record.putLong(dt.isValid() ? dt.toSecsSinceEpoch() : 0);
+    else
+        record.putDouble(kernelevent::tdatetime(dt));
 }
 
 } // namespace
@@ -55,11 +56,11 @@ void KernelJournal::onFrame(const KernelFrame& frame)
 {
     const quint16 code = frame.code();
     if (code == 1792) {
-        sendRequests(1792, requestList.keys(), QStringLiteral("ENDREQUESTS_MS"));
+        sendRequests(1792, requestList.keys());
         return;
     }
     if (code == 1793) {
-        sendMarks(1793, markList.keys(), QStringLiteral("ENDMARKS_MS"));
+        sendMarks(1793, markList.keys());
         return;
     }
     if (code != 1794 && code != 1795 && code != 1796 && code != 1797 && code != 1799 && code != 1800)
@@ -80,7 +81,7 @@ void KernelJournal::onRequestEdit(quint16 code, const QMap<QString, QString>& fi
     if (code == 1796) {
         const int id = number(fields, QStringLiteral("ID_REQUEST"));
         if (requestList.remove(id) > 0)
-            sendRemoval(1809, id, QStringLiteral("DELREQUEST_MS"));
+            sendBulk(1809, {removalRecord(id)});
         return;
     }
     const int id = code == 1794 ? nextId++ : number(fields, QStringLiteral("ID_REQUEST"));
@@ -103,9 +104,9 @@ void KernelJournal::onRequestEdit(quint16 code, const QMap<QString, QString>& fi
     }
     requestList.insert(id, request);
     if (code == 1794)
-        sendRequests(1801, {id}, QStringLiteral("ADDREQUEST_MS"));
+        sendRequests(1801, {id});
     else
-        sendRequests(1808, {id}, QStringLiteral("UPDREQUEST_MS"));
+        sendRequests(1808, {id});
 }
 
 void KernelJournal::onMarkEdit(quint16 code, const QMap<QString, QString>& fields)
@@ -113,7 +114,7 @@ void KernelJournal::onMarkEdit(quint16 code, const QMap<QString, QString>& field
     if (code == 1799) {
         const int id = number(fields, QStringLiteral("ID_MARK"));
         if (markList.remove(id) > 0)
-            sendRemoval(1811, id, QStringLiteral("DELMARK_MS"));
+            sendBulk(1811, {removalRecord(id)});
         return;
     }
     const int id = code == 1797 ? nextId++ : number(fields, QStringLiteral("MARKID"));
@@ -127,51 +128,129 @@ void KernelJournal::onMarkEdit(quint16 code, const QMap<QString, QString>& field
     mark.dt = date(fields, QStringLiteral("DATETIME"));
     markList.insert(id, mark);
     if (code == 1797)
-        sendMarks(1810, {id}, QStringLiteral("ADDMARK_MS"));
+        sendMarks(1810, {id});
     else
-        sendMarks(1812, {id}, QStringLiteral("EDITMARK_MS"));
+        sendMarks(1812, {id});
 }
 
-void KernelJournal::sendRequests(quint16 code, const QList<int>& ids, const QString& marker)
+void KernelJournal::sendRequests(quint16 code, const QList<int>& ids)
+{
+    QList<QByteArray> records;
+    for (int id : ids)
+        records << requestRecord(id, requestList[id]);
+    sendBulk(code, records);
+}
+
+void KernelJournal::sendMarks(quint16 code, const QList<int>& ids)
+{
+    QList<QByteArray> records;
+    for (int id : ids)
+        records << markRecord(id, markList[id]);
+    sendBulk(code, records);
+}
+
+void KernelJournal::sendBulk(quint16 code, const QList<QByteArray>& records)
+{
+    sim->sendAll(bulk(code, records));
+}
+
+QByteArray KernelJournal::requestRecord(qint32 id, const Request& request, qint32 dtfmt)
 {
     // Texts 1 to 8: card number, address, phone, comment, problem, works,
     // wanted date, service organisation.
-    QByteArray records;
-    for (int id : ids) {
-        const Request& r = requestList[id];
-        KernelFrame record;
-        record.putInt(id).putLong(seconds(r.dt)).putInt(r.idcust).putText(r.custnum).putText(QString()).putText(QString())
-            .putInt(r.idxo).putText(r.comment).putLong(seconds(r.dtexec)).putText(r.problem).putText(r.works)
-            .putText(r.needdt).putLong(seconds(r.dttrans)).putInt(-1).putText(QString());
-        records += sized(record);
-    }
-    sendBulk(code, ids.size(), records, marker);
+    KernelFrame record;
+    record.putInt(id);
+    putTime(record, request.dt, dtfmt);
+    record.putInt(request.idcust).putText(request.custnum).putText(request.address).putText(request.phone)
+        .putInt(request.idxo).putText(request.comment);
+    putTime(record, request.dtexec, dtfmt);
+    record.putText(request.problem).putText(request.works).putText(request.needdt);
+    putTime(record, request.dttrans, dtfmt);
+    record.putInt(request.idorgserv).putText(request.orgservname);
+    return record.body();
 }
 
-void KernelJournal::sendMarks(quint16 code, const QList<int>& ids, const QString& marker)
+QByteArray KernelJournal::markRecord(qint32 id, const Mark& mark, qint32 dtfmt)
 {
     // Texts 1 to 5: card number, address, phone, comment, service organisation.
-    QByteArray records;
-    for (int id : ids) {
-        const Mark& m = markList[id];
-        KernelFrame record;
-        record.putInt(id).putLong(seconds(m.dt)).putInt(m.idcust).putText(m.custnum).putText(QString())
-            .putText(QString()).putInt(m.idxo).putText(m.comment).putInt(-1).putText(QString());
-        records += sized(record);
-    }
-    sendBulk(code, ids.size(), records, marker);
+    KernelFrame record;
+    record.putInt(id);
+    putTime(record, mark.dt, dtfmt);
+    record.putInt(mark.idcust).putText(mark.custnum).putText(mark.address).putText(mark.phone).putInt(mark.idxo)
+        .putText(mark.comment).putInt(mark.idorgserv).putText(mark.orgservname);
+    return record.body();
 }
 
-void KernelJournal::sendRemoval(quint16 code, int id, const QString& marker)
+QByteArray KernelJournal::removalRecord(qint32 id)
 {
-    sendBulk(code, 1, sized(KernelFrame().putInt(id)), marker);
+    return KernelFrame().putInt(id).body();
 }
 
-void KernelJournal::sendBulk(quint16 code, int count, const QByteArray& records, const QString& marker)
+QList<KernelFrame> KernelJournal::bulk(quint16 code, const QList<QByteArray>& records, const Format& format,
+                                       int chunkSize)
 {
-    // Header after its size field: minimum version and date format.
+    // The header after its size field: minimum version, date format, extra bytes.
+    const qint32 hsize = 8 + format.headerExtra + format.hsizeDelta;
     KernelFrame plain;
-    plain.putInt(1).putInt(count).putInt(8).putInt(1).putInt(1).putData(records);
-    sim->send(code, kernelevent::compressed(plain.body()));
-    sim->send(kernelevent::frame(QStringLiteral("<%1/>").arg(marker)));
+    plain.putInt(format.ver).putInt(format.count < 0 ? records.size() : format.count).putInt(hsize).putInt(1)
+        .putInt(format.dtfmt).putData(QByteArray(format.headerExtra, '\x5a'));
+    for (const QByteArray& record : records) {
+        plain.putInt(record.size() + format.recordExtra).putData(record)
+            .putData(QByteArray(format.recordExtra, '\x5a'));
+    }
+    return KernelAlarms::bulk(code, kernelevent::compressed(plain.body()), endMarker(code), chunkSize);
+}
+
+QList<KernelFrame> KernelJournal::bulk(quint16 code, const QList<QByteArray>& records)
+{
+    return bulk(code, records, Format());
+}
+
+QString KernelJournal::endMarker(quint16 code)
+{
+    switch (code) {
+    case 1792:
+        return QStringLiteral("ENDREQUESTS_MS");
+    case 1801:
+        return QStringLiteral("ADDREQUEST_MS");
+    case 1808:
+        return QStringLiteral("UPDREQUEST_MS");
+    case 1809:
+        return QStringLiteral("DELREQUEST_MS");
+    case 1793:
+        return QStringLiteral("ENDMARKS_MS");
+    case 1810:
+        return QStringLiteral("ADDMARK_MS");
+    case 1812:
+        return QStringLiteral("EDITMARK_MS");
+    case 1811:
+        return QStringLiteral("DELMARK_MS");
+    default:
+        return QString();
+    }
+}
+
+QString KernelJournal::describe(quint16 code, const QByteArray& body)
+{
+    const QString marker = endMarker(code);
+    if (marker.isEmpty() || body.isEmpty())
+        return QString();
+    const QByteArray plain = kernelevent::inflated(body);
+    KernelBodyReader reader(plain);
+    qint32 ver = 0, count = 0, hsize = 0, minver = 0, dtfmt = 0;
+    if (!reader.readInt(ver) || !reader.readInt(count) || !reader.readInt(hsize) || !reader.readInt(minver)
+        || !reader.readInt(dtfmt))
+        return plain.isEmpty() ? QStringLiteral("chunk of %1 bytes").arg(body.size()) : QStringLiteral("(broken)");
+    QString text = QStringLiteral("ver=%1; count=%2; hsize=%3; minver=%4; dtfmt=%5;")
+                       .arg(ver).arg(count).arg(hsize).arg(minver).arg(dtfmt);
+    // Every record kind begins with its id.
+    const QString idName = marker.contains(QLatin1String("MARK")) ? QStringLiteral("idtm") : QStringLiteral("idtr");
+    for (qint64 at = 12 + qint64(hsize); count > 0 && at >= 12 && at + 8 <= plain.size(); --count) {
+        const qint32 size = qFromLittleEndian<qint32>(plain.constData() + at);
+        text += QStringLiteral(" %1#%2").arg(idName).arg(qFromLittleEndian<qint32>(plain.constData() + at + 4));
+        if (size < 0)
+            break;
+        at += 4 + qint64(size);
+    }
+    return text;
 }

@@ -2,7 +2,9 @@
 
 #include "kernelframe.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -13,7 +15,7 @@ class KernelSim;
 // journal requests on the simulator it is attached to. Every answer is a bulk
 // body (compressed: version 1, count, header size 8, minimum version, date
 // format 1 = int64 seconds since 1970, then the records each behind its size)
-// ended by a code-36 marker:
+// ended by a code-36 marker; tests build other forms with bulk():
 //   1792 all requests -> 1792 "ENDREQUESTS_MS"
 //   1794 add a request -> 1801 "ADDREQUEST_MS" (the new request)
 //   1795 change a request -> 1808 "UPDREQUEST_MS" (the changed request)
@@ -41,6 +43,10 @@ public:
         QDateTime dt;
         QDateTime dtexec;
         QDateTime dttrans;
+        QString address;
+        QString phone;
+        int idorgserv = -1;
+        QString orgservname;
     };
     struct Mark
     {
@@ -49,9 +55,40 @@ public:
         QString custnum;
         QString comment;
         QDateTime dt;
+        QString address;
+        QString phone;
+        int idorgserv = -1;
+        QString orgservname;
+    };
+
+    // How a journal body is framed; the defaults are what the Kernel sends.
+    struct Format
+    {
+        qint32 ver = 1;           // the record format: only version 1 is read
+        qint32 dtfmt = 1;         // 1: int64 seconds since 1970; otherwise TDateTime doubles
+        qint32 count = -1;        // -1: the number of records
+        int headerExtra = 0;      // header bytes beyond the minimum version and date format
+        qint32 hsizeDelta = 0;    // added to the header's true size
+        int recordExtra = 0;      // bytes behind each record's fields, inside its size
     };
 
     explicit KernelJournal(KernelSim* sim, QObject* parent = nullptr);
+
+    // The fields of one record (its size goes in front when the body is built).
+    static QByteArray requestRecord(qint32 id, const Request& request, qint32 dtfmt = 1);
+    static QByteArray markRecord(qint32 id, const Mark& mark, qint32 dtfmt = 1);
+    static QByteArray removalRecord(qint32 id);
+    // A journal body of the code as the Kernel sends it: the header, each
+    // record behind its size, compressed, in chunks, then the code's end marker.
+    static QList<KernelFrame> bulk(quint16 code, const QList<QByteArray>& records, const Format& format,
+                                   int chunkSize = 4096);
+    static QList<KernelFrame> bulk(quint16 code, const QList<QByteArray>& records);
+    // The code-36 marker that ends a journal stream; empty for another code.
+    static QString endMarker(quint16 code);
+    // The fields of a journal body that arrived whole in one chunk, for the
+    // simulator's log; a null text for another code or a body that does not
+    // inflate (the workstation's requests of the same codes).
+    static QString describe(quint16 code, const QByteArray& body);
 
     const QMap<int, Request>& requests() const { return requestList; }
     const QMap<int, Mark>& marks() const { return markList; }
@@ -60,10 +97,9 @@ private:
     void onFrame(const KernelFrame& frame);
     void onRequestEdit(quint16 code, const QMap<QString, QString>& fields);
     void onMarkEdit(quint16 code, const QMap<QString, QString>& fields);
-    void sendRequests(quint16 code, const QList<int>& ids, const QString& marker);
-    void sendMarks(quint16 code, const QList<int>& ids, const QString& marker);
-    void sendRemoval(quint16 code, int id, const QString& marker);
-    void sendBulk(quint16 code, int count, const QByteArray& records, const QString& marker);
+    void sendRequests(quint16 code, const QList<int>& ids);
+    void sendMarks(quint16 code, const QList<int>& ids);
+    void sendBulk(quint16 code, const QList<QByteArray>& records);
 
     KernelSim* sim;
     QMap<int, Request> requestList;

@@ -60,6 +60,14 @@ bool KernelSim::send(quint16 code, const QByteArray& body)
     return send(KernelFrame(code, body));
 }
 
+bool KernelSim::sendAll(const QList<KernelFrame>& frames)
+{
+    bool all = true;
+    for (const KernelFrame& frame : frames)
+        all = send(frame) && all;
+    return all;
+}
+
 void KernelSim::drop()
 {
     if (!socket)

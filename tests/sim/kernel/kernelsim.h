@@ -37,6 +37,8 @@ public:
 
     bool send(const KernelFrame& frame);
     bool send(quint16 code, const QByteArray& body = QByteArray());
+    // Frames in order (a bulk stream and its end marker); false when any failed.
+    bool sendAll(const QList<KernelFrame>& frames);
     void drop();
 
     // Every frame received so far, and the ones not yet taken.
