@@ -1,10 +1,14 @@
 #include "kernelalarms.h"
 
+#include "kernelevent.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <cstring>
+
+using kernelevent::inflated;
 
 namespace {
 
@@ -41,18 +45,6 @@ double readDoubleAt(const QByteArray& data, int offset)
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-QByteArray inflated(const QByteArray& body)
-{
-    // Bodies of other layouts under the same code must not claim huge sizes.
-    constexpr quint32 largest = 64u * 1024u * 1024u;
-    if (body.size() < 4 || readAt<quint32>(body, 0) > largest)
-        return QByteArray();
-    QByteArray packed(4, '\0');
-    qToBigEndian<quint32>(readAt<quint32>(body, 0), packed.data());
-    packed.append(body.mid(4));
-    return qUncompress(packed);
 }
 
 KernelFrame endMarkerFrame(const QString& element)
