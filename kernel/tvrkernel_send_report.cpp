@@ -92,7 +92,8 @@ bool Tvrkernel::sendComplexReportRequest(QString& stamp, int code, int selectMod
     if (selectMode >= 0)
         text += QStringLiteral("<SelectMode>%1</SelectMode>").arg(selectMode);
     // The stamp comes back with the answer and tells which request it answers.
-    text += QStringLiteral("<DateTimeGenReport>") + stamp + QStringLiteral("</DateTimeGenReport>");
+    text += QStringLiteral("<DateTimeGenReport>") + velmor::tvra::xml::escape(stamp)
+        + QStringLiteral("</DateTimeGenReport>");
     QLinxMsg msg(static_cast<unsigned short>(code));
     msg.putString(text, true, QStringLiteral(""));
     return link->send(&msg);

@@ -5,6 +5,8 @@
 // take queued.
 
 #include "core/personrec.h"
+#include "core/qdatetimeperiod.h"
+#include "kernel/kerneladmin.h"
 #include "kernel/kerneljournal.h"
 #include "kernel/kernelreports.h"
 #include "kernel/kernelsim.h"
@@ -492,6 +494,108 @@ private slots:
         for (int id : qAsConst(removed))
             expected << (code == 1809 ? QStringLiteral("req%1") : QStringLiteral("mark%1")).arg(id);
         QCOMPARE(got, expected);
+    }
+
+    // The workstation's journal requests answered by the simulator's journal:
+    // operator texts with XML's special characters come back as typed.
+    void journalRoad()
+    {
+        auto* journal = new KernelJournal(sim.get(), sim.get());
+        QList<SharedTechreqs> requests;
+        QList<SharedTechmarks> marks;
+        QList<bool> fulls;
+        QStringList removed;
+        receive(&Tvrkernel::techjoReqChanged, [&](SharedTechreqs list, bool full) {
+            requests << list;
+            fulls << full;
+        });
+        receive(&Tvrkernel::techjoMarkChanged, [&](SharedTechmarks list, bool full) {
+            marks << list;
+            fulls << full;
+        });
+        receive(&Tvrkernel::techjoReqRemoved, [&](int id) { removed << QStringLiteral("req%1").arg(id); });
+        receive(&Tvrkernel::techjoMarkRemoved, [&](int id) { removed << QStringLiteral("mark%1").arg(id); });
+
+        const QString problem = QStringLiteral("не <берётся> & \"молчит\"");
+        QVERIFY(kernel->sendAddTechreq(visibleCust, technician, QStringLiteral("12.3"), QStringLiteral("до 15.03"),
+                                       problem, QStringLiteral("a</COMMENT>b"), QStringLiteral("works")));
+        QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, waitMs);
+        QCOMPARE(requests.first().size(), 1);
+        const SharedTechreq added = requests.first().first();
+        QCOMPARE(added->idtr, journal->requests().firstKey());
+        QCOMPARE(added->problem, problem);
+        QCOMPARE(added->comment, QStringLiteral("a</COMMENT>b"));
+        QCOMPARE(added->needdt, QStringLiteral("до 15.03"));
+        QCOMPARE(added->objname, visibleName);
+        QCOMPARE(added->techman, QStringLiteral("Петров Пётр Ильич"));
+        QVERIFY(added->dt.isValid());
+
+        QVERIFY(kernel->sendGetTechreqs());
+        QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 2, waitMs);
+        QCOMPARE(requests.last().size(), 1);
+        QVERIFY(kernel->sendDelTechreq(added->idtr, QStringLiteral("12.3"), technician));
+        QTRY_COMPARE_WITH_TIMEOUT(removed, QStringList{QStringLiteral("req%1").arg(added->idtr)}, waitMs);
+
+        const QDateTime dt(QDate(2026, 3, 1), QTime(8, 5, 9));
+        QVERIFY(kernel->sendAddTechmark(visibleCust, technician, dt, QStringLiteral("12.3"),
+                                        QStringLiteral("проверен <пульт> & связь")));
+        QTRY_COMPARE_WITH_TIMEOUT(marks.size(), 1, waitMs);
+        const SharedTechmark mark = marks.first().value(0);
+        QVERIFY(mark);
+        QCOMPARE(mark->comment, QStringLiteral("проверен <пульт> & связь"));
+        QCOMPARE(mark->dt.toString(shownFormat), dt.toString(shownFormat));
+        QVERIFY(kernel->sendDelTechmark(mark->idtm, QStringLiteral("12.3"), technician));
+        QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 2, waitMs);
+        QCOMPARE(removed.last(), QStringLiteral("mark%1").arg(mark->idtm));
+        QCOMPARE(fulls, (QList<bool>{false, true, false}));
+    }
+
+    // The workstation's report requests answered by the simulator: the report
+    // file, a test-mode report whose stamp holds XML's special characters, and
+    // the customer data.
+    void reportRoad()
+    {
+        auto* admin = new KernelAdmin(sim.get(), sim.get());
+        QList<SharedTmpfile> files;
+        QStringList stamps;
+        SharedObjrecs objs;
+        SharedTestmodeComplexdatas testmode;
+        QList<SharedCustComplexdatas> custdata;
+        receive(&Tvrkernel::reportResponce, [&](SharedTmpfile file) { files << file; });
+        receive(&Tvrkernel::complexReport, [&](QString stamp, SharedObjrecs o, SharedCustComplexdatas) {
+            stamps << stamp;
+            objs = o;
+        });
+        receive(&Tvrkernel::complexTestmodeData, [&](QString stamp, SharedTestmodeComplexdatas t) {
+            stamps << QStringLiteral("testmode:") + stamp;
+            testmode = t;
+        });
+        receive(&Tvrkernel::complexCustData, [&](QString, SharedCustComplexdatas list) { custdata << list; });
+
+        QDateTimePeriod period;
+        period.start = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+        period.end = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+        QVERIFY(kernel->sendGetReport_Raport(period));
+        QTRY_COMPARE_WITH_TIMEOUT(files.size(), 1, waitMs);
+        QCOMPARE(files.first()->readAll(), admin->reportFile);
+
+        QString stamp = QStringLiteral("12.03.2026 10:00:00 <1&2>");
+        QList<int> roots;
+        QVERIFY(kernel->sendGetComplexReport_TestMode(stamp, roots, false));
+        QTRY_COMPARE_WITH_TIMEOUT(stamps.size(), 2, waitMs);
+        QCOMPARE(stamps, (QStringList{QStringLiteral("testmode:") + stamp, stamp}));
+        // Of the simulator's objects 131 and 140 only 131 is cached.
+        QCOMPARE(objs.size(), 1);
+        QCOMPARE(objs.first()->id, reportObj);
+        QCOMPARE(testmode.size(), 1);
+        QCOMPARE(testmode.first()->comment, QStringLiteral("проверка"));
+
+        QList<int> ids = {40, 31};
+        QVERIFY(kernel->sendGetCustComplexdata(ids));
+        QTRY_COMPARE_WITH_TIMEOUT(custdata.size(), 1, waitMs);
+        QCOMPARE(custdata.first().size(), 2);
+        QCOMPARE(custdata.first().first()->idcust, 31);
+        QCOMPARE(custdata.first().first()->address, admin->customers.first().address);
     }
 
     // The simulator's log names the fields of these bodies.

@@ -5,9 +5,31 @@
 #include "kernelreports.h"
 #include "kernelsim.h"
 
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 using kernelevent::element;
+
+namespace {
+
+// The text of one element of a complex-report request. The request is no
+// well-formed document ("<5>" names a card range): the element is cut out by
+// its tags and only its text read as XML, so that escaped characters come
+// back as the workstation meant them.
+QString requestField(const QString& text, const QString& name)
+{
+    const QString open = QStringLiteral("<%1>").arg(name);
+    const int from = text.indexOf(open);
+    const int end = text.indexOf(QStringLiteral("</%1>").arg(name), from);
+    if (from < 0 || end < 0)
+        return QString();
+    QXmlStreamReader reader(QStringLiteral("<r>") + text.mid(from + open.size(), end - from - open.size())
+                            + QStringLiteral("</r>"));
+    reader.readNextStartElement();
+    return reader.readElementText();
+}
+
+} // namespace
 
 KernelAdmin::KernelAdmin(KernelSim* sim, QObject* parent) : QObject(parent), sim(sim)
 {
@@ -99,8 +121,8 @@ void KernelAdmin::answerReport()
 void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
 {
     const QString text = KernelFrame::fromCp1251(body);
-    const QString stamp = text.section(QStringLiteral("<DateTimeGenReport>"), 1).section(QStringLiteral("</"), 0, 0);
-    const int selectMode = text.section(QStringLiteral("<SelectMode>"), 1).section(QLatin1Char('<'), 0, 0).toInt();
+    const QString stamp = requestField(text, QStringLiteral("DateTimeGenReport"));
+    const int selectMode = requestField(text, QStringLiteral("SelectMode")).toInt();
     // The test-mode report carries type 3 and three more fields per entry.
     const bool testMode = code == 1382;
     QList<KernelReports::Entry> entries;
