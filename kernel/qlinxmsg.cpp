@@ -1,6 +1,7 @@
 #include "kernel/qlinxmsg.h"
 
 #include "core/crc.h"
+#include "core/shorttext.h"
 #include "core/tdatetime.h"
 #include "core/textcodec.h"
 #include "core/zlibutils.h"
@@ -688,7 +689,7 @@ QString QLinxMsg::decode(char const* data, int len)
 {
     if (data == nullptr || len <= 0)
         return QString();
-    return textCodec->toUnicode(data, len);
+    return decode1251(data, len);
 }
 
 } // namespace velmor::tvra

@@ -2,7 +2,10 @@
 #include "core/linkrec.h"
 #include "core/objrec.h"
 #include "core/personrec.h"
+#include "core/shorttext.h"
 
+#include <QTextCodec>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -239,6 +242,38 @@ private slots:
         QCOMPARE(int(rec.label.length), 4);
         QCOMPARE(rec.label.text(), QStringLiteral("Пост"));
         QCOMPARE(QByteArray(rec.label.bytes + 4, 66), QByteArray(66, '\0'));
+    }
+
+    // The decoder keeps one converter per thread; each text must still decode
+    // as the code page's own stateless decoding does, whatever came before it
+    // on that thread, including a byte the code page leaves undefined.
+    void decodedTextsStandAlone()
+    {
+        const QList<QByteArray> texts = {QByteArray("\xcf\xee\xf1\xf2"), QByteArray("plain"),
+                                         QByteArray("\x98"), QByteArray("\xe0\x98\xff"),
+                                         QByteArray("a\0b", 3), QByteArray("\xa8\xb8\xb9")};
+        const auto decodeAll = [&texts] {
+            QStringList decoded;
+            for (int round = 0; round < 2; ++round) {
+                for (const QByteArray& bytes : texts)
+                    decoded << decode1251(bytes.constData(), bytes.size());
+            }
+            return decoded;
+        };
+        QStringList expected;
+        for (int round = 0; round < 2; ++round) {
+            for (const QByteArray& bytes : texts)
+                expected << QTextCodec::codecForName("Windows-1251")->toUnicode(bytes);
+        }
+        QCOMPARE(expected.first(), QStringLiteral("Пост"));
+        QCOMPARE(decodeAll(), expected);
+        QStringList onOtherThread;
+        QThread* thread = QThread::create([&] { onOtherThread = decodeAll(); });
+        thread->start();
+        QVERIFY(thread->wait(10000));
+        delete thread;
+        QCOMPARE(onOtherThread, expected);
+        QCOMPARE(decode1251("x", 0), QStringLiteral(""));
     }
 
     void personRecord()
