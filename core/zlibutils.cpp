@@ -35,10 +35,16 @@ bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sou
     produced = 0;
     if (offset < 0 || offset > source.size() || sourceLen > static_cast<unsigned long>(source.size() - offset))
         return false;
-    uLongf filled = static_cast<uLongf>(target.size());
-    const int result = uncompress(reinterpret_cast<Bytef*>(target.data()), &filled,
-                                  reinterpret_cast<const Bytef*>(source.constData()) + offset, sourceLen);
-    produced = filled;
+    produced = static_cast<unsigned long>(target.size());
+    return decompress_buffer(source.constData() + offset, sourceLen, target.data(), produced);
+}
+
+bool decompress_buffer(const char* source, unsigned long sourceLen, char* target, unsigned long& targetLen)
+{
+    uLongf filled = static_cast<uLongf>(targetLen);
+    const int result = uncompress(reinterpret_cast<Bytef*>(target), &filled, reinterpret_cast<const Bytef*>(source),
+                                  static_cast<uLong>(sourceLen));
+    targetLen = filled;
     return result == Z_OK;
 }
 

@@ -21,6 +21,9 @@ bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sou
 // beyond them are left as they were.
 bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sourceLen, int offset,
                        unsigned long& produced);
+// The same on plain memory: inflates sourceLen bytes at source into the
+// targetLen bytes at target; on return targetLen is the number of bytes filled.
+bool decompress_buffer(const char* source, unsigned long sourceLen, char* target, unsigned long& targetLen);
 
 // Inflates a zlib stream from one open file into another; true only when the
 // end of the stream was reached (bytes after it are ignored).

@@ -537,14 +537,15 @@ void QLinxMsg::decompress()
         return;
     const int announced = getInt(0, QStringLiteral("ZIP"));
     const int size = plausibleLength(announced, left());
-    QByteArray plain(size, '\0');
-    if (!utils::decompress_buffer(*m_buffer, plain, static_cast<unsigned long>(left()), m_cursor))
-        plain.fill('\0'); // a damaged body reads as zeros; guarded bodies then fail their checks
-
-    auto* frame = new QByteArray;
-    frame->reserve(m_bodyStart + size);
-    frame->append(m_buffer->constData(), m_bodyStart);
-    frame->append(plain);
+    // The plain body is inflated straight behind a copy of the header, into
+    // the one buffer that replaces the frame.
+    auto* frame = new QByteArray(m_bodyStart + size, Qt::Uninitialized);
+    char* plain = frame->data() + m_bodyStart;
+    std::memcpy(frame->data(), m_buffer->constData(), static_cast<size_t>(m_bodyStart));
+    unsigned long filled = static_cast<unsigned long>(size);
+    if (!utils::decompress_buffer(m_buffer->constData() + m_cursor, static_cast<unsigned long>(left()), plain, filled))
+        filled = 0; // a damaged body reads as zeros; guarded bodies then fail their checks
+    std::memset(plain + filled, 0, static_cast<size_t>(size) - filled);
     if (m_bodyStart == headerLength)
         qToLittleEndian<quint32>(static_cast<quint32>(size), frame->data() + 2);
     delete m_buffer;
