@@ -91,8 +91,15 @@ bool Alarmcache::use(uint idalarm, std::function<void(Alarmrec*)> function) cons
 SharedAlarmrec Alarmcache::_unsafe_put(Alarmrec* rec)
 {
     SharedAlarmrec shared(rec);
-    _unsafe_rem(rec->idalarm);
-    alarms.insert(rec->idalarm, shared);
+    // One search of the map: its result is either the record to replace or
+    // the place of the new one.
+    const auto found = alarms.lowerBound(rec->idalarm);
+    if (found != alarms.end() && found.key() == rec->idalarm) {
+        remCust((*found)->idcust, rec->idalarm);
+        *found = shared;
+    } else {
+        alarms.insert(found, rec->idalarm, shared);
+    }
     alarmsOfCust[rec->idcust].insert(rec->idalarm);
     return shared;
 }
@@ -104,13 +111,18 @@ bool Alarmcache::_unsafe_rem(uint idalarm)
         return false;
     const int idcust = (*found)->idcust;
     alarms.erase(found);
+    remCust(idcust, idalarm);
+    return true;
+}
+
+void Alarmcache::remCust(int idcust, uint idalarm)
+{
     const auto ofCust = alarmsOfCust.find(idcust);
     if (ofCust != alarmsOfCust.end()) {
         ofCust->remove(idalarm);
         if (ofCust->isEmpty())
             alarmsOfCust.erase(ofCust);
     }
-    return true;
 }
 
 bool Alarmcache::_unsafe_upd(uint idalarm, Invariant<int>& fact, Invariant<int>& code)

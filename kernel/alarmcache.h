@@ -42,6 +42,8 @@ public:
 
 private:
     uint findIdAlarm(int idpot, std::function<bool(const velmor::tvra::Alarmrec&)> matches) const;
+    // Drops the alarm from its customer's set, and the set once it is empty.
+    void remCust(int idcust, uint idalarm);
 
     QMap<uint, SharedAlarmrec> alarms;
     // An entry exists exactly while its set is not empty.
