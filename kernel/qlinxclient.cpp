@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "kernel/qlinxmsg.h"
 
+#include <QLoggingCategory>
 #include <QMutexLocker>
 
 #include <cxxabi.h>
@@ -59,13 +60,17 @@ QString QLinxClient::appinfo()
 bool QLinxClient::send(QLinxMsg* msg)
 {
     const bool sent = msg->send(this);
-    if (sent) {
-        log(false) << "send" << static_cast<void*>(msg) << msg->toString();
+    if (logs(false))
+        log(false) << (sent ? "send" : "!send") << static_cast<void*>(msg) << msg->toString();
+    if (sent)
         handleSend(msg);
-    } else {
-        log(false) << "!send" << static_cast<void*>(msg) << msg->toString();
-    }
     return sent;
+}
+
+bool QLinxClient::logs(bool warning)
+{
+    const QLoggingCategory* category = QLoggingCategory::defaultCategory();
+    return warning ? category->isWarningEnabled() : category->isDebugEnabled();
 }
 
 QDebug QLinxClient::log(bool warning)
@@ -105,7 +110,8 @@ void QLinxClient::recd(QLinxMsg* msg)
         delete msg;
         return;
     }
-    log(false) << "recd" << static_cast<void*>(msg) << msg->toString();
+    if (logs(false))
+        log(false) << "recd" << static_cast<void*>(msg) << msg->toString();
     switch (msg->code()) {
     case 10:
         delete msg;
@@ -176,9 +182,11 @@ void QLinxClient::handleSend(QLinxMsg*) {}
 
 void QLinxClient::handleRecv(QLinxMsg* msg)
 {
-    const bool unhandled = msg->flags() & QLinxMsg::Unhandled;
-    const char* kind = msg->state() == QLinxMsg::Wrapped ? "wsg" : "msg";
-    log(true) << (unhandled ? "~" : " ") + QLatin1String(kind) << static_cast<void*>(msg) << msg->toString();
+    if (logs(true)) {
+        const bool unhandled = msg->flags() & QLinxMsg::Unhandled;
+        const char* kind = msg->state() == QLinxMsg::Wrapped ? "wsg" : "msg";
+        log(true) << (unhandled ? "~" : " ") + QLatin1String(kind) << static_cast<void*>(msg) << msg->toString();
+    }
     delete msg;
 }
 

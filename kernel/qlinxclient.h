@@ -57,6 +57,9 @@ public:
     // The link's log stream on the warning or the debug channel, already
     // naming the owner and the client.
     virtual QDebug log(bool warning);
+    // Whether a line on that channel reaches a sink at all: a message's
+    // description is built for the log only then.
+    static bool logs(bool warning);
 
 signals:
     void received(velmor::tvra::QLinxMsg* msg);

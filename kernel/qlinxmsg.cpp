@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QTime>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdarg>
 #include <cstring>
 
 namespace velmor::tvra {
@@ -55,7 +57,7 @@ QLinxMsg::QLinxMsg(unsigned short code, QByteArray* body)
 {
     if (body == nullptr) {
         m_buffer = new QByteArray;
-        trace("new", QString::asprintf("%p/+%d", static_cast<void const*>(m_buffer->constData()), 0));
+        trace("new", "%p/+%d", static_cast<void const*>(m_buffer->constData()), 0);
         m_state = Writing;
         m_bodyStart = headerLength;
         char header[headerLength];
@@ -64,7 +66,7 @@ QLinxMsg::QLinxMsg(unsigned short code, QByteArray* body)
         append(header, headerLength);
     } else {
         m_buffer = body;
-        trace("wrp", QString::asprintf("%p/@%d", static_cast<void const*>(m_buffer->constData()), m_buffer->size()));
+        trace("wrp", "%p/@%d", static_cast<void const*>(m_buffer->constData()), m_buffer->size());
         m_state = Wrapped;
         m_bodyStart = 0;
         m_cursor = 0;
@@ -76,7 +78,7 @@ QLinxMsg::QLinxMsg(QByteArray* frame)
     : m_id(++genid)
     , m_buffer(frame != nullptr ? frame : new QByteArray)
 {
-    trace("set", QString::asprintf("%p/@%d", static_cast<void const*>(m_buffer->constData()), m_buffer->size()));
+    trace("set", "%p/@%d", static_cast<void const*>(m_buffer->constData()), m_buffer->size());
     readHeader();
 }
 
@@ -84,14 +86,14 @@ QLinxMsg::QLinxMsg(char const* data, unsigned int size)
     : m_id(++genid)
     , m_buffer(new QByteArray(data, data != nullptr ? static_cast<int>(qMin<unsigned int>(size, INT_MAX)) : 0))
 {
-    trace("cpy", QString::asprintf("%p/+%d <- %p", static_cast<void const*>(m_buffer->constData()), m_buffer->size(),
-                                   static_cast<void const*>(data)));
+    trace("cpy", "%p/+%d <- %p", static_cast<void const*>(m_buffer->constData()), m_buffer->size(),
+          static_cast<void const*>(data));
     readHeader();
 }
 
 QLinxMsg::~QLinxMsg()
 {
-    trace("free", QString::asprintf("%p/-%d", static_cast<void const*>(m_buffer->constData()), m_buffer->size()));
+    trace("free", "%p/-%d", static_cast<void const*>(m_buffer->constData()), m_buffer->size());
     delete m_buffer;
 }
 
@@ -111,8 +113,16 @@ void QLinxMsg::readHeader()
     }
 }
 
-void QLinxMsg::trace(char const* verb, QString const& rest) const
+void QLinxMsg::trace(char const* verb, char const* format, ...) const
 {
+    // Every message traces its life; the line is built only when the warning
+    // channel reaches a sink.
+    if (!QLoggingCategory::defaultCategory()->isWarningEnabled())
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    const QString rest = QString::vasprintf(format, arguments);
+    va_end(arguments);
     qWarning("[linx-msg] %p#0x%.10x %s %s", static_cast<void const*>(this), static_cast<unsigned int>(m_id), verb,
              qUtf8Printable(rest));
 }
@@ -141,8 +151,7 @@ void QLinxMsg::append(void const* data, int len)
     if (m_buffer->capacity() < newSize) {
         const int added = newSize - m_buffer->capacity();
         m_buffer->reserve(newSize);
-        trace("add", QString::asprintf("%p/+%d = %d", static_cast<void const*>(m_buffer->constData()), added,
-                                       m_buffer->capacity()));
+        trace("add", "%p/+%d = %d", static_cast<void const*>(m_buffer->constData()), added, m_buffer->capacity());
     }
     if (m_buffer->size() < newSize)
         m_buffer->resize(newSize);

@@ -140,7 +140,9 @@ private:
     bool writable();
     bool readable(int len);
     void append(void const* data, int len);
-    void trace(char const* verb, QString const& rest) const;
+    // One "[linx-msg]" line: the message, the verb and the rest formatted
+    // printf-style.
+    void trace(char const* verb, char const* format, ...) const __attribute__((format(printf, 3, 4)));
     void readHeader();
     template<typename T>
     QLinxMsg& putValue(T const& value, QString const& name, QString const& text);
