@@ -13,6 +13,8 @@ namespace velmor::tvra {
 
 const char QLinxClient::clientMarker[] = "OPDESKARM";
 
+std::atomic<QLinxClient::ArrivalProbe> QLinxClient::arrivalProbe{nullptr};
+
 QLinxClient::QLinxClient(QString host, int port, QObject* owner) : ownerObject(owner)
 {
     qRegisterMetaType<velmor::tvra::QLinxMsg*>("velmor::tvra::QLinxMsg*");
@@ -106,6 +108,8 @@ bool QLinxClient::recv(char const* data, unsigned int size)
 
 void QLinxClient::recd(QLinxMsg* msg)
 {
+    if (const ArrivalProbe probe = arrivalProbe.load(std::memory_order_relaxed))
+        probe(*msg);
     if (!linkThread.isRunning()) {
         delete msg;
         return;

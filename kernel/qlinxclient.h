@@ -49,6 +49,12 @@ public:
     // marker and installation identifier, without separators.
     static QString appinfo();
 
+    // A measuring hook, called on the transport thread with every frame as it
+    // arrives, before it is queued for the link thread; null unless set.
+    // Benchmarks time arrivals with it; the program never sets it.
+    using ArrivalProbe = void (*)(const QLinxMsg& msg);
+    static void setArrivalProbe(ArrivalProbe probe) { arrivalProbe.store(probe); }
+
     // How long the destructor waits for the link thread before it terminates it.
     void setStopTimeout(int milliseconds) { stopTimeout = milliseconds; }
 
@@ -89,6 +95,8 @@ private:
     void recd(QLinxMsg* msg);
     void sendAppinfo(unsigned short code);
     void clearQueue();
+
+    static std::atomic<ArrivalProbe> arrivalProbe;
 
     std::atomic<short> message6{0};
     QThread linkThread;
