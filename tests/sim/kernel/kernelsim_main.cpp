@@ -3,10 +3,12 @@
 // answers registration and login (see kernellogin.h) for the accounts and keys
 // given with --account and --key, password checks and commands (see
 // kernelanswers.h), serves a generated base of the size given with --base
-// (rights, snapshot, string data), and logs every frame. It keeps serving
+// (rights, snapshot, string data), with --alarms raises and withdraws alarms
+// after a login (see kernelalarmfeed.h), and logs every frame. It keeps serving
 // after the scenario unless --exit is given; a failed scenario exits with 1
 // under --exit.
 
+#include "kernelalarmfeed.h"
 #include "kernelanswers.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
@@ -36,7 +38,12 @@ int main(int argc, char** argv)
     const QCommandLineOption baseOption(QStringLiteral("base"),
         QStringLiteral("Size of the generated base OBJECTS,CUSTOMERS,RANGES served after a login."),
         QStringLiteral("sizes"), QStringLiteral("200,100,10"));
+    const QCommandLineOption alarmsOption(QStringLiteral("alarms"),
+        QStringLiteral("Without a scenario: after a login, a new alarm every SECONDS seconds, each withdrawn "
+                       "two periods later."),
+        QStringLiteral("seconds"));
     parser.addOption(baseOption);
+    parser.addOption(alarmsOption);
     parser.addOption(portOption);
     parser.addOption(exitOption);
     parser.addOption(accountOption);
@@ -82,6 +89,18 @@ int main(int argc, char** argv)
         const KernelData base = KernelData::generated(counts.at(0), counts.at(1), counts.at(2));
         login->rightsXml = base.rightsXml();
         new KernelLoading(&sim, base, &sim);
+        if (parser.isSet(alarmsOption)) {
+            const int seconds = parser.value(alarmsOption).toInt(&ok);
+            if (!ok || seconds <= 0 || seconds > 3600) {
+                qCritical("kernelsim: --alarms takes 1 to 3600 seconds");
+                return 2;
+            }
+            const auto* feed = new KernelAlarmFeed(&sim, login, base, seconds * 1000, &sim);
+            if (feed->isEmpty()) {
+                qCritical("kernelsim: --alarms needs a base with devices and customers");
+                return 2;
+            }
+        }
         for (const QString& key : parser.values(keyOption)) {
             const int colon = key.indexOf(QLatin1Char(':'));
             if (colon <= 0) {
@@ -90,6 +109,10 @@ int main(int argc, char** argv)
             }
             login->addKey(key.left(colon), key.mid(colon + 1));
         }
+    }
+    if (!files.isEmpty() && parser.isSet(alarmsOption)) {
+        qCritical("kernelsim: --alarms is for the mode without a scenario");
+        return 2;
     }
     if (files.size() > 1) {
         qCritical("kernelsim: one scenario at most");
