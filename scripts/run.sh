@@ -53,11 +53,21 @@ stop_simulator() {
 }
 trap stop_simulator EXIT
 if [ -x "$BUILD/bin/kernelsim" ]; then
-    echo "== kernelsim on 127.0.0.1:$KERNEL_PORT"
-    # A demo operator account and a small generated base, served after the login.
+    DEMO_ACCOUNT=${OPDESK_DEMO_ACCOUNT:-operator:operator}
+    SIM_LOG="$OPDESK_ROOT/kernelsim.log"
+    echo "== kernelsim on 127.0.0.1:$KERNEL_PORT (its log: $SIM_LOG)"
+    # A demo operator account and a small generated base, served after the
+    # login, and a new alarm every 3 seconds, each withdrawn 6 seconds later.
     "$BUILD/bin/kernelsim" --port "$KERNEL_PORT" \
-        --account "${OPDESK_DEMO_ACCOUNT:-operator:operator}" --base 200,100,5 &
+        --account "$DEMO_ACCOUNT" --base 200,100,5 --alarms 3 >"$SIM_LOG" 2>&1 &
     SIM_PID=$!
+    # One Kernel connection as the workstation makes it, logged in with the
+    # demo account (the password through the environment, not the command
+    # line); Ctrl-C ends it sooner. The run goes on to opdesk either way.
+    echo "== kernelwatch for 20 s"
+    OPDESK_DEMO_PASSWORD="${DEMO_ACCOUNT#*:}" "$BUILD/bin/kernelwatch" --port "$KERNEL_PORT" \
+        --user "${DEMO_ACCOUNT%%:*}" --seconds 20 || echo "== kernelwatch: the connection did not get online"
+    echo
 fi
 
 echo "== opdesk (files under $OPDESK_ROOT)"
