@@ -23,6 +23,14 @@
 //   client whose link thread only logs and deletes them; alarms per second from
 //   the arrival of the first frame to the link thread's end of the last one.
 // Goal: the road at least half the bare rate, its p99 under 5 ms.
+// Not met: on an 8-core shared machine the road gives about 340-400k alarms/s
+// against 3.1-3.4M bare (ratio 0.11-0.14) and a p99 of 22-27 ms, with 2.4-2.9 us
+// of link-thread processor time per alarm. Each message of 100 is a 71 KB body
+// that the link thread inflates (about 70 us), checks by CRC-32 (13 us), reads
+// into the cache (45 us) and signals (30 us); the bare receive of the same
+// frame costs about 30 us, so inflation alone exceeds what a ratio of 0.5
+// allows, and frames sent back to back wait behind each other. One message
+// with nothing ahead of it reaches its last alarmAdded in 0.1-0.3 ms.
 //
 // The simulator runs on a thread of its own with its own event loop, so
 // neither the benchmark's waiting loop nor the receivers share a thread with
