@@ -6,6 +6,8 @@
 #include "kernel/devinfo.h"
 #include "kernel/devreport.h"
 
+#include "answerfixture.h"
+
 #include <QtTest>
 
 #include <cstring>
@@ -14,14 +16,6 @@ using velmor::tvra::Objrec;
 namespace linemark = velmor::tvra::linemark;
 
 namespace {
-
-QString fixture(const QString& name)
-{
-    QFile file(QStringLiteral(ANSWER_FIXTURES "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 // A reader standing just after the first start tag named `element`.
 bool seek(QXmlStreamReader& reader, const QString& element)
@@ -42,7 +36,7 @@ class TestAnswerBodies : public QObject
 private slots:
     void custInfo()
     {
-        const QString text = fixture(QStringLiteral("custinfo.xml"));
+        const QString text = answerFixture(QStringLiteral("custinfo.xml"));
         QXmlStreamReader reader(text);
         QVERIFY(seek(reader, QStringLiteral("CustInfo")));
         Custcard card;
@@ -118,7 +112,7 @@ private slots:
 
     void custInfoKeysShown()
     {
-        QXmlStreamReader reader(fixture(QStringLiteral("custinfo.xml")));
+        QXmlStreamReader reader(answerFixture(QStringLiteral("custinfo.xml")));
         QVERIFY(seek(reader, QStringLiteral("CustInfo")));
         Custcard card;
         card.readCustInfo(reader, true);
@@ -139,7 +133,7 @@ private slots:
 
     void premises()
     {
-        QXmlStreamReader reader(fixture(QStringLiteral("custxka.xml")));
+        QXmlStreamReader reader(answerFixture(QStringLiteral("custxka.xml")));
         QVERIFY(seek(reader, QStringLiteral("Характеристика")));
         Custcard card;
         card.readPremises(reader, false);
@@ -156,7 +150,7 @@ private slots:
 
     void otherFields()
     {
-        QXmlStreamReader reader(fixture(QStringLiteral("custoths.xml")));
+        QXmlStreamReader reader(answerFixture(QStringLiteral("custoths.xml")));
         QVERIFY(seek(reader, QStringLiteral("CUST_OTHER_FIELDS")));
         Custothers others;
         others.read(reader);
