@@ -3,39 +3,15 @@
 // connection's signals and caches are checked.
 
 #include "answerfixture.h"
-#include "kernel/kernellogin.h"
-#include "kernel/kernelsim.h"
-#include "kernel/tvrkernel.h"
-
-#include <QMutex>
+#include "connectionfixture.h"
 #include "logcollector.h"
 
+#include <QMutex>
 #include <QtTest>
 
-#include <memory>
-
-namespace {
-
-constexpr int waitMs = 15000;
-
-} // namespace
-
-class TestTvrkernelAnswers : public QObject
+class TestTvrkernelAnswers : public QObject, private ConnectionFixture
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<KernelSim> sim;
-    KernelLogin* kernelLogin = nullptr;
-    std::unique_ptr<Tvrkernel> kernel;
-
-    bool reachLogin()
-    {
-        kernel = std::make_unique<Tvrkernel>(nullptr, 1, QStringLiteral("k1"), QStringLiteral("127.0.0.1"),
-                                             sim->port());
-        kernel->start();
-        return QTest::qWaitFor([this] { return kernel->state() == Tvrkernel::Login; }, waitMs);
-    }
 
 private slots:
     void initTestCase()
@@ -47,16 +23,13 @@ private slots:
 
     void init()
     {
-        sim = std::make_unique<KernelSim>();
-        QVERIFY(sim->listen());
-        kernelLogin = new KernelLogin(sim.get(), sim.get());
+        QVERIFY(listen());
         QVERIFY(reachLogin());
     }
 
     void cleanup()
     {
-        kernel.reset();
-        sim.reset();
+        reset();
     }
 
     // The card reaches its receivers whole; the code word and the keys of the
