@@ -1,4 +1,5 @@
 #include "tests/sim/kernel/kernelanswers.h"
+#include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -180,16 +181,6 @@ void TestKernelAnswers::answers()
 
 namespace {
 
-// A body as the Kernel compresses it: int32 plain size, then the zlib stream.
-QByteArray inflate(const QByteArray& body)
-{
-    if (body.size() < 4)
-        return QByteArray();
-    QByteArray packed(4, '\0');
-    qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
-    return qUncompress(packed + body.mid(4));
-}
-
 // "idevent/code/text/idobj" of each 1324-byte record.
 QStringList eventsOf(const QByteArray& records)
 {
@@ -296,7 +287,7 @@ void TestKernelAnswers::events()
         QVERIFY(text.endsWith(endMarker));
         QCOMPARE(bodies, frames.size() - 1);
     }
-    QByteArray plain = inflate(body);
+    QByteArray plain = kernelevent::inflated(body);
     if (code == 385) {
         // No-parts flag 0 and the count before the records.
         QCOMPARE(plain.at(0), char(0));
@@ -372,9 +363,9 @@ void TestKernelAnswers::files()
         KernelBodyReader reader(frames.last().body());
         QVERIFY(reader.readCompressedText(got));
         got = got.mid(got.indexOf("?>") + 2);
-        assembled = inflate(stream);
+        assembled = kernelevent::inflated(stream);
     } else if (code == 597) {
-        const QByteArray readerBytes = inflate(frames.first().body());
+        const QByteArray readerBytes = kernelevent::inflated(frames.first().body());
         KernelBodyReader reader(readerBytes);
         qint32 uid = 0, count = 0;
         QVERIFY(reader.readInt(uid) && reader.readInt(count));

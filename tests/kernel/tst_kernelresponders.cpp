@@ -4,6 +4,7 @@
 
 #include "tests/sim/kernel/kerneladmin.h"
 #include "tests/sim/kernel/kerneldevices.h"
+#include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kerneljournal.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
@@ -20,20 +21,11 @@ namespace {
 
 constexpr int waitMs = 10000;
 
-QByteArray inflate(const QByteArray& body)
-{
-    if (body.size() < 4)
-        return QByteArray();
-    QByteArray packed(4, '\0');
-    qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
-    return qUncompress(packed + body.mid(4));
-}
-
 // A journal body: the records' bodies after the frame header, or nothing
 // when the header is not version 1 with seconds as date-times.
 QList<QByteArray> journalRecords(const QByteArray& body)
 {
-    const QByteArray plain = inflate(body);
+    const QByteArray plain = kernelevent::inflated(body);
     const auto intAt = [&plain](int offset) {
         return plain.size() >= offset + 4 ? qFromLittleEndian<qint32>(plain.constData() + offset) : -1;
     };
@@ -139,7 +131,7 @@ private slots:
         send(KernelFrame(1349).putInt(7).putInt(0));
         KernelFrame answer = receive();
         QCOMPARE(answer.code(), quint16(1359));
-        QString xml = KernelFrame::fromCp1251(inflate(answer.body()));
+        QString xml = KernelFrame::fromCp1251(kernelevent::inflated(answer.body()));
         QCOMPARE(elementText(xml, QStringLiteral("DEV_ID")), QStringLiteral("7"));
         QCOMPARE(xml.count(QStringLiteral("<PARAM>")), devices->commands.size());
         QCOMPARE(elementText(xml, QStringLiteral("LABEL")), QStringLiteral("Взять"));
@@ -147,7 +139,7 @@ private slots:
         send(KernelFrame(1140).putInt(8));
         answer = receive();
         QCOMPARE(answer.code(), quint16(1140));
-        xml = KernelFrame::fromCp1251(inflate(answer.body()));
+        xml = KernelFrame::fromCp1251(kernelevent::inflated(answer.body()));
         QCOMPARE(elementText(xml, QStringLiteral("ObjId")), QStringLiteral("8"));
         QCOMPARE(elementText(xml, QStringLiteral("FW_2")), QStringLiteral("fw-2.1.bin"));
     }
@@ -157,7 +149,7 @@ private slots:
         send(KernelFrame(1184).putInt(7));
         const KernelFrame answer = receive();
         QCOMPARE(answer.code(), quint16(1184));
-        const QByteArray plain = inflate(answer.body());
+        const QByteArray plain = kernelevent::inflated(answer.body());
         QCOMPARE(plain.size(), 3726);
         const auto shortString = [&plain](int offset) {
             return KernelFrame::fromCp1251(plain.mid(offset + 1, quint8(plain.at(offset))));
@@ -195,7 +187,7 @@ private slots:
         send(KernelFrame(369).putInt(7).putInt(0));
         KernelFrame answer = receive();
         QCOMPARE(answer.code(), quint16(369));
-        QByteArray plain = inflate(answer.body());
+        QByteArray plain = kernelevent::inflated(answer.body());
         QCOMPARE(plain.size(), 4 + 13704);
         QCOMPARE(qFromLittleEndian<qint32>(plain.constData()), 7);
         QCOMPARE(qFromLittleEndian<qint32>(plain.constData() + 4), 2);
@@ -204,7 +196,7 @@ private slots:
         send(KernelFrame(369).putInt(7).putInt(187));
         send(KernelFrame(369).putInt(7).putInt(0));
         answer = receive();
-        plain = inflate(answer.body());
+        plain = kernelevent::inflated(answer.body());
         QCOMPARE(plain.mid(4), QByteArray(13704, '\0'));
     }
 
@@ -278,7 +270,7 @@ private slots:
         send(KernelFrame(1637).putInt(3).putInt(0).putInt(40).putInt(99));
         const KernelFrame data = receive();
         QCOMPARE(data.code(), quint16(1637));
-        const QByteArray plain = inflate(data.body());
+        const QByteArray plain = kernelevent::inflated(data.body());
         KernelBodyReader reader(plain);
         qint32 unused = 0, count = 0, idcust = 0;
         QString address, phone;
@@ -381,7 +373,7 @@ private slots:
                  .putInt(0).putInt(0));
         KernelFrame answer = receive();
         QCOMPARE(answer.code(), quint16(1301));
-        QCOMPARE(inflate(answer.body()), admin->reportFile);
+        QCOMPARE(kernelevent::inflated(answer.body()), admin->reportFile);
         QVERIFY(event().contains(QStringLiteral("<END_OPERATIVE_REPORT_SEND/>")));
 
         const QString armed = QStringLiteral("<CatString></CatString><DiapString><5></DiapString><CheckCustsPause>3"
@@ -391,7 +383,7 @@ private slots:
             send(KernelFrame(code).putRaw(armed));
             answer = receive();
             QCOMPARE(answer.code(), quint16(1371));
-            const QByteArray plain = inflate(answer.body());
+            const QByteArray plain = kernelevent::inflated(answer.body());
             KernelBodyReader reader(plain);
             qint32 version = 0, type = 0, count = 0, idcust = 0, idobj = 0;
             QString stamp;

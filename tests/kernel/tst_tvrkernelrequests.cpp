@@ -6,6 +6,7 @@
 #include "kernel/cachelock.h"
 #include "kernel/custdiap.h"
 #include "kernel/tvrkernel.h"
+#include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -22,6 +23,8 @@ using velmor::tvra::Personrec;
 
 using SenderCall = std::function<bool(Tvrkernel&)>;
 Q_DECLARE_METATYPE(SenderCall)
+
+using kernelevent::tdatetime;
 
 namespace {
 
@@ -44,11 +47,6 @@ constexpr quint16 markerCode = 4387;
 bool ownTraffic(quint16 code)
 {
     return code == 1 || code == 2 || code == 5 || code == 10 || code == 11 || code == 20;
-}
-
-double tdatetime(const QDateTime& t)
-{
-    return QDate(1899, 12, 30).daysTo(t.date()) + t.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 KernelFrame frame(quint16 code)

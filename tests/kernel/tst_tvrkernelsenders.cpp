@@ -4,6 +4,7 @@
 #include "kernel/cachelock.h"
 #include "kernel/tvrkernel.h"
 #include "tests/kernel/objfixture.h"
+#include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -21,6 +22,8 @@ using velmor::tvra::Custrec;
 using SenderCall = std::function<bool(Tvrkernel&)>;
 Q_DECLARE_METATYPE(SenderCall)
 Q_DECLARE_METATYPE(QList<KernelFrame>)
+
+using kernelevent::tdatetime;
 
 namespace {
 
@@ -50,11 +53,6 @@ bool ownTraffic(quint16 code)
 KernelFrame frame(quint16 code)
 {
     return KernelFrame(code);
-}
-
-double tdatetime(const QDateTime& t)
-{
-    return QDate(1899, 12, 30).daysTo(t.date()) + t.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 QString custcmd(const QString& inner)
