@@ -1,13 +1,14 @@
 #include "kernel/cachelock.h"
 #include "kernel/tvrkernel.h"
 
+#include "objfixture.h"
+
 #include <QtTest>
 
 using velmor::tvra::Alarmpot;
 using velmor::tvra::Alarmreact;
 using velmor::tvra::Custdiap;
 using velmor::tvra::Custrec;
-using velmor::tvra::Objrec;
 
 namespace {
 
@@ -18,17 +19,6 @@ Custrec* card(int idcust, int custnum, int zonenum)
     rec->custnum = custnum;
     rec->zonenum = zonenum;
     rec->iddiap = 1;
-    return rec;
-}
-
-Objrec* root(int id, bool active)
-{
-    auto* rec = new Objrec();
-    rec->id = id;
-    rec->parent = -1;
-    rec->type = 157;
-    rec->idcust = -1;
-    rec->flags = active ? 1 : 0;
     return rec;
 }
 
@@ -113,9 +103,9 @@ void TestKernelQueries::visibleRanges()
     }
     {
         CacheWriteLocker lock(&kernel.objcache);
-        kernel.objcache._unsafe_put(root(100, true), nullptr);
-        kernel.objcache._unsafe_put(root(101, false), nullptr);
-        kernel.objcache._unsafe_put(root(102, true), nullptr);
+        kernel.objcache._unsafe_put(fixtureObj(100, -1, 157), nullptr);
+        kernel.objcache._unsafe_put(fixtureObj(101, -1, 157, 0, -1, 0, QString(), 0), nullptr);
+        kernel.objcache._unsafe_put(fixtureObj(102, -1, 157), nullptr);
     }
     // No ranges granted: nothing to see.
     QVERIFY(kernel.getCustdiaps().isEmpty());

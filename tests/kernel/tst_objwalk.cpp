@@ -4,25 +4,12 @@
 
 #include "core/objtree.h"
 
+#include "objfixture.h"
+
 #include <QtTest>
 
 using velmor::tvra::Objrec;
 namespace obj = velmor::tvra::obj;
-
-namespace {
-
-Objrec* makeObj(int id, int parent, int type, int subtype, short flags = 1)
-{
-    Objrec* rec = new Objrec();
-    rec->id = id;
-    rec->parent = parent;
-    rec->type = type;
-    rec->subtype = short(subtype);
-    rec->flags = flags;
-    return rec;
-}
-
-} // namespace
 
 // The object-tree decisions of core asked through an object cache.
 class TestObjwalk : public QObject
@@ -33,15 +20,15 @@ private slots:
     void decisionsOverTheCache()
     {
         Objcache cache;
-        Objrec* device = makeObj(1, 0, 157, 610, 0x21);   // active, in test mode
+        Objrec* device = fixtureObj(1, 0, 157, 610, -1, 0, QString(), 0x21); // active, in test mode
         device->luid = 9;
         device->chanstate = 1;
-        device->channelprior = 0x21000002u;                // Ethernet, the only channel
+        device->channelprior = 0x21000002u; // Ethernet, the only channel
         QVERIFY(cache.put(device));
-        QVERIFY(cache.put(makeObj(2, 1, 185, 0)));         // transparent hub
-        QVERIFY(cache.put(makeObj(3, 2, 162, 1)));
-        QVERIFY(cache.put(makeObj(4, 1, 157, 160)));       // radio model
-        QVERIFY(cache.put(makeObj(5, 4, 162, 1)));
+        QVERIFY(cache.put(fixtureObj(2, 1, 185)));      // transparent hub
+        QVERIFY(cache.put(fixtureObj(3, 2, 162, 1)));
+        QVERIFY(cache.put(fixtureObj(4, 1, 157, 160))); // radio model
+        QVERIFY(cache.put(fixtureObj(5, 4, 162, 1)));
 
         CacheReadLocker lock(&cache);
         const obj::RecordLookup lookup = objcacheLookup(cache);
@@ -64,8 +51,8 @@ private slots:
     {
         Objcache cache;
         CacheWriteLocker lock(&cache);
-        QVERIFY(!cache._unsafe_put(makeObj(1, 0, 157, 610, 0), nullptr));
-        QVERIFY(!cache._unsafe_put(makeObj(2, 1, 162, 1), nullptr));
+        QVERIFY(!cache._unsafe_put(fixtureObj(1, 0, 157, 610, -1, 0, QString(), 0), nullptr));
+        QVERIFY(!cache._unsafe_put(fixtureObj(2, 1, 162, 1), nullptr));
         QVERIFY(!obj::isActive(objcacheLookup(cache)(2), objcacheLookup(cache)));
     }
 };

@@ -1,13 +1,14 @@
 #include "kernel/cachelock.h"
 #include "kernel/tvrkernel.h"
 
+#include "objfixture.h"
+
 #include <QtTest>
 
 #include <memory>
 #include <vector>
 
 using velmor::tvra::Custrec;
-using velmor::tvra::Objrec;
 
 namespace {
 
@@ -64,16 +65,6 @@ struct AllSignals
 
     std::vector<std::unique_ptr<QSignalSpy>> spies;
 };
-
-Objrec* makeObj(int id, int idcust)
-{
-    Objrec* rec = new Objrec();
-    rec->id = id;
-    rec->parent = -1;
-    rec->type = 157;
-    rec->idcust = idcust;
-    return rec;
-}
 
 Custrec* makeCard(int idcust, int iddiap)
 {
@@ -159,7 +150,7 @@ private slots:
     void clearEmptiesQuietly()
     {
         Tvrkernel kernel(nullptr, 1, QString(), QString(), 0);
-        kernel.objcache.put(makeObj(1, 2));
+        kernel.objcache.put(fixtureObj(1, -1, 157, 0, 2));
         {
             CacheWriteLocker lock(&kernel.custcache);
             kernel.custcache._unsafe_put(makeCard(2, 3));
@@ -247,11 +238,11 @@ private slots:
         QFETCH(bool, custAllowed);
         QFETCH(bool, objAllowed);
         Tvrkernel kernel(nullptr, 1, QString(), QString(), 0);
-        kernel.objcache.put(makeObj(1, 10));
-        kernel.objcache.put(makeObj(2, 20));
-        kernel.objcache.put(makeObj(3, 30));
-        kernel.objcache.put(makeObj(4, -1));
-        kernel.objcache.put(makeObj(5, 0));
+        kernel.objcache.put(fixtureObj(1, -1, 157, 0, 10));
+        kernel.objcache.put(fixtureObj(2, -1, 157, 0, 20));
+        kernel.objcache.put(fixtureObj(3, -1, 157, 0, 30));
+        kernel.objcache.put(fixtureObj(4, -1, 157, 0, -1));
+        kernel.objcache.put(fixtureObj(5, -1, 157, 0, 0));
         {
             CacheWriteLocker lock(&kernel.custcache);
             kernel.custcache._unsafe_put(makeCard(10, 100));
