@@ -164,11 +164,7 @@ class TestOnline : public QObject
 
     bool waitState(Tvrkernel::State state)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (kernel->state() != state && timer.elapsed() < waitMs)
-            QTest::qWait(10);
-        return kernel->state() == state;
+        return QTest::qWaitFor([this, state] { return kernel->state() == state; }, waitMs);
     }
 
     // The codes the workstation sent after its login, link-level ones left out.
@@ -201,11 +197,7 @@ class TestOnline : public QObject
     {
         const int before = recorder->objChanged.size();
         sim->send(socketFrame(1, 2));
-        QElapsedTimer timer;
-        timer.start();
-        while (recorder->objChanged.size() == before && timer.elapsed() < waitMs)
-            QTest::qWait(10);
-        return recorder->objChanged.size() > before;
+        return QTest::qWaitFor([this, before] { return recorder->objChanged.size() > before; }, waitMs);
     }
 
 private slots:
