@@ -44,24 +44,17 @@ KernelData smallBase()
     data.pots = {{1, 1, QStringLiteral("Тревоги"), QStringLiteral("тревожные события")},
                  {2, 2, QStringLiteral("Пожар"), QStringLiteral("пожарные")}};
     data.customers = {{1, 101, -1, QStringLiteral("Магазин"), 0, 0, 1}, {2, 102, 3, QStringLiteral("Склад"), 0, 0, 1}};
-    KernelData::Object root;
-    root.id = 1;
-    root.type = 150;
-    root.label = QStringLiteral("Прибор 1");
-    root.idcust = 1;
-    KernelData::Object zone;
-    zone.id = 2;
-    zone.parent = 1;
-    zone.type = 155;
-    zone.label = QStringLiteral("Шлейф 1");
-    zone.idcust = 2;
-    KernelData::Object camera;
-    camera.id = 3;
-    camera.parent = 1;
-    camera.type = 178;
-    camera.label = QStringLiteral("Камера");
-    camera.idcust = 1;
-    data.objects = {root, zone, camera};
+    const auto object = [](int id, int parent, int type, const QString& label, int idcust) {
+        KernelData::Object o;
+        o.id = id;
+        o.parent = parent;
+        o.type = type;
+        o.label = label;
+        o.idcust = idcust;
+        return o;
+    };
+    data.objects = {object(1, 0, 150, QStringLiteral("Прибор 1"), 1), object(2, 1, 155, QStringLiteral("Шлейф 1"), 2),
+                    object(3, 1, 178, QStringLiteral("Камера"), 1)};
     data.rangeList = {{1, 1, -1, QStringLiteral("Город"), QStringLiteral("1-500"), QStringLiteral("s"),
                        QStringLiteral("b"), QStringLiteral("o")}};
     data.persons = {{5, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"), 1}};
