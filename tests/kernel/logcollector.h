@@ -43,6 +43,13 @@ inline void install()
     previous() = qInstallMessageHandler(collect);
 }
 
+// Forgets the lines kept so far, for a test that starts afresh.
+inline void clear()
+{
+    QMutexLocker locker(&lock());
+    lines().clear();
+}
+
 inline QStringList logged()
 {
     QMutexLocker locker(&lock());

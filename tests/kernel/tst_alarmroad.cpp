@@ -12,7 +12,6 @@
 #include "logcollector.h"
 #include "simlinkfixture.h"
 
-#include <QMutex>
 #include <QThread>
 
 #include <QtTest>
@@ -99,10 +98,7 @@ private slots:
 
     void init()
     {
-        {
-            QMutexLocker locker(&logcollector::lock());
-            logcollector::lines().clear();
-        }
+        logcollector::clear();
         added.clear();
         removed.clear();
         changed.clear();

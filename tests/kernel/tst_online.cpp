@@ -10,7 +10,6 @@
 #include "kernel/kernellogin.h"
 #include "kernel/kernelsim.h"
 
-#include <QMutex>
 #include "logcollector.h"
 
 #include <QtTest>

@@ -17,7 +17,6 @@
 #include "rawfixture.h"
 #include "simlinkfixture.h"
 
-#include <QMutex>
 #include <QtTest>
 
 #include <memory>
@@ -117,10 +116,7 @@ private slots:
 
     void init()
     {
-        {
-            QMutexLocker locker(&logcollector::lock());
-            logcollector::lines().clear();
-        }
+        logcollector::clear();
         QVERIFY(startLink(3, QStringLiteral("Ядро 3")));
         addCustomers(visibleName, QStringLiteral("Скрытый"));
         const Personrec person = RawFixture(sizeof(Personrec))

@@ -6,7 +6,6 @@
 #include "connectionfixture.h"
 #include "logcollector.h"
 
-#include <QMutex>
 #include <QtTest>
 
 class TestTvrkernelAnswers : public QObject, private ConnectionFixture
@@ -53,8 +52,7 @@ private slots:
         QCOMPARE(holders.first()->keys.first(), QStringLiteral("1********5"));
         QVERIFY(card.at(44).toBool());
         QCOMPARE(card.at(45).value<SharedTzrec>()->intervals.size(), 1);
-        QMutexLocker locker(&logcollector::lock());
-        for (const QString& line : qAsConst(logcollector::lines())) {
+        for (const QString& line : logcollector::logged()) {
             if (line.startsWith(QLatin1String("[kernelsim]")))
                 continue;   // the peer's own log
             QVERIFY2(!line.contains(QStringLiteral("роза")), qPrintable(line));
