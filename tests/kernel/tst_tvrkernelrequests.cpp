@@ -10,12 +10,13 @@
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
 
+#include "simlinkfixture.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cstring>
 #include <functional>
-#include <memory>
 
 using velmor::tvra::Custdiap;
 using velmor::tvra::Personcard;
@@ -27,8 +28,6 @@ Q_DECLARE_METATYPE(SenderCall)
 using kernelevent::tdatetime;
 
 namespace {
-
-constexpr int waitMs = 15000;
 
 // What the caches hold for the calls: two card ranges with their roots, a
 // root without a range, cards in range 5, the logged-in operator.
@@ -416,14 +415,11 @@ QList<SenderRow> senderRows()
 
 } // namespace
 
-class TestTvrkernelRequests : public QObject
+class TestTvrkernelRequests : public QObject, private SimLinkFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<KernelSim> sim;
-    std::unique_ptr<Tvrkernel> kernel;
-
     // The next frame the workstation sent on its own behalf, skipping its
     // link-level traffic; an invalid frame (code 0) when none came in time.
     KernelFrame nextRequest()
@@ -475,19 +471,14 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<Tvrkernel::State>("Tvrkernel::State");
-        sim = std::make_unique<KernelSim>();
-        QVERIFY(sim->listen());
-        kernel = std::make_unique<Tvrkernel>(nullptr, 1, QStringLiteral("k1"), QStringLiteral("127.0.0.1"),
-                                             sim->port());
-        kernel->start();
-        QTRY_VERIFY_WITH_TIMEOUT(sim->isConnected() && kernel->linkOnline(), waitMs);
+        QVERIFY(startLink(1, QStringLiteral("k1")));
+        QVERIFY(sim->isConnected());
         fillCaches();
     }
 
     void cleanupTestCase()
     {
-        kernel.reset();
-        sim.reset();
+        resetLink();
     }
 
     void sendsExactBytes_data()
