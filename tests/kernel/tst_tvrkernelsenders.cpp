@@ -106,6 +106,8 @@ private slots:
 
 private:
     void fillCaches(Tvrkernel& kernel);
+    // Starts the connection and waits until its link to the simulator is up.
+    bool startOnline();
     // The frames the simulator received up to a closing marker request, less
     // the connection's own traffic.
     QList<KernelFrame> framesUntilMarker();
@@ -168,6 +170,12 @@ void TestTvrkernelSenders::fillCaches(Tvrkernel& k)
         k.custcache._unsafe_put(makeCust(plainMember, false));
         k.custcache._unsafe_put(makeCust(longarmAlone, true));
     }
+}
+
+bool TestTvrkernelSenders::startOnline()
+{
+    kernel->start();
+    return sim->waitConnection(0, 15000) && QTest::qWaitFor([this] { return kernel->linkOnline(); }, 15000);
 }
 
 QList<KernelFrame> TestTvrkernelSenders::framesUntilMarker()
@@ -504,9 +512,7 @@ void TestTvrkernelSenders::senders()
     QFETCH(QList<KernelFrame>, frames);
     QFETCH(QStringList, posted);
 
-    kernel->start();
-    QVERIFY(sim->waitConnection(0, 15000));
-    QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), 15000);
+    QVERIFY(startOnline());
     QSignalSpy sent(kernel.get(), &Tvrkernel::cmdSent);
     QSignalSpy postedSpy(kernel.get(), &Tvrkernel::cmdPosted);
 
@@ -555,9 +561,7 @@ void TestTvrkernelSenders::offlineLink()
 
 void TestTvrkernelSenders::evtapeAfterReconnection()
 {
-    kernel->start();
-    QVERIFY(sim->waitConnection(0, 15000));
-    QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), 15000);
+    QVERIFY(startOnline());
     QVERIFY(kernel->sendEvtapeEnable());
     QCOMPARE(framesUntilMarker().size(), 1);
 
@@ -574,9 +578,7 @@ void TestTvrkernelSenders::evtapeAfterReconnection()
 
 void TestTvrkernelSenders::longarmListsOnlyMembersLackingIt()
 {
-    kernel->start();
-    QVERIFY(sim->waitConnection(0, 15000));
-    QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), 15000);
+    QVERIFY(startOnline());
     QSignalSpy posted(kernel.get(), &Tvrkernel::cmdPosted);
     QVERIFY(kernel->sendSetLongarm(longarmCust, true));
     const QList<KernelFrame> frames = framesUntilMarker();
@@ -615,9 +617,7 @@ void TestTvrkernelSenders::refusedHandOver()
 {
     QFETCH(SenderCall, call);
 
-    kernel->start();
-    QVERIFY(sim->waitConnection(0, 15000));
-    QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), 15000);
+    QVERIFY(startOnline());
     verifyRefused(call);
     QVERIFY(framesUntilMarker().isEmpty());
 }
@@ -657,9 +657,7 @@ void TestTvrkernelSenders::secretsStayOutOfTheLog()
     QFETCH(QString, secret);
     QFETCH(QString, masked);
 
-    kernel->start();
-    QVERIFY(sim->waitConnection(0, 15000));
-    QTRY_VERIFY_WITH_TIMEOUT(kernel->linkOnline(), 15000);
+    QVERIFY(startOnline());
     QStringList log;
     capturedLog = &log;
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
