@@ -3,6 +3,7 @@
 #include "kernel/alarmrec.h"
 #include "kernel/cachelock.h"
 #include "kernel/tvrkernel.h"
+#include "tests/kernel/logcollector.h"
 #include "tests/kernel/objfixture.h"
 #include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kernelframe.h"
@@ -121,6 +122,7 @@ private:
 
 void TestTvrkernelSenders::initTestCase()
 {
+    logcollector::install();
     folder = qEnvironmentVariable("OPDESK_ROOT", QDir::currentPath()) + "/files";
     QVERIFY(QDir().mkpath(folder));
 }
@@ -622,18 +624,6 @@ void TestTvrkernelSenders::refusedHandOver()
     QVERIFY(framesUntilMarker().isEmpty());
 }
 
-namespace {
-
-QStringList* capturedLog = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    if (capturedLog)
-        capturedLog->append(text);
-}
-
-} // namespace
-
 void TestTvrkernelSenders::secretsStayOutOfTheLog_data()
 {
     QTest::addColumn<SenderCall>("call");
@@ -658,13 +648,10 @@ void TestTvrkernelSenders::secretsStayOutOfTheLog()
     QFETCH(QString, masked);
 
     QVERIFY(startOnline());
-    QStringList log;
-    capturedLog = &log;
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    logcollector::clear();
     const bool sent = call(*kernel);
     const QList<KernelFrame> frames = framesUntilMarker();
-    qInstallMessageHandler(previous);
-    capturedLog = nullptr;
+    const QStringList log = logcollector::logged();
 
     QVERIFY(sent);
     QCOMPARE(frames.size(), 1);
