@@ -83,12 +83,6 @@ private:
     QList<QSet<uint>> changed;
     bool offThread = false;
 
-    void send(const QList<KernelFrame>& frames)
-    {
-        for (const KernelFrame& frame : frames)
-            QVERIFY(sim->send(frame));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -174,7 +168,7 @@ private slots:
         QFETCH(quint32, crcDelta);
         sim->send(KernelAlarms::alarmFrame({alarm(17)}, sizeDelta, crcDelta));
         // Bulk 1338 with the same fault is dropped with a log line.
-        send(KernelAlarms::alarmChanges({}, {alarm(18)}, sizeDelta, crcDelta));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmChanges({}, {alarm(18)}, sizeDelta, crcDelta)));
         QVERIFY(handled());
         QVERIFY(added.isEmpty());
         QVERIFY(!kernel->alarmcache.get(17));
@@ -195,8 +189,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, pot);
         // Small chunks: the stream arrives in many pieces.
-        send(KernelAlarms::alarmList(quint16(code), {alarm(21), alarm(22, 4), alarm(23, 1, hiddenCust), alarm(0)},
-                                     500));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmList(
+            quint16(code), {alarm(21), alarm(22, 4), alarm(23, 1, hiddenCust), alarm(0)}, 500)));
         QVERIFY(handled());
         QCOMPARE(added.size(), 2);
         QCOMPARE(added.at(0)->idpot, pot);
@@ -204,26 +198,27 @@ private slots:
         QCOMPARE(kernel->alarmcache.getIdPot(21), pot);
         QCOMPARE(logcollector::count(QStringLiteral("reject alarm#23")), 1);
 
-        send(KernelAlarms::alarmList(quint16(code), {alarm(22, 4, -1, true)}));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmList(quint16(code), {alarm(22, 4, -1, true)})));
         QVERIFY(handled());
         QCOMPARE(removed, QList<uint>{22});
     }
 
     void bulkAlarmChanges()
     {
-        send(KernelAlarms::alarmList(1330, {alarm(31), alarm(32)}));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmList(1330, {alarm(31), alarm(32)})));
         QVERIFY(handled());
         QCOMPARE(added.size(), 2);
 
         // Two removals, no additions: two alarmRemoved and nothing else.
-        send(KernelAlarms::alarmChanges({31, 99}, {}));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmChanges({31, 99}, {})));
         QVERIFY(handled());
         QCOMPARE(removed, (QList<uint>{31, 99}));
         QCOMPARE(added.size(), 2);
         QVERIFY(!kernel->alarmcache.get(31));
 
         // Additions keep pot 1 and ignore the withdrawn flag.
-        send(KernelAlarms::alarmChanges({}, {alarm(33), alarm(34, 1, -1, true), alarm(35, 1, hiddenCust)}));
+        QVERIFY(sim->sendAll(
+            KernelAlarms::alarmChanges({}, {alarm(33), alarm(34, 1, -1, true), alarm(35, 1, hiddenCust)})));
         QVERIFY(handled());
         QCOMPARE(added.size(), 4);
         QCOMPARE(added.at(2)->idpot, 1);
@@ -233,16 +228,16 @@ private slots:
 
     void bulkAlarmUpdates()
     {
-        send(KernelAlarms::alarmList(1330, {alarm(41), alarm(42)}));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmList(1330, {alarm(41), alarm(42)})));
         QVERIFY(handled());
         const SharedAlarmrec before = kernel->alarmcache.get(41);
 
         // A count of 0 emits nothing.
-        send(KernelAlarms::alarmUpdates({{5, 6, 41}}, 0));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmUpdates({{5, 6, 41}}, 0)));
         QVERIFY(handled());
         QVERIFY(changed.isEmpty());
 
-        send(KernelAlarms::alarmUpdates({{0x2000, -1, 41}, {-1, 9, 42}, {1, 1, 77}}));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmUpdates({{0x2000, -1, 41}, {-1, 9, 42}, {1, 1, 77}})));
         QVERIFY(handled());
         QCOMPARE(changed, QList<QSet<uint>>{(QSet<uint>{41, 42})});
         QCOMPARE(kernel->alarmcache.getAlarmFact(41), 0x2000);
@@ -253,7 +248,7 @@ private slots:
         QCOMPARE(before->fact, 0x10);
 
         // Unknown ids only: an empty set.
-        send(KernelAlarms::alarmUpdates({{1, 1, 78}, {1, 1, 79}, {1, 1, 80}}));
+        QVERIFY(sim->sendAll(KernelAlarms::alarmUpdates({{1, 1, 78}, {1, 1, 79}, {1, 1, 80}})));
         QVERIFY(handled());
         QCOMPARE(changed.size(), 2);
         QVERIFY(changed.last().isEmpty());
@@ -513,7 +508,8 @@ private slots:
                 [&](int, bool last) { history.steps << QStringLiteral("end:%1").arg(last); }, Qt::QueuedConnection);
 
         // The archive period: the end marker first, then the archive events.
-        send(KernelAlarms::archiveHistory({kernelEvent(201), kernelEvent(202)}, 46000.0, 46001.75, -1));
+        QVERIFY(sim->sendAll(
+            KernelAlarms::archiveHistory({kernelEvent(201), kernelEvent(202)}, 46000.0, 46001.75, -1)));
         QVERIFY(handled());
         QCOMPARE(history.steps, (QStringList{"event", "begin", "event", "event", "end:1"}));
         const Eventrec& marker = *history.events.at(0);
@@ -541,14 +537,14 @@ private slots:
 
         // An archive of its header alone, with a marker of a found file.
         history = History();
-        send(KernelAlarms::archiveHistory({}, 46000.0, 46001.0, 4));
+        QVERIFY(sim->sendAll(KernelAlarms::archiveHistory({}, 46000.0, 46001.0, 4)));
         QVERIFY(handled());
         QCOMPARE(history.steps, (QStringList{"event", "begin", "end:1"}));
         QVERIFY(history.events.at(0)->evtext.isEmpty());
 
         // The period history of 1357.
         history = History();
-        send(KernelAlarms::history({kernelEvent(301), kernelEvent(302), kernelEvent(303)}));
+        QVERIFY(sim->sendAll(KernelAlarms::history({kernelEvent(301), kernelEvent(302), kernelEvent(303)})));
         QVERIFY(handled());
         QCOMPARE(history.steps, (QStringList{"begin", "event", "event", "event", "end:1"}));
         QCOMPARE(history.events.at(2)->idevent, 303);
@@ -558,7 +554,7 @@ private slots:
     void objectEvents()
     {
         // Nobody listens: the body is not read.
-        send(KernelAlarms::objEvents({kernelEvent(401)}));
+        QVERIFY(sim->sendAll(KernelAlarms::objEvents({kernelEvent(401)})));
         QVERIFY(handled());
 
         QList<SharedEventrecs> lists;
@@ -566,7 +562,7 @@ private slots:
             QCOMPARE(uid, 0);
             lists << list;
         }, Qt::QueuedConnection);
-        send(KernelAlarms::objEvents({kernelEvent(402), kernelEvent(403)}));
+        QVERIFY(sim->sendAll(KernelAlarms::objEvents({kernelEvent(402), kernelEvent(403)})));
         QVERIFY(handled());
         QCOMPARE(lists.size(), 1);
         QCOMPARE(lists.at(0).size(), 2);
