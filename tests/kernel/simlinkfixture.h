@@ -5,10 +5,11 @@
 // simulator's frames reach the connection's dispatcher as they would online,
 // and receivers on the test's thread take its signals queued.
 
-#include "core/custrec.h"
 #include "kernel/kernelalarms.h"
 #include "kernel/kernelsim.h"
 #include "kernel/tvrkernel.h"
+
+#include "custfixture.h"
 
 #include <QObject>
 #include <QString>
@@ -49,13 +50,8 @@ struct SimLinkFixture
     void addCustomers(const QString& visibleName = QString(), const QString& hiddenName = QString())
     {
         kernel->custcache.lockWrite();
-        for (const auto& [idcust, iddiap] : {std::pair{visibleCust, 5}, std::pair{hiddenCust, 6}}) {
-            auto* rec = new velmor::tvra::Custrec{};
-            rec->idcust = idcust;
-            rec->iddiap = iddiap;
-            rec->name.setText(idcust == visibleCust ? visibleName : hiddenName);
-            kernel->custcache._unsafe_put(rec);
-        }
+        kernel->custcache._unsafe_put(fixtureCust(visibleCust, 0, 0, 5, visibleName));
+        kernel->custcache._unsafe_put(fixtureCust(hiddenCust, 0, 0, 6, hiddenName));
         kernel->custcache.unlock();
         kernel->rights.lockWrite();
         kernel->rights._unsafe_putCustdiap(5);

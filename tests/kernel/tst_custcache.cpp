@@ -3,6 +3,8 @@
 #include "kernel/linkcache.h"
 #include "kernel/personcache.h"
 
+#include "custfixture.h"
+
 #include <QtTest>
 
 using velmor::tvra::Custrec;
@@ -11,17 +13,6 @@ using velmor::tvra::Personcard;
 using velmor::tvra::Personrec;
 
 namespace {
-
-Custrec* makeCard(int idcust, int custnum, int zonenum, int iddiap, const QString& name = QString())
-{
-    Custrec* rec = new Custrec();
-    rec->idcust = idcust;
-    rec->custnum = custnum;
-    rec->zonenum = zonenum;
-    rec->iddiap = iddiap;
-    rec->name.setText(name);
-    return rec;
-}
 
 bool put(Custcache& cache, Custrec* rec)
 {
@@ -84,10 +75,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, idcust);
         Custcache cache;
-        put(cache, makeCard(1, 120, -1, 1));
-        put(cache, makeCard(2, 120, 3, 1));
-        put(cache, makeCard(3, 120, 0, 1));
-        put(cache, makeCard(0, 500, -1, 1));
+        put(cache, fixtureCust(1, 120, -1, 1));
+        put(cache, fixtureCust(2, 120, 3, 1));
+        put(cache, fixtureCust(3, 120, 0, 1));
+        put(cache, fixtureCust(0, 500, -1, 1));
         const SharedCustrec rec = cache.get(text);
         QCOMPARE(rec ? rec->idcust : -1, idcust);
         // The card id 0 is found by its number pair, not by text.
@@ -97,8 +88,8 @@ private slots:
     void sameNumberOnTwoCards()
     {
         Custcache cache;
-        put(cache, makeCard(1, 77, -1, 1));
-        put(cache, makeCard(2, 77, -1, 1));
+        put(cache, fixtureCust(1, 77, -1, 1));
+        put(cache, fixtureCust(2, 77, -1, 1));
         QCOMPARE(cache.getIdCust(77, -1), 2);
         // Removing the card that does not own the entry leaves the entry.
         QVERIFY(rem(cache, 1));
@@ -106,8 +97,8 @@ private slots:
         QVERIFY(rem(cache, 2));
         QCOMPARE(cache.getIdCust(77, -1), -1);
 
-        put(cache, makeCard(1, 77, -1, 1));
-        put(cache, makeCard(2, 77, -1, 1));
+        put(cache, fixtureCust(1, 77, -1, 1));
+        put(cache, fixtureCust(2, 77, -1, 1));
         QVERIFY(rem(cache, 2));
         QCOMPARE(cache.getIdCust(77, -1), -1);
         QVERIFY(cache.get(1));
@@ -116,16 +107,16 @@ private slots:
     void rangesFollowTheCards()
     {
         Custcache cache;
-        put(cache, makeCard(5, 1, -1, 10));
-        put(cache, makeCard(3, 2, -1, 10));
-        put(cache, makeCard(4, 3, -1, 11));
+        put(cache, fixtureCust(5, 1, -1, 10));
+        put(cache, fixtureCust(3, 2, -1, 10));
+        put(cache, fixtureCust(4, 3, -1, 11));
         QCOMPARE(idsOfRange(cache, 10), QList<int>({3, 5}));
         QCOMPARE(idsOfRange(cache, -1), QList<int>({3, 4, 5}));
         QList<int> all;
         cache.getIdsCust(-1, all);
         QCOMPARE(all, QList<int>({3, 4, 5}));   // ascending, as the cards are kept
 
-        QVERIFY(put(cache, makeCard(4, 3, -1, 10)));
+        QVERIFY(put(cache, fixtureCust(4, 3, -1, 10)));
         QCOMPARE(idsOfRange(cache, 10), QList<int>({3, 4, 5}));
         bool found = false;
         QCOMPARE(idsOfRange(cache, 11, &found), QList<int>());
@@ -143,7 +134,7 @@ private slots:
     void fieldsAndState()
     {
         Custcache cache;
-        Custrec* rec = makeCard(9, 1203, 2, 17, QStringLiteral("ООО «Ромашка»"));
+        Custrec* rec = fixtureCust(9, 1203, 2, 17, QStringLiteral("ООО «Ромашка»"));
         rec->idcategory = 45;
         rec->idclass = 46;
         rec->idorgserv = 47;
@@ -176,7 +167,7 @@ private slots:
         QVERIFY(cache.use(9, [&seen](Custrec* r) { seen = r->idcust; }));
         QCOMPARE(seen, 9);
 
-        put(cache, makeCard(10, 1204, -1, 17));
+        put(cache, fixtureCust(10, 1204, -1, 17));
         QCOMPARE(cache.getCustzonenum(10), QStringLiteral("1204"));
 
         // A state update stores a changed copy; holders keep their snapshot.
@@ -221,7 +212,7 @@ private slots:
     {
         QFETCH(int, idcust);
         Custcache cache;
-        put(cache, makeCard(1, 1, -1, 1));
+        put(cache, fixtureCust(1, 1, -1, 1));
         QVERIFY(!cache.get(idcust));
         QCOMPARE(cache.getName(idcust), QString());
         int custnum = -7;

@@ -1,6 +1,7 @@
 #include "kernel/cachelock.h"
 #include "kernel/tvrkernel.h"
 
+#include "custfixture.h"
 #include "objfixture.h"
 
 #include <QtTest>
@@ -8,19 +9,8 @@
 using velmor::tvra::Alarmpot;
 using velmor::tvra::Alarmreact;
 using velmor::tvra::Custdiap;
-using velmor::tvra::Custrec;
 
 namespace {
-
-Custrec* card(int idcust, int custnum, int zonenum)
-{
-    auto* rec = new Custrec();
-    rec->idcust = idcust;
-    rec->custnum = custnum;
-    rec->zonenum = zonenum;
-    rec->iddiap = 1;
-    return rec;
-}
 
 QList<int> ids(const QList<QSharedPointer<Alarmpot>>& list)
 {
@@ -72,8 +62,8 @@ void TestKernelQueries::assignedCards()
     QCOMPARE(kernel.getAssignedCountForAlarmAction(20), 0);
     {
         CacheWriteLocker lock(&kernel.custcache);
-        kernel.custcache._unsafe_put(card(30, 120, -1));
-        kernel.custcache._unsafe_put(card(31, 7, 0));
+        kernel.custcache._unsafe_put(fixtureCust(30, 120, -1, 1));
+        kernel.custcache._unsafe_put(fixtureCust(31, 7, 0, 1));
     }
     {
         CacheWriteLocker lock(&kernel.alarmreacts);

@@ -1,6 +1,7 @@
 #include "kernel/cachelock.h"
 #include "kernel/tvrkernel.h"
 
+#include "custfixture.h"
 #include "objfixture.h"
 
 #include <QtTest>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-using velmor::tvra::Custrec;
 
 namespace {
 
@@ -65,16 +65,6 @@ struct AllSignals
 
     std::vector<std::unique_ptr<QSignalSpy>> spies;
 };
-
-Custrec* makeCard(int idcust, int iddiap)
-{
-    Custrec* rec = new Custrec();
-    rec->idcust = idcust;
-    rec->custnum = idcust;
-    rec->zonenum = -1;
-    rec->iddiap = iddiap;
-    return rec;
-}
 
 } // namespace
 
@@ -153,7 +143,7 @@ private slots:
         kernel.objcache.put(fixtureObj(1, -1, 157, 0, 2));
         {
             CacheWriteLocker lock(&kernel.custcache);
-            kernel.custcache._unsafe_put(makeCard(2, 3));
+            kernel.custcache._unsafe_put(fixtureCust(2, 2, -1, 3));
         }
         {
             CacheWriteLocker lock(&kernel.rights);
@@ -245,9 +235,9 @@ private slots:
         kernel.objcache.put(fixtureObj(5, -1, 157, 0, 0));
         {
             CacheWriteLocker lock(&kernel.custcache);
-            kernel.custcache._unsafe_put(makeCard(10, 100));
-            kernel.custcache._unsafe_put(makeCard(20, 200));
-            kernel.custcache._unsafe_put(makeCard(0, 100));
+            kernel.custcache._unsafe_put(fixtureCust(10, 10, -1, 100));
+            kernel.custcache._unsafe_put(fixtureCust(20, 20, -1, 200));
+            kernel.custcache._unsafe_put(fixtureCust(0, 0, -1, 100));
         }
         {
             CacheWriteLocker lock(&kernel.rights);

@@ -10,6 +10,7 @@
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
 
+#include "custfixture.h"
 #include "simlinkfixture.h"
 
 #include <QSignalSpy>
@@ -444,14 +445,8 @@ private:
         }
         {
             CacheWriteLocker lock(&kernel->custcache);
-            for (const auto& [idcust, iddiap] : {std::pair(31, 5), std::pair(32, 5), std::pair(40, 9)}) {
-                auto* rec = new velmor::tvra::Custrec();
-                rec->idcust = idcust;
-                rec->custnum = idcust + 100;
-                rec->zonenum = -1;
-                rec->iddiap = iddiap;
-                kernel->custcache._unsafe_put(rec);
-            }
+            for (const auto& [idcust, iddiap] : {std::pair(31, 5), std::pair(32, 5), std::pair(40, 9)})
+                kernel->custcache._unsafe_put(fixtureCust(idcust, idcust + 100, -1, iddiap));
         }
         {
             CacheWriteLocker lock(&kernel->params);
