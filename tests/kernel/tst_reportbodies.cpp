@@ -389,12 +389,9 @@ private slots:
         SharedTechreqs got;
         receive(&Tvrkernel::techjoReqChanged, [&](SharedTechreqs list, bool) { got = list; });
         const KernelJournal::Request sent = journalRequest(visibleCust);
-        QVERIFY(sim->sendAll(KernelJournal::bulk(1808, {KernelJournal::requestRecord(77, sent, dtfmt)},
-                                                 [dtfmt] {
-                                                     KernelJournal::Format format;
-                                                     format.dtfmt = dtfmt;
-                                                     return format;
-                                                 }())));
+        KernelJournal::Format format;
+        format.dtfmt = dtfmt;
+        QVERIFY(sim->sendAll(KernelJournal::bulk(1808, {KernelJournal::requestRecord(77, sent, dtfmt)}, format)));
         QVERIFY(handled());
         QCOMPARE(got.size(), 1);
         const velmor::tvra::Techreq& r = *got.first();
