@@ -1,5 +1,4 @@
 #include "core/objrec.h"
-#include "core/shorttext.h"
 #include "kernel/carinfo.h"
 #include "kernel/custcard.h"
 #include "kernel/devanswers.h"
@@ -7,6 +6,7 @@
 #include "kernel/devreport.h"
 
 #include "answerfixture.h"
+#include "rawfixture.h"
 
 #include <QtTest>
 
@@ -303,21 +303,18 @@ private slots:
 
     void devinfo()
     {
-        QByteArray body(Devinfo::bodySize, '\0');
-        const auto putShort = [&](int offset, const QByteArray& text) {
-            body[offset] = char(text.size());
-            std::memcpy(body.data() + offset + 1, text.constData(), size_t(text.size()));
-        };
-        putShort(0, velmor::tvra::encode1251(QStringLiteral("Москва")));
-        putShort(512, "<ICCIDSIM1>8970</ICCIDSIM1><OPSOS_SIM1>MTS</OPSOS_SIM1><MAC>abcdef</MAC>");
-        putShort(768, "hw 1.2");
+        RawFixture raw(Devinfo::bodySize);
+        raw.putText(0, QStringLiteral("Москва"));
+        raw.putText(512, QStringLiteral("<ICCIDSIM1>8970</ICCIDSIM1><OPSOS_SIM1>MTS</OPSOS_SIM1><MAC>abcdef</MAC>"));
+        raw.putText(768, QStringLiteral("hw 1.2"));
+        // The device's object record follows at 1280, its position inside it.
+        constexpr int recAt = 1280;
         Objrec rec{};
         rec.id = 321;
+        std::memcpy(raw.bytes.data() + recAt, &rec, sizeof rec);
         const double lat = 55.75, lon = 37.62, when = 45000.5;
-        std::memcpy(reinterpret_cast<char*>(&rec) + 524, &lat, 8);
-        std::memcpy(reinterpret_cast<char*>(&rec) + 532, &lon, 8);
-        std::memcpy(reinterpret_cast<char*>(&rec) + 542, &when, 8);
-        std::memcpy(body.data() + 1280, &rec, sizeof rec);
+        raw.putDouble(recAt + 524, lat).putDouble(recAt + 532, lon).putDouble(recAt + 542, when);
+        const QByteArray body = raw.bytes;
 
         Devinfo info;
         QVERIFY(info.parse(body));
