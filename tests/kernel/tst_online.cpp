@@ -350,12 +350,7 @@ private slots:
         QVERIFY(sync());
 
         // Removed objects: an id that is not cached is still reported.
-        QByteArray ids;
-        for (qint32 id : {20, 555}) {
-            const qint32 le = qToLittleEndian(id);
-            ids.append(reinterpret_cast<const char*>(&le), 4);
-        }
-        sim->send(KernelFrame(265, ids));
+        sim->send(KernelFrame(265).putInt(20).putInt(555));
         sim->send(KernelData::xmlFrame(QStringLiteral("<UPDATEOBJECTS><Action>Delete</Action></UPDATEOBJECTS>")));
         QTRY_COMPARE_WITH_TIMEOUT(recorder->objRemoved.size(), 1, waitMs);
         QCOMPARE(recorder->objRemoved.first(), (QSet<int>{20, 555}));
