@@ -5,6 +5,7 @@
 
 #include "connectionfixture.h"
 #include "logcollector.h"
+#include "kernel/kernelevent.h"
 #include "kernel/tvrkernellink.h"
 
 #include <QtTest>
@@ -270,15 +271,11 @@ private slots:
     void schemepackList()
     {
         QSignalSpy spy(kernel.get(), &Tvrkernel::schemepackList);
-        KernelFrame list(597);
         KernelFrame plain(0);
         plain.putInt(15).putInt(2);
         plain.putInt(101).putText(QStringLiteral("Этаж 1")).putText(QStringLiteral("a")).putInt(2).putInt(7).putInt(8);
         plain.putInt(102).putText(QStringLiteral("Этаж 2")).putText(QStringLiteral("b")).putInt(0);
-        QByteArray compressed;
-        const QByteArray body = plain.body();
-        compressed.append(KernelFrame(0).putInt(body.size()).body()).append(zlibStream(body));
-        QVERIFY(sim->send(597, compressed));
+        QVERIFY(sim->send(597, kernelevent::compressed(plain.body())));
         QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, waitMs);
         QCOMPARE(spy.first().at(0).toInt(), 15);
         const auto items = spy.first().at(1).value<SharedSchemepackrecs>();
@@ -310,11 +307,11 @@ private slots:
         QSignalSpy done(kernel.get(), &Tvrkernel::reportResponce);
         QSignalSpy failed(kernel.get(), &Tvrkernel::reportFailed);
         const QByteArray report = imageBytes() + QByteArray("end of report");
-        QVERIFY(sim->send(1310, KernelFrame(0).putInt(report.size()).putData(zlibStream(report)).body()));
+        QVERIFY(sim->send(1310, kernelevent::compressed(report)));
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, waitMs);
         QCOMPARE(contents(done.first().first().value<SharedTmpfile>()), report);
 
-        QVERIFY(sim->send(1310, KernelFrame(0).putInt(0).putData(zlibStream(QByteArray())).body()));
+        QVERIFY(sim->send(1310, kernelevent::compressed(QByteArray())));
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, waitMs);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("Ошибка при получении отчета"));
         QCOMPARE(done.size(), 1);
