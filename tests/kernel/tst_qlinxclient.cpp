@@ -121,10 +121,13 @@ private:
     }
 
     // A connected client whose message 5 the simulator has taken.
+    // Connected and introduced. The introduction is counted on the link
+    // thread after its bytes are out, so the simulator may see it first.
     bool connectClient()
     {
         client = std::make_unique<TestClient>(sim->port());
-        return sim->waitConnection(0, 10000) && sim->waitFrame(10000) && sim->takeFrame().code() == 5;
+        return sim->waitConnection(0, 10000) && sim->waitFrame(10000) && sim->takeFrame().code() == 5
+            && QTest::qWaitFor([this] { return client->sends() > 0; }, 10000);
     }
 
     std::unique_ptr<KernelSim> sim;
