@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+using kernelevent::compressed;
 using kernelevent::inflated;
 
 namespace {
@@ -144,15 +145,6 @@ QByteArray KernelAlarms::guarded(const QByteArray& rest, int sizeDelta, quint32 
     putAt<qint32>(body, 0, qint32(body.size()) + sizeDelta);
     const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
     putAt<quint32>(body, 4, crc + crcDelta);
-    return body;
-}
-
-QByteArray KernelAlarms::compressed(const QByteArray& plain)
-{
-    QByteArray body(4, '\0');
-    putAt<qint32>(body, 0, plain.size());
-    // qCompress puts the size in front, big-endian: the zlib stream follows it.
-    body.append(qCompress(plain).mid(4));
     return body;
 }
 

@@ -103,8 +103,6 @@ public:
     // A body behind its int32 size and CRC-32 (taken with the CRC zeroed);
     // the deltas spoil either field.
     static QByteArray guarded(const QByteArray& rest, int sizeDelta = 0, quint32 crcDelta = 0);
-    // An int32 plain length followed by the zlib stream of the bytes.
-    static QByteArray compressed(const QByteArray& plain);
 
     // 1362: new, changed or withdrawn alarms.
     static KernelFrame alarmFrame(const QList<Alarm>& alarms, int sizeDelta = 0, quint32 crcDelta = 0);

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using kernelevent::compressed;
+
 namespace {
 
 const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
@@ -205,18 +207,6 @@ QByteArray KernelAnswers::eventRecord(const Event& event)
     details.replace(1, bytes.size(), bytes);
     record.putData(details);
     return record.body();
-}
-
-QByteArray KernelAnswers::compressed(const QByteArray& plain)
-{
-    QByteArray body;
-    const qint32 size = plain.size();
-    char bytes[4];
-    qToLittleEndian(size, bytes);
-    body.append(bytes, 4);
-    // qCompress puts the size in front, big-endian: the zlib stream follows it.
-    body.append(qCompress(plain).mid(4));
-    return body;
 }
 
 void KernelAnswers::answerEvtape(const QByteArray& body)

@@ -99,10 +99,8 @@ public:
     // Events in the order the Kernel holds them, oldest first.
     void addEvent(const Event& event) { events.append(event); }
 
-    // The record of an event, and a body as the Kernel compresses it: the
-    // int32 plain size, then the zlib stream.
+    // The record of an event.
     static QByteArray eventRecord(const Event& event);
-    static QByteArray compressed(const QByteArray& plain);
     // Bulk streams are sent in pieces of this many bytes.
     int bulkPiece = 1000;
 

@@ -1,5 +1,7 @@
 #include "kerneldata.h"
 
+#include "kernelevent.h"
+
 #include <QVector>
 #include <QXmlStreamWriter>
 #include <QtEndian>
@@ -122,11 +124,7 @@ QByteArray KernelData::linkrec(const Link& link)
 
 QByteArray KernelData::compressed(const QByteArray& plain)
 {
-    QByteArray out(4, '\0');
-    writeAt<qint32>(out, 0, plain.size());
-    // qCompress puts its own big-endian length before the zlib stream.
-    out.append(qCompress(plain).mid(4));
-    return out;
+    return kernelevent::compressed(plain);
 }
 
 KernelFrame KernelData::xmlFrame(const QString& xml)

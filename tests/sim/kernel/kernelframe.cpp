@@ -2,6 +2,7 @@
 
 #include "kernelalarms.h"
 #include "kerneldeviceanswers.h"
+#include "kernelevent.h"
 #include "kerneljournal.h"
 #include "kernelreports.h"
 #include "kernelrequests.h"
@@ -471,10 +472,5 @@ QString KernelFrame::fromCp1251(const QByteArray& bytes)
 
 QByteArray KernelFrame::compressedText(const QString& text)
 {
-    const QByteArray plain = toCp1251(text);
-    QByteArray body;
-    appendLittleEndian<qint32>(body, plain.size());
-    // qCompress puts the size in front, big-endian: the zlib stream follows it.
-    body.append(qCompress(plain).mid(4));
-    return body;
+    return kernelevent::compressed(toCp1251(text));
 }
