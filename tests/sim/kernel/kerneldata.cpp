@@ -1,8 +1,8 @@
 #include "kerneldata.h"
 
+#include "kernelalarms.h"
 #include "kernelevent.h"
 
-#include <QVector>
 #include <QXmlStreamWriter>
 #include <QtEndian>
 
@@ -39,24 +39,6 @@ void writeText(QByteArray& rec, int offset, const QString& text, int capacity)
     const QByteArray bytes = KernelFrame::toCp1251(text).left(capacity);
     rec[offset] = char(bytes.size());
     std::memcpy(rec.data() + offset + 1, bytes.constData(), size_t(bytes.size()));
-}
-
-quint32 crc32Of(const QByteArray& data)
-{
-    static const auto table = [] {
-        QVector<quint32> t(256);
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            t[int(i)] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : data)
-        crc = (crc >> 8) ^ table[int((crc ^ quint8(byte)) & 0xFF)];
-    return ~crc;
 }
 
 QString xmlDocument(const std::function<void(QXmlStreamWriter&)>& body)
@@ -287,9 +269,9 @@ QList<KernelFrame> KernelData::strdataFrames() const
 KernelFrame KernelData::stateFrame(const QList<ObjState>& objs, const QList<CustState>& custs, int sizeDelta,
                                    quint32 crcDelta)
 {
-    QByteArray body(12, '\0');
-    writeAt<qint16>(body, 8, qint16(objs.size()));
-    writeAt<qint16>(body, 10, qint16(custs.size()));
+    QByteArray body(4, '\0');
+    writeAt<qint16>(body, 0, qint16(objs.size()));
+    writeAt<qint16>(body, 2, qint16(custs.size()));
     for (const ObjState& obj : objs) {
         QByteArray rec(32, '\0');
         writeAt<qint32>(rec, 0, obj.idobj);
@@ -311,9 +293,7 @@ KernelFrame KernelData::stateFrame(const QList<ObjState>& objs, const QList<Cust
         writeAt<qint32>(rec, 40, cust.value2);
         body.append(rec);
     }
-    writeAt<qint32>(body, 0, body.size() + sizeDelta);
-    writeAt<quint32>(body, 4, crc32Of(body) + crcDelta);
-    return KernelFrame(1354, body);
+    return KernelFrame(1354, KernelAlarms::guarded(body, sizeDelta, crcDelta));
 }
 
 KernelData KernelData::generated(int objects, int customers, int ranges)
