@@ -10,22 +10,9 @@
 #include <cstring>
 
 using kernelevent::compressed;
+using kernelevent::element;
 
 namespace {
-
-const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
-
-// "<tag>text</tag>" with the text escaped.
-QString element(const QString& tag, const QString& text)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + text.toHtmlEscaped() + QStringLiteral("</") + tag
-        + QLatin1Char('>');
-}
-
-QString element(const QString& tag, int value)
-{
-    return element(tag, QString::number(value));
-}
 
 // A password rule without fragments: title, text, status, fragment count 0.
 KernelFrame& putRule(KernelFrame& frame, const QString& title, const QString& text, int status)
@@ -159,7 +146,7 @@ void KernelAnswers::answerCar(const QByteArray& body)
         + element(QStringLiteral("Model"), car.model) + element(QStringLiteral("Color"), car.colour)
         + element(QStringLiteral("StateNum"), car.stateNumber) + QStringLiteral("</CarInfo>");
     ++answerCount;
-    sim->send(deviceanswers::xml(1302, declaration + xml));
+    sim->send(deviceanswers::xml(1302, kernelevent::declaration() + xml));
 }
 
 void KernelAnswers::answerCommand(const QByteArray& body)
@@ -429,5 +416,5 @@ void KernelAnswers::sendBulk(quint16 code, const QByteArray& body)
 void KernelAnswers::sendEvent(const QString& xml)
 {
     ++answerCount;
-    sim->send(KernelFrame(36, KernelFrame::compressedText(declaration + xml)));
+    sim->send(kernelevent::frame(xml));
 }

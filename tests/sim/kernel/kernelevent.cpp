@@ -4,11 +4,14 @@
 
 namespace kernelevent {
 
+QString declaration()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
+}
+
 KernelFrame frame(const QString& xml)
 {
-    static const QString declaration =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
-    return KernelFrame(36, KernelFrame::compressedText(declaration + xml));
+    return KernelFrame(36, KernelFrame::compressedText(declaration() + xml));
 }
 
 QString element(const QString& name, const QString& text)

@@ -9,6 +9,9 @@
 // Pieces of the Kernel's answers shared by the simulator's responders.
 namespace kernelevent {
 
+// The XML declaration the Kernel puts before its documents.
+QString declaration();
+
 // A code-36 event: the XML document behind the Kernel's declaration,
 // compressed as the Kernel sends it.
 KernelFrame frame(const QString& xml);

@@ -1,16 +1,11 @@
 #include "kernellogin.h"
 
+#include "kernelevent.h"
 #include "kernelsim.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-namespace {
-
-const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>");
-
-} // namespace
 
 KernelLogin::KernelLogin(KernelSim* sim, QObject* parent) : QObject(parent), sim(sim)
 {
@@ -29,7 +24,7 @@ void KernelLogin::addKey(const QString& key, const QString& user)
 
 void KernelLogin::sendEvent(const QString& xml)
 {
-    sim->send(KernelFrame(36, KernelFrame::compressedText(declaration + xml)));
+    sim->send(kernelevent::frame(xml));
 }
 
 void KernelLogin::sendDbversion()
@@ -150,7 +145,7 @@ void KernelLogin::onLogin(const KernelFrame& frame)
     if (!rightsXml.isEmpty())
         rights = rightsXml;
     else
-        rights = declaration + rights;
+        rights = kernelevent::declaration() + rights;
     sim->send(KernelFrame(frame.code() == 40 ? 40 : 35, KernelFrame::compressedText(rights)));
     emit loggedIn(user);
 }
