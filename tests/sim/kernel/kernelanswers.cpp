@@ -7,8 +7,6 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include <cstring>
-
 using kernelevent::compressed;
 using kernelevent::element;
 
@@ -260,12 +258,9 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
         return;
     const QByteArray periodBytes = body.mid(periodOffset, 16);
     KernelBodyReader period(periodBytes);
-    qint64 startBits = 0, endBits = 0;
-    period.readLong(startBits);
-    period.readLong(endBits);
     double from = 0, to = 0;
-    std::memcpy(&from, &startBits, sizeof from);
-    std::memcpy(&to, &endBits, sizeof to);
+    period.readDouble(from);
+    period.readDouble(to);
     const QByteArray readerBytes = body.mid(idcustOffset, 8);
     KernelBodyReader reader(readerBytes);
     qint32 idcust = 0, idobj = 0;

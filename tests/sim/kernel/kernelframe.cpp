@@ -160,6 +160,11 @@ bool isZlibHeader(const QByteArray& head)
 
 } // namespace
 
+bool KernelBodyReader::readByte(quint8& value)
+{
+    return readValue(value);
+}
+
 bool KernelBodyReader::readShort(qint16& value)
 {
     return readValue(value);
@@ -170,9 +175,23 @@ bool KernelBodyReader::readInt(qint32& value)
     return readValue(value);
 }
 
+bool KernelBodyReader::readUint(quint32& value)
+{
+    return readValue(value);
+}
+
 bool KernelBodyReader::readLong(qint64& value)
 {
     return readValue(value);
+}
+
+bool KernelBodyReader::readDouble(double& value)
+{
+    quint64 bits = 0;
+    if (!readValue(bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
 }
 
 template <typename T>
@@ -205,6 +224,16 @@ bool KernelBodyReader::readText(QString& text)
     }
     text = KernelFrame::fromCp1251(data.mid(pos, count));
     pos += count;
+    return true;
+}
+
+bool KernelBodyReader::readShortText(QString& text)
+{
+    if (atEnd() || data.size() - pos - 1 < int(quint8(data.at(pos))))
+        return false;
+    const int count = quint8(data.at(pos));
+    text = KernelFrame::fromCp1251(data.mid(pos + 1, count));
+    pos += 1 + count;
     return true;
 }
 

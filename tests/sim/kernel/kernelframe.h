@@ -64,13 +64,17 @@ public:
     bool atEnd() const { return pos >= data.size(); }
     int position() const { return pos; }
 
+    bool readByte(quint8& value);
     bool readShort(qint16& value);
     bool readInt(qint32& value);
+    bool readUint(quint32& value);
     bool readLong(qint64& value);
+    bool readDouble(double& value);
     // A fixed-capacity text: count byte, text, zero fill (capacity + 1 bytes).
     bool readFixedText(int capacity, QString& text);
-    // An int32-counted text.
+    // An int32-counted text, or one counted by a byte.
     bool readText(QString& text);
+    bool readShortText(QString& text);
     // A compressed block (int32 plain count, zlib stream to the end): its
     // plain bytes, or its text.
     bool readCompressed(QByteArray& plain);

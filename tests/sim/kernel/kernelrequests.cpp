@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QtEndian>
 
-#include <cstring>
-
 namespace {
 
 // A layout is a list of fields "TYPE:NAME"; TYPE is i (int32), u (uint32),
@@ -119,98 +117,37 @@ const QHash<quint16, QString>& layouts()
 // The device command that sets a configuration password carries it as text.
 constexpr int objcmdSetConfPassword = 92;
 
-class FieldReader
-{
-public:
-    explicit FieldReader(const QByteArray& body) : data(body) {}
-
-    bool atEnd() const { return pos == data.size(); }
-
-    template <typename T>
-    bool read(T& value)
-    {
-        if (data.size() - pos < int(sizeof(T)))
-            return false;
-        value = qFromLittleEndian<T>(data.constData() + pos);
-        pos += int(sizeof(T));
-        return true;
-    }
-
-    bool readText(QString& text)
-    {
-        qint32 count = 0;
-        if (!read(count) || count < 0 || data.size() - pos < count)
-            return false;
-        text = KernelFrame::fromCp1251(data.mid(pos, count));
-        pos += count;
-        return true;
-    }
-
-    bool readShortText(QString& text)
-    {
-        quint8 count = 0;
-        if (!read(count) || data.size() - pos < count)
-            return false;
-        text = KernelFrame::fromCp1251(data.mid(pos, count));
-        pos += count;
-        return true;
-    }
-
-    // Skips to the end; the number of bytes skipped.
-    int skipRest()
-    {
-        const int skipped = data.size() - pos;
-        pos = data.size();
-        return skipped;
-    }
-
-    QString rest()
-    {
-        const QString text = KernelFrame::fromCp1251(data.mid(pos));
-        pos = data.size();
-        return text;
-    }
-
-private:
-    const QByteArray& data;
-    int pos = 0;
-};
-
 QString quoted(const QString& text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
 // One field's value as text, or a null text when the body ends too soon.
-QString readField(FieldReader& reader, const QString& type)
+QString readField(KernelBodyReader& reader, const QString& type)
 {
     if (type == QLatin1String("i")) {
         qint32 v = 0;
-        return reader.read(v) ? QString::number(v) : QString();
+        return reader.readInt(v) ? QString::number(v) : QString();
     }
     if (type == QLatin1String("u")) {
         quint32 v = 0;
-        return reader.read(v) ? QString::number(v) : QString();
+        return reader.readUint(v) ? QString::number(v) : QString();
     }
     if (type == QLatin1String("s")) {
         qint16 v = 0;
-        return reader.read(v) ? QString::number(v) : QString();
+        return reader.readShort(v) ? QString::number(v) : QString();
     }
     if (type == QLatin1String("b")) {
         quint8 v = 0;
-        return reader.read(v) ? QString::number(v) : QString();
+        return reader.readByte(v) ? QString::number(v) : QString();
     }
     if (type == QLatin1String("l")) {
         qint64 v = 0;
-        return reader.read(v) ? QString::number(v) : QString();
+        return reader.readLong(v) ? QString::number(v) : QString();
     }
     if (type == QLatin1String("d")) {
-        quint64 bits = 0;
-        if (!reader.read(bits))
-            return QString();
         double days = 0;
-        std::memcpy(&days, &bits, sizeof days);
-        return QString::number(days, 'f', 6);
+        return reader.readDouble(days) ? QString::number(days, 'f', 6) : QString();
     }
     QString text;
     if (type == QLatin1String("t"))
@@ -218,15 +155,15 @@ QString readField(FieldReader& reader, const QString& type)
     if (type == QLatin1String("st"))
         return reader.readShortText(text) ? quoted(text) : QString();
     if (type == QLatin1String("r"))
-        return quoted(reader.rest());
+        return quoted(KernelFrame::fromCp1251(reader.rest()));
     if (type == QLatin1String("n")) {
         qint32 count = 0;
-        if (!reader.read(count) || count < 0)
+        if (!reader.readInt(count) || count < 0)
             return QString();
         QStringList ids;
         for (qint32 i = 0; i < count; ++i) {
             qint32 id = 0;
-            if (!reader.read(id))
+            if (!reader.readInt(id))
                 return QString();
             ids << QString::number(id);
         }
@@ -235,18 +172,18 @@ QString readField(FieldReader& reader, const QString& type)
     if (type == QLatin1String("a")) {
         QStringList ids;
         qint32 id = 0;
-        while (reader.read(id))
+        while (reader.readInt(id))
             ids << QString::number(id);
         return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
     }
     if (type == QLatin1String("x"))
-        return QLatin1Char('$') + QString::number(reader.skipRest());
+        return QLatin1Char('$') + QString::number(reader.rest().size());
     return QString();
 }
 
 QString describeLayout(const QString& layout, const QByteArray& body)
 {
-    FieldReader reader(body);
+    KernelBodyReader reader(body);
     QStringList fields;
     for (const QString& field : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int colon = field.indexOf(QLatin1Char(':'));
