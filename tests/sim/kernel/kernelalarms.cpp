@@ -10,29 +10,11 @@
 
 using kernelevent::compressed;
 using kernelevent::inflated;
+using kernelevent::putAt;
+using kernelevent::putDoubleAt;
+using kernelevent::putTextAt;
 
 namespace {
-
-template <typename T>
-void putAt(QByteArray& record, int offset, T value)
-{
-    qToLittleEndian(value, record.data() + offset);
-}
-
-void putDoubleAt(QByteArray& record, int offset, double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    putAt(record, offset, bits);
-}
-
-// A record's text field: a count byte, then up to `width` Windows-1251 bytes.
-void putTextAt(QByteArray& record, int offset, int width, const QString& text)
-{
-    const QByteArray bytes = KernelFrame::toCp1251(text).left(qMin(width, 255));
-    record[offset] = char(quint8(bytes.size()));
-    std::memcpy(record.data() + offset + 1, bytes.constData(), size_t(bytes.size()));
-}
 
 template <typename T>
 T readAt(const QByteArray& data, int offset)

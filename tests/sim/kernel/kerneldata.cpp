@@ -4,10 +4,13 @@
 #include "kernelevent.h"
 
 #include <QXmlStreamWriter>
-#include <QtEndian>
 
 #include <cstring>
 #include <functional>
+
+using kernelevent::putAt;
+using kernelevent::putDoubleAt;
+using kernelevent::putTextAt;
 
 namespace {
 
@@ -18,28 +21,6 @@ constexpr int linkrecSize = 20;
 
 constexpr int directoryEntries = 24;
 constexpr int entryLength = 48;
-
-template <typename T>
-void writeAt(QByteArray& rec, int offset, T value)
-{
-    qToLittleEndian<T>(value, rec.data() + offset);
-}
-
-template <>
-void writeAt<double>(QByteArray& rec, int offset, double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    qToLittleEndian<quint64>(bits, rec.data() + offset);
-}
-
-// A short text: one count byte and at most `capacity` Windows-1251 bytes.
-void writeText(QByteArray& rec, int offset, const QString& text, int capacity)
-{
-    const QByteArray bytes = KernelFrame::toCp1251(text).left(capacity);
-    rec[offset] = char(bytes.size());
-    std::memcpy(rec.data() + offset + 1, bytes.constData(), size_t(bytes.size()));
-}
 
 QString xmlDocument(const std::function<void(QXmlStreamWriter&)>& body)
 {
@@ -56,51 +37,51 @@ QString xmlDocument(const std::function<void(QXmlStreamWriter&)>& body)
 QByteArray KernelData::objrec(const Object& obj)
 {
     QByteArray rec(objrecSize, '\0');
-    writeAt<qint32>(rec, 0, obj.id);
-    writeAt<qint32>(rec, 4, obj.parent);
-    writeAt<qint32>(rec, 8, obj.type);
-    writeAt<qint16>(rec, 12, qint16(obj.subtype));
-    writeAt<qint16>(rec, 18, obj.active ? 1 : 0);
-    writeText(rec, 20, obj.label, 70);
-    writeAt<qint32>(rec, 91, obj.state);
-    writeAt<qint32>(rec, 95, obj.extstate);
-    writeAt<qint16>(rec, 107, qint16(obj.hwstate));
-    writeAt<qint32>(rec, 131, obj.idcust);
+    putAt<qint32>(rec, 0, obj.id);
+    putAt<qint32>(rec, 4, obj.parent);
+    putAt<qint32>(rec, 8, obj.type);
+    putAt<qint16>(rec, 12, qint16(obj.subtype));
+    putAt<qint16>(rec, 18, obj.active ? 1 : 0);
+    putTextAt(rec, 20, 70, obj.label);
+    putAt<qint32>(rec, 91, obj.state);
+    putAt<qint32>(rec, 95, obj.extstate);
+    putAt<qint16>(rec, 107, qint16(obj.hwstate));
+    putAt<qint32>(rec, 131, obj.idcust);
     return rec;
 }
 
 QByteArray KernelData::custrec(const Customer& cust)
 {
     QByteArray rec(custrecSize, '\0');
-    writeAt<qint32>(rec, 0, cust.id);
-    writeAt<qint32>(rec, 4, cust.custnum);
-    writeAt<qint32>(rec, 8, cust.zonenum);
-    writeAt<qint32>(rec, 16, cust.state);
-    writeAt<qint32>(rec, 20, cust.extstate);
-    writeText(rec, 32, cust.name, 100);
-    writeAt<qint32>(rec, 157, cust.iddiap);
+    putAt<qint32>(rec, 0, cust.id);
+    putAt<qint32>(rec, 4, cust.custnum);
+    putAt<qint32>(rec, 8, cust.zonenum);
+    putAt<qint32>(rec, 16, cust.state);
+    putAt<qint32>(rec, 20, cust.extstate);
+    putTextAt(rec, 32, 100, cust.name);
+    putAt<qint32>(rec, 157, cust.iddiap);
     return rec;
 }
 
 QByteArray KernelData::personrec(const Person& person)
 {
     QByteArray rec(personrecSize, '\0');
-    writeAt<qint32>(rec, 0, person.id);
-    writeText(rec, 419, person.firstname, 50);
-    writeText(rec, 470, person.patronymic, 50);
-    writeText(rec, 521, person.surname, 50);
-    writeAt<qint32>(rec, 624, person.idorg);
+    putAt<qint32>(rec, 0, person.id);
+    putTextAt(rec, 419, 50, person.firstname);
+    putTextAt(rec, 470, 50, person.patronymic);
+    putTextAt(rec, 521, 50, person.surname);
+    putAt<qint32>(rec, 624, person.idorg);
     return rec;
 }
 
 QByteArray KernelData::linkrec(const Link& link)
 {
     QByteArray rec(linkrecSize, '\0');
-    writeAt<qint32>(rec, 0, link.id);
-    writeAt<qint32>(rec, 4, link.idobj);
-    writeAt<qint32>(rec, 8, link.idparent);
-    writeAt<qint32>(rec, 12, link.kind);
-    writeAt<qint32>(rec, 16, link.role);
+    putAt<qint32>(rec, 0, link.id);
+    putAt<qint32>(rec, 4, link.idobj);
+    putAt<qint32>(rec, 8, link.idparent);
+    putAt<qint32>(rec, 12, link.kind);
+    putAt<qint32>(rec, 16, link.role);
     return rec;
 }
 
@@ -236,17 +217,17 @@ KernelFrame KernelData::snapshotFrame() const
 KernelFrame KernelData::snapshotFrame(const QList<QPair<QString, QByteArray>>& sections, int directoryLength)
 {
     QByteArray body(4 + directoryEntries * entryLength, '\0');
-    writeAt<qint32>(body, 0, directoryLength);
+    putAt<qint32>(body, 0, directoryLength);
     for (int i = 0; i < sections.size() && i < directoryEntries; ++i) {
         const QByteArray name = sections.at(i).first.toLatin1().left(15);
         const QByteArray& data = sections.at(i).second;
         const int entry = 4 + i * entryLength;
         body[entry] = char(name.size());
         std::memcpy(body.data() + entry + 1, name.constData(), size_t(name.size()));
-        writeAt<qint32>(body, entry + 16, body.size());
-        writeAt<qint64>(body, entry + 24, 1);
+        putAt<qint32>(body, entry + 16, body.size());
+        putAt<qint64>(body, entry + 24, 1);
         // The compressed length counts the zlib stream after the plain length.
-        writeAt<qint64>(body, entry + 32, qMax(0, data.size() - 4));
+        putAt<qint64>(body, entry + 32, qMax(0, data.size() - 4));
         body.append(data);
     }
     return KernelFrame(1358, body);
@@ -258,9 +239,9 @@ QList<KernelFrame> KernelData::strdataFrames() const
     for (const Strdata& entry : strdata) {
         QByteArray head(12, '\0');
         const QByteArray text = KernelFrame::toCp1251(entry.text);
-        writeAt<qint32>(head, 0, entry.idobj);
-        writeAt<qint32>(head, 4, entry.kind);
-        writeAt<qint32>(head, 8, text.size());
+        putAt<qint32>(head, 0, entry.idobj);
+        putAt<qint32>(head, 4, entry.kind);
+        putAt<qint32>(head, 8, text.size());
         plain.append(head).append(text);
     }
     return {KernelFrame(1622, compressed(plain)), xmlFrame(QStringLiteral("<STRINGS_DATA/>"))};
@@ -270,27 +251,27 @@ KernelFrame KernelData::stateFrame(const QList<ObjState>& objs, const QList<Cust
                                    quint32 crcDelta)
 {
     QByteArray body(4, '\0');
-    writeAt<qint16>(body, 0, qint16(objs.size()));
-    writeAt<qint16>(body, 2, qint16(custs.size()));
+    putAt<qint16>(body, 0, qint16(objs.size()));
+    putAt<qint16>(body, 2, qint16(custs.size()));
     for (const ObjState& obj : objs) {
         QByteArray rec(32, '\0');
-        writeAt<qint32>(rec, 0, obj.idobj);
-        writeAt<qint32>(rec, 4, obj.state);
-        writeAt<qint32>(rec, 8, obj.extstate);
-        writeAt<qint16>(rec, 12, qint16(obj.hwstate));
-        writeAt<qint16>(rec, 14, qint16(obj.status2));
-        writeAt<double>(rec, 16, obj.value1);
-        writeAt<double>(rec, 24, obj.value2);
+        putAt<qint32>(rec, 0, obj.idobj);
+        putAt<qint32>(rec, 4, obj.state);
+        putAt<qint32>(rec, 8, obj.extstate);
+        putAt<qint16>(rec, 12, qint16(obj.hwstate));
+        putAt<qint16>(rec, 14, qint16(obj.status2));
+        putDoubleAt(rec, 16, obj.value1);
+        putDoubleAt(rec, 24, obj.value2);
         body.append(rec);
     }
     for (const CustState& cust : custs) {
         QByteArray rec(50, '\0');
-        writeAt<qint32>(rec, 0, cust.idcust);
-        writeAt<qint32>(rec, 12, cust.idobj);
-        writeAt<qint32>(rec, 16, cust.state);
-        writeAt<qint32>(rec, 20, cust.extstate);
-        writeAt<double>(rec, 24, cust.value);
-        writeAt<qint32>(rec, 40, cust.value2);
+        putAt<qint32>(rec, 0, cust.idcust);
+        putAt<qint32>(rec, 12, cust.idobj);
+        putAt<qint32>(rec, 16, cust.state);
+        putAt<qint32>(rec, 20, cust.extstate);
+        putDoubleAt(rec, 24, cust.value);
+        putAt<qint32>(rec, 40, cust.value2);
         body.append(rec);
     }
     return KernelFrame(1354, KernelAlarms::guarded(body, sizeDelta, crcDelta));

@@ -1,6 +1,6 @@
 #include "kernelevent.h"
 
-#include <QtEndian>
+#include <cstring>
 
 namespace kernelevent {
 
@@ -43,6 +43,20 @@ QByteArray inflated(const QByteArray& body)
     qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
     packed.append(body.mid(4));
     return qUncompress(packed);
+}
+
+void putDoubleAt(QByteArray& record, int offset, double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putAt(record, offset, bits);
+}
+
+void putTextAt(QByteArray& record, int offset, int width, const QString& text)
+{
+    const QByteArray bytes = KernelFrame::toCp1251(text).left(qMin(width, 255));
+    record[offset] = char(quint8(bytes.size()));
+    std::memcpy(record.data() + offset + 1, bytes.constData(), size_t(bytes.size()));
 }
 
 double tdatetime(const QDateTime& time)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QtEndian>
 
 // Pieces of the Kernel's answers shared by the simulator's responders.
 namespace kernelevent {
@@ -25,6 +26,17 @@ QByteArray compressed(const QByteArray& plain);
 // The plain bytes of such a block; empty when it does not inflate or claims
 // more than 64 MiB (a body of another layout under the same code).
 QByteArray inflated(const QByteArray& body);
+
+// The fields of a fixed-size record, written at their offsets: a
+// little-endian value, a double, and a text (a count byte, then at most
+// `width` Windows-1251 bytes).
+template <typename T>
+void putAt(QByteArray& record, int offset, T value)
+{
+    qToLittleEndian(value, record.data() + offset);
+}
+void putDoubleAt(QByteArray& record, int offset, double value);
+void putTextAt(QByteArray& record, int offset, int width, const QString& text);
 
 // Days since 30.12.1899 of a local date-time, the Kernel's date-time form; 0
 // for an invalid one.
