@@ -85,15 +85,21 @@ QString describeLogin(const QByteArray& body)
         .arg(haskey);
 }
 
+// An inflated text as the log shows it: its beginning.
+QString describeText(const QString& text)
+{
+    constexpr int shown = 512;
+    return QStringLiteral("Z'") + (text.size() > shown ? text.left(shown) + QStringLiteral("...") : text)
+        + QLatin1Char('\'');
+}
+
 QString describeCompressed(const QByteArray& body)
 {
     KernelBodyReader reader(body);
     QString text;
     if (!reader.readCompressedText(text))
         return QStringLiteral("(broken) ") + hexDump(body);
-    constexpr int shown = 512;
-    return QStringLiteral("Z'") + (text.size() > shown ? text.left(shown) + QStringLiteral("...") : text)
-        + QLatin1Char('\'');
+    return describeText(text);
 }
 
 // Message 20: the action catalogue, summed up.
@@ -454,8 +460,7 @@ QString KernelFrame::describe() const
     case 1359: {
         QString text;
         KernelBodyReader reader(frameBody);
-        fields = reader.readCompressedText(text) ? describeCompressed(frameBody)
-                                                 : describeRequest(frameCode, frameBody);
+        fields = reader.readCompressedText(text) ? describeText(text) : describeRequest(frameCode, frameBody);
         if (fields.isNull())
             fields = hexDump(frameBody);
         break;
