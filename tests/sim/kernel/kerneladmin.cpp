@@ -1,6 +1,5 @@
 #include "kerneladmin.h"
 
-#include "kerneldevices.h"
 #include "kernelevent.h"
 #include "kernelreports.h"
 #include "kernelsim.h"

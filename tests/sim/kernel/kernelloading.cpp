@@ -18,8 +18,7 @@ void KernelLoading::onFrame(const KernelFrame& frame)
             sim->send(kernelData.snapshotFrame());
         break;
     case 1622:
-        for (const KernelFrame& answer : kernelData.strdataFrames())
-            sim->send(answer);
+        sim->sendAll(kernelData.strdataFrames());
         break;
     default:
         break;
