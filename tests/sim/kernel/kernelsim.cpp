@@ -62,10 +62,10 @@ bool KernelSim::send(quint16 code, const QByteArray& body)
 
 bool KernelSim::sendAll(const QList<KernelFrame>& frames)
 {
-    bool all = true;
+    bool sentAll = true;
     for (const KernelFrame& frame : frames)
-        all = send(frame) && all;
-    return all;
+        sentAll = send(frame) && sentAll;
+    return sentAll;
 }
 
 void KernelSim::drop()
