@@ -189,7 +189,6 @@ static_assert(isSortedByCode(briefNames));
 
 const int cmdRestore = 9;
 const int cmdDisarm = 202;
-const int loopType = 162;
 
 // Which loop a restore command (9) aims at: a loop of these kinds gets its own
 // wording, every other target the general one.
@@ -197,7 +196,7 @@ enum class RestoreKind { General, Fire, Panic, Ktl };
 
 RestoreKind restoreKind(int objtype, int objsubtype)
 {
-    if (objtype != loopType)
+    if (objtype != obj::type::loop)
         return RestoreKind::General;
     switch (objsubtype) {
     case 3:

@@ -2,6 +2,7 @@
 
 #include "core/codetext.h"
 #include "core/custrec.h"
+#include "core/objmodel.h"
 #include "core/palette.h"
 
 #include <QObject>
@@ -208,8 +209,6 @@ const int stateArm = 2;
 const int stateDisarm = 3;
 const int stateAlarm = 7;
 const int signalLevelBase = 0x800;
-const int typeSecurityDevice = 157;
-const int typeLoop = 162;
 const int loopFire = 3;
 
 } // namespace
@@ -260,7 +259,7 @@ bool isACFail(int extstate, int hwstate, int objtype, std::function<bool(int)> h
         return true;
     // A caller that gives no alarm look-up for a security device gets "no failure"
     // rather than an exception from the empty function.
-    return objtype == typeSecurityDevice && hasAlarm && hasAlarm(stateAlarm);
+    return objtype == obj::type::securityDevice && hasAlarm && hasAlarm(stateAlarm);
 }
 
 QString toString(int state, bool quiet)
@@ -326,7 +325,7 @@ QColor toLoopColor(bool /*emphasise*/, int state, int extstate, int hwstate, int
     if (isDisarm(state))
         return fault ? color::bg_fault : color::bg_disarm_br;
     if (isAlarm(state)) {
-        const bool fireLoopFault = state == stateAlarm && objtype == typeLoop && objsubtype == loopFire
+        const bool fireLoopFault = state == stateAlarm && objtype == obj::type::loop && objsubtype == loopFire
             && (extstate == 32 || extstate == 33 || extstate == 43);
         return fireLoopFault ? color::bg_firefault : color::bg_alarm;
     }

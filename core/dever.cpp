@@ -12,8 +12,6 @@ using velmor::utils::anyequal;
 
 namespace {
 
-const int typeSecurityDevice = 157;
-
 int number(const QString& digits)
 {
     bool ok = false;
@@ -66,7 +64,7 @@ Family familyOf(const QString& text)
 
 Family familyOf(int type, int subtype, const QString& version, bool useAlt, const QString& alt)
 {
-    if (type != typeSecurityDevice)
+    if (type != type::securityDevice)
         return Family::none;
     if (useAlt)
         return familyOf(alt);

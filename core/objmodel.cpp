@@ -12,13 +12,6 @@ using velmor::utils::anyequal;
 
 namespace {
 
-const int typeSecurityDevice = 157;
-const int typeLoop = 162;
-const int typeGpsBase = 168;
-const int typeMobile = 169;
-const int typeOutput = 182;
-const int typeWireless = 185;
-
 bool inRange(int value, int first, int last)
 {
     return value >= first && value <= last;
@@ -188,11 +181,11 @@ namespace subtype {
 QString toString(int type, int subtype, bool brief, bool quiet)
 {
     const SubtypeText* row = nullptr;
-    if (type == typeLoop)
+    if (type == type::loop)
         row = findSubtype(loopSubtypes, subtype);
-    else if (type == typeOutput)
+    else if (type == type::output)
         row = findSubtype(outputSubtypes, subtype);
-    else if (type == typeMobile && inRange(subtype, 1, 20))
+    else if (type == type::mobile && inRange(subtype, 1, 20))
         return brief ? QString() : mobileSubtype(subtype);
     if (row) {
         const char* text = brief ? row->brief : row->full;
@@ -289,44 +282,44 @@ bool isHidden(int status)
 
 bool isTS(int type, int subtype)
 {
-    return type == typeLoop && anyequal(subtype, subtype::loop_ts, subtype::loop_ktsops);
+    return type == type::loop && anyequal(subtype, subtype::loop_ts, subtype::loop_ktsops);
 }
 
 bool isPS(int type, int subtype)
 {
-    return type == typeLoop && subtype == 3;
+    return type == type::loop && subtype == 3;
 }
 
 bool isUktA(int type, int subtype)
 {
-    return type == typeSecurityDevice && inRange(subtype, subtype::op_UTK01, 625) && subtype != 604;
+    return type == type::securityDevice && inRange(subtype, subtype::op_UTK01, 625) && subtype != 604;
 }
 
 bool isModuleUktA(int type, int subtype)
 {
-    return type == typeSecurityDevice && inRange(subtype, 700, subtype::op_ModuleST01);
+    return type == type::securityDevice && inRange(subtype, 700, subtype::op_ModuleST01);
 }
 
 bool isModuleUktA_PowerKey(int type, int subtype)
 {
-    return type == typeSecurityDevice
+    return type == type::securityDevice
         && anyequal(subtype, subtype::op_HubPowerKey, subtype::op_HubPowerKey01, subtype::op_HubPowerKey02,
                  subtype::op_HubPowerKey04);
 }
 
 bool isUTK02M_Device(int type, int subtype)
 {
-    return type == typeSecurityDevice && inRange(subtype, 700, subtype::op_ModulePV04);
+    return type == type::securityDevice && inRange(subtype, 700, subtype::op_ModulePV04);
 }
 
 bool isUTK02M_DeviceOtvetchik(int type, int subtype)
 {
-    return type == typeSecurityDevice && anyequal(subtype, 700, 701, 702, 717);
+    return type == type::securityDevice && anyequal(subtype, 700, 701, 702, 717);
 }
 
 bool isGSM(int type, int subtype)
 {
-    return type == typeSecurityDevice
+    return type == type::securityDevice
         && (anyequal(subtype, subtype::op_OtvIntGSM, subtype::op_OtvIntGSM2) || isGsmSeries(subtype));
 }
 
@@ -350,19 +343,19 @@ bool isGSM011(int type, int subtype)
 
 bool isGPRS(int type, int subtype)
 {
-    return type == typeSecurityDevice && isGsmSeries(subtype) && subtype != 418;
+    return type == type::securityDevice && isGsmSeries(subtype) && subtype != 418;
 }
 
 bool isPpk011(int type, int subtype)
 {
-    return type == typeSecurityDevice && isGsmSeries(subtype);
+    return type == type::securityDevice && isGsmSeries(subtype);
 }
 
 bool isTransparent(int type, int subtype)
 {
-    if (type == typeWireless)
+    if (type == type::wireless)
         return true;
-    return type == typeSecurityDevice
+    return type == type::securityDevice
         && (anyequal(subtype, 703, 704, subtype::op_ModuleRip, subtype::op_ModulePV04, subtype::op_ModuleST01)
             || inRange(subtype, subtype::op_HubPowerKey, subtype::op_HubRadioRiM)
             || inRange(subtype, subtype::op_HubShleifs16, subtype::op_03Module_Dux));
@@ -370,32 +363,32 @@ bool isTransparent(int type, int subtype)
 
 bool isInternalOtv(int type, int subtype)
 {
-    return type == typeSecurityDevice && inRange(subtype, 200, 206);
+    return type == type::securityDevice && inRange(subtype, 200, 206);
 }
 
 bool isOtv2(int type, int subtype)
 {
-    return type == typeSecurityDevice && (inRange(subtype, 200, 220) || subtype == 717);
+    return type == type::securityDevice && (inRange(subtype, 200, 220) || subtype == 717);
 }
 
 bool isAnyOtv(int type, int subtype)
 {
-    return isOtv2(type, subtype) || (type == typeSecurityDevice && subtype == 721);
+    return isOtv2(type, subtype) || (type == type::securityDevice && subtype == 721);
 }
 
 bool isHub(int type, int subtype)
 {
-    return type == typeSecurityDevice && inRange(subtype, 300, 317);
+    return type == type::securityDevice && inRange(subtype, 300, 317);
 }
 
 bool isComm(int type, int subtype)
 {
-    return type == typeSecurityDevice && inRange(subtype, 350, 360);
+    return type == type::securityDevice && inRange(subtype, 350, 360);
 }
 
 bool isPPK(int type, int subtype)
 {
-    if (type != typeSecurityDevice)
+    if (type != type::securityDevice)
         return false;
     return inRange(subtype, 1, 80) || isHub(type, subtype) || isUktA(type, subtype)
         || isInternalOtv(type, subtype) || anyequal(subtype, 350, 358, 601, 604);
@@ -403,28 +396,28 @@ bool isPPK(int type, int subtype)
 
 bool isRelay(int type, int subtype)
 {
-    return (type == typeLoop && subtype == 11) || (type == typeOutput && subtype == 2);
+    return (type == type::loop && subtype == 11) || (type == type::output && subtype == 2);
 }
 
 bool isDirection(int type, int subtype)
 {
-    return type == typeSecurityDevice && (!inRange(subtype, 701, 720) || subtype == 717);
+    return type == type::securityDevice && (!inRange(subtype, 701, 720) || subtype == 717);
 }
 
 bool isMobKTS(int type, int subtype)
 {
-    return type == typeSecurityDevice && subtype == 433;
+    return type == type::securityDevice && subtype == 433;
 }
 
 bool hasROM(int type, int subtype)
 {
-    return (type == typeGpsBase && subtype == 2) || isUktA(type, subtype) || isMobKTS(type, subtype)
+    return (type == type::gpsBase && subtype == 2) || isUktA(type, subtype) || isMobKTS(type, subtype)
         || isGSM(type, subtype);
 }
 
 bool isMovable(int type, int /*subtype*/)
 {
-    return type == typeMobile;
+    return type == type::mobile;
 }
 
 bool canLocated(int type, int subtype)
@@ -434,12 +427,12 @@ bool canLocated(int type, int subtype)
 
 bool canCarXo(int type, int subtype)
 {
-    return type == typeMobile && subtype == 13;
+    return type == type::mobile && subtype == 13;
 }
 
 bool canLongarm(int type, int subtype)
 {
-    return !(type == typeLoop && anyequal(subtype, 5, 7, 11, 13, 15, 16, 17, 20, subtype::loop_ktl));
+    return !(type == type::loop && anyequal(subtype, 5, 7, 11, 13, 15, 16, 17, 20, subtype::loop_ktl));
 }
 
 bool isCommunit(int type, int subtype, bool strict)
@@ -451,7 +444,7 @@ bool isCommunit(int type, int subtype, bool strict)
         return !strict;
     case 156:
         return !strict && anyequal(subtype, 21, 22, 23, 34, 39);
-    case typeSecurityDevice:
+    case type::securityDevice:
         return anyequal(subtype, 356, 357);
     case 159:
         return !strict || subtype == 7;
@@ -499,7 +492,7 @@ bool loopAbility(bool concerns, bool able, bool* applies)
 
 bool canArmed(int type, int subtype, bool* applies)
 {
-    return loopAbility(type == typeLoop,
+    return loopAbility(type == type::loop,
                        anyequal(subtype, subtype::loop_ops, 2, 3, subtype::loop_ts, subtype::loop_ktsops,
                              subtype::loop_opskts, subtype::loop_door, subtype::loop_oskl, subtype::loop_osdkl,
                              subtype::loop_ktl, subtype::loop_alltime),
@@ -508,20 +501,20 @@ bool canArmed(int type, int subtype, bool* applies)
 
 bool canDisarmed(int type, int subtype, bool* applies)
 {
-    return loopAbility(type == typeLoop,
+    return loopAbility(type == type::loop,
                        anyequal(subtype, 2, subtype::loop_door, subtype::loop_oskl, subtype::loop_osdkl), applies);
 }
 
 bool canSwitch(int type, int subtype, bool* applies)
 {
-    if (type == typeOutput)
+    if (type == type::output)
         return loopAbility(true, subtype == 2, applies);
-    return loopAbility(type == typeLoop, subtype == 11, applies);
+    return loopAbility(type == type::loop, subtype == 11, applies);
 }
 
 bool canStated(int type, int subtype, bool* applies)
 {
-    return loopAbility(type == typeLoop, subtype != 5, applies);
+    return loopAbility(type == type::loop, subtype != 5, applies);
 }
 
 } // namespace velmor::tvra::obj

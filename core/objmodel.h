@@ -77,6 +77,17 @@ QString toString(int type, int subtype, bool brief, bool quiet);
 } // namespace subtype
 
 namespace type {
+
+// The object types that the predicates and texts here single out.
+constexpr int translator = 156;
+constexpr int securityDevice = 157;
+constexpr int loop = 162;
+constexpr int gpsBase = 168;
+constexpr int mobile = 169;
+constexpr int objectProgram = 170;
+constexpr int output = 182;
+constexpr int wireless = 185;
+
 // The type's name, or "obj::type#<code>" for an unnamed type.
 QString toString(int type);
 } // namespace type

@@ -23,9 +23,6 @@ namespace velmor::tvra {
 
 namespace {
 
-const int typeSecurityDevice = 157;
-const int typeLoop = 162;
-
 int byteOf(quint32 word, int n)
 {
     return int((word >> (8 * (n & 3))) & 0xFF);
@@ -116,7 +113,7 @@ bool Objrec::iconimg(QPixmap& pixmap) const
     if (!obj::isActive(flags))
         key += QLatin1String(":inactive");
     QString testOverlay;
-    if (type == typeSecurityDevice && obj::hasTestMode(flags)) {
+    if (type == obj::type::securityDevice && obj::hasTestMode(flags)) {
         testOverlay = QStringLiteral(":/images/tvrobj/mode/test_%1.png").arg(half);
         key += testOverlay;
     }
@@ -148,7 +145,7 @@ bool Objrec::iconimg(QPixmap& pixmap) const
 
 QString Objrec::hwvalue() const
 {
-    if (type != typeLoop || (subtype != 16 && subtype != 17))
+    if (type != obj::type::loop || (subtype != 16 && subtype != 17))
         return QString();
     const QString format = subtype == 16 ? QStringLiteral("%1°") : QStringLiteral("%1%");
     return format.arg(hwstate / 100.0, 3, 'f', 1, QLatin1Char(' '));

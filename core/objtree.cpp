@@ -9,11 +9,6 @@ using velmor::utils::anyequal;
 
 namespace {
 
-const int typeTranslator = 156;
-const int typeSecurityDevice = 157;
-const int typeLoop = 162;
-const int typeObjectProgram = 170;
-
 const int subtypeSlave = 3;
 const int subtypeMaster = 4;
 const int subtypeUtk02mBoard = 700;
@@ -42,7 +37,7 @@ bool isTransparent(const Objrec* o)
 
 bool isRadioDevice(int type, int subtype)
 {
-    return type == typeSecurityDevice
+    return type == type::securityDevice
         && anyequal(subtype, 117, subtype::op_Radio6, subtype::op_Radio3, subtype::op_RadioTR,
                     subtype::op_YO1P, subtype::op_YO2, subtype::op_OYYO2, subtype::op_OYRadioTP,
                     subtype::op_OYYO1, subtype::op_Radio6_2);
@@ -55,7 +50,7 @@ bool hasTestMode(const Objrec* o, const RecordLookup& lookup)
     if (!o)
         return false;
     const Objrec* d = o;
-    if (lookup && o->type == typeLoop) {
+    if (lookup && o->type == type::loop) {
         d = lookup(o->parent);
         if (!d)
             return false;
@@ -72,7 +67,7 @@ bool isActive(const Objrec* o, const RecordLookup& lookup)
 {
     if (!o || !isActive(o->flags))
         return false;
-    if (!lookup || o->type != typeLoop)
+    if (!lookup || o->type != type::loop)
         return true;
     const Objrec* a = lookup(o->parent);
     for (int hubs = 0; a && isTransparent(a); ++hubs) {
@@ -85,10 +80,10 @@ bool isActive(const Objrec* o, const RecordLookup& lookup)
 
 bool isSlave03(const Objrec* o, const RecordLookup& lookup)
 {
-    if (!o || !isOf(o, typeSecurityDevice, subtypeSlave))
+    if (!o || !isOf(o, type::securityDevice, subtypeSlave))
         return false;
     const Objrec* parent = lookup(o->parent);
-    return parent && isOf(parent, typeSecurityDevice, subtypeMaster);
+    return parent && isOf(parent, type::securityDevice, subtypeMaster);
 }
 
 bool isRT(const Objrec* o, const AncestorSearch& find)
@@ -96,14 +91,14 @@ bool isRT(const Objrec* o, const AncestorSearch& find)
     if (!o)
         return false;
     const auto radioDevice = [](int t, int s) { return isRadioDevice(t, s); };
-    const auto radioTranslator = [](int t, int s) { return t == typeTranslator && s == 12; };
-    const auto gateway = [](int t, int s) { return t == typeTranslator && s == 21; };
+    const auto radioTranslator = [](int t, int s) { return t == type::translator && s == 12; };
+    const auto gateway = [](int t, int s) { return t == type::translator && s == 21; };
 
     // The carrier: the object program that serves the object, else its
     // communication unit.
-    const Objrec* carrier = o->type == typeObjectProgram
+    const Objrec* carrier = o->type == type::objectProgram
         ? o
-        : find(o->id, [](int t, int) { return t == typeObjectProgram; });
+        : find(o->id, [](int t, int) { return t == type::objectProgram; });
     if (!carrier) {
         carrier = isCommunit(o->type, o->subtype, true)
             ? o
@@ -112,9 +107,9 @@ bool isRT(const Objrec* o, const AncestorSearch& find)
 
     bool byOwnModel = true;   // whether the object's own model still decides
     if (carrier) {
-        if (isOf(carrier, typeSecurityDevice, 357))
+        if (isOf(carrier, type::securityDevice, 357))
             return true;
-        if (!isOf(carrier, typeSecurityDevice, 356)) {
+        if (!isOf(carrier, type::securityDevice, 356)) {
             if (isRadioChannelKind(carrier->chankind))
                 return true;
             if (carrier->chankind == channelKindTranslated
@@ -124,7 +119,7 @@ bool isRT(const Objrec* o, const AncestorSearch& find)
     } else if (gateway(o->type, o->subtype)) {
         byOwnModel = false;
     } else if (find(o->id, gateway)) {
-        if (o->type == typeSecurityDevice && !anyequal(int(o->subtype), 120, 122, 140, 141))
+        if (o->type == type::securityDevice && !anyequal(int(o->subtype), 120, 122, 140, 141))
             return true;
         byOwnModel = false;
     }
@@ -186,7 +181,7 @@ bool is(Instant kind, const Objrec* o, const RecordLookup& lookup)
         return false;
     const Objrec* d = o;
     if (lookup) {
-        if (d->type == typeLoop) {
+        if (d->type == type::loop) {
             d = lookup(d->parent);
             if (d && isTransparent(d))
                 d = lookup(d->parent);
@@ -199,11 +194,11 @@ bool is(Instant kind, const Objrec* o, const RecordLookup& lookup)
                 return false;
         }
         const Objrec* board = isOtv2(d->type, d->subtype) ? lookup(d->parent) : nullptr;
-        if (board && isOf(board, typeSecurityDevice, subtypeUtk02mBoard)) {
+        if (board && isOf(board, type::securityDevice, subtypeUtk02mBoard)) {
             d = lookup(board->parent);
             if (!d)
                 return false;
-        } else if (d->type == typeSecurityDevice
+        } else if (d->type == type::securityDevice
                    && anyequal(int(d->subtype), subtype::op_OtvIntGSM, subtype::op_OtvIntGSM2,
                                subtypeUtk02mBoard)) {
             d = lookup(d->parent);
@@ -235,7 +230,7 @@ QString deviceBase(int subtype, short medium, int order)
 {
     const QString suffix = channelSuffix(medium);
     QString base;
-    if (isUktA(typeSecurityDevice, subtype)) {
+    if (isUktA(type::securityDevice, subtype)) {
         if (order == 0)
             return QStringLiteral("op");
         base = QStringLiteral("ukt") + (suffix.isEmpty() ? QStringLiteral("-na") : suffix);
@@ -283,7 +278,7 @@ QString securityDeviceBase(int subtype, short medium, int order, bool gprs)
     case 717: return QStringLiteral("otv");
     default: break;
     }
-    if (isGSM(typeSecurityDevice, subtype)) {
+    if (isGSM(type::securityDevice, subtype)) {
         QString base = gprs ? QStringLiteral("gsm-gprs") : QStringLiteral("gsm-sms");
         base += medium == 2 ? QLatin1String("-sim1")
             : medium == 3   ? QLatin1String("-sim2")
@@ -336,19 +331,19 @@ QString baseName(int type, int subtype, short medium, int order, bool gprs)
 {
     switch (type) {
     case 150: return turnstileBase(subtype);
-    case typeSecurityDevice: return securityDeviceBase(subtype, medium, order, gprs);
+    case type::securityDevice: return securityDeviceBase(subtype, medium, order, gprs);
     case 159: return QStringLiteral("cm");
-    case typeLoop: return loopBase(subtype);
-    case 169:
+    case type::loop: return loopBase(subtype);
+    case type::mobile:
         return subtype == 13 ? QStringLiteral("ut")
             : subtype == 20  ? QStringLiteral("smp")
                              : QStringLiteral("bk");
     case 173: return QStringLiteral("reader");
-    case 182:
+    case type::output:
         return subtype == 1             ? QStringLiteral("none")
             : subtype == 2 || subtype == 3 ? QStringLiteral("rele")
                                            : QString();
-    case 185: return QStringLiteral("mod");
+    case type::wireless: return QStringLiteral("mod");
     default: return QString();
     }
 }
