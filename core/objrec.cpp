@@ -2,6 +2,7 @@
 
 #include "core/objmodel.h"
 #include "core/objtree.h"
+#include "core/utils.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -22,11 +23,6 @@ static void initObjectIcons()
 namespace velmor::tvra {
 
 namespace {
-
-int byteOf(quint32 word, int n)
-{
-    return int((word >> (8 * (n & 3))) & 0xFF);
-}
 
 // The state of a SIM channel from its flag byte: a current channel reports
 // how far it got with the server, a reserve one whether it is ready.
@@ -81,8 +77,8 @@ quint32 Objrec::prevchannelprior() const
     for (int i = 0; i < 3; ++i) {
         int state = 15;   // the device has fewer channels than this priority
         if (i < count) {
-            const int channel = byteOf(result, i);
-            state = channel == 1 ? int(word & 0x0F) : simChannelState(byteOf(word, channel - 1));
+            const int channel = utils::bitFrom(i, int(result));
+            state = channel == 1 ? int(word & 0x0F) : simChannelState(utils::bitFrom(channel - 1, int(word)));
         }
         result |= quint32(state) << (8 * i + 4);
     }
