@@ -1,3 +1,19 @@
+# opdesk_rerun_moc_on_new_sources(<target> <sources...>)
+# The moc step does not notice a header added after the first configure: when
+# the target's list of sources changes, its stamp is removed so that the next
+# build runs it again.
+function(opdesk_rerun_moc_on_new_sources target)
+    set(_listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    set(_old "")
+    if(EXISTS ${_listfile})
+        file(READ ${_listfile} _old)
+    endif()
+    if(NOT _old STREQUAL "${ARGN}")
+        file(WRITE ${_listfile} "${ARGN}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    endif()
+endfunction()
+
 # opdesk_subsystem(<folder> [DEPENDS targets...])
 # Builds the folder's sources into the static library opdesk_<folder>. A folder
 # without sources yet gives an interface library, so that dependants link.
@@ -11,18 +27,7 @@ function(opdesk_subsystem name)
         add_library(opdesk_${name} STATIC ${_sources})
         target_include_directories(opdesk_${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_link_libraries(opdesk_${name} PUBLIC ${ARG_DEPENDS})
-        # The moc step does not notice a header added after the first
-        # configure: when the folder's list of sources changes, its stamp is
-        # removed so that the next build runs it again.
-        set(_listfile ${CMAKE_CURRENT_BINARY_DIR}/opdesk_${name}_sources.txt)
-        set(_old "")
-        if(EXISTS ${_listfile})
-            file(READ ${_listfile} _old)
-        endif()
-        if(NOT _old STREQUAL "${_sources}")
-            file(WRITE ${_listfile} "${_sources}")
-            file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/opdesk_${name}_autogen/timestamp)
-        endif()
+        opdesk_rerun_moc_on_new_sources(opdesk_${name} ${_sources})
     else()
         add_library(opdesk_${name} INTERFACE)
         target_include_directories(opdesk_${name} INTERFACE ${CMAKE_SOURCE_DIR})
