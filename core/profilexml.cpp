@@ -14,6 +14,20 @@ const QString WIDGETS = QStringLiteral("XML_WIDGETS");
 const QString MAINWINDOW = QStringLiteral("MAINWINDOW");
 const QString GRIDS = QStringLiteral("GRIDS");
 
+// The main window's grids by their element under MAINWINDOW/GRIDS.
+const struct
+{
+    const char* element;
+    Profile::GridProperties Profile::MainWindowProperties::*member;
+} mainWindowGrids[] = {
+    {"CUSTDIAPOBJS", &Profile::MainWindowProperties::custdiapObjs},
+    {"EVTAPE", &Profile::MainWindowProperties::evtape},
+    {"HISTORY", &Profile::MainWindowProperties::history},
+    {"ALARMPOT", &Profile::MainWindowProperties::alarmpot},
+    {"XOLIST", &Profile::MainWindowProperties::xolist},
+    {"OPERLOG", &Profile::MainWindowProperties::operlog},
+};
+
 // Sets one element, created at the end of its parent when missing.
 void put(QString& text, const QStringList& path, const QVariant& value, xml::SetNodeOptions flags = xml::AppendNew)
 {
@@ -288,14 +302,9 @@ private:
     {
         auto& w = p.widgets;
         if (window == MAINWINDOW) {
-            auto& m = w.mainWindow;
-            const QList<QPair<QString, Profile::GridProperties*>> grids = {
-                {"CUSTDIAPOBJS", &m.custdiapObjs}, {"EVTAPE", &m.evtape}, {"HISTORY", &m.history},
-                {"ALARMPOT", &m.alarmpot}, {"XOLIST", &m.xolist}, {"OPERLOG", &m.operlog},
-            };
-            for (const auto& grid : grids) {
-                if (grid.first == name)
-                    return grid.second;
+            for (const auto& grid : mainWindowGrids) {
+                if (name == QLatin1String(grid.element))
+                    return &(w.mainWindow.*grid.member);
             }
             return nullptr;
         }
@@ -404,13 +413,8 @@ QString Profile::saveToXml() const
     const WidgetSettings& w = widgets;
     // Replaces everything the main window held; its children follow.
     put(text, {WIDGETS, MAINWINDOW}, geometryText(w.mainWindow));
-    const QList<QPair<QString, const GridProperties*>> mainGrids = {
-        {"CUSTDIAPOBJS", &w.mainWindow.custdiapObjs}, {"EVTAPE", &w.mainWindow.evtape},
-        {"HISTORY", &w.mainWindow.history},           {"ALARMPOT", &w.mainWindow.alarmpot},
-        {"XOLIST", &w.mainWindow.xolist},             {"OPERLOG", &w.mainWindow.operlog},
-    };
-    for (const auto& grid : mainGrids)
-        put(text, {WIDGETS, MAINWINDOW, GRIDS, grid.first}, gridText(*grid.second));
+    for (const auto& grid : mainWindowGrids)
+        put(text, {WIDGETS, MAINWINDOW, GRIDS, grid.element}, gridText(w.mainWindow.*grid.member));
     put(text, {WIDGETS, MAINWINDOW, "CUSTDIAPS", "SPLITTERV"}, w.mainWindow.splitter.toString(QLatin1Char(' ')));
 
     put(text, {WIDGETS, "WNDSCHEME"}, w.wndScheme ? geometryText(*w.wndScheme) : QString());
