@@ -451,11 +451,7 @@ SharedObjrecs Objcache::getObjs(int type) const
 {
     CacheReadLocker lock(this);
     SharedObjrecs list;
-    const QSet<int> ids = typeIndex.value(type);
-    for (int id : ids) {
-        if (const SharedObjrec rec = _unsafe_get(id))
-            list.append(rec);
-    }
+    foreachOfType(type, [&list](const SharedObjrec& rec) { list.append(rec); });
     return list;
 }
 
