@@ -4,6 +4,7 @@
 #include "core/objtree.h"
 #include "core/tdatetime.h"
 #include "kernel/cachelock.h"
+#include "kernel/objwalk.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -444,7 +445,7 @@ bool Objcache::isActiveByCustId(int idcust, const QSet<int>& types) const
         return false;
     if (types.contains(rec->type))
         return true;
-    return obj::isActive(rec.data(), [this](int id) { return _unsafe_get(id).data(); });
+    return obj::isActive(rec.data(), objcacheLookup(*this));
 }
 
 SharedObjrecs Objcache::getObjs(int type) const
