@@ -26,6 +26,19 @@ bool canLongarm(const Objrec* o)
     return obj::canLongarm(o->type, o->subtype);
 }
 
+// The device behind a customer's object: a loop stands for its device, and a
+// UKT module that is not a responder for the device it sits on. Null when a
+// record on the way is not cached. The caller holds the cache's read lock.
+SharedObjrec customerDevice(const Objcache& objcache, int idcust)
+{
+    SharedObjrec d = objcache._unsafe_get(objcache._unsafe_getIdByCustId(idcust));
+    if (d && d->type == 162)
+        d = objcache._unsafe_get(d->parent);
+    if (d && isModuleNotResponder(d.data()))
+        d = objcache._unsafe_get(d->parent);
+    return d;
+}
+
 // Calls `fn` with each cached camera (type 178) linked below one of the
 // object's links, in link-id order, until it returns false.
 void foreachLinkedCamera(const Linkcache& links, const Objcache& objcache, int idobj,
@@ -60,16 +73,7 @@ QList<int> Tvrkernel::getCustBranch(int idcust) const
     QList<int> branch;
     CacheReadLocker lock(&objcache);
     try {
-        SharedObjrec d = objcache._unsafe_get(objcache._unsafe_getIdByCustId(idcust));
-        if (!d)
-            return branch;
-        if (d->type == 162) {
-            d = objcache._unsafe_get(d->parent);
-            if (!d)
-                return branch;
-        }
-        if (isModuleNotResponder(d.data()))
-            d = objcache._unsafe_get(d->parent);
+        SharedObjrec d = customerDevice(objcache, idcust);
         if (!d || d->type != 157)
             return branch;
 
@@ -150,20 +154,8 @@ bool Tvrkernel::checkLongarm(int idobj) const
 bool Tvrkernel::hasLongarm(int idcust, int* idobj) const
 {
     CacheReadLocker lock(&objcache);
-    SharedObjrec o = objcache._unsafe_get(objcache._unsafe_getIdByCustId(idcust));
-    if (!o)
-        return false;
-    if (o->type == 162) {
-        o = objcache._unsafe_get(o->parent);
-        if (!o)
-            return false;
-    }
-    if (o->type == 157 && isModuleNotResponder(o.data())) {
-        o = objcache._unsafe_get(o->parent);
-        if (!o)
-            return false;
-    }
-    if (!checkLongarm(o->id))
+    const SharedObjrec o = customerDevice(objcache, idcust);
+    if (!o || !checkLongarm(o->id))
         return false;
     if (idobj)
         *idobj = o->id;
