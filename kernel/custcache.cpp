@@ -8,15 +8,6 @@
 
 using velmor::tvra::Custrec;
 
-namespace {
-
-QString cardNumberText(int custnum, int zonenum)
-{
-    return velmor::tvra::toCustzonenum(custnum, zonenum);
-}
-
-} // namespace
-
 Custcache::Custcache(QObject* parent)
     : Thrsafe(parent)
 {
@@ -82,7 +73,7 @@ QString Custcache::getCustzonenum(int idcust, int* custnum, int* zonenum) const
             *custnum = rec->custnum;
         if (zonenum)
             *zonenum = rec->zonenum;
-        text = cardNumberText(rec->custnum, rec->zonenum);
+        text = velmor::tvra::toCustzonenum(rec->custnum, rec->zonenum);
     });
     return text;
 }
