@@ -3,7 +3,6 @@
 #include "core/crc.h"
 #include "core/shorttext.h"
 #include "core/tdatetime.h"
-#include "core/textcodec.h"
 #include "core/zlibutils.h"
 #include "kernel/alinx.h"
 
@@ -11,7 +10,6 @@
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QTextCodec>
 #include <QTime>
 #include <QtEndian>
 
@@ -37,11 +35,6 @@ constexpr int fileBlock = 1024;
 bool isSecret(QString const& name)
 {
     return name.startsWith(secretMark);
-}
-
-QByteArray encode(QString const& text)
-{
-    return textCodec->fromUnicode(text);
 }
 
 QString quoted(QString const& text)
@@ -227,7 +220,7 @@ QLinxMsg& QLinxMsg::putString(QString const& text, bool raw, QString name)
 {
     if (!writable())
         return *this;
-    const QByteArray bytes = encode(text);
+    const QByteArray bytes = encode1251(text);
     if (!raw)
         putInt(bytes.size(), QString());
     append(bytes.constData(), bytes.size());
@@ -240,7 +233,7 @@ QLinxMsg& QLinxMsg::putString(QString const& text, int capacity, QString name)
     if (!writable())
         return *this;
     const int room = qBound(0, capacity, 255);
-    const QByteArray bytes = encode(text);
+    const QByteArray bytes = encode1251(text);
     // The text always leaves at least one zero byte behind it.
     const int count = qMin(bytes.size(), qMax(0, room - 1));
     const char countByte = static_cast<char>(count);
@@ -260,7 +253,7 @@ QLinxMsg& QLinxMsg::put1String(QString const& text, QString name)
 {
     if (!writable())
         return *this;
-    const QByteArray bytes = encode(text).left(255);
+    const QByteArray bytes = encode1251(text).left(255);
     // The count shows as an entry of its own, except for a secret.
     putByte(static_cast<char>(bytes.size()), isSecret(name) ? QString() : QStringLiteral(""));
     append(bytes.constData(), bytes.size());
@@ -272,7 +265,7 @@ QLinxMsg& QLinxMsg::putCString(QString const& text, QString name)
 {
     if (!writable())
         return *this;
-    QByteArray plain = encode(text);
+    QByteArray plain = encode1251(text);
     QByteArray packed;
     unsigned long plainLen = 0;
     unsigned long packedLen = 0;
