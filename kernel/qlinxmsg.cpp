@@ -321,11 +321,7 @@ T QLinxMsg::getNumber(T def, QString const& name)
 
 char QLinxMsg::getByte(char def, QString name)
 {
-    qint8 value = 0;
-    if (!getValue(value))
-        return def;
-    setDescr(name, QString::number(value));
-    return static_cast<char>(value);
+    return static_cast<char>(getNumber<qint8>(static_cast<qint8>(def), name));
 }
 
 bool QLinxMsg::getBool(bool def, QString name)
@@ -419,15 +415,18 @@ bool QLinxMsg::getData(void* dst, unsigned long size, QString name)
     return getRecord(dst, size, name, QString());
 }
 
+template<typename T>
+T QLinxMsg::peekId(void const* dst, unsigned long size, unsigned long idOffset, T def)
+{
+    if (dst == nullptr || idOffset + 4 >= size || !readable(static_cast<int>(qMin<unsigned long>(size, INT_MAX))))
+        return def;
+    return qFromLittleEndian<T>(m_buffer->constData() + m_cursor + idOffset);
+}
+
 bool QLinxMsg::getData(void* dst, unsigned long size, QString name, unsigned long idOffset)
 {
-    QString tag;
-    if (dst != nullptr && idOffset + 4 < size && readable(static_cast<int>(qMin<unsigned long>(size, INT_MAX)))) {
-        const qint32 number = qFromLittleEndian<qint32>(m_buffer->constData() + m_cursor + idOffset);
-        if (number >= 0)
-            tag = QString::number(number);
-    }
-    return getRecord(dst, size, name, tag);
+    const qint32 number = peekId<qint32>(dst, size, idOffset, -1);
+    return getRecord(dst, size, name, number >= 0 ? QString::number(number) : QString());
 }
 
 bool QLinxMsg::getUData(void* dst, unsigned long size, QString name)
@@ -437,13 +436,8 @@ bool QLinxMsg::getUData(void* dst, unsigned long size, QString name)
 
 bool QLinxMsg::getUData(void* dst, unsigned long size, QString name, unsigned long idOffset)
 {
-    QString tag;
-    if (dst != nullptr && idOffset + 4 < size && readable(static_cast<int>(qMin<unsigned long>(size, INT_MAX)))) {
-        const quint32 number = qFromLittleEndian<quint32>(m_buffer->constData() + m_cursor + idOffset);
-        if (number != 0)
-            tag = QString::number(number);
-    }
-    return getRecord(dst, size, name, tag);
+    const quint32 number = peekId<quint32>(dst, size, idOffset, 0);
+    return getRecord(dst, size, name, number != 0 ? QString::number(number) : QString());
 }
 
 bool QLinxMsg::get(void* dst, int len)

@@ -154,6 +154,10 @@ private:
     template<typename T>
     double getDays(double def, T* out, QString const& name);
     bool getRecord(void* dst, unsigned long size, QString const& name, QString const& tag);
+    // The 32-bit id at idOffset of the record at the cursor, without moving
+    // the cursor; def when there is no destination or the record is not all there.
+    template<typename T>
+    T peekId(void const* dst, unsigned long size, unsigned long idOffset, T def);
 
     int m_id;
     unsigned int m_flags = 0;
