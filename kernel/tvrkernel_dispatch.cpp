@@ -12,6 +12,7 @@
 #include "core/xml.h"
 #include "kernel/cachelock.h"
 #include "kernel/qlinxmsg.h"
+#include "kernel/xmlelementstack.h"
 
 #include <QMutexLocker>
 #include <QXmlStreamReader>
@@ -144,61 +145,49 @@ void Tvrkernel::Link::bulkSearch(QLinxMsg* msg)
 {
     const QString text = msg->asString(true).trimmed();
     QXmlStreamReader reader(text);
-    QStringList stack;
     QString idcust, custnum, custname, custadr;
     bool rowOpen = false;
+    // Once a row says ShowOffShl 1, the rows after it skip the activity check too.
     bool showAll = false;
     SharedSearchrecs found;
-    while (!reader.atEnd() && !reader.hasError()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            stack.append(reader.name().toString());
-            if (reader.name() == QLatin1String("CustByFilter")) {
-                idcust.clear();
-                custnum.clear();
-                custname.clear();
-                custadr.clear();
-                rowOpen = true;
-            }
-            break;
-        case QXmlStreamReader::Characters: {
-            if (!rowOpen || stack.isEmpty())
-                break;
-            const QString& top = stack.last();
+    XmlElementStack(reader).readToEnd(
+        [&](const QString& top, const QString& value) {
+            if (!rowOpen)
+                return;
             if (top == QLatin1String("id_cust"))
-                idcust = reader.text().toString();
+                idcust = value;
             else if (top == QLatin1String("custnum"))
-                custnum = reader.text().toString();
+                custnum = value;
             else if (top == QLatin1String("custname"))
-                custname = reader.text().toString();
+                custname = value;
             else if (top == QLatin1String("custadr"))
-                custadr = reader.text().toString();
+                custadr = value;
             else if (top == QLatin1String("ShowOffShl"))
-                showAll = reader.text() == QLatin1String("1");
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (!stack.isEmpty() && stack.last() == reader.name())
-                stack.removeLast();
-            if (reader.name() == QLatin1String("CustByFilter") && rowOpen) {
-                const int id = idcust.toInt();
-                if (showAll || kernel->objcache.isActiveByCustId(id, QSet<int>())) {
-                    auto rec = SharedSearchrec::create();
-                    rec->idcust = id;
-                    rec->custnum = custnum;
-                    rec->custname = custname;
-                    rec->custadr = custadr;
-                    found.append(rec);
-                } else {
-                    showAll = false;
-                }
-                rowOpen = false;
+                showAll = value == QLatin1String("1");
+        },
+        [&](const QString& name) {
+            if (name != QLatin1String("CustByFilter"))
+                return;
+            idcust.clear();
+            custnum.clear();
+            custname.clear();
+            custadr.clear();
+            rowOpen = true;
+        },
+        [&](const QString& name) {
+            if (name != QLatin1String("CustByFilter") || !rowOpen)
+                return;
+            const int id = idcust.toInt();
+            if (showAll || kernel->objcache.isActiveByCustId(id, QSet<int>())) {
+                auto rec = SharedSearchrec::create();
+                rec->idcust = id;
+                rec->custnum = custnum;
+                rec->custname = custname;
+                rec->custadr = custadr;
+                found.append(rec);
             }
-            break;
-        default:
-            break;
-        }
-    }
+            rowOpen = false;
+        });
     emit kernel->searchCustResult(found);
 }
 
