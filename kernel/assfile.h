@@ -54,9 +54,16 @@ private:
         return QString::asprintf("0x%.8x/%lld", static_cast<unsigned int>(key), static_cast<long long>(total));
     }
 
-    QMap<Key, QTemporaryFile*> files;
-    QMap<Key, unsigned long long> received;
-    QMap<Key, QMap<unsigned long long, unsigned long long>> covered;
+    // One unfinished file: the bytes of it received so far and the ranges
+    // they cover.
+    struct Transfer
+    {
+        QTemporaryFile* file = nullptr;
+        unsigned long long received = 0;
+        QMap<unsigned long long, unsigned long long> covered;
+    };
+
+    QMap<Key, Transfer> transfers;
     QString nameTemplate;
 };
 
@@ -64,12 +71,10 @@ template <typename Key>
 QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suffix, unsigned long long total,
                                   unsigned long long pos, unsigned long long len)
 {
-    QTemporaryFile* file = files.take(key);
-    unsigned long long count = received.take(key);
-    QMap<unsigned long long, unsigned long long> ranges = covered.take(key);
-    if (!file) {
+    auto transfer = transfers.find(key);
+    if (transfer == transfers.end()) {
         const QString name = suffix.isEmpty() ? nameTemplate : nameTemplate + QLatin1Char('.') + suffix;
-        file = new QTemporaryFile(name);
+        auto* file = new QTemporaryFile(name);
         file->setAutoRemove(true);
         if (!file->open()) {
             log() << "[assfile]" << static_cast<void*>(this) << "error"
@@ -79,9 +84,9 @@ QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suff
         }
         log() << "[assfile]" << static_cast<void*>(this) << "add" << describe(key, total) << file->fileName();
         file->resize(static_cast<qint64>(total));
-        count = 0;
-        ranges.clear();
+        transfer = transfers.insert(key, Transfer{file, 0, {}});
     }
+    QTemporaryFile* const file = transfer->file;
 
     const unsigned long long end = pos < total ? pos + std::min(len, total - pos) : pos;
     if (end > pos) {
@@ -91,28 +96,24 @@ QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suff
     }
     log() << "[assfile]" << static_cast<void*>(this) << "write"
           << QString::asprintf("0x%.8x/%lld %lld+%lld (:%lld)", static_cast<unsigned int>(key),
-                               static_cast<long long>(total), static_cast<long long>(count),
+                               static_cast<long long>(total), static_cast<long long>(transfer->received),
                                static_cast<long long>(len), static_cast<long long>(pos))
           << file->fileName();
 
-    count += cover(ranges, pos, end);
-    if (count >= total) {
-        log() << "[assfile]" << static_cast<void*>(this) << "rem" << describe(key, total) << file->fileName();
-        return file;
-    }
-    files.insert(key, file);
-    received.insert(key, count);
-    covered.insert(key, ranges);
-    return nullptr;
+    transfer->received += cover(transfer->covered, pos, end);
+    if (transfer->received < total)
+        return nullptr;
+    log() << "[assfile]" << static_cast<void*>(this) << "rem" << describe(key, total) << file->fileName();
+    transfers.erase(transfer);
+    return file;
 }
 
 template <typename Key>
 void AssFile<Key>::clear()
 {
-    qDeleteAll(files);
-    files.clear();
-    received.clear();
-    covered.clear();
+    for (const Transfer& transfer : qAsConst(transfers))
+        delete transfer.file;
+    transfers.clear();
 }
 
 template <typename Key>
