@@ -661,6 +661,9 @@ void QLinxMsg::setDescr(QString name, QString value)
 void QLinxMsg::maskDescr(const QStringList& elements)
 {
     for (const QString& element : elements) {
+        // Most descriptions name none of the elements: no expression is built then.
+        if (!m_descr.contains(element))
+            continue;
         const QString name = QRegularExpression::escape(element);
         m_descr.replace(QRegularExpression(QStringLiteral("<%1>[^<]*").arg(name)), QStringLiteral("<%1>***").arg(element));
         m_descr.replace(QRegularExpression(QStringLiteral("[^>]*</%1>").arg(name)), QStringLiteral("***</%1>").arg(element));
