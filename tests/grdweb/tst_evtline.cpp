@@ -4,9 +4,9 @@
 
 #include "grdweb/evtline.h"
 #include "grdweb/grdwebsim.h"
-#include "logcapture.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
+#include "tests/kernel/logcollector.h"
 
 #include <QJsonArray>
 #include <QNetworkCookie>
@@ -19,8 +19,6 @@ using namespace velmor::tvra::reactarm;
 using velmor::utils::NetworkAddr;
 
 namespace {
-
-using logcapture::logLines;
 
 QJsonObject kernelsFixture()
 {
@@ -112,19 +110,14 @@ private:
 private slots:
     void initTestCase()
     {
-        logcapture::install();
-    }
-
-    void cleanupTestCase()
-    {
-        logcapture::uninstall();
+        logcollector::install();
     }
 
     void init()
     {
         sim = std::make_unique<GrdwebSim>();
         QVERIFY(sim->start());
-        logLines.clear();
+        logcollector::clear();
     }
 
     void cleanup()
@@ -153,8 +146,8 @@ private slots:
         QCOMPARE(poll.header("viewid"), QByteArray("v-42"));
         QCOMPARE(poll.queryKeys(), QStringList{"timeout"});
         QCOMPARE(poll.queryValue("timeout"), QStringLiteral("3000"));
-        QVERIFY(logLines.join('\n').contains("granted v-42"));
-        QVERIFY(!logLines.join('\n').contains("secret"));
+        QVERIFY(logcollector::logged().join('\n').contains("granted v-42"));
+        QVERIFY(!logcollector::logged().join('\n').contains("secret"));
     }
 
     // Every kind of refusal: Disconnected, then the next login only after
@@ -196,7 +189,7 @@ private slots:
         QCOMPARE(logins.size(), 2);
         QVERIFY(logins.at(0).received.msecsTo(logins.at(1).received) >= 350);
         // The framework's error text of a failed login quotes its URL.
-        QVERIFY(!logLines.join('\n').contains("secret"));
+        QVERIFY(!logcollector::logged().join('\n').contains("secret"));
     }
 
     // A broken poll clears the view id and the cache and logs in again at
@@ -239,7 +232,7 @@ private slots:
         QSignalSpy spy(grdweb.get(), &Tvrgrdweb::stateChanged);
         QTRY_COMPARE_WITH_TIMEOUT(sim->count("/auth"), 2, 3000);
         QCOMPARE(states(spy).value(0), Tvrgrdweb::Disconnected);
-        QVERIFY(logLines.join('\n').contains("OperationCanceledError"));
+        QVERIFY(logcollector::logged().join('\n').contains("OperationCanceledError"));
     }
 
     // Empty answers and answers of another type are followed by the next
@@ -271,7 +264,7 @@ private slots:
     {
         auto grdweb = connection();
         QTRY_COMPARE_WITH_TIMEOUT(sim->heldPolls(), 1, 5000);
-        logLines.clear();
+        logcollector::clear();
         sim->queueEvents(QJsonObject{{"updCust", QJsonObject()},
                                      {"addAlarmreact", QJsonObject()},
                                      {"addKernel", QJsonObject()},
@@ -283,7 +276,7 @@ private slots:
         QStringList keys;
         QSet<QString> numbers;
         const QRegularExpression event("(EVTx[0-9a-f]{10})\\[(\\w+)\\] >>>");
-        for (const QString& line : qAsConst(logLines)) {
+        for (const QString& line : logcollector::logged()) {
             const auto match = event.match(line);
             if (match.hasMatch()) {
                 numbers << match.captured(1);
@@ -482,7 +475,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
         sim->putAlarmreact(QJsonObject{{"7", QJsonObject{{"custlist", QJsonObject{{"1", QJsonObject{{"password", "кодслово"}, {"case", "тревога-9"}}}}}}}});
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
-        const QString log = logLines.join('\n');
+        const QString log = logcollector::logged().join('\n');
         QVERIFY(log.contains("addAlarmreact"));
         QVERIFY(!log.contains("кодслово"));
         QVERIFY(!log.contains("тревога-9"));

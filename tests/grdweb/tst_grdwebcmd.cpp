@@ -4,10 +4,10 @@
 #include "core/domaintexts.h"
 #include "core/tdatetime.h"
 #include "grdweb/grdwebsim.h"
-#include "logcapture.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_cmd_gettzinfo.h"
+#include "tests/kernel/logcollector.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,8 +18,6 @@ using namespace velmor::tvra::reactarm;
 using velmor::utils::NetworkAddr;
 
 namespace {
-
-using logcapture::logLines;
 
 GrdwebSim::Reply json(const QJsonObject& object)
 {
@@ -73,12 +71,11 @@ private slots:
     {
         QVERIFY(sim.start());
         sim.setCheckViewid(false);
-        logcapture::install();
+        logcollector::install();
     }
 
     void cleanupTestCase()
     {
-        logcapture::uninstall();
         sim.stop();
     }
 
@@ -89,7 +86,7 @@ private slots:
                                              QNetworkProxy::NoProxy, NetworkAddr());
         grdweb->link = new Tvrgrdweb::Link(grdweb.get());
         sim.clearRequests();
-        logLines.clear();
+        logcollector::clear();
     }
 
     void cleanup()
@@ -199,7 +196,7 @@ private slots:
         const uint first = grdweb->sendGetCustimgPlan(7, 12);
         const uint second = other.sendGetCustimgPlace(7, 12);
         QCOMPARE(second, first + 1);
-        const QString log = logLines.join('\n');
+        const QString log = logcollector::logged().join('\n');
         QVERIFY(log.contains(QString::asprintf("CMDx%.10x[getCustimg] <<< getCustimg", first)));
         QVERIFY(log.contains(QString::asprintf("CMDx%.10x[getCustimg]", second)));
         QTRY_COMPARE_WITH_TIMEOUT(sim.count("/client/cmd"), 2, 5000);
@@ -212,14 +209,14 @@ private slots:
         sim.setCommandReply("getCustInfo", json({{"err", "E-1"}, {"err_content", "нет карточки"}}));
         QSignalSpy card(grdweb.get(), &Tvrgrdweb::custinfo);
         grdweb->sendGetCustInfo(7, 12);
-        QTRY_VERIFY_WITH_TIMEOUT(logLines.join('\n').contains(">X> E-1 нет карточки"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(logLines.join('\n').contains("destroy"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logcollector::logged().join('\n').contains(">X> E-1 нет карточки"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logcollector::logged().join('\n').contains("destroy"), 5000);
         QCOMPARE(card.count(), 0);
         sim.setCommandReply("getCustInfo", json({}));
 
-        logLines.clear();
+        logcollector::clear();
         grdweb->sendSetAlarmreact(7, 3, 100, "1003");
-        QTRY_VERIFY_WITH_TIMEOUT(logLines.join('\n').contains(">>> {}"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logcollector::logged().join('\n').contains(">>> {}"), 5000);
     }
 
     void custinfo()
@@ -254,7 +251,7 @@ private slots:
         QCOMPARE(holders.at(0)->phones, (QStringList{"mob:123", "77"}));
         QCOMPARE(holders.at(0)->keys, (QStringList{"(********)", "<********>"}));
         // Neither code word nor a key code reaches the log.
-        const QString log = logLines.join('\n');
+        const QString log = logcollector::logged().join('\n');
         QVERIFY(log.contains("getCustInfo"));
         QVERIFY(!log.contains("тайное-слово"));
     }
@@ -311,7 +308,7 @@ private slots:
                             json({{kernel, QJsonObject{{"3", QJsonObject{{"4000000000", QJsonObject{{"actions", actions}}}}}}}}));
         QSignalSpy spy(grdweb.get(), &Tvrgrdweb::alarmActions);
         grdweb->sendGetAlarmreact(7, 3, 4000000000u);
-        QTRY_VERIFY_WITH_TIMEOUT(logLines.join('\n').contains("destroy"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logcollector::logged().join('\n').contains("destroy"), 5000);
         QCOMPARE(spy.count(), emitted);
         if (!emitted)
             return;
@@ -403,7 +400,7 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), png);
         QCOMPARE(plans.at(0).at(2).toString(), QString());
-        QVERIFY(logLines.join('\n').contains(QStringLiteral("size:%1").arg(png.size())));
+        QVERIFY(logcollector::logged().join('\n').contains(QStringLiteral("size:%1").arg(png.size())));
 
         GrdwebSim::Reply nodata = json({});
         nodata.contentType = "application/json; charset=utf-8";
@@ -421,10 +418,10 @@ private slots:
 
         sim.setCommandReply("getCustimg", image);
         sim.clearRequests();
-        logLines.clear();
+        logcollector::clear();
         QVERIFY(QMetaObject::invokeMethod(grdweb.get(), "sendGetCustimg", Q_ARG(int, 7), Q_ARG(int, 12),
                                           Q_ARG(int, 3), Q_ARG(int, 0)));
-        QTRY_VERIFY_WITH_TIMEOUT(logLines.join('\n').contains("destroy"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logcollector::logged().join('\n').contains("destroy"), 5000);
         QCOMPARE(plans.count(), 1);
         QCOMPARE(places.count(), 2);
         QCOMPARE(sim.last("/client/cmd").queryValue("group"), QStringLiteral("3"));

@@ -1,8 +1,8 @@
 #include "grdweb/grdwebsim.h"
-#include "logcapture.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
+#include "tests/kernel/logcollector.h"
 
 #include <QDir>
 #include <QNetworkCookie>
@@ -18,8 +18,6 @@ using velmor::utils::NetworkAddr;
 using velmor::utils::QueryParameters;
 
 namespace {
-
-using logcapture::logLines;
 
 QNetworkReply* finished(QNetworkReply* reply)
 {
@@ -57,19 +55,18 @@ private slots:
     {
         QVERIFY(sim.start());
         sim.setCheckViewid(false);
-        logcapture::install();
+        logcollector::install();
     }
 
     void cleanupTestCase()
     {
-        logcapture::uninstall();
         sim.stop();
     }
 
     void init()
     {
         sim.clearRequests();
-        logLines.clear();
+        logcollector::clear();
     }
 
     // The base URL's path prefix comes before every path, the port of the
@@ -181,7 +178,7 @@ private slots:
         QCOMPARE(request.queryKeys(), (QStringList{"login", "password", "view"}));
         QCOMPARE(request.queryValue("password"), password); // reaches the service intact
 
-        const QString all = logLines.join('\n');
+        const QString all = logcollector::logged().join('\n');
         QVERIFY2(all.contains("TITLE send POST"), qPrintable(all));
         QVERIFY(all.contains("password=***"));
         QVERIFY(!all.contains(QUrl::toPercentEncoding(password)));
@@ -280,7 +277,7 @@ private slots:
         grdweb.start(); // the old link goes (Offline), the new one fails again
         QCOMPARE(grdweb.state, Tvrgrdweb::Failed);
         QCOMPARE(states.count(), 3);
-        QVERIFY(logLines.join('\n').contains("[state] Offline -> Failed"));
+        QVERIFY(logcollector::logged().join('\n').contains("[state] Offline -> Failed"));
         QVERIFY(grdweb.stop());
         QCOMPARE(grdweb.state, Tvrgrdweb::Offline);
         QCOMPARE(states.count(), 4);
@@ -340,7 +337,7 @@ private slots:
         QPointer<TvrgrdwebResponse_info> response = grdweb.getInfo();
         QVERIFY(response->wait());
         QVERIFY(sim.last("/info").target.startsWith("http://service.invalid:8123/api/info?"));
-        QVERIFY(!logLines.join('\n').contains("ppass"));
+        QVERIFY(!logcollector::logged().join('\n').contains("ppass"));
     }
 
     // "https" is verified with the default checks: a self-signed service is
