@@ -105,6 +105,26 @@ QSharedPointer<ReactarmDevice> readDevice(int idKernel, int idDevice, const QJso
     return device;
 }
 
+// Replaces every record of {id: fields} that the table holds by a copy with
+// those fields set, and collects the keys of the replaced records.
+template<typename Record, typename Key>
+void updateRecords(QMap<int, QSharedPointer<Record>>& records, const QJsonObject& byId,
+                   void (*setField)(Record&, const QString&, const QJsonValue&), QSet<Key>& changed)
+{
+    for (auto it = byId.constBegin(); it != byId.constEnd(); ++it) {
+        const int id = json::keyInt(it.key());
+        const QSharedPointer<Record> old = records.value(id);
+        if (!old)
+            continue;
+        auto record = QSharedPointer<Record>::create(*old);
+        const QJsonObject fields = it.value().toObject();
+        for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
+            setField(*record, field.key(), field.value());
+        records.insert(id, record);
+        changed.insert(record->twid);
+    }
+}
+
 // Keys of an object in ascending order of their text.
 QStringList sortedKeys(const QJsonObject& object)
 {
@@ -288,18 +308,7 @@ void Tvrgrdweb::Link::handleEvt(quint32 evtid, const QString& key, const QJsonVa
         QSet<ReactarmCustTwid> changed;
         cache.lockWrite();
         eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byCust) {
-            for (auto it = byCust.constBegin(); it != byCust.constEnd(); ++it) {
-                const int idCust = json::keyInt(it.key());
-                const auto old = kernel->customers.value(idCust);
-                if (!old)
-                    continue;
-                auto cust = QSharedPointer<ReactarmCust>::create(*old);
-                const QJsonObject fields = it.value().toObject();
-                for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
-                    setCustField(*cust, field.key(), field.value());
-                kernel->customers.insert(idCust, cust);
-                changed.insert(cust->twid);
-            }
+            updateRecords(kernel->customers, byCust, setCustField, changed);
         });
         cache.unlock();
         if (!changed.isEmpty())
@@ -308,18 +317,7 @@ void Tvrgrdweb::Link::handleEvt(quint32 evtid, const QString& key, const QJsonVa
         QSet<ReactarmDeviceTwid> changed;
         cache.lockWrite();
         eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byDevice) {
-            for (auto it = byDevice.constBegin(); it != byDevice.constEnd(); ++it) {
-                const int idDevice = json::keyInt(it.key());
-                const auto old = kernel->devices.value(idDevice);
-                if (!old)
-                    continue;
-                auto device = QSharedPointer<ReactarmDevice>::create(*old);
-                const QJsonObject fields = it.value().toObject();
-                for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
-                    setDeviceField(*device, field.key(), field.value());
-                kernel->devices.insert(idDevice, device);
-                changed.insert(device->twid);
-            }
+            updateRecords(kernel->devices, byDevice, setDeviceField, changed);
         });
         cache.unlock();
         if (!changed.isEmpty())
