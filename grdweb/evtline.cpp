@@ -75,19 +75,27 @@ velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::loopResponse(QNetwork
     return failed();
 }
 
-velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::loginAnswer(QNetworkReply* reply)
+QByteArray Tvrgrdweb::Link::EvtLine::jsonBody(QNetworkReply* reply, const QString& path) const
 {
-    const QString& path = link->pathAuth;
     const QByteArray body = reply->readAll();
     if (body.size() < 1) {
         log(false) << path << "empty";
-        return failed();
+        return QByteArray();
     }
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (!contentType.contains(jsonType)) {
         log(false) << path << "wrong content-type" << contentType;
-        return failed();
+        return QByteArray();
     }
+    return body;
+}
+
+velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::loginAnswer(QNetworkReply* reply)
+{
+    const QString& path = link->pathAuth;
+    const QByteArray body = jsonBody(reply, path);
+    if (body.isEmpty())
+        return failed();
     const QJsonDocument document = QJsonDocument::fromJson(body);
     const QJsonObject answer = document.object();
     const QString viewid = velmor::utils::json::toText(answer.value(QStringLiteral("viewid")));
@@ -108,16 +116,9 @@ velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::loginAnswer(QNetworkR
 velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::eventAnswer(QNetworkReply* reply)
 {
     const QString& path = link->pathEvt;
-    const QByteArray body = reply->readAll();
-    if (body.size() < 1) {
-        log(false) << path << "empty";
+    const QByteArray body = jsonBody(reply, path);
+    if (body.isEmpty())
         return run;
-    }
-    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (!contentType.contains(jsonType)) {
-        log(false) << path << "wrong content-type" << contentType;
-        return run;
-    }
     try {
         QJsonObject batch = QJsonDocument::fromJson(body).object();
         const quint32 evtid = Tvrgrdweb::Link::nextGenid();

@@ -25,6 +25,9 @@ protected:
 
 private:
     QDebug log(bool trace) const;
+    // The body of an answer to `path`; empty, with the reason logged, when
+    // there is none or it is not JSON.
+    QByteArray jsonBody(QNetworkReply* reply, const QString& path) const;
     LoopState loginAnswer(QNetworkReply* reply);
     LoopState eventAnswer(QNetworkReply* reply);
     LoopState failed();
