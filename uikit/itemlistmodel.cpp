@@ -243,7 +243,7 @@ void ItemListModel::setCheckIds(const QSet<int>& ids)
     endResetModel();
 }
 
-void ItemListModel::recheck(const std::function<bool(int, bool)>& fn)
+void ItemListModel::checkIf(const std::function<bool(int, bool)>& fn)
 {
     if (rows.isEmpty())
         return;
@@ -253,24 +253,19 @@ void ItemListModel::recheck(const std::function<bool(int, bool)>& fn)
     endResetModel();
 }
 
-void ItemListModel::checkIf(const std::function<bool(int, bool)>& fn)
-{
-    recheck(fn);
-}
-
 void ItemListModel::checkAll()
 {
-    recheck([](int, bool) { return true; });
+    checkIf([](int, bool) { return true; });
 }
 
 void ItemListModel::checkNone()
 {
-    recheck([](int, bool) { return false; });
+    checkIf([](int, bool) { return false; });
 }
 
 void ItemListModel::checkInvert()
 {
-    recheck([](int, bool checked) { return !checked; });
+    checkIf([](int, bool checked) { return !checked; });
 }
 
 void ItemListModel::onInserted()

@@ -67,7 +67,8 @@ public:
     QList<QPair<int, QString>> getChecks() const;
     QSet<int> getCheckIds() const;
     void setCheckIds(const QSet<int>& ids);
-    // Each row's flag becomes fn(id, current flag).
+    // Each row's flag becomes fn(id, current flag), in one model reset;
+    // nothing at all on an empty model.
     void checkIf(const std::function<bool(int id, bool checked)>& fn);
     void checkAll();
     void checkNone();
@@ -83,8 +84,6 @@ protected:
 
 private:
     void removeRow(int row);
-    // One model reset around the new flags; nothing at all on an empty model.
-    void recheck(const std::function<bool(int id, bool checked)>& fn);
 
     QList<QPair<int, int>> rows;   // (id, sort key)
     QStringList labels;
