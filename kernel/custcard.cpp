@@ -1,5 +1,7 @@
 #include "kernel/custcard.h"
 
+#include "kernel/xmlelementstack.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStack>
@@ -242,35 +244,16 @@ done:
 
 void Custothers::read(QXmlStreamReader& reader)
 {
-    QStack<QString> stack;
-    while (!reader.atEnd() && !reader.hasError()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            stack.push(reader.name().toString());
-            break;
-        case QXmlStreamReader::EndElement:
-            if (!stack.isEmpty() && stack.top() == reader.name())
-                stack.pop();
-            break;
-        case QXmlStreamReader::Characters: {
-            if (stack.isEmpty())
-                break;
-            const QString& top = stack.top();
-            const QString text = reader.text().toString();
-            if (top == QLatin1String("CustId")) {
-                idcust = text.toInt();
-                break;
-            }
-            for (int i = 0; i < 5; ++i) {
-                if (top == QStringLiteral("fnOther%1").arg(i + 1))
-                    names[i] = text;
-                else if (top == QStringLiteral("OTHER%1").arg(i + 1))
-                    values[i] = text;
-            }
-            break;
+    XmlElementStack(reader).readToEnd([this](const QString& top, const QString& text) {
+        if (top == QLatin1String("CustId")) {
+            idcust = text.toInt();
+            return;
         }
-        default:
-            break;
+        for (int i = 0; i < 5; ++i) {
+            if (top == QStringLiteral("fnOther%1").arg(i + 1))
+                names[i] = text;
+            else if (top == QStringLiteral("OTHER%1").arg(i + 1))
+                values[i] = text;
         }
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "kernel/devanswers.h"
 
 #include "core/xml.h"
+#include "kernel/xmlelementstack.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
-#include <QStack>
 #include <QXmlStreamReader>
 
 using velmor::tvra::ComDevItem;
@@ -36,47 +36,14 @@ Devanswers::Objcmds Devanswers::objcmds(const QString& text)
 {
     Objcmds result;
     QMap<int, quint32> modules;
-    QStack<QString> open;
     bool inParam = false;
     QString label, num, length, mode;
     bool hasLabel = false, hasNum = false, hasLength = false, hasMode = false;
     int verMajor = 0, verMinor = 0, verRelease = 0;
 
     QXmlStreamReader reader(text.trimmed());
-    while (!reader.atEnd() && !reader.hasError()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            open.push(reader.name().toString());
-            if (open.top() == QLatin1String("PARAM")) {
-                inParam = true;
-                label.clear(), num.clear(), length.clear(), mode.clear();
-                hasLabel = hasNum = hasLength = hasMode = false;
-                verMajor = verMinor = verRelease = 0;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (!open.isEmpty())
-                open.pop();
-            if (reader.name() == QLatin1String("PARAM") && inParam) {
-                inParam = false;
-                if (hasLabel && hasNum && hasLength && hasMode) {
-                    auto cmd = SharedObjcmd::create();
-                    cmd->label = label;
-                    cmd->number = number(num, 0);
-                    cmd->length = number(length, 0);
-                    cmd->setModeadd(qint16(number(mode, 0)));
-                    cmd->minvermajor = verMajor;
-                    cmd->minverminor = verMinor;
-                    cmd->minverrelease = verRelease;
-                    result.cmds.append(cmd);
-                }
-            }
-            break;
-        case QXmlStreamReader::Characters: {
-            if (open.isEmpty())
-                break;
-            const QString& name = open.top();
-            const QString value = reader.text().toString();
+    XmlElementStack(reader).readToEnd(
+        [&](const QString& name, const QString& value) {
             if (name == QLatin1String("DEV_ID")) {
                 result.idobj = number(value, -1);
             } else if (name == QLatin1String("UKTMODULESPARAMS")) {
@@ -105,12 +72,31 @@ Devanswers::Objcmds Devanswers::objcmds(const QString& text)
                 else if (name == QLatin1String("MIN_VER_RELEASE"))
                     verRelease = number(value, 0);
             }
-            break;
-        }
-        default:
-            break;
-        }
-    }
+        },
+        [&](const QString& name) {
+            if (name == QLatin1String("PARAM")) {
+                inParam = true;
+                label.clear(), num.clear(), length.clear(), mode.clear();
+                hasLabel = hasNum = hasLength = hasMode = false;
+                verMajor = verMinor = verRelease = 0;
+            }
+        },
+        [&](const QString& name) {
+            if (name == QLatin1String("PARAM") && inParam) {
+                inParam = false;
+                if (hasLabel && hasNum && hasLength && hasMode) {
+                    auto cmd = SharedObjcmd::create();
+                    cmd->label = label;
+                    cmd->number = number(num, 0);
+                    cmd->length = number(length, 0);
+                    cmd->setModeadd(qint16(number(mode, 0)));
+                    cmd->minvermajor = verMajor;
+                    cmd->minverminor = verMinor;
+                    cmd->minverrelease = verRelease;
+                    result.cmds.append(cmd);
+                }
+            }
+        });
 
     if (result.idobj < 0)
         return Objcmds();
@@ -213,29 +199,13 @@ Devanswers::Firmwares Devanswers::firmwares(const QString& text)
 {
     static const QRegularExpression fwName(QStringLiteral("^FW_(\\d+)$"));
     Firmwares result;
-    QStack<QString> open;
     QXmlStreamReader reader(text.trimmed());
-    while (!reader.atEnd() && !reader.hasError()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            open.push(reader.name().toString());
-            break;
-        case QXmlStreamReader::EndElement:
-            if (!open.isEmpty())
-                open.pop();
-            break;
-        case QXmlStreamReader::Characters:
-            if (open.isEmpty())
-                break;
-            if (open.top() == QLatin1String("ObjId"))
-                result.idobj = number(reader.text().toString(), -1);
-            else if (fwName.match(open.top()).hasMatch())
-                result.files.append(reader.text().toString());
-            break;
-        default:
-            break;
-        }
-    }
+    XmlElementStack(reader).readToEnd([&](const QString& name, const QString& value) {
+        if (name == QLatin1String("ObjId"))
+            result.idobj = number(value, -1);
+        else if (fwName.match(name).hasMatch())
+            result.files.append(value);
+    });
     return result;
 }
 

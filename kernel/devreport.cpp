@@ -2,10 +2,10 @@
 
 #include "core/eventcode.h"
 #include "core/utils.h"
+#include "kernel/xmlelementstack.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -30,39 +30,21 @@ QString callResult(int value)
 
 void Devreport::read(QXmlStreamReader& reader)
 {
-    QStringList path;
-    while (!reader.atEnd() && !reader.hasError()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            path.append(reader.name().toString());
-            break;
-        case QXmlStreamReader::EndElement:
-            if (!path.isEmpty() && path.last() == reader.name())
-                path.removeLast();
-            break;
-        case QXmlStreamReader::Characters: {
-            if (path.isEmpty())
-                break;
-            const QString& name = path.last();
-            const QString text = reader.text().toString();
-            bool ok = false;
-            if (name == QLatin1String("DeviceId")) {
-                const int id = text.toInt(&ok);
-                idobj = ok ? id : -1;
-            } else if (name == QLatin1String("ParamNumber")) {
-                const int n = text.toInt(&ok);
-                number = ok ? n : -1;
-            } else if (name == QLatin1String("ParamValue")) {
-                value = text;
-            } else if (name != QLatin1String("Result") && name != QLatin1String("Param1")) {
-                params.insert(path.join(QLatin1Char('>')), text);
-            }
-            break;
+    XmlElementStack elements(reader);
+    elements.readToEnd([&](const QString& name, const QString& text) {
+        bool ok = false;
+        if (name == QLatin1String("DeviceId")) {
+            const int id = text.toInt(&ok);
+            idobj = ok ? id : -1;
+        } else if (name == QLatin1String("ParamNumber")) {
+            const int n = text.toInt(&ok);
+            number = ok ? n : -1;
+        } else if (name == QLatin1String("ParamValue")) {
+            value = text;
+        } else if (name != QLatin1String("Result") && name != QLatin1String("Param1")) {
+            params.insert(elements.path(QLatin1Char('>')), text);
         }
-        default:
-            break;
-        }
-    }
+    });
 }
 
 int Devreport::paramNumber(const QString& key, int failed) const

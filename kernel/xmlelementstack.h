@@ -2,6 +2,7 @@
 
 #include <QStack>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 // The element stack with which the handlers of the Kernel's XML events read
@@ -58,6 +59,8 @@ public:
     // The outermost open element (the first pushed that is still open);
     // empty when none is open.
     QString outermost() const { return stack.isEmpty() ? QString() : stack.first(); }
+    // The names of the open elements, outermost first, joined by `separator`.
+    QString path(QChar separator) const { return QStringList(stack.toList()).join(separator); }
 
 private:
     QXmlStreamReader& reader;
