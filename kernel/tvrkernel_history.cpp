@@ -131,7 +131,7 @@ bool Tvrkernel::Link::dispatchAlarmBulk(QLinxMsg* msg)
     }
 }
 
-bool Tvrkernel::Link::checkAlarmGuard(QLinxMsg* msg)
+bool Tvrkernel::Link::checkBodyGuard(QLinxMsg* msg)
 {
     if (msg->getInt(-1, QStringLiteral("size")) != msg->bodySize()) {
         qCritical().noquote() << kernel << this << static_cast<void*>(msg) << "wrong len";
@@ -152,7 +152,7 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
 {
     msg->decompress();
     const bool guarded = msg->code() == 1340;
-    if (guarded && !checkAlarmGuard(msg))
+    if (guarded && !checkBodyGuard(msg))
         return;
     const int flags = AlarmWithdrawable | (guarded ? AlarmPotShift : 0);
     auto work = std::make_unique<Alarmkrn>();
@@ -167,7 +167,7 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
 void Tvrkernel::Link::bulkAlarmChanges(QLinxMsg* msg)
 {
     msg->decompress();
-    if (!checkAlarmGuard(msg))
+    if (!checkBodyGuard(msg))
         return;
     const int removals = msg->getShort(0, QStringLiteral("count_rem"));
     const int additions = msg->getShort(0, QStringLiteral("count_add"));

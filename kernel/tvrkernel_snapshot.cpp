@@ -351,17 +351,8 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleStates(QLinxMsg* msg)
 {
-    if (msg->getInt(-1, QStringLiteral("size")) != msg->bodySize()) {
-        qCritical().noquote() << kernel << static_cast<QObject*>(this) << msg->toString() << "wrong len";
+    if (!checkBodyGuard(msg))
         return;
-    }
-    const unsigned int crc = msg->getUint(0, QStringLiteral("crc"));
-    msg->back(4);
-    if (msg->CRC32(true) != crc) {
-        qCritical().noquote() << kernel << static_cast<QObject*>(this) << msg->toString() << "wrong crc";
-        return;
-    }
-    msg->skip(4);
     const int countObj = msg->getShort(0, QStringLiteral("count_obj"));
     const int countCust = msg->getShort(0, QStringLiteral("count_cust"));
 

@@ -232,8 +232,8 @@ private:
     void bulkObjEvents(velmor::tvra::QLinxMsg* msg);             // 1327
     void bulkHistory(velmor::tvra::QLinxMsg* msg);               // 1357
     void bulkArchiveHistory(velmor::tvra::QLinxMsg* msg);        // 16387
-    // The size and CRC guard of 1338 and 1340, logging what fails.
-    bool checkAlarmGuard(velmor::tvra::QLinxMsg* msg);
+    // The size and CRC guard of 1338, 1340 and 1354, logging what fails.
+    bool checkBodyGuard(velmor::tvra::QLinxMsg* msg);
     // What an alarm record may ask beyond validity and the operator's ranges.
     enum AlarmCheck {
         AlarmWithdrawable = 0x1, // the withdrawn flag removes the alarm
