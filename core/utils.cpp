@@ -39,6 +39,13 @@ bool var2bool(QVariant const& v, bool def)
     return v.isValid() ? v.toBool() : def;
 }
 
+int str2int(QString const& s, int def)
+{
+    bool ok = false;
+    const int value = s.toInt(&ok);
+    return ok ? value : def;
+}
+
 namespace numop {
 
 qint64 concat(int high, int low)

@@ -15,6 +15,9 @@ unsigned var2uint(QVariant const& v, unsigned def);
 short var2short(QVariant const& v, short def);
 QString var2str(QVariant const& v, QString const& def);
 bool var2bool(QVariant const& v, bool def);
+// The decimal number of a text, or def when the text is not one or does not
+// fit an int (QVariant would wrap such a number instead).
+int str2int(QString const& s, int def);
 
 namespace numop {
 

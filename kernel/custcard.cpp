@@ -1,5 +1,6 @@
 #include "kernel/custcard.h"
 
+#include "core/utils.h"
 #include "kernel/xmlelementstack.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 using velmor::tvra::Tzrec;
 using velmor::tvra::TzrecInterval;
 using velmor::tvra::Xoinfo;
+using velmor::utils::str2int;
 
 namespace {
 
@@ -215,13 +217,9 @@ void Custcard::read(QXmlStreamReader& reader, bool premises, bool showKeys)
                 }
             } else if (stack.size() > 1) {
                 if (group == stateGroup && top == QStringLiteral("Карточки")) {
-                    bool ok = false;
-                    const int value = text.toInt(&ok);
-                    cardstatus = ok ? value : -1;
+                    cardstatus = str2int(text, -1);
                 } else if (group == stateGroup && top == QStringLiteral("Расширенное")) {
-                    bool ok = false;
-                    const int value = text.toInt(&ok);
-                    cardstatusext = ok ? value : -1;
+                    cardstatusext = str2int(text, -1);
                 } else if (group == stateGroup && top == QStringLiteral("Охрана")) {
                     bool ok = false;
                     const int value = text.toInt(&ok);

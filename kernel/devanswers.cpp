@@ -1,5 +1,6 @@
 #include "kernel/devanswers.h"
 
+#include "core/utils.h"
 #include "core/xml.h"
 #include "kernel/xmlelementstack.h"
 
@@ -14,20 +15,13 @@
 using velmor::tvra::ComDevItem;
 using velmor::tvra::ReserveComDevList;
 namespace linemark = velmor::tvra::linemark;
+using velmor::utils::str2int;
 
 namespace {
 
 QString trText(const char* text)
 {
     return QCoreApplication::translate("Tvrkernel::Link", text);
-}
-
-// The decimal number of a text, or `failed` when it is not one.
-int number(const QString& text, int failed)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? value : failed;
 }
 
 } // namespace
@@ -45,7 +39,7 @@ Devanswers::Objcmds Devanswers::objcmds(const QString& text)
     XmlElementStack(reader).readToEnd(
         [&](const QString& name, const QString& value) {
             if (name == QLatin1String("DEV_ID")) {
-                result.idobj = number(value, -1);
+                result.idobj = str2int(value, -1);
             } else if (name == QLatin1String("UKTMODULESPARAMS")) {
                 const QJsonValue list =
                     QJsonDocument::fromJson(value.toUtf8()).object().value(QStringLiteral("ModuleParams"));
@@ -66,11 +60,11 @@ Devanswers::Objcmds Devanswers::objcmds(const QString& text)
                 else if (name == QLatin1String("CMD_MODE_ADD"))
                     mode = value, hasMode = true;
                 else if (name == QLatin1String("MIN_VER_MAJOR"))
-                    verMajor = number(value, 0);
+                    verMajor = str2int(value, 0);
                 else if (name == QLatin1String("MIN_VER_MINOR"))
-                    verMinor = number(value, 0);
+                    verMinor = str2int(value, 0);
                 else if (name == QLatin1String("MIN_VER_RELEASE"))
-                    verRelease = number(value, 0);
+                    verRelease = str2int(value, 0);
             }
         },
         [&](const QString& name) {
@@ -87,9 +81,9 @@ Devanswers::Objcmds Devanswers::objcmds(const QString& text)
                 if (hasLabel && hasNum && hasLength && hasMode) {
                     auto cmd = SharedObjcmd::create();
                     cmd->label = label;
-                    cmd->number = number(num, 0);
-                    cmd->length = number(length, 0);
-                    cmd->setModeadd(qint16(number(mode, 0)));
+                    cmd->number = str2int(num, 0);
+                    cmd->length = str2int(length, 0);
+                    cmd->setModeadd(qint16(str2int(mode, 0)));
                     cmd->minvermajor = verMajor;
                     cmd->minverminor = verMinor;
                     cmd->minverrelease = verRelease;
@@ -132,11 +126,11 @@ ReserveComDevList Devanswers::reserveChannels(const QString& body)
                 break;
             const QString value = reader.text().toString();
             if (element == QLatin1String("ObjId")) {
-                list.objId = number(value, -1);
+                list.objId = str2int(value, -1);
             } else if (element == QLatin1String("RDL_State")) {
-                list.rdlState = number(value, -1);
+                list.rdlState = str2int(value, -1);
             } else if (element == QLatin1String("CurDevChn")) {
-                list.curDevChn = number(value, -1);
+                list.curDevChn = str2int(value, -1);
             } else if (element == QLatin1String("CurDevChn_Changed")) {
                 if (!value.trimmed().isEmpty())
                     list.curDevChnChanged = value.trimmed();
@@ -144,7 +138,7 @@ ReserveComDevList Devanswers::reserveChannels(const QString& body)
                 if (!value.trimmed().isEmpty())
                     list.lastDevActivity = value.trimmed();
             } else if (element == QLatin1String("ComDevCount")) {
-                list.comDevCount = number(value, 0);
+                list.comDevCount = str2int(value, 0);
                 if (list.comDevCount >= 1 && list.items.isEmpty()) {
                     ComDevItem first;
                     first.num = 1, first.id = first.state = first.kstate = -1;
@@ -154,7 +148,7 @@ ReserveComDevList Devanswers::reserveChannels(const QString& body)
             } else if (element == QLatin1String("UserModes")) {
                 list.userModes = value.trimmed();
             } else if (element == QLatin1String("DEV_CHN_PPRIORITY")) {
-                list.devChnPriority = unsigned(number(value, 0));
+                list.devChnPriority = unsigned(str2int(value, 0));
             } else if (element.size() > 6 && element.at(6).isDigit() && current > 0) {
                 const int n = element.at(6).digitValue();
                 if (n == current + 1 && n <= list.comDevCount) {
@@ -170,7 +164,7 @@ ReserveComDevList Devanswers::reserveChannels(const QString& body)
                 ComDevItem& item = list.items[n - 1];
                 const QString prefix = QStringLiteral("ComDev%1_").arg(n);
                 if (element == prefix + QLatin1String("Id")) {
-                    item.id = number(value, -1);
+                    item.id = str2int(value, -1);
                 } else if (element == prefix + QLatin1String("Name")) {
                     item.name = value;
                     if (item.name.contains(mark)) {
@@ -178,9 +172,9 @@ ReserveComDevList Devanswers::reserveChannels(const QString& body)
                         item.name.remove(mark);
                     }
                 } else if (element == prefix + QLatin1String("State")) {
-                    item.state = number(value, -1);
+                    item.state = str2int(value, -1);
                 } else if (element == prefix + QLatin1String("KState")) {
-                    item.kstate = number(value, -1);
+                    item.kstate = str2int(value, -1);
                 } else if (element == prefix + QLatin1String("Changed")) {
                     if (!value.isEmpty())
                         item.changed = value;
@@ -202,7 +196,7 @@ Devanswers::Firmwares Devanswers::firmwares(const QString& text)
     QXmlStreamReader reader(text.trimmed());
     XmlElementStack(reader).readToEnd([&](const QString& name, const QString& value) {
         if (name == QLatin1String("ObjId"))
-            result.idobj = number(value, -1);
+            result.idobj = str2int(value, -1);
         else if (fwName.match(name).hasMatch())
             result.files.append(value);
     });
@@ -223,7 +217,7 @@ Devanswers::TerminalLine Devanswers::terminalProgress(const QString& body)
     const QString data = getNode(text, QStringLiteral("DATA"));
     const QString loaded = getNode(data, QStringLiteral("LOADED"));
     const QString total = getNode(data, QStringLiteral("TOTAL"));
-    const int mark = number(getNode(text, QStringLiteral("LINE_MARK")), -1);
+    const int mark = str2int(getNode(text, QStringLiteral("LINE_MARK")), -1);
 
     if (!loaded.isEmpty() && !total.isEmpty()) {
         const double loadedValue = loaded.toDouble();
@@ -266,15 +260,15 @@ Devanswers::TerminalLine Devanswers::firmwareProgress(const QString& text)
         case QXmlStreamReader::Characters: {
             const QString value = reader.text().toString();
             if (element == QLatin1String("ObjId"))
-                idobj = number(value, -1);
+                idobj = str2int(value, -1);
             else if (element == QLatin1String("FW"))
                 fw = value;
             else if (element == QLatin1String("Status"))
                 status = value;
             else if (element == QLatin1String("Progress"))
-                progress = number(value, -1);
+                progress = str2int(value, -1);
             else if (element == QLatin1String("StCode"))
-                stcode = number(value, -1);
+                stcode = str2int(value, -1);
             else if (element == QLatin1String("StMessage"))
                 stmessage = value;
             break;

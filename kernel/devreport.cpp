@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+using velmor::utils::str2int;
+
 namespace {
 
 QString trText(const char* text)
@@ -32,13 +34,10 @@ void Devreport::read(QXmlStreamReader& reader)
 {
     XmlElementStack elements(reader);
     elements.readToEnd([&](const QString& name, const QString& text) {
-        bool ok = false;
         if (name == QLatin1String("DeviceId")) {
-            const int id = text.toInt(&ok);
-            idobj = ok ? id : -1;
+            idobj = str2int(text, -1);
         } else if (name == QLatin1String("ParamNumber")) {
-            const int n = text.toInt(&ok);
-            number = ok ? n : -1;
+            number = str2int(text, -1);
         } else if (name == QLatin1String("ParamValue")) {
             value = text;
         } else if (name != QLatin1String("Result") && name != QLatin1String("Param1")) {
@@ -49,9 +48,7 @@ void Devreport::read(QXmlStreamReader& reader)
 
 int Devreport::paramNumber(const QString& key, int failed) const
 {
-    bool ok = false;
-    const int n = param(key).toInt(&ok);
-    return ok ? n : failed;
+    return str2int(param(key), failed);
 }
 
 QString Devreport::simPart() const

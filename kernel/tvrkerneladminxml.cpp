@@ -2,6 +2,7 @@
 // and service organisations of the technical journal, the clients connected
 // to the Kernel and the state of its archiving and replication.
 
+#include "core/utils.h"
 #include "kernel/tvrkernellink.h"
 #include "kernel/xmlelementstack.h"
 
@@ -13,15 +14,9 @@
 
 using velmor::tvra::Sinode;
 using velmor::tvra::Techman;
+using velmor::utils::str2int;
 
 namespace {
-
-int numberOr(const QString& text, int failed)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? value : failed;
-}
 
 // Seconds since 1970-01-01 UTC; invalid unless the value is at least `least`.
 QDateTime epochTime(const QStringRef& text, qint64 least)
@@ -58,13 +53,13 @@ void Tvrkernel::Link::xmlTechmans(QXmlStreamReader& reader)
             // "ID" and the name belong to whichever record was opened last;
             // each start resets its own record.
             if (top == QLatin1String("ID")) {
-                man.id = numberOr(text, -1);
+                man.id = str2int(text, -1);
                 org.id = text.toInt();
             } else if (top == QLatin1String("FIO") || top == QLatin1String("NAME")) {
                 man.fio = text;
                 org.name = text;
             } else if (top == QLatin1String("DepID")) {
-                man.iddep = numberOr(text, -1);
+                man.iddep = str2int(text, -1);
             } else if (top == QLatin1String("Dep")) {
                 man.dep = text;
             } else if (top == QLatin1String("Phone")) {

@@ -3,6 +3,7 @@
 
 #include "core/appenv.h"
 #include "core/objmodel.h"
+#include "core/utils.h"
 #include "core/zlibutils.h"
 #include "kernel/cachelock.h"
 #include "kernel/custcard.h"
@@ -18,17 +19,7 @@
 #include <memory>
 
 using velmor::tvra::QLinxMsg;
-
-namespace {
-
-int numberOr(const QString& text, int failed)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? value : failed;
-}
-
-} // namespace
+using velmor::utils::str2int;
 
 void Tvrkernel::Link::xmlCustInfo(QXmlStreamReader& reader)
 {
@@ -161,13 +152,13 @@ void Tvrkernel::Link::xmlActionResult(QXmlStreamReader& reader)
     XmlElementStack(reader).readToEnd(
         [&](const QString& top, const QString& text) {
             if (top == QLatin1String("CustId"))
-                idcust = numberOr(text, -1);
+                idcust = str2int(text, -1);
             else if (top == QLatin1String("status"))
-                state = numberOr(text, -1);
+                state = str2int(text, -1);
             else if (top == QLatin1String("statusext"))
-                extstate = numberOr(text, -1);
+                extstate = str2int(text, -1);
             else if (top == QLatin1String("Param2"))
-                param2 = numberOr(text, -1);
+                param2 = str2int(text, -1);
             else if (top == QLatin1String("Result"))
                 success = text.toUpper() == QLatin1String("GOOD");
             else if (top == QLatin1String("Psw"))
@@ -234,19 +225,19 @@ void Tvrkernel::Link::xmlLabels(QXmlStreamReader& reader, const QString& kind)
     QString label;
     XmlElementStack(reader).readToEnd([&](const QString& top, const QString& text) {
         if (top == QLatin1String("id") || top == QLatin1String("id1"))
-            id = numberOr(text, -1);
+            id = str2int(text, -1);
         else if (top == QLatin1String("label"))
             label = text;
         else if (top == QLatin1String("ncntype"))
-            type = numberOr(text, -1);
+            type = str2int(text, -1);
         else if (top == QLatin1String("ncn") || top == QLatin1String("ncn1"))
-            pos = numberOr(text, -1);
+            pos = str2int(text, -1);
         else if (top == QLatin1String("isactive"))
-            flags = short(numberOr(text, -1));
+            flags = short(str2int(text, -1));
         else if (top == QLatin1String("id2"))
-            id2 = numberOr(text, -1);
+            id2 = str2int(text, -1);
         else if (top == QLatin1String("ncn2"))
-            pos2 = numberOr(text, -1);
+            pos2 = str2int(text, -1);
     });
     if (kind == QLatin1String("AddLabel2Labels")) {
         if (obj::isValidId(id) && !label.isEmpty()) {
@@ -287,7 +278,7 @@ void Tvrkernel::Link::xmlDeviceReport(QXmlStreamReader& reader, const QString& k
     XmlElementStack(reader).readToEnd([&](const QString& top, const QString& text) { texts.insert(top, text); });
     const auto number = [&](const char* name, int failed) {
         const auto it = texts.constFind(QString::fromLatin1(name));
-        return it == texts.cend() ? failed : numberOr(*it, failed);
+        return it == texts.cend() ? failed : str2int(*it, failed);
     };
     if (kind == QLatin1String("DeviceActionResult")) {
         const int idobj = number("DeviceId", -1);
