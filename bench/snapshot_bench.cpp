@@ -3,12 +3,12 @@
 // 127.0.0.1 (through netcore64.so) to the connection's move to Online, beside
 // inflating the same sections with zlib alone. Prints both and their ratio.
 
-#include "core/appenv.h"
+#include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
-#include "kernel/kerneldata.h"
-#include "kernel/kernelloading.h"
-#include "kernel/kernellogin.h"
-#include "kernel/kernelsim.h"
+#include "tests/sim/kernel/kerneldata.h"
+#include "tests/sim/kernel/kernelloading.h"
+#include "tests/sim/kernel/kernellogin.h"
+#include "tests/sim/kernel/kernelsim.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // receive buffer path) and once with a plain blocking socket that parses the
 // same frames itself. Prints frames per second for both and their ratio.
 
-#include "kernel/alinx.h"
-#include "kernel/qlinx.h"
+#include "kernel/transport/alinx.h"
+#include "kernel/transport/qlinx.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 // thread never waits on the network. The password comes from --password or
 // OPDESK_DEMO_PASSWORD and is never printed.
 
-#include "core/global.h"
+#include "core/app/global.h"
 #include "kernel/tvrkernel.h"
 
 #include <QCommandLineParser>

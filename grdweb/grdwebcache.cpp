@@ -1,6 +1,6 @@
 #include "grdweb/grdwebcache.h"
 
-#include "core/domaintexts.h"
+#include "core/vocab/domaintexts.h"
 
 using namespace velmor::tvra::reactarm;
 

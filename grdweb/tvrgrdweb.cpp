@@ -6,8 +6,8 @@
 #include "grdweb/tvrgrdwebresponse_cmd_getcustinfo.h"
 #include "grdweb/tvrgrdwebresponse_cmd_gettzinfo.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
-#include "core/tdatetime.h"
-#include "kernel/recordtypes.h"
+#include "core/util/tdatetime.h"
+#include "kernel/records/recordtypes.h"
 
 #include <QDateTime>
 #include <QMetaEnum>

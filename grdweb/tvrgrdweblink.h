@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/thrsafe.h"
+#include "core/util/thrsafe.h"
 #include "grdweb/queryparameters.h"
 #include "grdweb/tvrgrdweb.h"
 

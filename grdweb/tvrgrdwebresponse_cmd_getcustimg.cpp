@@ -1,7 +1,7 @@
 #include "grdweb/tvrgrdwebresponse_cmd_getcustimg.h"
 
-#include "core/appenv.h"
-#include "core/sharedtmpfile.h"
+#include "core/app/appenv.h"
+#include "core/util/sharedtmpfile.h"
 #include "grdweb/jsonread.h"
 #include "grdweb/reactarm.h"
 #include "grdweb/tvrgrdweb.h"

@@ -1,6 +1,6 @@
 #include "grdweb/tvrgrdwebresponse_cmd_getcustinfo.h"
 
-#include "core/domaintexts.h"
+#include "core/vocab/domaintexts.h"
 #include "grdweb/jsonread.h"
 #include "grdweb/reactarm.h"
 #include "grdweb/tvrgrdweb.h"

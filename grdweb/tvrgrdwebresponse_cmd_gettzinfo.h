@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grdweb/tvrgrdwebresponse_cmd.h"
-#include "kernel/tzrec.h"
+#include "core/records/tzrec.h"
 
 #include <QDateTime>
 #include <QJsonObject>

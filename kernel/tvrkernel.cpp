@@ -1,12 +1,12 @@
 #include "kernel/tvrkernel.h"
 
-#include "core/domaintexts.h"
-#include "core/objmodel.h"
-#include "core/profilemanager.h"
-#include "kernel/cachelock.h"
-#include "kernel/qlinxmsg.h"
-#include "kernel/recordtypes.h"
-#include "kernel/tvrkernellink.h"
+#include "core/vocab/domaintexts.h"
+#include "core/vocab/objmodel.h"
+#include "core/profile/profilemanager.h"
+#include "kernel/cache/cachelock.h"
+#include "kernel/transport/qlinxmsg.h"
+#include "kernel/records/recordtypes.h"
+#include "kernel/link/tvrkernellink.h"
 
 #include <QMetaEnum>
 #include <QMutexLocker>

@@ -5,10 +5,10 @@
 
 #include "kernel/tvrkernel.h"
 
-#include "core/objmodel.h"
-#include "kernel/cachelock.h"
-#include "uikit/dinodesmodel.h"
-#include "uikit/plaindictmodel.h"
+#include "core/vocab/objmodel.h"
+#include "kernel/cache/cachelock.h"
+#include "uikit/models/dinodesmodel.h"
+#include "uikit/models/plaindictmodel.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
-#include "core/appenv.h"
-#include "core/global.h"
-#include "core/log.h"
-#include "core/settings.h"
+#include "core/app/appenv.h"
+#include "core/app/global.h"
+#include "core/app/log.h"
+#include "core/app/settings.h"
 
 #include <QApplication>
 #include <QDebug>

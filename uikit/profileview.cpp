@@ -2,7 +2,7 @@
 // grids and windows and put it back. They live in the widget kit because they
 // use its classes and its screen check; the core library declares them and
 // never calls them itself.
-#include "core/profile.h"
+#include "core/profile/profile.h"
 
 #include "uikit/qtablegrid.h"
 #include "uikit/qtreegrid.h"

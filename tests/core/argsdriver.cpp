@@ -1,6 +1,6 @@
 // Smallest program that handles the information argument as the workstation
 // does: the test runs it and checks what it prints and how it ends.
-#include "core/appenv.h"
+#include "core/app/appenv.h"
 
 int main(int argc, char** argv)
 {

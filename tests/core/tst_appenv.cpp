@@ -1,6 +1,6 @@
-#include "core/appenv.h"
-#include "core/global.h"
-#include "core/version.h"
+#include "core/app/appenv.h"
+#include "core/app/global.h"
+#include "core/app/version.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "core/crc.h"
-#include "core/zlibutils.h"
+#include "core/util/crc.h"
+#include "core/util/zlibutils.h"
 
 #include <QtTest>
 #include <QTemporaryFile>

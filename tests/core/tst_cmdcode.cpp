@@ -1,5 +1,5 @@
-#include "core/cmdcode.h"
-#include "core/palette.h"
+#include "core/vocab/cmdcode.h"
+#include "core/vocab/palette.h"
 
 #include "coderuns.h"
 

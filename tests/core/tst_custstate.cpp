@@ -1,6 +1,6 @@
-#include "core/custrec.h"
-#include "core/custstate.h"
-#include "core/palette.h"
+#include "core/records/custrec.h"
+#include "core/vocab/custstate.h"
+#include "core/vocab/palette.h"
 
 #include "coderuns.h"
 

@@ -1,4 +1,4 @@
-#include "core/dever.h"
+#include "core/vocab/dever.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "core/domaintexts.h"
+#include "core/vocab/domaintexts.h"
 
 #include <QMetaEnum>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "core/alarmspec.h"
-#include "core/eventcode.h"
+#include "core/vocab/alarmspec.h"
+#include "core/vocab/eventcode.h"
 
 #include "coderuns.h"
 

@@ -1,4 +1,4 @@
-#include "core/fwtable.h"
+#include "core/vocab/fwtable.h"
 
 #include <QtTest>
 

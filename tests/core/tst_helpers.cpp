@@ -1,6 +1,6 @@
-#include "core/qdatetimeperiod.h"
-#include "core/tdatetime.h"
-#include "core/utils.h"
+#include "core/util/qdatetimeperiod.h"
+#include "core/util/tdatetime.h"
+#include "core/util/utils.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "core/inifile.h"
+#include "core/app/inifile.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "core/global.h"
-#include "core/log.h"
-#include "core/logfile.h"
+#include "core/app/global.h"
+#include "core/app/log.h"
+#include "core/app/logfile.h"
 
 #include <QtTest>
 

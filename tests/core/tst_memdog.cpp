@@ -1,4 +1,4 @@
-#include "core/memdog.h"
+#include "core/app/memdog.h"
 
 #include <QtTest>
 

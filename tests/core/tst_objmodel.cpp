@@ -1,5 +1,5 @@
-#include "core/objmodel.h"
-#include "core/objrec.h"
+#include "core/vocab/objmodel.h"
+#include "core/records/objrec.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "core/alarmreact.h"
-#include "core/objinfo.h"
-#include "core/objrec.h"
-#include "core/objtree.h"
+#include "core/records/alarmreact.h"
+#include "core/records/objinfo.h"
+#include "core/records/objrec.h"
+#include "core/records/objtree.h"
 
 #include <QPixmap>
 #include <QPixmapCache>

@@ -1,4 +1,4 @@
-#include "core/palette.h"
+#include "core/vocab/palette.h"
 
 #include <QtTest>
 

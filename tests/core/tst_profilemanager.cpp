@@ -1,4 +1,4 @@
-#include "core/profilemanager.h"
+#include "core/profile/profilemanager.h"
 
 #include <QSignalSpy>
 #include <QTest>

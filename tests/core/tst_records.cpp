@@ -1,8 +1,8 @@
-#include "core/custrec.h"
-#include "core/linkrec.h"
-#include "core/objrec.h"
-#include "core/personrec.h"
-#include "core/shorttext.h"
+#include "core/records/custrec.h"
+#include "core/records/linkrec.h"
+#include "core/records/objrec.h"
+#include "core/records/personrec.h"
+#include "core/util/shorttext.h"
 
 #include <QTextCodec>
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "core/inifile.h"
-#include "core/settings.h"
+#include "core/app/inifile.h"
+#include "core/app/settings.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "core/thrsafe.h"
+#include "core/util/thrsafe.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "core/global.h"
-#include "core/widgetstore.h"
+#include "core/app/global.h"
+#include "core/gui/widgetstore.h"
 
 #include <QtTest>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/xml.h"
+#include "core/util/xml.h"
 
 #include <QTest>
 #include <QXmlStreamReader>

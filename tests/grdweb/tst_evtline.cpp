@@ -3,7 +3,7 @@
 // the cache and the connection's signals.
 
 #include "grdweb/evtline.h"
-#include "grdweb/grdwebsim.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "tests/kernel/logcollector.h"

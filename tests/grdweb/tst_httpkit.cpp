@@ -1,5 +1,5 @@
-#include "core/networkaddr.h"
-#include "grdweb/grdwebsim.h"
+#include "core/app/networkaddr.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 #include "grdweb/networkresponse.h"
 #include "grdweb/networkutils.h"
 #include "grdweb/qhttploop.h"

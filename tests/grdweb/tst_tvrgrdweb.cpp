@@ -1,4 +1,4 @@
-#include "grdweb/grdwebsim.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_info.h"

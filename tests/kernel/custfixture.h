@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/custrec.h"
+#include "core/records/custrec.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/objrec.h"
+#include "core/records/objrec.h"
 
 #include <QString>
 

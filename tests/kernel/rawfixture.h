@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shorttext.h"
+#include "core/util/shorttext.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "kernel/alarmcache.h"
-#include "kernel/alarmpots.h"
+#include "kernel/cache/alarmcache.h"
+#include "kernel/cache/alarmpots.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "kernel/alarmreacts.h"
+#include "kernel/cache/alarmreacts.h"
 
 #include <QSignalSpy>
 #include <QtTest>

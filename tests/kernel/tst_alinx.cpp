@@ -2,10 +2,10 @@
 // on 127.0.0.1: connection, frames both ways through the shared buffer and
 // owned arrays, reconnection after the peer went away, concurrent senders.
 
-#include "kernel/alinx.h"
-#include "kernel/qlinxmsg.h"
+#include "kernel/transport/alinx.h"
+#include "kernel/transport/qlinxmsg.h"
 
-#include "kernel/kernelsim.h"
+#include "tests/sim/kernel/kernelsim.h"
 
 #include <QtTest>
 #include <QMutex>

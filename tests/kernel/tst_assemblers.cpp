@@ -1,7 +1,7 @@
 // Bulk-stream and chunked-file reassembly.
 
-#include "kernel/assbuffer.h"
-#include "kernel/assfile.h"
+#include "kernel/transport/assbuffer.h"
+#include "kernel/transport/assfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

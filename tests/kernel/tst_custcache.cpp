@@ -1,7 +1,7 @@
-#include "kernel/cachelock.h"
-#include "kernel/custcache.h"
-#include "kernel/linkcache.h"
-#include "kernel/personcache.h"
+#include "kernel/cache/cachelock.h"
+#include "kernel/cache/custcache.h"
+#include "kernel/cache/linkcache.h"
+#include "kernel/cache/personcache.h"
 
 #include "custfixture.h"
 

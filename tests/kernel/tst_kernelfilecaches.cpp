@@ -1,7 +1,7 @@
-#include "kernel/custdiaps.h"
-#include "kernel/custimgcache.h"
-#include "kernel/schemepackcache.h"
-#include "kernel/xophotocache.h"
+#include "kernel/cache/custdiaps.h"
+#include "kernel/cache/custimgcache.h"
+#include "kernel/cache/schemepackcache.h"
+#include "kernel/cache/xophotocache.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "kernel/cachelock.h"
+#include "kernel/cache/cachelock.h"
 #include "kernel/tvrkernel.h"
 
 #include "custfixture.h"

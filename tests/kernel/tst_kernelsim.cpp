@@ -1,8 +1,8 @@
 // Smoke test of the Kernel simulator over a plain socket: frames both ways,
 // a dropped and renewed connection, and a scenario played to its end.
 
-#include "kernel/kernelscript.h"
-#include "kernel/kernelsim.h"
+#include "tests/sim/kernel/kernelscript.h"
+#include "tests/sim/kernel/kernelsim.h"
 
 #include <QTcpSocket>
 #include <QtEndian>

@@ -1,5 +1,5 @@
-#include "kernel/cachelock.h"
-#include "kernel/objcache.h"
+#include "kernel/cache/cachelock.h"
+#include "kernel/cache/objcache.h"
 #include "objfixture.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "kernel/cachelock.h"
+#include "kernel/cache/cachelock.h"
 #include "kernel/tvrkernel.h"
 #include "objfixture.h"
-#include "uikit/dinodesmodel.h"
-#include "uikit/plaindictmodel.h"
+#include "uikit/models/dinodesmodel.h"
+#include "uikit/models/plaindictmodel.h"
 
 #include <QtTest>
 

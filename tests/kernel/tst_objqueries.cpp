@@ -1,7 +1,7 @@
-#include "kernel/objcache.h"
+#include "kernel/cache/objcache.h"
 #include "objfixture.h"
-#include "uikit/dinodesmodel.h"
-#include "uikit/plaindictmodel.h"
+#include "uikit/models/dinodesmodel.h"
+#include "uikit/models/plaindictmodel.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "kernel/cachelock.h"
-#include "kernel/objcache.h"
-#include "kernel/objwalk.h"
+#include "kernel/cache/cachelock.h"
+#include "kernel/cache/objcache.h"
+#include "kernel/cache/objwalk.h"
 
-#include "core/objtree.h"
+#include "core/records/objtree.h"
 
 #include "objfixture.h"
 

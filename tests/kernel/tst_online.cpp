@@ -2,13 +2,13 @@
 // simulator on 127.0.0.1: login, rights, the loading requests, the snapshot
 // that makes it Online, then the updates and bulk bodies that change its caches.
 
-#include "core/appenv.h"
+#include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
-#include "kernel/tvrkernellink.h"
-#include "kernel/kerneldata.h"
-#include "kernel/kernelloading.h"
-#include "kernel/kernellogin.h"
-#include "kernel/kernelsim.h"
+#include "kernel/link/tvrkernellink.h"
+#include "tests/sim/kernel/kerneldata.h"
+#include "tests/sim/kernel/kernelloading.h"
+#include "tests/sim/kernel/kernellogin.h"
+#include "tests/sim/kernel/kernelsim.h"
 
 #include "logcollector.h"
 

@@ -1,11 +1,11 @@
 // The link client end to end: netcore64.so carries the frames between the
 // client and the Kernel simulator on 127.0.0.1.
 
-#include "core/appenv.h"
+#include "core/app/appenv.h"
 #include "logcollector.h"
-#include "kernel/qlinxclient.h"
-#include "kernel/qlinxmsg.h"
-#include "kernel/kernelsim.h"
+#include "kernel/transport/qlinxclient.h"
+#include "kernel/transport/qlinxmsg.h"
+#include "tests/sim/kernel/kernelsim.h"
 
 #include <QMutex>
 #include <QSemaphore>

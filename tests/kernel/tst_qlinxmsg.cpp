@@ -1,6 +1,6 @@
-#include "kernel/qlinxmsg.h"
+#include "kernel/transport/qlinxmsg.h"
 
-#include "core/tdatetime.h"
+#include "core/util/tdatetime.h"
 
 #include <QtTest>
 #include <QBuffer>

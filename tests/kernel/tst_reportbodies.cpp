@@ -4,12 +4,12 @@
 // reads them and emits the signals that receivers on this (the GUI) thread
 // take queued.
 
-#include "core/personrec.h"
-#include "core/qdatetimeperiod.h"
-#include "kernel/kerneladmin.h"
-#include "kernel/kerneljournal.h"
-#include "kernel/kernelreports.h"
-#include "kernel/kernelsim.h"
+#include "core/records/personrec.h"
+#include "core/util/qdatetimeperiod.h"
+#include "tests/sim/kernel/kerneladmin.h"
+#include "tests/sim/kernel/kerneljournal.h"
+#include "tests/sim/kernel/kernelreports.h"
+#include "tests/sim/kernel/kernelsim.h"
 #include "kernel/tvrkernel.h"
 
 #include "logcollector.h"

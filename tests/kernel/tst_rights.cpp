@@ -1,8 +1,8 @@
-#include "kernel/cachelock.h"
-#include "kernel/historyconfig.h"
-#include "kernel/othfields.h"
-#include "kernel/params.h"
-#include "kernel/rights.h"
+#include "kernel/cache/cachelock.h"
+#include "kernel/cache/historyconfig.h"
+#include "kernel/cache/othfields.h"
+#include "kernel/cache/params.h"
+#include "kernel/cache/rights.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 
 #include "answerfixture.h"
 #include "connectionfixture.h"
-#include "kernel/kerneladmin.h"
+#include "tests/sim/kernel/kerneladmin.h"
 #include "kernel/tvrkernel.h"
 
 #include <QtTest>

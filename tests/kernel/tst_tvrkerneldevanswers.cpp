@@ -3,12 +3,12 @@
 // the connection's signals, caches and log are checked. Also the end of a key
 // holder's photo stream, which the simulator sends for a photo request.
 
-#include "core/custrec.h"
-#include "core/tdatetime.h"
-#include "kernel/kernelanswers.h"
-#include "kernel/kerneldeviceanswers.h"
-#include "kernel/kernelevent.h"
-#include "kernel/recordtypes.h"
+#include "core/records/custrec.h"
+#include "core/util/tdatetime.h"
+#include "tests/sim/kernel/kernelanswers.h"
+#include "tests/sim/kernel/kerneldeviceanswers.h"
+#include "tests/sim/kernel/kernelevent.h"
+#include "kernel/records/recordtypes.h"
 #include "kernel/tvrkernel.h"
 
 #include "connectionfixture.h"

@@ -3,9 +3,9 @@
 // the Kernel simulator.
 
 #include "connectionfixture.h"
-#include "core/profilemanager.h"
+#include "core/profile/profilemanager.h"
 #include "logcollector.h"
-#include "kernel/tvrkernellink.h"
+#include "kernel/link/tvrkernellink.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 
 #include "connectionfixture.h"
 #include "logcollector.h"
-#include "kernel/kernelevent.h"
-#include "kernel/tvrkernellink.h"
+#include "tests/sim/kernel/kernelevent.h"
+#include "kernel/link/tvrkernellink.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "connectionfixture.h"
 #include "logcollector.h"
-#include "kernel/tvrkernellink.h"
+#include "kernel/link/tvrkernellink.h"
 
 #include <QRegularExpression>
 #include <QtTest>

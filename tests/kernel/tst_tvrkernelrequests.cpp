@@ -2,9 +2,9 @@
 // requests of a Kernel connection, checked byte by byte at the Kernel
 // simulator over a real socket on 127.0.0.1.
 
-#include "core/personrec.h"
-#include "kernel/cachelock.h"
-#include "kernel/custdiap.h"
+#include "core/records/personrec.h"
+#include "kernel/cache/cachelock.h"
+#include "kernel/records/custdiap.h"
 #include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kernelframe.h"

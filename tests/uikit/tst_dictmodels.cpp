@@ -1,7 +1,7 @@
-#include "core/xml.h"
-#include "uikit/dictmodel.h"
-#include "uikit/dinodesmodel.h"
-#include "uikit/plaindictmodel.h"
+#include "core/util/xml.h"
+#include "uikit/models/dictmodel.h"
+#include "uikit/models/dinodesmodel.h"
+#include "uikit/models/plaindictmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

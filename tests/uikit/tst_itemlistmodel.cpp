@@ -1,4 +1,4 @@
-#include "uikit/itemlistmodel.h"
+#include "uikit/models/itemlistmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

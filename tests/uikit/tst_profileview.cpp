@@ -1,4 +1,4 @@
-#include "core/profile.h"
+#include "core/profile/profile.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/tableform.h"
 #include "uikit/widgethelpers.h"

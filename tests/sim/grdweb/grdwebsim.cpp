@@ -1,4 +1,4 @@
-#include "grdweb/grdwebsim.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 
 #include <httplib.h>
 

@@ -2,7 +2,7 @@
 //   grdwebsim [port] [login] [password]
 // It serves until the process is ended; polls without queued events are
 // answered with an empty batch when their timeout passes.
-#include "grdweb/grdwebsim.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

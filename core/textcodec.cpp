@@ -1,9 +1,0 @@
-#include "core/textcodec.h"
-
-#include <QTextCodec>
-
-namespace velmor::tvra {
-
-QTextCodec* const textCodec = QTextCodec::codecForName("Windows-1251");
-
-} // namespace velmor::tvra

@@ -1,0 +1,26 @@
+#include "core/util/shorttext.h"
+
+#include "core/util/textcodec.h"
+
+#include <QTextCodec>
+
+namespace velmor::tvra {
+
+QString decode1251(const char* bytes, int count)
+{
+    if (count <= 0)
+        return QString(QLatin1String(""));
+    // One converter state per thread: without one, every call opens and
+    // closes a converter of the code page, which costs more than a short text
+    // itself. Windows-1251 has no multi-byte sequences, so the state carries
+    // nothing over from one text to the next.
+    thread_local QTextCodec::ConverterState state;
+    return textCodec->toUnicode(bytes, count, &state);
+}
+
+QByteArray encode1251(const QString& text)
+{
+    return textCodec->fromUnicode(text);
+}
+
+} // namespace velmor::tvra

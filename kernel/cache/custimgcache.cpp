@@ -1,0 +1,6 @@
+#include "kernel/cache/custimgcache.h"
+
+Custimgcache::Custimgcache(QObject* parent)
+    : Tmpfilecache<uint>(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "kernel/cache/schemepackcache.h"
+
+Schemepackcache::Schemepackcache(QObject* parent)
+    : Tmpfilecache<uint>(parent)
+{
+}

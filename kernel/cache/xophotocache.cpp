@@ -1,0 +1,6 @@
+#include "kernel/cache/xophotocache.h"
+
+Xophotocache::Xophotocache(QObject* parent)
+    : Tmpfilecache<QString>(parent)
+{
+}

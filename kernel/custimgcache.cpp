@@ -1,6 +1,0 @@
-#include "kernel/custimgcache.h"
-
-Custimgcache::Custimgcache(QObject* parent)
-    : Tmpfilecache<uint>(parent)
-{
-}

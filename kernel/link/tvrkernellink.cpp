@@ -1,0 +1,455 @@
+#include "kernel/link/tvrkernellink.h"
+
+#include "core/app/appenv.h"
+#include "kernel/transport/qlinxmsg.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QXmlStreamWriter>
+
+#include <cxxabi.h>
+
+using velmor::tvra::QLinxMsg;
+
+namespace {
+
+// Fixed capacity of the user name and the password in messages 23 and 40.
+constexpr int loginFieldCapacity = 64;
+
+// The file name the catalogue names as its form.
+const char catalogueDfm[] = "opdesk.dfm";
+
+struct CatalogueAction
+{
+    const char* name;
+    const char* title;
+};
+
+struct CatalogueGroup
+{
+    const char* title;
+    std::initializer_list<CatalogueAction> actions;
+};
+
+// Every action an administrator can grant to an operator, in the order the
+// Kernel shows them. The same names come back in the rights.
+const std::initializer_list<CatalogueGroup>& catalogueGroups()
+{
+    static const std::initializer_list<CatalogueGroup> groups = {
+        {QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Команды оператора"),
+         {
+             {"action_Current_Testts", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Проверка ТС")},
+             {"action_Current_Arm", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Взять под охрану")},
+             {"action_Current_Disarm", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Снять с охраны")},
+             {"action_Current_State", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Опросить")},
+             {"action_Current_Armts", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Восстановить ТК/ПС")},
+             {"action_Current_Armbye", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Взять после ухода")},
+             {"action_Current_Testarm", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Проверка-берется")},
+             {"action_Current_Droptk", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Сброс тревоги")},
+             {"action_Current_SwitchOn", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Включить реле")},
+             {"action_Current_SwitchOnOff", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Включить на 1 сек.")},
+             {"action_Current_SwitchOffOn", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Выключить на 1 сек.")},
+             {"action_Current_SwitchOff", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Выключить реле")},
+             {"action_Current_SwitchState",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Запросить состояние реле")},
+             {"action_Current_ListChannels", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Список каналов связи")},
+             {"action_Current_GetSerialNum",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Запросить серийный номер")},
+             {"action_Current_DropSerialNum",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Очистить серийный номер")},
+             {"action_Current_RegPPCModule",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Регистрация ППК или модуля")},
+             {"action_Current_GPRSOn", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Включить GPRS")},
+             {"action_Current_GPRSOff", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Выключить GPRS")},
+             {"action_Current_GetLocation",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Запросить местоположение")},
+             {"action_Current_ShowVideocam", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Показать камеру")},
+         }},
+        {QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Действия оператора"),
+         {
+             {"action_Current_ReportOVD", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Доклад ОВД")},
+             {"action_Current_ReportPH", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Доклад ПЧ")},
+             {"action_Current_InspectResult", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Результат осмотра")},
+             {"action_Current_AlarmReason",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Причина срабатывания")},
+             {"action_Current_GuardDecision", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Решение об охране")},
+             {"action_Current_Autopsy", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Вскрытие")},
+             {"action_Current_PatrolMark", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Отметка патруля")},
+             {"action_Current_Alarm2Long",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Перевести тревогу в долговременные")},
+             {"action_Current_Alarm2LongTemp",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Временно перевести тревогу в долговременные")},
+             {"action_Current_Trouble2Alarm",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Перевести сработку в тревоги")},
+             {"action_Current_CallGZ", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Вызов ГЗ")},
+             {"action_Current_ArriveGZ", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Прибытие ГЗ")},
+             {"action_Current_CancelCallGZ", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Отбой вызова ГЗ")},
+             {"action_Current_CallReag",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Передать на реагирвоание")},
+             {"action_Current_CancelReag", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Отменить реагирование")},
+             {"action_Current_AddHistoryComment",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Добавить комментарий в историю")},
+             {"action_Current_SetCustComment",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Редактировать примечание карточки")},
+             {"action_Current_SetLongarmOn",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Устанавливать признак долговременной охраны")},
+             {"action_Current_SetLongarmOff",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Сбрасывать признак долговременной охраны")},
+             {"action_Current_SetModeTestOn",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Включать режим \"ПРОВЕРКА\"")},
+             {"action_Current_SetModeTestOn_Always",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Включать режим \"ПРОВЕРКА\" бессрочно")},
+             {"action_Current_SetModeTestOff",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Выключать режим \"ПРОВЕРКА\"")},
+         }},
+        {QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Редактирование справочников"),
+         {
+             {"action_WndDictEditor_Inspect", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Результаты осмотра")},
+             {"action_WndDictEditor_Reason", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Причины срабатывания")},
+             {"action_WndDictEditor_Desicion", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Решения об охране")},
+             {"action_WndDictEditor_Autopsy", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Типы вскрытия")},
+             {"action_WndDictEditor_Gz", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Группы задержания")},
+             {"action_WndDictEditor_GzStates",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Статусы групп задержания")},
+             {"action_WndDictEditor_Reag", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Реагирование")},
+         }},
+        {QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Настройка прибора"),
+         {
+             {"action_WndDevSetup_Commands", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Команды")},
+             {"action_WndDevSetup_Fwupd", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Обновление ПО")},
+             {"action_WndDevSetup_Confupd", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Конфигурация")},
+         }},
+        {QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Журнал заявок/Отметки техников"),
+         {
+             {"action_WndTechjoEditor_Requests",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Просматривать заявки")},
+             {"action_WndTechjoEditor_Requests_Add", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Добавить заявку")},
+             {"action_WndTechjoEditor_Requests_Upd",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Редактировать заявку")},
+             {"action_WndTechjoEditor_Requests_Del", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Удалить заявку")},
+             {"action_WndTechjoEditor_Requests_Sms",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Отправить СМС о заявке")},
+             {"action_WndTechjoEditor_Marks", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Просматривать отметки")},
+             {"action_WndTechjoEditor_Marks_Add", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Добавить отметку")},
+             {"action_WndTechjoEditor_Marks_Upd",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Редактировать отметку")},
+             {"action_WndTechjoEditor_Marks_Del", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Удалить отметку")},
+         }},
+        {QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Безопасность"),
+         {
+             {"action_Security_ShowXoKeys",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разрешить просмотр ПИН ключей")},
+         }},
+        {QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Точки прохода"),
+         {
+             {"action_Skd_PassOne",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разрешить однокр. проход в обе стороны")},
+             {"action_Skd_PassHalt", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Закрыть турникет")},
+             {"action_Skd_PassAll", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разрешить проход в обе стороны")},
+             {"action_Skd_PassRight",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разрешить однократный проход вправо")},
+             {"action_Skd_PassRightMulti",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разрешить многократный проход вправо")},
+             {"action_Skd_PassLeft",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разрешить однократный проход влево")},
+             {"action_Skd_PassLeftMulti",
+              QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разрешить многократный проход влево")},
+             {"action_Skd_Unblock", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Разблокировать")},
+             {"action_Skd_Block", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Заблокировать")},
+             {"action_Skd_Restore", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Восстановить штатный режим")},
+             {"action_Skd_LockOpen", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Открыть замок двери")},
+             {"action_Skd_LockClose", QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Закрыть замок двери")},
+         }},
+    };
+    return groups;
+}
+
+QString translated(const char* source)
+{
+    return velmor::tvra::QLinxClient::tr(source);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- assemblers
+
+QDebug Tvrkernel::Link::AssBufferWrapper::log()
+{
+    return link->log(true);
+}
+
+Tvrkernel::Link::AssCustimg::AssCustimg(Link* link)
+    : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/custimg.XXXXXX")), link(link)
+{
+}
+
+QDebug Tvrkernel::Link::AssCustimg::log()
+{
+    return link->log(true);
+}
+
+QTemporaryFile* Tvrkernel::Link::AssCustimg::put(int, unsigned int uid, Tvrkernel::CustimgType, QString& suffix,
+                                                 char const* data, unsigned long long total,
+                                                 unsigned long long pos, unsigned long long len)
+{
+    if (uid == 0)
+        return nullptr;
+    QTemporaryFile* file = AssFile<int>::put(static_cast<int>(uid), data, suffix, total, pos, len);
+    if (file)
+        file->seek(0);
+    return file;
+}
+
+Tvrkernel::Link::AssSchemepack::AssSchemepack(Link* link)
+    : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/schemepack.XXXXXX")), link(link)
+{
+}
+
+QDebug Tvrkernel::Link::AssSchemepack::log()
+{
+    return link->log(true);
+}
+
+QTemporaryFile* Tvrkernel::Link::AssSchemepack::put(int, unsigned int uid, char const* data,
+                                                    unsigned long long total, unsigned long long pos,
+                                                    unsigned long long len)
+{
+    if (uid == 0)
+        return nullptr;
+    QTemporaryFile* file = AssFile<int>::put(static_cast<int>(uid), data, QStringLiteral("plp"), total, pos, len);
+    if (file)
+        file->seek(0);
+    return file;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+const char Tvrkernel::Link::minKernelVersion[] = "3.8.3 (6)";
+
+Tvrkernel::Link::Link(Tvrkernel* owner) : QLinxClient(owner->host, owner->port, owner), kernel(owner)
+{
+    bulk = new AssBufferWrapper(this);
+    images = new AssCustimg(this);
+    schemes = new AssSchemepack(this);
+    kernel->setState(Connecting);
+    start(kernel->host, kernel->port);
+}
+
+Tvrkernel::Link::~Link()
+{
+    // No handler may run while the link's parts go.
+    stopLink();
+    kernel->setState(Offline);
+    kernel->clear();
+    delete bulk;
+    delete images;
+    delete schemes;
+}
+
+void Tvrkernel::Link::handleConnect()
+{
+    kernel->setState(Registering);
+    QLinxClient::handleConnect();
+}
+
+void Tvrkernel::Link::handleDisconnect()
+{
+    kernel->setState(Connecting);
+    kernel->clear();
+    bulk->clear();
+    images->clear();
+    schemes->clear();
+    initialEvtape.store(false);
+    QLinxClient::handleDisconnect();
+}
+
+void Tvrkernel::Link::handleSend(QLinxMsg* msg)
+{
+    if (msg->code() == 345) {
+        QMutexLocker locker(&premisesLock);
+        premisesText.clear();
+    }
+}
+
+QString Tvrkernel::Link::premises() const
+{
+    QMutexLocker locker(&premisesLock);
+    return premisesText;
+}
+
+// ---------------------------------------------------------------- login
+
+bool Tvrkernel::Link::isAuthenticated() const
+{
+    QMutexLocker locker(&loginLock);
+    return login.authenticated;
+}
+
+void Tvrkernel::Link::setAuthenticated(bool on)
+{
+    QMutexLocker locker(&loginLock);
+    login.authenticated = on;
+}
+
+Tvrkernel::Link::StoredLogin Tvrkernel::Link::storedLogin() const
+{
+    QMutexLocker locker(&loginLock);
+    return login;
+}
+
+long long Tvrkernel::Link::keyValue(const QString& key)
+{
+    bool ok = false;
+    const qulonglong value = key.toULongLong(&ok, 16);
+    return ok ? static_cast<long long>(value) : 0;
+}
+
+QString Tvrkernel::Link::catalogue()
+{
+    QString document;
+    QXmlStreamWriter writer(&document);
+    writer.setAutoFormatting(false);
+    writer.writeStartElement(QStringLiteral("TEMPLATE"));
+    writer.writeStartElement(QStringLiteral("ACTIONS"));
+    writer.writeStartElement(QStringLiteral("ActionList1"));
+    writer.writeAttribute(QStringLiteral("DFM"), QLatin1String(catalogueDfm));
+    writer.writeAttribute(QStringLiteral("AUTHOR"), velmor::tvra::buildid(velmor::tvra::OpdeskAppId));
+    writer.writeAttribute(QStringLiteral("TIMESTAMP"),
+                          QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss")));
+    for (const CatalogueGroup& group : catalogueGroups()) {
+        writer.writeStartElement(QStringLiteral("GROUP"));
+        writer.writeAttribute(QStringLiteral("TITLE"), translated(group.title));
+        for (const CatalogueAction& action : group.actions) {
+            writer.writeStartElement(QLatin1String(action.name));
+            writer.writeAttribute(QStringLiteral("TITLE"), translated(action.title));
+            writer.writeCharacters(QStringLiteral("0"));
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndElement();
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>") + document;
+}
+
+bool Tvrkernel::Link::init()
+{
+    QLinxMsg msg(20);
+    msg.putCString(catalogue(), QStringLiteral("actions"));
+    return send(&msg);
+}
+
+bool Tvrkernel::Link::auth(QString key, QString user, QString password, bool relogin, QString newPassword)
+{
+    {
+        QMutexLocker locker(&loginLock);
+        login.key = key;
+        login.user = user;
+        login.password = newPassword.isNull() ? password : newPassword;
+        login.authenticated = false;
+    }
+    QLinxMsg msg(relogin ? 40 : 23);
+    msg.putInt(QLinxClient::appId, QStringLiteral("appid"));
+    msg.putString(user, loginFieldCapacity, QStringLiteral("username"));
+    msg.putString(password, loginFieldCapacity, QLinxMsg::secret(QStringLiteral("password")));
+    msg.putInt(key.isNull() ? 0 : 1, QStringLiteral("haskey"));
+    msg.putLong(key.isNull() ? 0 : keyValue(key), QLinxMsg::secret(QStringLiteral("key")));
+    msg.putString(newPassword, false, QLinxMsg::secret(QStringLiteral("newpassword")));
+    return send(&msg);
+}
+
+bool Tvrkernel::Link::auth(QString key, QString user, QString password, QString newPassword)
+{
+    return auth(std::move(key), std::move(user), std::move(password), false, std::move(newPassword));
+}
+
+bool Tvrkernel::Link::auth()
+{
+    const StoredLogin stored = storedLogin();
+    if (!stored.authenticated)
+        return false;
+    return auth(stored.key, stored.user, stored.password, true, QString());
+}
+
+bool Tvrkernel::Link::getOperatorNameByKey(QString key)
+{
+    QLinxMsg msg(54);
+    msg.putLong(keyValue(key), QLinxMsg::secret(QStringLiteral("key")));
+    return send(&msg);
+}
+
+bool Tvrkernel::Link::requireDailyPswrd()
+{
+    QLinxMsg msg(56);
+    msg.putInt(0, QString());
+    return send(&msg);
+}
+
+// ---------------------------------------------------------------- dispatcher
+
+namespace {
+
+// Codes whose messages are pieces of one bulk body, appended per code until
+// the stream's end marker hands the whole body to the bulk path.
+bool isBulkCode(unsigned short code)
+{
+    switch (code) {
+    case 265: case 338: case 342: case 354: case 357: case 776: case 1300: case 1301: case 1327:
+    case 1330: case 1338: case 1340: case 1341: case 1357: case 1371: case 1622: case 1637:
+    case 1792: case 1793: case 1801: case 1808: case 1809: case 1810: case 1811: case 1812:
+    case 16387:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Tvrkernel::Link::handleRecv(QLinxMsg* msg)
+{
+    handleRecv(msg, true);
+}
+
+void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
+{
+    bool handled = false;
+    try {
+        handled = flag ? dispatch(msg) : dispatchBulk(msg) || dispatchAlarmBulk(msg) || dispatchReportBulk(msg);
+    } catch (abi::__forced_unwind&) {
+        QLinxClient::handleRecv(msg);
+        throw;
+    } catch (...) {
+        handled = true;
+        log(true) << "!dispatch" << static_cast<void*>(msg) << msg->code();
+    }
+    if (!handled)
+        msg->setFlags(msg->flags() | QLinxMsg::Unhandled);
+    QLinxClient::handleRecv(msg);
+}
+
+bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
+{
+    const unsigned short code = msg->code();
+    if (isBulkCode(code)) {
+        bulk->put(code, msg->buffer().constData() + msg->cursor(), msg->left());
+        return true;
+    }
+    switch (code) {
+    case 6:
+    case 23:
+    case 16388:
+        return true;
+    case 35:
+    case 40:
+        handleRights(msg);
+        return true;
+    case 36:
+        handleXml(msg);
+        return true;
+    default:
+        return dispatchState(msg) || dispatchFiles(msg) || dispatchOperator(msg) || dispatchAlarms(msg)
+            || dispatchDevices(msg);
+    }
+}

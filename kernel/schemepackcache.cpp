@@ -1,6 +1,0 @@
-#include "kernel/schemepackcache.h"
-
-Schemepackcache::Schemepackcache(QObject* parent)
-    : Tmpfilecache<uint>(parent)
-{
-}

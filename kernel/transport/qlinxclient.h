@@ -1,0 +1,113 @@
+#pragma once
+
+#include "kernel/transport/alinx.h"
+
+#include <QDebug>
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+
+namespace velmor::tvra {
+
+class QLinxMsg;
+
+// The link of one Kernel connection: a transport link with a thread of its
+// own. Frames arrive on the transport's threads, where the link-level requests
+// are answered at once (1 with 2, 10 with 11); every other message is queued
+// and handed to handleRecv on the link thread, one at a time in arrival order.
+// On every connection the client introduces the workstation with message 5.
+//
+// The receive queue is the only state shared between threads; the queue lock
+// guards it and is held only to append, take or clear, never while a message
+// is processed or a signal emitted. The value of message 6 has one writer, the
+// transport thread. The constructor does not start the transport client: a
+// subclass calls ALinx::start when it is ready.
+class QLinxClient : public velmor::io::ALinx
+{
+    Q_OBJECT
+
+public:
+    // The application id the workstation announces itself with.
+    static constexpr short appId = 24;
+    // Identifies this kind of client to the Kernel, between version and GUID.
+    static const char clientMarker[];
+    static constexpr int defaultStopTimeout = 5000;
+
+    QLinxClient(QString host, int port, QObject* owner);
+    ~QLinxClient() override;
+
+    // Completes the message's header and hands the frame to the transport on
+    // the caller's thread. The message stays the caller's.
+    bool send(QLinxMsg* msg);
+
+    // The first field of the latest message 6.
+    short msg6() const { return message6.load(); }
+    // The body of messages 5 and 11 after the application id: version, client
+    // marker and installation identifier, without separators.
+    static QString appinfo();
+
+    // A measuring hook, called on the transport thread with every frame as it
+    // arrives, before it is queued for the link thread; null unless set.
+    // Benchmarks time arrivals with it; the program never sets it.
+    using ArrivalProbe = void (*)(const QLinxMsg& msg);
+    static void setArrivalProbe(ArrivalProbe probe) { arrivalProbe.store(probe); }
+
+    // How long the destructor waits for the link thread before it terminates it.
+    void setStopTimeout(int milliseconds) { stopTimeout = milliseconds; }
+
+    bool recv(QByteArray* frame) override;
+    bool recv(char const* data, unsigned int size) override;
+    // The link's log stream on the warning or the debug channel, already
+    // naming the owner and the client.
+    virtual QDebug log(bool warning);
+    // Whether a line on that channel reaches a sink at all: a message's
+    // description is built for the log only then.
+    static bool logs(bool warning);
+
+signals:
+    void received(velmor::tvra::QLinxMsg* msg);
+
+public slots:
+    void onConnect();
+    void onDisconnect();
+    void onReceive(velmor::tvra::QLinxMsg* msg);
+
+protected:
+    virtual void handleSend(QLinxMsg* msg);
+    // Owns the message and disposes of it, also when it throws; overrides end
+    // in this one, which logs the message and deletes it.
+    virtual void handleRecv(QLinxMsg* msg);
+    virtual void handleConnect();
+    virtual void handleDisconnect();
+
+    QObject* owner() const { return ownerObject; }
+
+    // Stops the transport client and the link thread (waiting for it as the
+    // stop timeout allows, then terminating it). A subclass whose handlers use
+    // its own members calls this first in its destructor, so that neither the
+    // transport nor the link thread reaches it half destroyed. Runs once.
+    void stopLink();
+
+private:
+    void recd(QLinxMsg* msg);
+    void sendAppinfo(unsigned short code);
+    void clearQueue();
+
+    static std::atomic<ArrivalProbe> arrivalProbe;
+
+    std::atomic<short> message6{0};
+    QThread linkThread;
+    QMetaObject::Connection connectedConnection;
+    QMetaObject::Connection disconnectedConnection;
+    QMetaObject::Connection receivedConnection;
+    QObject* ownerObject;
+    QMutex queueLock;
+    QList<QLinxMsg*> queue;
+    int stopTimeout = defaultStopTimeout;
+    bool stopped = false;
+};
+
+} // namespace velmor::tvra

@@ -1,6 +1,0 @@
-#include "kernel/xophotocache.h"
-
-Xophotocache::Xophotocache(QObject* parent)
-    : Tmpfilecache<QString>(parent)
-{
-}
