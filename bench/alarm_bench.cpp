@@ -38,11 +38,11 @@
 // are handed to it at once and reach the workstation back to back, so an
 // alarm's latency includes its frame's wait behind the frames before it.
 
-#include "tests/sim/kernel/kernelalarms.h"
-#include "tests/sim/kernel/kernelsim.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
+#include "tests/sim/kernel/kernelalarms.h"
+#include "tests/sim/kernel/kernelsim.h"
 
 #include <benchmark/benchmark.h>
 

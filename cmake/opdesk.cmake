@@ -14,14 +14,21 @@ function(opdesk_rerun_moc_on_new_sources target)
     endif()
 endfunction()
 
-# opdesk_subsystem(<folder> [DEPENDS targets...])
-# Builds the folder's sources into the static library opdesk_<folder>. A folder
-# without sources yet gives an interface library, so that dependants link.
+# opdesk_subsystem(<name> [DEPENDS targets...])
+# Builds the current folder's sources, sub-folders included, into the static
+# library opdesk_<name>. A sub-folder with a CMakeLists.txt of its own is a
+# library of its own and is left out. A folder without sources yet gives an
+# interface library, so that dependants link.
 function(opdesk_subsystem name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    file(GLOB_RECURSE _nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(_list ${_nested})
+        get_filename_component(_dir ${_list} DIRECTORY)
+        list(FILTER _sources EXCLUDE REGEX "^${_dir}/")
+    endforeach()
     list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
     if(_sources)
         add_library(opdesk_${name} STATIC ${_sources})

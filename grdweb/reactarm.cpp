@@ -1,5 +1,6 @@
 #include "grdweb/reactarm.h"
 
+#include "core/records/coretypes.h"
 #include "grdweb/jsonread.h"
 
 #include <QJsonArray>
@@ -125,6 +126,7 @@ QString codestr(std::initializer_list<code> codes)
 
 void registerMetaTypes()
 {
+    registerCoreRecordTypes();
     qRegisterMetaType<ReactarmAlarmTrid>("ReactarmAlarmTrid");
     qRegisterMetaType<ReactarmCustTwid>("ReactarmCustTwid");
     qRegisterMetaType<ReactarmDeviceTwid>("ReactarmDeviceTwid");

@@ -193,7 +193,8 @@ static const QString ALARMREACT_CALLGZ = QStringLiteral("alarmreact_callgz");
 } // namespace rights
 
 // Registers the record and key types under their short names for queued
-// signals; safe to call more than once.
+// signals, and the core's records that the connection's signals carry; the
+// connection's constructor calls it. Safe to call more than once.
 void registerMetaTypes();
 
 } // namespace velmor::tvra::reactarm

@@ -1,13 +1,12 @@
 #include "grdweb/tvrgrdweb.h"
 
+#include "core/util/tdatetime.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_cmd_getalarmreact.h"
 #include "grdweb/tvrgrdwebresponse_cmd_getcustimg.h"
 #include "grdweb/tvrgrdwebresponse_cmd_getcustinfo.h"
 #include "grdweb/tvrgrdwebresponse_cmd_gettzinfo.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
-#include "core/util/tdatetime.h"
-#include "kernel/records/recordtypes.h"
 
 #include <QDateTime>
 #include <QMetaEnum>
@@ -27,7 +26,6 @@ Tvrgrdweb::Tvrgrdweb(QObject* parent, int id, const QString& name, const Network
     , cache(this)
 {
     velmor::tvra::reactarm::registerMetaTypes();
-    registerKernelRecordTypes();
     qRegisterMetaType<Tvrgrdweb::State>("Tvrgrdweb::State");
     connect(this, &Tvrgrdweb::stateChanged, this, &Tvrgrdweb::onStateChanged, Qt::DirectConnection);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/app/networkaddr.h"
-#include "grdweb/grdwebcache.h"
-#include "grdweb/reactarm.h"
-#include "core/util/sharedtmpfile.h"
 #include "core/records/tzrec.h"
 #include "core/records/xoinfo.h"
+#include "core/util/sharedtmpfile.h"
+#include "grdweb/grdwebcache.h"
+#include "grdweb/reactarm.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "grdweb/tvrgrdwebresponse_cmd.h"
 #include "core/records/tzrec.h"
+#include "grdweb/tvrgrdwebresponse_cmd.h"
 
 #include <QDateTime>
 #include <QJsonObject>

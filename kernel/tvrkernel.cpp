@@ -1,12 +1,12 @@
 #include "kernel/tvrkernel.h"
 
+#include "core/profile/profilemanager.h"
 #include "core/vocab/domaintexts.h"
 #include "core/vocab/objmodel.h"
-#include "core/profile/profilemanager.h"
 #include "kernel/cache/cachelock.h"
-#include "kernel/transport/qlinxmsg.h"
-#include "kernel/records/recordtypes.h"
 #include "kernel/link/tvrkernellink.h"
+#include "kernel/records/recordtypes.h"
+#include "kernel/transport/qlinxmsg.h"
 
 #include <QMetaEnum>
 #include <QMutexLocker>
@@ -158,27 +158,6 @@ void Tvrkernel::newSession()
     const QByteArray uuid = QUuid::createUuid().toRfc4122();
     sessionId.store(qHash(uuid, static_cast<uint>(idtvrkernel)));
     qWarning().noquote() << this << "[session]" << sessionId.load();
-}
-
-bool Tvrkernel::sendAuth(QString username, QString password)
-{
-    return linkOnline() && link->auth(QString(), std::move(username), std::move(password), QString());
-}
-
-bool Tvrkernel::sendAuthKey(QString key)
-{
-    return linkOnline() && link->auth(std::move(key), QString(), QString(), QString());
-}
-
-bool Tvrkernel::sendChangepwd(QString username, QString password, QString key, QString new_password)
-{
-    return linkOnline()
-        && link->auth(std::move(key), std::move(username), std::move(password), std::move(new_password));
-}
-
-bool Tvrkernel::sendIdentifyKey(QString key)
-{
-    return linkOnline() && link->getOperatorNameByKey(std::move(key));
 }
 
 QString Tvrkernel::operatorName() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gui/gridcolumns.h"
 #include "uikit/gridcontroller.h"
 
 #include <QHeaderView>
@@ -11,10 +12,11 @@
 // What the table and the tree grid share: a view of the given kind with a
 // GridController on its column header, whose columns always fill the view's
 // width and whose column widths and order can be read out and put back (the
-// operator's profile keeps them), even before it has a model or has been laid
-// out. QTableGrid and QTreeGrid add their own meta-objects on top.
+// operator's profile keeps them through GridColumns), even before it has a
+// model or has been laid out. QTableGrid and QTreeGrid add their own
+// meta-objects on top.
 template <typename View>
-class GridView : public View
+class GridView : public View, public GridColumns
 {
 public:
     explicit GridView(QWidget* parent)
@@ -23,12 +25,14 @@ public:
     {
     }
 
-    bool isValid() const { return controller->isValid(); }
-    bool isSectionsMovable() const { return controller->isSectionsMovable(); }
-    QList<int> sectionLogicalIndexes() const { return controller->sectionLogicalIndexes(); }
-    void setSectionLogicalIndexes(const QList<int>& order) { controller->setSectionLogicalIndexes(order); }
-    QMap<int, int> sectionSizes() const { return controller->sectionSizes(); }
-    void setSectionSizes(const QMap<int, int>& widths) { controller->setSectionSizes(widths); }
+    bool isValid() const override { return controller->isValid(); }
+    QFont gridFont() const override { return View::font(); }
+    void setGridFont(const QFont& font) override { View::setFont(font); }
+    bool isSectionsMovable() const override { return controller->isSectionsMovable(); }
+    QList<int> sectionLogicalIndexes() const override { return controller->sectionLogicalIndexes(); }
+    void setSectionLogicalIndexes(const QList<int>& order) override { controller->setSectionLogicalIndexes(order); }
+    QMap<int, int> sectionSizes() const override { return controller->sectionSizes(); }
+    void setSectionSizes(const QMap<int, int>& widths) override { controller->setSectionSizes(widths); }
 
     void setModel(QAbstractItemModel* model) override
     {

@@ -1,13 +1,5 @@
 #pragma once
 
-#include <QPoint>
-#include <QSize>
-
-namespace velmor::utils {
-
-// Whether a saved window position lies on a screen, or can be brought onto
-// one by setting its x, or else its y, to 0 (the point is corrected then).
-// False leaves the point unchanged. The size plays no part.
-bool ensureScreen(QPoint& point, const QSize& size);
-
-} // namespace velmor::utils
+// The screen check lives beside the profile's window functions, which need it
+// below the widget kit; the kit's callers keep finding it here.
+#include "core/gui/screens.h"

@@ -1,8 +1,6 @@
 #include "core/profile/profile.h"
 
-#include <QListView>
 #include <QRect>
-#include <QWidget>
 
 namespace {
 
@@ -130,18 +128,6 @@ void Profile::GridProperties::setIndexes(const QList<int>& indexes)
     validIndexes = true;
 }
 
-void Profile::GridProperties::set(const QListView* view)
-{
-    if (view)
-        setFont(view->font());
-}
-
-void Profile::GridProperties::applyTo(QListView* view) const
-{
-    if (view && validFont)
-        view->setFont(font);
-}
-
 void Profile::GridProperties::clear()
 {
     *this = GridProperties();
@@ -153,12 +139,6 @@ Profile::WidgetProperties::WidgetProperties(const QSize& size, const QPoint& pos
     : size(size)
     , position(position)
 {
-}
-
-void Profile::WidgetProperties::set(const QWidget* widget)
-{
-    size = widget->size();
-    position = widget->pos();
 }
 
 void Profile::WidgetProperties::clear()

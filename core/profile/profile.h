@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/util/pair.h"
 #include "core/records/videodata.h"
+#include "core/util/pair.h"
 
 #include <QFont>
 #include <QList>
@@ -14,17 +14,7 @@
 #include <QSize>
 #include <QString>
 
-class QListView;
 class QRect;
-class QWidget;
-
-// Classes of the widget kit (uikit/). The members that take them, and
-// WidgetProperties::applyTo, which needs the kit's screen check, are defined
-// in uikit/profileview.cpp: the core library itself never calls them, and a
-// window that calls them links the widget kit anyway.
-class QTableGrid;
-class QTreeGrid;
-class TableForm;
 
 // The interface settings of the operator logged in at one Kernel connection:
 // event tape length, interface and card-range options, alarm-category and
@@ -81,7 +71,8 @@ public:
 
     // Font, column widths (logical index to pixels) and column order (logical
     // index per visual position) of one grid; only what is marked valid is
-    // saved or applied.
+    // saved or applied. The functions that copy them from live widgets and
+    // back are in core/gui/profileview.h.
     struct GridProperties
     {
         GridProperties() = default;
@@ -93,16 +84,6 @@ public:
         bool isValidFont() const { return validFont; }
         bool isValidSizes() const { return validSizes; }
         bool isValidIndexes() const { return validIndexes; }
-
-        // A grid not laid out since its model was set leaves the record as it is.
-        void set(const QTableGrid* grid);
-        void set(const QTreeGrid* grid);
-        // Only the font of a list view.
-        void set(const QListView* view);
-
-        void applyTo(QTableGrid* grid) const;
-        void applyTo(QTreeGrid* grid) const;
-        void applyTo(QListView* view) const;
 
         void clear();
 
@@ -125,14 +106,7 @@ public:
         void setSize(const QSize& size) { this->size = size; }
         void setPosition(const QPoint& position) { this->position = position; }
 
-        virtual void set(const QWidget* widget);
         virtual void clear();
-
-        // Resizes the widget and moves it to the stored position, brought onto
-        // a screen when needed. When no screen can take the position, a
-        // fallback of 0 or more becomes the stored and the widget's position.
-        // True when the position had to be given up.
-        bool applyTo(QWidget* widget, int fallback);
 
         QSize size{-1, -1};
         QPoint position{0, 0};
@@ -144,9 +118,6 @@ public:
     class MainWindowProperties : public WidgetProperties
     {
     public:
-        using WidgetProperties::set;
-        void set(QWidget* window, const QList<int>& splitterSizes, QTreeGrid* custdiapObjs, QTableGrid* evtape,
-                 QTableGrid* history, QTableGrid* alarmpot, QTableGrid* xolist, QTableGrid* operlog);
         void clear() override;
 
         GridProperties custdiapObjs;
@@ -161,29 +132,18 @@ public:
     class AlarmpotProperties : public WidgetProperties
     {
     public:
-        using WidgetProperties::set;
-        using WidgetProperties::applyTo;
-        void set(TableForm* form);
-        bool applyTo(TableForm* form, int fallback);
-
         GridProperties grid;
     };
 
     class OperlogProperties : public WidgetProperties
     {
     public:
-        using WidgetProperties::set;
-        using WidgetProperties::applyTo;
-        void set(TableForm* form);
-        void applyTo(TableForm* form);
-
         GridProperties grid;
     };
 
     class ChoosedinodeProperties : public WidgetProperties
     {
     public:
-        using WidgetProperties::set;
         // Nothing changes for an invalid rectangle.
         void set(QRect* rect);
         void clear() override;
@@ -194,7 +154,6 @@ public:
     class DevSetupProperties : public WidgetProperties
     {
     public:
-        using WidgetProperties::set;
         // Nothing changes for an invalid rectangle.
         void set(QRect* rect, const QList<int>& splitterSizes);
         void clear() override;
@@ -205,7 +164,6 @@ public:
     class VideoPoolProperties : public WidgetProperties
     {
     public:
-        using WidgetProperties::set;
         void set(QRect* rect, QList<VideoData>& cams);
         void clear() override;
 

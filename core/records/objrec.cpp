@@ -1,8 +1,8 @@
 #include "core/records/objrec.h"
 
-#include "core/vocab/objmodel.h"
 #include "core/records/objtree.h"
 #include "core/util/utils.h"
+#include "core/vocab/objmodel.h"
 
 #include <QCoreApplication>
 #include <QPainter>

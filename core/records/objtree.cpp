@@ -1,7 +1,7 @@
 #include "core/records/objtree.h"
 
-#include "core/vocab/objmodel.h"
 #include "core/util/utils.h"
+#include "core/vocab/objmodel.h"
 
 namespace velmor::tvra::obj {
 

@@ -1,7 +1,7 @@
 #include "core/vocab/custstate.h"
 
-#include "core/vocab/codetext.h"
 #include "core/records/custrec.h"
+#include "core/vocab/codetext.h"
 #include "core/vocab/objmodel.h"
 #include "core/vocab/palette.h"
 

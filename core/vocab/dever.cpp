@@ -1,7 +1,7 @@
 #include "core/vocab/dever.h"
 
-#include "core/vocab/objmodel.h"
 #include "core/util/utils.h"
+#include "core/vocab/objmodel.h"
 
 #include <QDebug>
 #include <QRegularExpression>

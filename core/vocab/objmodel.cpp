@@ -1,8 +1,8 @@
 #include "core/vocab/objmodel.h"
 
-#include "core/vocab/codetext.h"
 #include "core/records/objrec.h"
 #include "core/util/utils.h"
+#include "core/vocab/codetext.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "kernel/cache/objcache.h"
 
-#include "core/vocab/objmodel.h"
 #include "core/records/objtree.h"
 #include "core/util/tdatetime.h"
+#include "core/vocab/objmodel.h"
 #include "kernel/cache/cachelock.h"
 #include "kernel/cache/objwalk.h"
 

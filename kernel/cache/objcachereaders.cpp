@@ -3,8 +3,8 @@
 
 #include "kernel/cache/objcache.h"
 
-#include "core/vocab/objmodel.h"
 #include "core/util/xml.h"
+#include "core/vocab/objmodel.h"
 #include "kernel/cache/cachelock.h"
 #include "kernel/cache/objwalk.h"
 #include "uikit/models/dinodesmodel.h"

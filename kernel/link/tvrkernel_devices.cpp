@@ -7,11 +7,11 @@
 // handlers take the bodies out of the messages, write the caches through
 // their own locking operations and emit the connection's signals.
 
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/readers/carinfo.h"
 #include "kernel/readers/devanswers.h"
 #include "kernel/readers/devinfo.h"
 #include "kernel/transport/qlinxmsg.h"
-#include "kernel/link/tvrkernellink.h"
 
 #include <cstring>
 

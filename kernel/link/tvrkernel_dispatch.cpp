@@ -11,8 +11,8 @@
 
 #include "core/util/xml.h"
 #include "kernel/cache/cachelock.h"
-#include "kernel/transport/qlinxmsg.h"
 #include "kernel/readers/xmlelementstack.h"
+#include "kernel/transport/qlinxmsg.h"
 
 #include <QMutexLocker>
 #include <QXmlStreamReader>

@@ -10,8 +10,8 @@
 
 #include "kernel/link/tvrkernellink.h"
 
-#include "kernel/records/alarmkrn.h"
 #include "kernel/cache/cachelock.h"
+#include "kernel/records/alarmkrn.h"
 #include "kernel/records/eventorec.h"
 #include "kernel/transport/qlinxmsg.h"
 

@@ -9,8 +9,8 @@
 #include "core/records/objrec.h"
 #include "core/records/personrec.h"
 #include "core/util/xml.h"
-#include "kernel/records/alarmpot.h"
 #include "kernel/cache/cachelock.h"
+#include "kernel/records/alarmpot.h"
 #include "kernel/records/custdiap.h"
 #include "kernel/transport/qlinxmsg.h"
 

@@ -2,15 +2,15 @@
 // operator parameters, dictionaries and devices.
 
 #include "core/app/appenv.h"
-#include "core/vocab/objmodel.h"
 #include "core/util/utils.h"
 #include "core/util/zlibutils.h"
+#include "core/vocab/objmodel.h"
 #include "kernel/cache/cachelock.h"
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/readers/custcard.h"
 #include "kernel/readers/devreport.h"
-#include "kernel/transport/qlinxmsg.h"
-#include "kernel/link/tvrkernellink.h"
 #include "kernel/readers/xmlelementstack.h"
+#include "kernel/transport/qlinxmsg.h"
 
 #include <QTemporaryFile>
 #include <QtEndian>

@@ -4,8 +4,8 @@
 
 #include "core/app/appenv.h"
 #include "core/util/zlibutils.h"
-#include "kernel/transport/qlinxmsg.h"
 #include "kernel/link/tvrkernellink.h"
+#include "kernel/transport/qlinxmsg.h"
 
 #include <QMetaMethod>
 #include <QTemporaryFile>

@@ -3,9 +3,9 @@
 // rules and generated passwords. Passwords reach the log only as "***".
 
 #include "core/util/xml.h"
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/records/pwdrule.h"
 #include "kernel/transport/qlinxmsg.h"
-#include "kernel/link/tvrkernellink.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,12 +2,12 @@
 // token; the elements recognised here are the login, version and
 // administration events and the end markers of bulk streams.
 
-#include "core/profile/profilemanager.h"
 #include "core/app/version.h"
+#include "core/profile/profilemanager.h"
 #include "core/util/xml.h"
-#include "kernel/transport/qlinxmsg.h"
 #include "kernel/link/tvrkernellink.h"
 #include "kernel/readers/xmlelementstack.h"
+#include "kernel/transport/qlinxmsg.h"
 
 #include <QCoreApplication>
 #include <QHash>

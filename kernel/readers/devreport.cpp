@@ -1,7 +1,7 @@
 #include "kernel/readers/devreport.h"
 
-#include "core/vocab/eventcode.h"
 #include "core/util/utils.h"
+#include "core/vocab/eventcode.h"
 #include "kernel/readers/xmlelementstack.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,7 @@
 #include "kernel/records/recordtypes.h"
 
 #include "core/records/alarmreact.h"
-#include "core/records/objrec.h"
-#include "core/util/sharedtmpfile.h"
-#include "core/records/sinode.h"
+#include "core/records/coretypes.h"
 #include "kernel/records/alarmrec.h"
 #include "kernel/records/clientconn.h"
 #include "kernel/records/custcomplexdata.h"
@@ -24,9 +22,7 @@
 #include "kernel/records/techmark.h"
 #include "kernel/records/techreq.h"
 #include "kernel/records/testmodecomplexdata.h"
-#include "core/records/tzrec.h"
 #include "kernel/records/uktkeys.h"
-#include "core/records/xoinfo.h"
 
 #include <mutex>
 
@@ -34,15 +30,12 @@ void registerKernelRecordTypes()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerCoreRecordTypes();
         qRegisterMetaType<SharedAlarmrec>("SharedAlarmrec");
-        qRegisterMetaType<SharedAlarmreact>("SharedAlarmreact");
         qRegisterMetaType<QPairUintInt>("QPairUintInt");
         qRegisterMetaType<QSet<QPairUintInt>>("QSet<QPairUintInt>");
         qRegisterMetaType<SharedEventrec>("SharedEventrec");
         qRegisterMetaType<SharedEventrecs>("SharedEventrecs");
-        qRegisterMetaType<SharedXoinfo>("SharedXoinfo");
-        qRegisterMetaType<SharedXoinfos>("SharedXoinfos");
-        qRegisterMetaType<SharedTmpfile>("SharedTmpfile");
         qRegisterMetaType<SharedSearchrec>("SharedSearchrec");
         qRegisterMetaType<SharedSearchrecs>("SharedSearchrecs");
         qRegisterMetaType<SharedClientconns>("SharedClientconns");
@@ -66,16 +59,10 @@ void registerKernelRecordTypes()
         qRegisterMetaType<SharedTechmarks>("SharedTechmarks");
         qRegisterMetaType<SharedTechman>("SharedTechman");
         qRegisterMetaType<SharedTechmans>("SharedTechmans");
-        qRegisterMetaType<SharedSinode>("SharedSinode");
-        qRegisterMetaType<SharedSinodes>("SharedSinodes");
-        qRegisterMetaType<SharedTzrec>("SharedTzrec");
         qRegisterMetaType<SharedPwdRule>("SharedPwdRule");
         qRegisterMetaType<SharedPwdRules>("SharedPwdRules");
         qRegisterMetaType<SharedHwstatusrec>("SharedHwstatusrec");
         qRegisterMetaType<SharedHwstatusrecs>("SharedHwstatusrecs");
-        qRegisterMetaType<SharedObjrec>("SharedObjrec");
-        qRegisterMetaType<SharedObjrecs>("SharedObjrecs");
-        qRegisterMetaType<SharedDinode>("SharedDinode");
         qRegisterMetaType<SharedSchemeStaterecs>("SharedSchemeStaterecs");
         qRegisterMetaType<SharedSchemeCommandsrecs>("SharedSchemeCommandsrecs");
         qRegisterMetaType<SharedSchemeStaterec>("SharedSchemeStaterec");

@@ -1,9 +1,9 @@
 #include "kernel/tvrkernel.h"
 
 #include "core/util/xml.h"
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/records/dictionary.h"
 #include "kernel/transport/qlinxmsg.h"
-#include "kernel/link/tvrkernellink.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,6 +1,6 @@
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
-#include "kernel/link/tvrkernellink.h"
 
 using velmor::tvra::QLinxMsg;
 

@@ -1,7 +1,7 @@
 #include "core/util/xml.h"
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
-#include "kernel/link/tvrkernellink.h"
 
 #include <QSet>
 #include <QXmlStreamWriter>

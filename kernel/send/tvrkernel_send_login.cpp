@@ -1,8 +1,32 @@
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
-#include "kernel/link/tvrkernellink.h"
 
 using velmor::tvra::QLinxMsg;
+
+// The login, the key identification and the password change: the link builds
+// the registration messages, which need its login state.
+
+bool Tvrkernel::sendAuth(QString username, QString password)
+{
+    return linkOnline() && link->auth(QString(), std::move(username), std::move(password), QString());
+}
+
+bool Tvrkernel::sendAuthKey(QString key)
+{
+    return linkOnline() && link->auth(std::move(key), QString(), QString(), QString());
+}
+
+bool Tvrkernel::sendChangepwd(QString username, QString password, QString key, QString new_password)
+{
+    return linkOnline()
+        && link->auth(std::move(key), std::move(username), std::move(password), std::move(new_password));
+}
+
+bool Tvrkernel::sendIdentifyKey(QString key)
+{
+    return linkOnline() && link->getOperatorNameByKey(std::move(key));
+}
 
 // The password checks of the login and password dialogs. The uid is the
 // caller's request number; the Kernel echoes it with the answer.

@@ -1,8 +1,8 @@
 #include "core/vocab/custstate.h"
 #include "kernel/cache/cachelock.h"
+#include "kernel/link/tvrkernellink.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
-#include "kernel/link/tvrkernellink.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "kernel/tvrkernel.h"
 
 #include "core/util/xml.h"
-#include "kernel/transport/qlinxmsg.h"
 #include "kernel/link/tvrkernellink.h"
+#include "kernel/transport/qlinxmsg.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "core/vocab/objmodel.h"
 #include "core/records/objrec.h"
+#include "core/vocab/objmodel.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 // the cache and the connection's signals.
 
 #include "grdweb/evtline.h"
-#include "tests/sim/grdweb/grdwebsim.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "tests/kernel/logcollector.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 
 #include <QJsonArray>
 #include <QNetworkCookie>

@@ -1,13 +1,13 @@
 // Command calls of a web-service connection and the parsers of their replies,
 // against the simulated web service.
 
-#include "core/vocab/domaintexts.h"
 #include "core/util/tdatetime.h"
-#include "tests/sim/grdweb/grdwebsim.h"
+#include "core/vocab/domaintexts.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_cmd_gettzinfo.h"
 #include "tests/kernel/logcollector.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "core/app/networkaddr.h"
-#include "tests/sim/grdweb/grdwebsim.h"
 #include "grdweb/networkresponse.h"
 #include "grdweb/networkutils.h"
 #include "grdweb/qhttploop.h"
 #include "grdweb/queryparameters.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 
 #include <QElapsedTimer>
 #include <QNetworkReply>

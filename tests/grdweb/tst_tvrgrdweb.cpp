@@ -1,8 +1,8 @@
-#include "tests/sim/grdweb/grdwebsim.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
 #include "tests/kernel/logcollector.h"
+#include "tests/sim/grdweb/grdwebsim.h"
 
 #include <QDir>
 #include <QNetworkCookie>

@@ -4,9 +4,9 @@
 // on 127.0.0.1, with the simulator answering registration and login, for the
 // tests of the connection.
 
+#include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
-#include "kernel/tvrkernel.h"
 
 #include <QList>
 #include <QObject>

@@ -5,9 +5,9 @@
 // simulator's frames reach the connection's dispatcher as they would online,
 // and receivers on the test's thread take its signals queued.
 
+#include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelsim.h"
-#include "kernel/tvrkernel.h"
 
 #include "custfixture.h"
 

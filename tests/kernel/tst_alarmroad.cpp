@@ -3,11 +3,11 @@
 // whose link thread fills the caches and emits the signals that receivers on
 // this (the GUI) thread take queued.
 
+#include "kernel/link/tvrkernellink.h"
+#include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelscript.h"
 #include "tests/sim/kernel/kernelsim.h"
-#include "kernel/tvrkernel.h"
-#include "kernel/link/tvrkernellink.h"
 
 #include "logcollector.h"
 #include "simlinkfixture.h"

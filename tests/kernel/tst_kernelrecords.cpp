@@ -1,3 +1,5 @@
+#include "core/records/tzrec.h"
+#include "core/records/xoinfo.h"
 #include "kernel/records/alarmkrn.h"
 #include "kernel/records/alarmpot.h"
 #include "kernel/records/alarmrec.h"
@@ -7,9 +9,7 @@
 #include "kernel/records/objcmd.h"
 #include "kernel/records/objcmdparams.h"
 #include "kernel/records/replrec.h"
-#include "core/records/tzrec.h"
 #include "kernel/records/uktkeys.h"
-#include "core/records/xoinfo.h"
 
 #include "rawfixture.h"
 

@@ -3,8 +3,8 @@
 // that makes it Online, then the updates and bulk bodies that change its caches.
 
 #include "core/app/appenv.h"
-#include "kernel/tvrkernel.h"
 #include "kernel/link/tvrkernellink.h"
+#include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kerneldata.h"
 #include "tests/sim/kernel/kernelloading.h"
 #include "tests/sim/kernel/kernellogin.h"

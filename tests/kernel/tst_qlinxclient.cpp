@@ -2,9 +2,9 @@
 // client and the Kernel simulator on 127.0.0.1.
 
 #include "core/app/appenv.h"
-#include "logcollector.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
+#include "logcollector.h"
 #include "tests/sim/kernel/kernelsim.h"
 
 #include <QMutex>

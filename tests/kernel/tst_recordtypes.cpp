@@ -1,5 +1,7 @@
 #include "core/records/alarmreact.h"
 #include "core/records/objrec.h"
+#include "core/records/tzrec.h"
+#include "core/records/xoinfo.h"
 #include "core/util/sharedtmpfile.h"
 #include "kernel/records/alarmrec.h"
 #include "kernel/records/clientconn.h"
@@ -18,9 +20,7 @@
 #include "kernel/records/techmark.h"
 #include "kernel/records/techreq.h"
 #include "kernel/records/testmodecomplexdata.h"
-#include "core/records/tzrec.h"
 #include "kernel/records/uktkeys.h"
-#include "core/records/xoinfo.h"
 
 #include <QThread>
 #include <QtTest>

@@ -6,11 +6,11 @@
 
 #include "core/records/personrec.h"
 #include "core/util/qdatetimeperiod.h"
+#include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kerneladmin.h"
 #include "tests/sim/kernel/kerneljournal.h"
 #include "tests/sim/kernel/kernelreports.h"
 #include "tests/sim/kernel/kernelsim.h"
-#include "kernel/tvrkernel.h"
 
 #include "logcollector.h"
 #include "objfixture.h"

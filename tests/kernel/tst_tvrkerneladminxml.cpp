@@ -5,8 +5,8 @@
 
 #include "answerfixture.h"
 #include "connectionfixture.h"
-#include "tests/sim/kernel/kerneladmin.h"
 #include "kernel/tvrkernel.h"
+#include "tests/sim/kernel/kerneladmin.h"
 
 #include <QtTest>
 

@@ -5,11 +5,11 @@
 
 #include "core/records/custrec.h"
 #include "core/util/tdatetime.h"
+#include "kernel/records/recordtypes.h"
+#include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kerneldeviceanswers.h"
 #include "tests/sim/kernel/kernelevent.h"
-#include "kernel/records/recordtypes.h"
-#include "kernel/tvrkernel.h"
 
 #include "connectionfixture.h"
 #include "logcollector.h"

@@ -4,8 +4,8 @@
 
 #include "connectionfixture.h"
 #include "core/profile/profilemanager.h"
-#include "logcollector.h"
 #include "kernel/link/tvrkernellink.h"
+#include "logcollector.h"
 
 #include <QtTest>
 

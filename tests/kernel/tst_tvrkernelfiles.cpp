@@ -4,9 +4,9 @@
 // daily password, password checks and generated passwords.
 
 #include "connectionfixture.h"
+#include "kernel/link/tvrkernellink.h"
 #include "logcollector.h"
 #include "tests/sim/kernel/kernelevent.h"
-#include "kernel/link/tvrkernellink.h"
 
 #include <QtTest>
 

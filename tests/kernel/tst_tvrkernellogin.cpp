@@ -2,8 +2,8 @@
 // talks through netcore64.so to the Kernel simulator on 127.0.0.1.
 
 #include "connectionfixture.h"
-#include "logcollector.h"
 #include "kernel/link/tvrkernellink.h"
+#include "logcollector.h"
 
 #include <QRegularExpression>
 #include <QtTest>

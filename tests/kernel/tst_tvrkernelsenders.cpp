@@ -1,7 +1,7 @@
 #include "core/records/custrec.h"
 #include "core/records/objrec.h"
-#include "kernel/records/alarmrec.h"
 #include "kernel/cache/cachelock.h"
+#include "kernel/records/alarmrec.h"
 #include "kernel/tvrkernel.h"
 #include "tests/kernel/logcollector.h"
 #include "tests/kernel/objfixture.h"

@@ -1,3 +1,4 @@
+#include "core/gui/profileview.h"
 #include "core/profile/profile.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/tableform.h"
@@ -84,7 +85,7 @@ void TestProfileView::applyWindow()
     QWidget widget;
     widget.move(7, 9);
     Profile::WidgetProperties properties(QSize(320, 240), stored);
-    QCOMPARE(properties.applyTo(&widget, fallback), result);
+    QCOMPARE(profileview::applyTo(properties, &widget, fallback), result);
     QCOMPARE(widget.size(), QSize(320, 240));
     QCOMPARE(properties.position, storedAfter);
     QCOMPARE(widget.pos(), widgetAt == QPoint(-1, -1) ? QPoint(7, 9) : widgetAt);
@@ -108,7 +109,7 @@ void TestProfileView::formRoundTrip()
 
     Profile profile(1, "p", "");
     profile.beginWrite(true);
-    profile.widgets.addAlarmpotForm(6)->set(&form);
+    profileview::set(*profile.widgets.addAlarmpotForm(6), &form, form.grid());
     profile.endWrite(Profile::Widgets);
     const QString text = profile.saveToXml();
 
@@ -119,7 +120,7 @@ void TestProfileView::formRoundTrip()
 
     TableForm restored(nullptr, 3, true);
     restored.grid()->setModel(model(3, &restored));
-    QVERIFY(!saved->applyTo(&restored, 30));
+    QVERIFY(!profileview::applyTo(*saved, &restored, restored.grid(), 30));
     QCOMPARE(restored.size(), QSize(600, 300));
     QCOMPARE(restored.pos(), position);
     QCOMPARE(restored.grid()->sectionLogicalIndexes(), (QList<int>{2, 0, 1}));
@@ -135,7 +136,7 @@ void TestProfileView::gridNotLaidOutKeepsSavedState()
     QVERIFY(!grid.isValid());
     Profile::GridProperties properties;
     properties.setSizes({{0, 10}, {1, 20}});
-    properties.set(&grid);
+    profileview::set(properties, &grid);
     QCOMPARE(properties.sizes, (QMap<int, int>{{0, 10}, {1, 20}}));
     QVERIFY(!properties.isValidFont());
     QVERIFY(!properties.isValidIndexes());
@@ -148,7 +149,7 @@ void TestProfileView::fixedColumnsKeepDesignedOrder()
     grid.horizontalHeader()->setSectionsMovable(false);
     Profile::GridProperties properties;
     properties.setIndexes({2, 1, 0});
-    properties.applyTo(&grid);
+    profileview::applyTo(properties, &grid);
     QCOMPARE(grid.sectionLogicalIndexes(), (QList<int>{0, 1, 2}));
 }
 

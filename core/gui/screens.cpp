@@ -1,4 +1,4 @@
-#include "uikit/widgethelpers.h"
+#include "core/gui/screens.h"
 
 #include <QGuiApplication>
 #include <QScreen>
