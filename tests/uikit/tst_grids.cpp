@@ -16,6 +16,7 @@ class TestGrids : public QObject
 private slots:
     void cascade_data();
     void cascade();
+    void restoredBeforeModel_data();
     void restoredBeforeModel();
     void hiddenGridFittedOnShow();
     void smallDifferencesRotate();
@@ -96,14 +97,26 @@ void TestGrids::cascade()
     QCOMPARE(cascadeIndex, cascadeAfter);
 }
 
+void TestGrids::restoredBeforeModel_data()
+{
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("visible grid") << true;
+    QTest::newRow("hidden grid, fitted when shown") << false;
+}
+
 // Widths and order given before the model: the order shows as soon as the
-// model arrives, the widths fitted to the view from the first pass on.
+// model arrives, the widths fitted to the view from the first pass on (at
+// once when the grid is visible, else when it is first shown).
 void TestGrids::restoredBeforeModel()
 {
+    QFETCH(bool, visible);
+
     QTableGrid grid;
     grid.resize(400, 200);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    if (visible) {
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    }
     grid.setSectionSizes({{0, 50}, {1, 100}, {2, 150}});
     grid.setSectionLogicalIndexes({2, 0, 1});
     QVERIFY(!grid.isValid());
@@ -113,7 +126,12 @@ void TestGrids::restoredBeforeModel()
     QCOMPARE(grid.sectionLogicalIndexes(), (QList<int>{2, 0, 1}));
     QVERIFY(!moved.isEmpty());
     QCOMPARE(moved.last().at(0).toInt(), -1);
-    QVERIFY(grid.isValid());
+    QCOMPARE(grid.isValid(), visible);
+    if (!visible) {
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.isValid());
+    }
 
     QHeaderView* header = grid.horizontalHeader();
     QCOMPARE(headerSum(header), header->width());

@@ -1,0 +1,2 @@
+# Window activation needs a real window system.
+set(test_platform xcb)
