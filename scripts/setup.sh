@@ -9,6 +9,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config \
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite \
     qtdeclarative5-dev qtquickcontrols2-5-dev \
+    qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-templates2 qml-module-qtquick-window2 \
+    qttranslations5-l10n fonts-paratype \
     qtwebengine5-dev libqt5webchannel5-dev \
     qtmultimedia5-dev \
     libkf5itemmodels-dev \
