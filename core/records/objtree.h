@@ -4,11 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+
 // Decisions about one object that read more than its type and subtype: its
 // record's fields and, for loops and modules, the records of its ancestors,
 // reached through the look-up functions the caller passes (see objrec.h).
 // Nothing here locks: the caller holds its cache's read lock or passes copies.
 namespace velmor::tvra::obj {
+
+// A test of an object's type and subtype, as the filtered walks down the
+// object tree take it.
+using typeSubtypePredicate = std::function<bool(int type, int subtype)>;
 
 // Whether the object is in test mode; a loop answers through the device that
 // carries it (past at most one transparent hub). With an empty lookup the

@@ -44,13 +44,7 @@ KernelData smallBase()
                  {2, 2, QStringLiteral("Пожар"), QStringLiteral("пожарные")}};
     data.customers = {{1, 101, -1, QStringLiteral("Магазин"), 0, 0, 1}, {2, 102, 3, QStringLiteral("Склад"), 0, 0, 1}};
     const auto object = [](int id, int parent, int type, const QString& label, int idcust) {
-        KernelData::Object o;
-        o.id = id;
-        o.parent = parent;
-        o.type = type;
-        o.label = label;
-        o.idcust = idcust;
-        return o;
+        return KernelData::object(id, parent, type, 0, label, idcust);
     };
     data.objects = {object(1, 0, 150, QStringLiteral("Прибор 1"), 1), object(2, 1, 155, QStringLiteral("Шлейф 1"), 2),
                     object(3, 1, 178, QStringLiteral("Камера"), 1)};

@@ -34,6 +34,18 @@ QString xmlDocument(const std::function<void(QXmlStreamWriter&)>& body)
 
 } // namespace
 
+KernelData::Object KernelData::object(int id, int parent, int type, int subtype, const QString& label, int idcust)
+{
+    Object obj;
+    obj.id = id;
+    obj.parent = parent;
+    obj.type = type;
+    obj.subtype = subtype;
+    obj.label = label;
+    obj.idcust = idcust;
+    return obj;
+}
+
 QByteArray KernelData::objrec(const Object& obj)
 {
     QByteArray rec(objrecSize, '\0');
@@ -47,6 +59,10 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint32>(rec, 95, obj.extstate);
     putAt<qint16>(rec, 107, qint16(obj.hwstate));
     putAt<qint32>(rec, 131, obj.idcust);
+    putAt<qint32>(rec, 14, obj.localaddr);
+    putAt<qint32>(rec, 147, obj.serialnum);
+    putTextAt(rec, 437, 471, obj.gpsinfo);
+    putTextAt(rec, 909, 1339, obj.gpscall);
     return rec;
 }
 
@@ -60,6 +76,11 @@ QByteArray KernelData::custrec(const Customer& cust)
     putAt<qint32>(rec, 20, cust.extstate);
     putTextAt(rec, 32, 100, cust.name);
     putAt<qint32>(rec, 157, cust.iddiap);
+    putAt<qint32>(rec, 12, cust.idcategory);
+    putAt<qint32>(rec, 133, cust.idclass);
+    putAt<quint32>(rec, 161, cust.flags);
+    putAt<qint32>(rec, 167, cust.idorgserv);
+    putAt<qint32>(rec, 171, cust.idxo);
     return rec;
 }
 

@@ -27,6 +27,10 @@ public:
         int extstate = 0;
         int hwstate = 0;
         int idcust = -1;
+        int localaddr = 0;
+        int serialnum = 0;
+        QString gpscall;
+        QString gpsinfo;
     };
     struct Customer
     {
@@ -37,6 +41,11 @@ public:
         int state = 0;
         int extstate = 0;
         int iddiap = -1;
+        int idcategory = 0;
+        int idclass = -1;
+        quint32 flags = 0;          // bit 12: long-term arming
+        int idorgserv = -1;
+        int idxo = -1;
     };
     struct Person
     {
@@ -138,6 +147,9 @@ public:
     QString othfieldsXml() const;
     // The string data as one bulk chunk (1622) and its end marker (36).
     QList<KernelFrame> strdataFrames() const;
+
+    // An object with the fields most tests set; the rest keep their defaults.
+    static Object object(int id, int parent, int type, int subtype, const QString& label, int idcust = -1);
 
     static QByteArray objrec(const Object& obj);
     static QByteArray custrec(const Customer& cust);

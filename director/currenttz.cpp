@@ -1,0 +1,6 @@
+#include "director/currenttz.h"
+
+CurrentTz::CurrentTz(QObject* parent)
+    : QObject(parent)
+{
+}

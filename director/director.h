@@ -1,0 +1,518 @@
+#pragma once
+
+#include "director/currenttz.h"
+#include "director/directortypes.h"
+#include "grdweb/tvrgrdweb.h"
+#include "kernel/tvrkernel.h"
+
+#include "core/records/objtree.h"
+#include "core/records/videodata.h"
+#include "core/util/qdatetimeperiod.h"
+#include "core/util/sharedtmpfile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPixmap>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <initializer_list>
+
+// The single coordinator between the server connections and the interface.
+// It owns every Kernel connection (ids 1..N) and every reaction web-service
+// connection (ids 1001 and up), rebuilds them from the workstation
+// configuration (reinit), takes their signals in its slots and passes on what
+// the windows need as its own signals, tagged with the connection's id.
+// Windows, models and QML panels reach the servers only through it.
+//
+// Everything here runs on the GUI thread; the connections' signals arrive
+// queued. Each connection map has its own recursive read/write lock; only
+// reinit takes a write lock, never both at once, and a map lock is always
+// taken before a cache lock of a connection. A function that runs a caller's
+// function under a map lock (useTvrkernel, foreachTvrkernel,
+// forTvrkernelsOnline) must not be given one that calls reinit, opens a
+// dialog or runs a local event loop: a reinit delivered there would wait for
+// the write lock on the same thread.
+//
+// A signal of a connection that reinit has removed may still arrive queued
+// after a new connection has taken its id; whatever the Director wires to a
+// connection checks that the sender is still the map's connection under that
+// id and drops the signal otherwise.
+class Director : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class CurrentResult { none = 0, success = 1, norights = 2, inactive = 3 };
+    Q_ENUM(CurrentResult)
+    enum class CurrentReq { none = 0, custinfo = 1, carinfoAuto = 2, carinfoSmp = 3, carinfoXo = 4 };
+    Q_ENUM(CurrentReq)
+    enum class Skdmode { none = 0, pas = 1, ukt = 2 };
+    Q_ENUM(Skdmode)
+
+    // The alert kinds: the alarm category an alert is about, or a lost
+    // connection.
+    enum Altact {
+        none = 0,
+        newAlarmpotTroubles = 1,
+        newAlarmpotOper = 2,
+        newAlarmpotDamages = 3,
+        newAlarmpotLongalarms = 4,
+        newAlarmpotPatrol = 5,
+        newAlarmpotControl = 6,
+        newAlarmpotAcfails = 7,
+        newAlarmpotTested = 8,
+        newAlarmpotUnexpact = 9,
+        newAlarmpotTestmode = 10,
+        newAlarmpotMPO = 11,
+        newAlarmpotReactGrdweb = 12,
+        newAlarmpotPultfails = 13,
+        newAlarmpotHWfails = 14,
+        lostConnection = 15,
+    };
+    Q_ENUM(Altact)
+
+    // The operator's commands; the enumerator names are written to the log.
+    enum Actcmd {
+        Testts = 0,
+        Arm,
+        Disarm,
+        State,
+        Armts,
+        Armbye,
+        Testarm,
+        Droptk,
+        DroptkMpo,
+        ReportOVD,
+        ReportPH,
+        ReportOVDMpo,
+        ReportPHMpo,
+        InspectResult,
+        AlarmReason,
+        GuardDecision,
+        Autopsy,
+        InspectResultMpo,
+        AlarmReasonMpo,
+        GuardDecisionMpo,
+        AutopsyMpo,
+        CallGZ,
+        ArriveGZ,
+        CancelGZ,
+        CallGZMpo,
+        ArriveGZMpo,
+        CancelGZMpo,
+        CallReag,
+        CancelReag,
+        CallReagMpo,
+        CancelReagMpo,
+        PatrolMark,
+        DropGzCust,
+        MovAlarm2Long,
+        MovAlarm2LongTemp,
+        MovTrouble2Alarm,
+        AddHistoryComment,
+        UpdCustComment,
+        ClrCustComment,
+        LongarmOn,
+        LongarmOff,
+        ModeTestOn,
+        ModeTestOff,
+        ArmControl,
+        ArmAll,
+        ArmAlarmed,
+        DisarmAll,
+        DisarmAlarmed,
+        SwitchOn,
+        SwitchOnOff,
+        SwitchOffOn,
+        SwitchOff,
+        SwitchState,
+        GetSerialNum,
+        DropSerialNum,
+        RegPPKModule,
+        GPRSOn,
+        GPRSOff,
+        GetLocation,
+        ShowVideocam,
+        AlarmreactAccept,
+        AlarmreactDecline,
+        AlarmreactComplete,
+        AlarmreactDelete,
+        AlarmreactCallGZ,
+        AlarmreactArriveGZ,
+        AlarmreactInspect,
+        AlarmreactReason,
+        AlarmreactTaskreq,
+        AlarmreactComment,
+        DevSetup,
+        Techjoreqs,
+        TechjoreqAdd,
+        Techjomarks,
+        TechjomarkAdd,
+        ListChannels,
+        ACTCMD_COUNT,
+    };
+    Q_ENUM(Actcmd)
+
+    // The access-control commands.
+    enum Skdcmd {
+        SkdPassManual = 0,
+        SkdPassOne,
+        SkdPassHalt,
+        SkdPassAll,
+        SkdPassRight,
+        SkdPassRightMulti,
+        SkdPassLeft,
+        SkdPassLeftMulti,
+        SkdUnblock,
+        SkdBlock,
+        SkdRestore,
+        SkdLockOpen,
+        SkdLockClose,
+        SKDCMD_COUNT,
+    };
+    Q_ENUM(Skdcmd)
+
+    // The kinds of bulk-work and list-report windows: the local one and the
+    // eight list reports a Kernel makes.
+    enum ComplexReportType {
+        local = 0,
+        remoteTs,
+        remoteTsArmed,
+        remoteTsDisarmed,
+        remoteTsUntested,
+        remoteLongarm,
+        remoteTestMode,
+        remoteArmedNoTz,
+        remoteDisarmedTz,
+    };
+    Q_ENUM(ComplexReportType)
+
+    // Id of the reaction category added to the alarm categories when
+    // web-service connections exist.
+    static constexpr int reactpotId = 12;
+    // Web-service connection ids start after this one.
+    static constexpr int tvrgrdwebIdBase = 1000;
+    // The card-mode picture of a card under long-term arming.
+    static constexpr const char* longarmPicture = ":/images/tvrcust/longarm_11.png";
+
+    static Director* getInstance();
+    ~Director() override;
+
+    // The operator's command log hands itself over when it is created: every
+    // Kernel connection, the present ones and those reinit makes later, then
+    // feeds its slots cmdPosted(int,QString), cmdSent(int,int),
+    // cmdResult(int,bool,int,int,QString,QString,int) and
+    // cmdResultState(int,int,int,int,int,int,int,int,int,int) through queued
+    // connections; each slot finds its connection through sender(). A null
+    // log, or a log that is destroyed, ends the feed.
+    void setOperlog(QObject* operlog);
+
+    // Under the read lock of the Kernel connections: calls fn with the
+    // connection (ready or not) and returns true, or returns false without
+    // calling it when the id is unknown.
+    bool useTvrkernel(int idtvrkernel, const std::function<void(const Tvrkernel*)>& fn) const;
+    // Calls fn for every ready connection, in ascending id order, under the
+    // read lock.
+    void foreachTvrkernel(const std::function<void(const Tvrkernel*)>& fn) const;
+    // Calls fn with the id and name of every ready connection, in ascending id
+    // order, under the read lock, until fn returns false.
+    void forTvrkernelsOnline(const std::function<bool(int, QString)>& fn) const;
+    // Asks every connection, ready or not, to stop its Kernel's sound.
+    void broadcastStopSound();
+    // The labels of dictionary iddict of every connection, ready or not.
+    QSet<QString> getTvrkernelDictLabels(int iddict) const;
+
+    // Look-ups by connection id. Each reads one cache of the connection under
+    // the map's read lock (map lock first, then the cache's own) and answers
+    // its not-found value when the connection is unknown.
+    Q_INVOKABLE QString getTvrkernelName(int idtvrkernel) const;
+    Q_INVOKABLE QString getTvrkernelUser(int idtvrkernel) const;
+    bool getTvrkernelParam(int idtvrkernel, Params::Key key) const;
+    Q_INVOKABLE QString getCustzonenum(int idtvrkernel, int idcust, int* custnum = nullptr,
+                                       int* zonenum = nullptr) const;
+    Q_INVOKABLE QString getCustName(int idtvrkernel, int idcust) const;
+    Q_INVOKABLE int getCustZone(int idtvrkernel, int idcust) const;
+    bool getCustState(int idtvrkernel, int idcust, int& state, int& extstate) const;
+    Q_INVOKABLE int getCustCategoryId(int idtvrkernel, int idcust) const;
+    SharedCustrec getCust(int idtvrkernel, int idcust) const;
+    // idobj, when given, is set to -1 first and then to the card's object.
+    int getCustId(int idtvrkernel, int custnum, int zonenum, int* idobj = nullptr) const;
+    bool getCustTechinfo(int idtvrkernel, int idcust, QString& orgservname, int& idxo) const;
+    bool getCustStateinfo(int idtvrkernel, int idcust, QStringList& stateinfo) const;
+    Q_INVOKABLE int getCustClassLocaladdr(int idtvrkernel, int idcust) const;
+    Q_INVOKABLE bool isObjtypeK(int idtvrkernel, int idcust) const;
+    SharedObjrec getObj(int idtvrkernel, int idobj) const;
+    QSharedPointer<velmor::tvra::Dinode> getDinode(int idtvrkernel, int idobj) const;
+    bool getDict(int idtvrkernel, int iddict, QList<QSharedPointer<velmor::tvra::Dinode>>& list, bool sorted) const;
+    Q_INVOKABLE QString getObjLabel(int idtvrkernel, int idobj) const;
+    Q_INVOKABLE int getObjLocaladdr(int idtvrkernel, int idobj) const;
+    int getObjLocaladdrIf(int idtvrkernel, int idobj, std::initializer_list<int> types) const;
+    Q_INVOKABLE int getObjSubtype(int idtvrkernel, int idobj) const;
+    QPairInt getObjTypeSubtype(int idtvrkernel, int idobj) const;
+    Q_INVOKABLE QString getObjSubtypeString(int idtvrkernel, int idobj, bool ultrashort = false) const;
+    Q_INVOKABLE int getObjState(int idtvrkernel, int idobj) const;
+    Q_INVOKABLE int getObjHwstate(int idtvrkernel, int idobj) const;
+    Q_INVOKABLE int getObjExtstate(int idtvrkernel, int idobj) const;
+    Q_INVOKABLE uint getObjSerialnum(int idtvrkernel, int idobj) const;
+    bool getObjStateinfo(int idtvrkernel, int idobj, QStringList& stateinfo) const;
+    Q_INVOKABLE QString getObjGpscall(int idtvrkernel, int idobj) const;
+    // The icon's resource name, only when that resource exists.
+    Q_INVOKABLE QString getObjIcon(int idtvrkernel, int idobj, int size) const;
+    bool getObjIconimg(int idtvrkernel, int idobj, QPixmap& pixmap) const;
+    // The long-term arming picture of the card; false, pixmap untouched, for
+    // any other card.
+    bool getCustModeIconimg(int idtvrkernel, int idcust, QPixmap& pixmap) const;
+    int hasObjHwstate(int idtvrkernel, int idobj, std::initializer_list<int> states, int ancestorTopType = -1) const;
+    bool getCommunitLabels(int idtvrkernel, int idobj, QString& title, QString& info) const;
+    // 0, not -1, when unknown.
+    Q_INVOKABLE int getObjIdByCust(int idtvrkernel, int idcust) const;
+    Q_INVOKABLE bool isObjActive(int idtvrkernel, int idobj) const;
+    Q_INVOKABLE bool hasTestMode(int idtvrkernel, int idobj) const;
+    bool isInstantChannel(int idtvrkernel, int idobj, velmor::tvra::obj::channel::Instant channel) const;
+    Q_INVOKABLE bool checkLongarm(int idtvrkernel, int idobj) const;
+    // Append to objs; objs stays as it is for an unknown connection.
+    void getObjs(int idtvrkernel, int idrootobj, SharedObjrecs& objs, bool activeOnly = false,
+                 QSet<int>* typeFilter = nullptr, QSet<int>* typeNoCust = nullptr) const;
+    void getObjsBy(int idtvrkernel, int idrootobj, SharedObjrecs& objs,
+                   velmor::tvra::obj::typeSubtypePredicate predicate, bool all, bool activeOnly = false,
+                   bool allowNoCust = false) const;
+    // The card's alarm: in any category with idpot -1, else in that one; 0
+    // when none.
+    Q_INVOKABLE uint getAlarmId(int idtvrkernel, int idcust, int idpot = -1) const;
+    // The first alarm of the card in the categories, tried in order; 0 when none.
+    uint getAlarmId(int idtvrkernel, int idcust, std::initializer_list<int> idspot) const;
+    // The title of a reaction line: the card's number, or for an object
+    // without card (idcust -12345) its GPS name in quotes or "#" and its GPS
+    // number.
+    Q_INVOKABLE QString getReactTitle(int idtvrkernel, int idcust, int idobj) const;
+
+    // Without a map lock: whether the object has a camera the operator may
+    // view, and whether it has a video-server camera with an archive (allowed
+    // receives the operator's right to view video; untouched when the
+    // connection is unknown).
+    Q_INVOKABLE bool hasVideocam(int idtvrkernel, int idobj) const;
+    bool hasVideoarch(int idtvrkernel, int idobj, bool& allowed) const;
+
+    // Look-ups of a web-service connection's cache, under that map's read
+    // lock; idkernel names a Kernel as the web service knows it.
+    Q_INVOKABLE QString getTvrgrdwebKernelName(int idtvrgrdweb, int idkernel) const;
+    Q_INVOKABLE QString getTvrgrdwebCustName(int idtvrgrdweb, int idkernel, int idcust) const;
+    Q_INVOKABLE QString getTvrgrdwebCustAddress(int idtvrgrdweb, int idkernel, int idcust) const;
+    Q_INVOKABLE QString getTvrgrdwebCustPultnum(int idtvrgrdweb, int idkernel, int idcust) const;
+    Q_INVOKABLE QString getTvrgrdwebObjLabel(int idtvrgrdweb, int idkernel, int iddevice) const;
+    QSharedPointer<velmor::tvra::reactarm::ReactarmDevice> getTvrgrdwebObj(int idtvrgrdweb, int idkernel,
+                                                                          int iddevice) const;
+    Q_INVOKABLE QStringList getTvrgrdwebDictLabels(int idtvrgrdweb, int idkernel, int iddict) const;
+
+    // The reaction category (id 12, "Реагирование"); built once, never changed.
+    const QSharedPointer<velmor::tvra::Alarmpot> reactpot;
+    // Single shot; the planned selection is applied when it runs out.
+    QTimer plannedTimer;
+
+public slots:
+    // Stops and discards every connection and builds them again from the
+    // configuration: Kernel connections 1, 2, ... of the active entries,
+    // web-service connections 1001, 1002, ...; each is wired and started.
+    void reinit();
+
+signals:
+    void alert(int uid, Director::Altact altact, bool cancel = false);
+    void errormsg(int uid, QString text);
+    void linkmsg(uint uid, QString caption, QString title, QString text, bool error,
+                 Director::Altact altact = Director::none);
+    void closemsg(uint uid);
+    void failmsg(QString text);
+    void login(const Tvrkernel* tvrkernel);
+    void loginHide(const Tvrkernel* tvrkernel);
+    void operact(std::function<void(int)> consumer, QString choose1, QStringList appendix,
+                 QString comment1 = QString(), QString choose2 = QString(), QString comment2 = QString());
+    void choosexo(std::function<void(int, QString, QString)> consumer, QString pswrd);
+    void question(QString title, QString text, std::function<void(bool)> consumer);
+    void setTvrkernel(int idtvrkernel, QString name, bool online);
+    void actTvrkernel(int idtvrkernel);
+    // Emitted by reinit while it holds the Kernel map's write lock, before
+    // the connection's deferred deletion: a receiver connects it queued and
+    // only compares the pointer.
+    void delTvrkernel(const Tvrkernel* tvrkernel);
+    void outTvrkernel(const Tvrkernel* tvrkernel);
+    void setCustdiaps(int idtvrkernel, SharedCustdiaps custdiaps);
+    void setCommunits(int idtvrkernel, SharedObjrecs communits);
+    void updCommunits(int idtvrkernel, int idobj);
+    void setSkdreaders(int idtvrkernel, SharedObjrecPairs skdreaders);
+    void updSkdreaders(int idtvrkernel, int idobj);
+    void setAlarmpots(SharedAlarmpots& alarmpots);
+    void addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec palarm);
+    void delTvrkernelAlarm(int idtvrkernel, uint idalarm);
+    void updTvrkernelAlarm(int idtvrkernel, uint idalarm);
+    void clrCustinfo();
+    void reqCustinfo();
+    void setTvrkernelCustinfo(int idtvrkernel, int idcust, int state, QString num, QString name, QString address,
+                              QString tactic, QStringList phones, QString phone1, int phone1type, QString front,
+                              QString floor, QString rooms, QString wtotal, QString wfront, QString wside,
+                              QString wback, QString contract, QStringList contractinfo, QString specnaz,
+                              QStringList oths, QString comment, QString penal, QString type, QString clas,
+                              QString pswrd, QString objopen, int timeout, int timeenter, QString objtype,
+                              QString serial, QString ident, QString xoname, QString techman, int smsinformstate,
+                              QString cardstate, QString cardstatedt, QString cardstateext, int cardstatus,
+                              QString cardstatusdt, int cardstatusext, QString operaction, QString operactiondt,
+                              QString operactionext, bool islongarm, QString reagorg_def, QStringList reagorgs_use,
+                              QString servorg, CurrentTz* tzregime, CurrentTz* tztrouble, CurrentTz* tzdisarm);
+    void clrTzinfo();
+    void setTzinfo(SharedTzrec tzregime, SharedTzrec tztrouble, SharedTzrec tzdisarm);
+    void clrCustxka();
+    void setCustxka(QString front, QString frontcode, QString floor, QString rooms, QString wtotal, QString wfront,
+                    QString wback, QString wside, QString balkon, QString building, QString objopen, QString descr,
+                    QString addinfo, QString lockinfo, SharedXoinfos xoinfolist, QString route);
+    void setLoops(int idtvrkernel, QList<QPair<int, int>> ids);
+    void updLoops();
+    void updLoopObj(int idtvrkernel, int idobj);
+    void updLoopCust(int idtvrkernel, int idcust);
+    void clrLoops();
+    void hasObjRemoves(int idtvrkernel, int idobj);
+    void hasObjUpdates(int idtvrkernel, int idobj);
+    void hasCustUpdates(int idtvrkernel, int idcust);
+    void historyChanged(QDateTimePeriod range, bool full, bool strict);
+    void historyRequire();
+    void historyComplete(int total, int remains);
+    void historyError(QString errstr);
+    void blkHistory(bool b);
+    void apdHistory(SharedEventrec pevent);
+    void prdHistory(SharedEventrec pevent);
+    void clrHistory();
+    void evtapeEvent(SharedEventrec pevent, bool initial);
+    void clrXoinfos();
+    void setTvrkernelXoinfos(int idtvrkernel, SharedXoinfos xoinfos);
+    void cmdwait(int idtvrkernel, int idcust, QString cust, int cmdcode, int objtype, int objsubtype);
+    void cmdresult(int idtvrkernel, int idcust, int state, bool succ, QString param0, QString param1, int param2);
+    void cmdresultDevice(int idtvrkernel, int idobj, int idcust, QString param1, bool flag);
+    void cmdresultState(int idtvrkernel, int idobj, int idcust, int idrootcust, int custnum, int zonenum,
+                        int oldstate, int oldextstate, int curstate, int curextstate, int curhwstate);
+    void cmdresultHwstatus(int idtvrkernel, int idobj, int idcust, SharedHwstatusrecs recs);
+    void updresultInfstate(int idtvrkernel, int idobj, int idcust);
+    void cmdprogress(int idtvrkernel, int idobj, int total, QString msg, QString label);
+    void curangeChanged();
+    void currootChanged(int idtvrkernel = -1, int idcust = -1, int idobj = -1, QString title = QString(),
+                        QString descr = QString());
+    void currootUpdated();
+    void currentChanged(int idtvrkernel = -1, int idcust = -1, int idobj = -1, int iddiap = -1);
+    void currentNoty(int idtvrkernel, int idcust, int idobj, int iddiap);
+    void currentAlarm(int idtvrkernel, uint idalarm, int idpot = -1);
+    void refresh();
+    void stopSound(bool preventBroadcast);
+    void cmtcmd(int idtvrkernel, int idobj);
+    void setSearchError(int idtvrkernel);
+    void setSearchCusts(int idtvrkernel, SharedSearchrecs result);
+    void showReport(uint msguid, SharedTmpfile file);
+    void showFailReport(uint msguid, QString message);
+    void setComplexReport(int idtvrkernel, QString stamp, SharedObjrecs objs, SharedCustComplexdatas custdata);
+    void setCustComplexdata(int idtvrkernel, QString stamp, SharedCustComplexdatas custComplexdata);
+    void setTestmodeComplexdata(int idtvrkernel, QString stamp, SharedTestmodeComplexdatas testmodeComplexdata);
+    void updCustimgs();
+    void clrCustimgs();
+    void setPlanImage(SharedTmpfile file, QString text);
+    void setPlaceImage(SharedTmpfile file, QString text);
+    void updCustdiapobjs();
+    void updReplstatus(int idtvrkernel, QString tvrkernelName, ReplStatus status, QDateTime statusDt);
+    void setDevinfo(int idtvrkernel, int idobj, QString mac, QString imei, QString iccidSim1, QString iccidSim2,
+                    QString opsosSim1, QString opsosSim2, QString address, QDateTime dtLatLon, double lat, double lon,
+                    QString hwinfo);
+    void showVideodata(VideoData videodata);
+    void clrCarinfoXo();
+    void clrCarinfoSmp();
+    void clrCarinfoAuto();
+    void reqCarinfoXo();
+    void reqCarinfoSmp();
+    void reqCarinfoAuto();
+    void setCarinfoXo(int idtvrkernel, int idxo, QString fio, QDate birthdate, QString addr, QString work,
+                      QStringList phones, QString descr, int idphoto);
+    void setCarinfoSmp(int idtvrkernel, int idobj, QString car_model, QString car_mark, QString car_statenum,
+                       QString smp_id, QString smp_fio, QString smp_phone, QString smp_hospname,
+                       QString smp_hospaddr, QString smp_car, QString smp_callid, QString smp_calladdr,
+                       QString smp_status, QString smp_statusDt);
+    void setCarinfoAuto(int idtvrkernel, int idobj, QString ident, QString car_model, QString car_mark,
+                        QString car_vin, QString car_color, QString car_statenum, QString car_phone,
+                        QString car_enginenum, QString car_bodynum, QString car_chassisnum, QString car_regcert,
+                        QString car_outyear, QString car_addinfo, QString car_dep, QString owner_name,
+                        QStringList owner_phones);
+    void setXophoto(int idphoto, QString file);
+    void grdwebStatus(QList<GrdwebStatus> items);
+    void addTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::SharedReactarmAlarm palarm);
+    void delTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid);
+    void updTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid);
+    void updTvrgrdwebCust(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmCustTwid twid);
+    void updTvrgrdwebObj(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmDeviceTwid twid);
+    void setTvrgrdwebCustinfo(int idtvrgrdweb, int idKernel, int idCust, int state, int extstate, QString statedt,
+                              QString num, QString name, QString address, QStringList phones, QString phone1,
+                              QString clas, QString tactic, QString specnaz, QString comment, QString penal,
+                              QString pswrd, QString type, QString objtype, QString serial, QString ident,
+                              QString xoname, QString servorg, QString techman, QString objopen, QString timeenter,
+                              bool islongarm, QString front, QString floor, QString rooms, QString wtotal,
+                              QString wfront, QString wside, QString wback, QString contract, QString contractinfo,
+                              QString letitle, int lecode, int leclass, QString ledt, QString leinfo,
+                              QString latitle, int lacode, QString ladt, QString lainfo, uint tzcmdid);
+    void setTvrgrdwebCustinfoTz(uint cmdid, CurrentTz* tzregime, CurrentTz* tztrouble, CurrentTz* tzdisarm);
+    void setTvrgrdwebXoinfos(int idtvrgrdweb, SharedXoinfos xoinfos);
+
+private:
+    Director();
+
+    // Whether the connection is still the one the map holds under its id.
+    bool isCurrentConnection(int id, const Tvrkernel* tvrkernel) const;
+    bool isCurrentConnection(int id, const Tvrgrdweb* tvrgrdweb) const;
+
+    // Connects a signal of a connection to a receiver's function; the call
+    // goes through only while the connection is still the map's connection
+    // under its id, so a signal of a removed connection that arrives after a
+    // reinit reaches nobody. sender() stays the connection inside the call.
+    template <typename Connection, typename Signal, typename Call>
+    void route(Connection* connection, int id, Signal signal, const QObject* receiver, Call call,
+               Qt::ConnectionType type)
+    {
+        connect(connection, signal, receiver,
+                [this, id, connection, call](auto... args) {
+                    if (isCurrentConnection(id, connection))
+                        call(args...);
+                },
+                type);
+    }
+
+    void connectOperlog(Tvrkernel* tvrkernel);
+
+    // The connection of a Kernel id under the held read lock, null if none.
+    const Tvrkernel* tvrkernelAt(int idtvrkernel) const { return tvrkernels.value(idtvrkernel); }
+
+    // Runs fn on the connection under the map's read lock; notFound when the
+    // id is unknown.
+    template <typename Result, typename Fn>
+    Result readTvrkernel(int idtvrkernel, Result notFound, Fn fn) const
+    {
+        QReadLocker locker(&tvrkernelsLock);
+        const Tvrkernel* tvrkernel = tvrkernelAt(idtvrkernel);
+        return tvrkernel ? fn(tvrkernel) : notFound;
+    }
+    template <typename Result, typename Fn>
+    Result readTvrgrdweb(int idtvrgrdweb, Result notFound, Fn fn) const
+    {
+        QReadLocker locker(&tvrgrdwebsLock);
+        const Tvrgrdweb* tvrgrdweb = tvrgrdwebs.value(idtvrgrdweb);
+        return tvrgrdweb ? fn(tvrgrdweb) : notFound;
+    }
+
+    QPointer<QObject> operlog;
+
+    mutable QReadWriteLock tvrkernelsLock{QReadWriteLock::Recursive};
+    QMap<int, Tvrkernel*> tvrkernels;
+    mutable QReadWriteLock tvrgrdwebsLock{QReadWriteLock::Recursive};
+    QMap<int, Tvrgrdweb*> tvrgrdwebs;
+};
