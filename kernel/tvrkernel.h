@@ -132,11 +132,15 @@ public:
     // Whether a link exists and its transport is connected.
     bool linkOnline() const;
 
-    // Login senders; false when there is no connected link.
+    // Login senders; false when there is no connected link. Slots, so that
+    // the login dialog reaches them by their signatures.
+public slots:
     bool sendAuth(QString username, QString password);
     bool sendAuthKey(QString key);
     bool sendChangepwd(QString username, QString password, QString key, QString new_password);
     bool sendIdentifyKey(QString key);
+
+public:
 
     // The logged-in operator as the Kernel's rights name them: written on the
     // link thread, read by senders on the GUI thread.

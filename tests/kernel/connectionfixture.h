@@ -73,6 +73,20 @@ struct ConnectionFixture
         return sim->waitConnection(connections, waitMs);
     }
 
+    // Message 23 (a login) as the Kernel must receive it.
+    static QByteArray loginBody(const QString& name, const QString& pass, bool haskey, qint64 key,
+                                const QString& renewed)
+    {
+        return KernelFrame(23)
+            .putInt(24)
+            .putFixedText(name, 64)
+            .putFixedText(pass, 64)
+            .putInt(haskey ? 1 : 0)
+            .putLong(key)
+            .putText(renewed)
+            .body();
+    }
+
     QList<KernelFrame> framesOf(quint16 code) const
     {
         QList<KernelFrame> result;

@@ -105,7 +105,7 @@ void TestKernelAnswers::answers_data()
 
     const KernelFrame passwordRuleOk = [] {
         KernelFrame f(81);
-        f.putUint(7).putInt(1).putText("Пароль").putText("Пароль соответствует правилам").putInt(1).putInt(0);
+        f.putUint(7).putInt(1).putText("").putText("").putInt(0).putInt(0);
         f.putInt(1).putText("Длина").putText("Не менее 6 символов").putInt(1).putInt(0);
         return f;
     }();

@@ -18,19 +18,6 @@ const QString password = QStringLiteral("Pa$$w0rd-7f3");
 const QString newPassword = QStringLiteral("N3w-s3cr3t-91");
 const QString keyText = QStringLiteral("FF00000012345601");
 
-// Message 23 or 40 as the Kernel must receive it.
-QByteArray loginBody(const QString& name, const QString& pass, bool haskey, qint64 key, const QString& renewed)
-{
-    return KernelFrame(23)
-        .putInt(24)
-        .putFixedText(name, 64)
-        .putFixedText(pass, 64)
-        .putInt(haskey ? 1 : 0)
-        .putLong(key)
-        .putText(renewed)
-        .body();
-}
-
 } // namespace
 
 class TestTvrkernelLogin : public QObject, private ConnectionFixture

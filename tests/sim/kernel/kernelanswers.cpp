@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <utility>
+
 using kernelevent::compressed;
 using kernelevent::element;
 
@@ -81,17 +83,40 @@ void KernelAnswers::answerCheckpwd(const QByteArray& body)
     qint32 uid = 0;
     if (!reader.readText(password) || !reader.readInt(uid))
         return;
-    const bool verified = password.size() >= minPasswordLength;
-    const int status = verified ? 1 : 2;
+    const bool longEnough = password.size() >= minPasswordLength;
+    bool verified = longEnough;
+    for (const PasswordRule& rule : qAsConst(extraRules))
+        verified = verified && rule.pattern.match(password).hasMatch();
+    const auto status = [](bool met) { return met ? 1 : 2; };
     KernelFrame answer(81);
     answer.putUint(quint32(uid)).putInt(verified ? 1 : 0);
-    putRule(answer, QStringLiteral("Пароль"),
-            verified ? QStringLiteral("Пароль соответствует правилам") : QStringLiteral("Пароль не соответствует правилам"),
-            status);
-    answer.putInt(1);
-    putRule(answer, QStringLiteral("Длина"), QStringLiteral("Не менее %1 символов").arg(minPasswordLength), status);
+    // What is wrong, or an empty rule when nothing is.
+    if (verified)
+        putRule(answer, QString(), QString(), 0);
+    else
+        putRule(answer, QStringLiteral("Пароль"), QStringLiteral("Пароль не соответствует правилам"), 2);
+    answer.putInt(1 + extraRules.size());
+    putRule(answer, QStringLiteral("Длина"), QStringLiteral("Не менее %1 символов").arg(minPasswordLength),
+            status(longEnough));
+    for (const PasswordRule& rule : qAsConst(extraRules))
+        putRule(answer, rule.title, rule.text, status(rule.pattern.match(password).hasMatch()));
+    sendPasswordAnswer(answer);
+}
+
+void KernelAnswers::sendPasswordAnswer(const KernelFrame& answer)
+{
     ++answerCount;
-    sim->send(answer);
+    if (holdPasswordAnswers)
+        held << answer;
+    else
+        sim->send(answer);
+}
+
+void KernelAnswers::releasePasswordAnswers(bool newestFirst)
+{
+    const QList<KernelFrame> answers = std::exchange(held, {});
+    for (int i = 0; i < answers.size(); ++i)
+        sim->send(answers.at(newestFirst ? answers.size() - 1 - i : i));
 }
 
 void KernelAnswers::answerGenpwd(const QByteArray& body)
@@ -100,8 +125,7 @@ void KernelAnswers::answerGenpwd(const QByteArray& body)
     qint32 uid = 0;
     if (!reader.readInt(uid))
         return;
-    ++answerCount;
-    sim->send(KernelFrame(82).putUint(quint32(uid)).putText(generatedPassword));
+    sendPasswordAnswer(KernelFrame(82).putUint(quint32(uid)).putText(generatedPassword));
 }
 
 void KernelAnswers::answerCard(quint16 code, const QByteArray& body)

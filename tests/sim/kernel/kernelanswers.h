@@ -7,13 +7,14 @@
 #include <QMap>
 #include <QPair>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 
 class KernelSim;
 
 // Answers the workstation's card and password requests as a Kernel would, on
 // the simulator it is attached to: a password check (81) against a minimum
-// length, a generated password (82), the card (359, as the code-36 event
+// length and the extra rules, a generated password (82), the card (359, as the code-36 event
 // "CustInfo"), its other fields (340, "CUST_OTHER_FIELDS"), its premises
 // (345, "Характеристика"), a mobile object's car (1302, "CarInfo") and the
 // result of a customer command (1104, "ActionResult": "GOOD" for a known card
@@ -104,17 +105,33 @@ public:
     // Bulk streams are sent in pieces of this many bytes.
     int bulkPiece = 1000;
 
+    // A password rule after the length rule: met when the pattern matches.
+    struct PasswordRule
+    {
+        QString title;
+        QString text;
+        QRegularExpression pattern;
+    };
+
     int minPasswordLength = 6;
+    QList<PasswordRule> extraRules;
     QString generatedPassword = QStringLiteral("Qw7#rT2y");
     QStringList otherFieldNames = {QStringLiteral("Доп. 1"), QStringLiteral("Доп. 2"), QStringLiteral("Доп. 3"),
                                    QStringLiteral("Доп. 4"), QStringLiteral("Доп. 5")};
 
     int answered() const { return answerCount; }
 
+    // While set, answers to checks and generations are kept back until
+    // released, in their order or newest first.
+    bool holdPasswordAnswers = false;
+    int heldPasswordAnswers() const { return held.size(); }
+    void releasePasswordAnswers(bool newestFirst);
+
 private:
     void onFrame(const KernelFrame& frame);
     void answerCheckpwd(const QByteArray& body);
     void answerGenpwd(const QByteArray& body);
+    void sendPasswordAnswer(const KernelFrame& answer);
     void answerCard(quint16 code, const QByteArray& body);
     void answerCar(const QByteArray& body);
     void answerCommand(const QByteArray& body);
@@ -145,4 +162,5 @@ private:
     QMap<int, Schemepack> schemepacks;
     QMap<int, QPair<QByteArray, QString>> photos;
     int answerCount = 0;
+    QList<KernelFrame> held;
 };

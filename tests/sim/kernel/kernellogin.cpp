@@ -1,5 +1,6 @@
 #include "kernellogin.h"
 
+#include "kerneldeviceanswers.h"
 #include "kernelevent.h"
 #include "kernelsim.h"
 
@@ -14,12 +15,28 @@ KernelLogin::KernelLogin(KernelSim* sim, QObject* parent) : QObject(parent), sim
 
 void KernelLogin::addAccount(const QString& user, const QString& password, int userid)
 {
-    accounts.insert(user, Account{password, userid});
+    Account account;
+    account.password = password;
+    account.userid = userid;
+    accounts.insert(user, account);
 }
 
 void KernelLogin::addKey(const QString& key, const QString& user)
 {
     keys.insert(key.toULongLong(nullptr, 16), user);
+}
+
+void KernelLogin::demandChange(const QString& user, const QString& title, const QString& reason)
+{
+    Account& account = accounts[user];
+    account.mustChange = true;
+    account.changeTitle = title;
+    account.changeReason = reason;
+}
+
+void KernelLogin::sendKeyMode(int mode)
+{
+    sim->send(deviceanswers::keyMode(mode));
 }
 
 void KernelLogin::sendEvent(const QString& xml)
@@ -34,6 +51,8 @@ void KernelLogin::sendDbversion()
         xml += QStringLiteral("<KERNELVERSION>%1</KERNELVERSION>").arg(kernelVersion.toHtmlEscaped());
     if (!dbVersion.isEmpty())
         xml += QStringLiteral("<VERSION>%1</VERSION>").arg(dbVersion.toHtmlEscaped());
+    if (keyMode != 0)
+        xml += QStringLiteral("<PARAUTHUSEUSBREADER>%1</PARAUTHUSEUSBREADER>").arg(keyMode);
     xml += QStringLiteral("</DBVERSION>");
     sendEvent(xml);
 }
@@ -128,8 +147,26 @@ void KernelLogin::onLogin(const KernelFrame& frame)
         emit refused(user);
         return;
     }
-    if (!newPassword.isEmpty())
-        accounts[user].password = newPassword;
+    Account& account = accounts[user];
+    if (account.mustChange && newPassword.isEmpty()) {
+        ++demandCount;
+        QString xml;
+        QXmlStreamWriter writer(&xml);
+        writer.writeStartElement(QStringLiteral("Autorization"));
+        writer.writeTextElement(QStringLiteral("Result"), QStringLiteral("NotGood"));
+        writer.writeTextElement(QStringLiteral("TypeFail"), QStringLiteral("changepwd"));
+        writer.writeTextElement(QStringLiteral("UserLogin"), user);
+        writer.writeTextElement(QStringLiteral("FailTitle"), account.changeTitle);
+        writer.writeTextElement(QStringLiteral("FailReason"), account.changeReason);
+        writer.writeTextElement(QStringLiteral("FailInfo"), account.changeTitle);
+        writer.writeEndElement();
+        sendEvent(xml);
+        return;
+    }
+    if (!newPassword.isEmpty()) {
+        account.password = newPassword;
+        account.mustChange = false;
+    }
     ++loginCount;
 
     QString rights;

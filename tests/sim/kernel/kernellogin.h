@@ -15,8 +15,11 @@ class KernelSim;
 // for a renewed one) by name and password or by touch-memory key is checked
 // against the accounts and answered with the rights (35, or 40) or with an
 // "Autorization" refusal (36); a login with a new password changes the
-// account's password; a key look-up (54) is answered with "InfoByOperator".
-// Lives on the simulator's thread.
+// account's password; an account that must change its password is answered
+// with the change demand until a login brings a new one; a key look-up (54)
+// is answered with "InfoByOperator". The key-reader mode goes out in
+// DBVERSION ("PARAUTHUSEUSBREADER") or as 1639. Lives on the simulator's
+// thread.
 class KernelLogin : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,8 @@ public:
     bool announceVersion = true;
     // The text of a refusal's "FailInfo"; empty leaves it out.
     QString failInfo;
+    // The key-reader mode DBVERSION reports; 0 leaves it out.
+    int keyMode = 0;
     // Actions the rights grant to every operator.
     QStringList granted = {QStringLiteral("action_Current_Arm"), QStringLiteral("action_Current_Disarm")};
     // The rights document sent on every accepted login instead of one built
@@ -49,6 +54,12 @@ public:
     // A touch-memory key (hexadecimal) that logs the user in.
     void addKey(const QString& key, const QString& user);
     QString password(const QString& user) const { return accounts.value(user).password; }
+    // The user's next logins without a new password are answered with the
+    // change demand, its title and reason, until one brings a new password.
+    void demandChange(const QString& user, const QString& title, const QString& reason);
+
+    // Sends the key-reader mode now (1639).
+    void sendKeyMode(int mode);
 
     // Sends DBVERSION now.
     void sendDbversion();
@@ -57,6 +68,7 @@ public:
 
     int logins() const { return loginCount; }
     int refusals() const { return refusalCount; }
+    int changeDemands() const { return demandCount; }
     const Catalogue& catalogue() const { return lastCatalogue; }
     int catalogues() const { return catalogueCount; }
 
@@ -71,6 +83,9 @@ private:
     {
         QString password;
         int userid = 0;
+        bool mustChange = false;
+        QString changeTitle;
+        QString changeReason;
     };
 
     void onFrame(const KernelFrame& frame);
@@ -85,4 +100,5 @@ private:
     int catalogueCount = 0;
     int loginCount = 0;
     int refusalCount = 0;
+    int demandCount = 0;
 };
