@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -448,8 +449,15 @@ void LoginForm::setResultCheckpwdRule(const PwdRule* rule, QLabel* title, QLabel
 void LoginForm::changeStep()
 {
     const auto refuse = [this](const QString& text, QLineEdit* focus) {
-        QMessageBox::critical(this, tr("Изменение пароля"), text, QMessageBox::Ok);
-        focus->setFocus();
+        // On the heap: a dialog closed by shut while the box is open takes
+        // the box with it, and exec returns.
+        QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, tr("Изменение пароля"), text,
+                                                    QMessageBox::Ok, this);
+        QPointer<QLineEdit> field = focus;
+        box->exec();
+        delete box.data();
+        if (field)
+            field->setFocus();
     };
     if (ui->edit_NewPassword->text().isEmpty()) {
         refuse(tr("Новый пароль не указан.\nПожалуйста, введите новый пароль."), ui->edit_NewPassword);
