@@ -39,6 +39,10 @@ void registerDirectorTypes()
         qRegisterMetaType<QList<QPair<int, int>>>("QList<QPair<int,int>>");
         qRegisterMetaType<CurrentTz*>("CurrentTz*");
         qRegisterMetaType<VideoData>("VideoData");
+        qRegisterMetaType<CurrentItem>("CurrentItem");
+        qRegisterMetaType<CurangeItem>("CurangeItem");
+        qRegisterMetaType<CurangeSpecalarm>("CurangeSpecalarm");
+        qRegisterMetaType<QDateTimePeriod>("QDateTimePeriod");
     });
 }
 
@@ -54,6 +58,7 @@ Director::Director()
 {
     registerDirectorTypes();
     plannedTimer.setSingleShot(true);
+    connect(&plannedTimer, &QTimer::timeout, this, &Director::applyCurrent);
 }
 
 Director::~Director() = default;
@@ -94,6 +99,7 @@ QNetworkProxy::ProxyType proxyTypeOf(int type)
 void Director::reinit()
 {
     emit stopSound(true);
+    unCurrent();
 
     QList<ConnectionTvrkernel*> kernelEntries;
     Settings::getInstance()->getConnectionsTvrkernel(kernelEntries);
@@ -103,6 +109,7 @@ void Director::reinit()
         // what the Director wired to it.
         const QMap<int, Tvrkernel*> old = std::exchange(tvrkernels, {});
         for (Tvrkernel* tvrkernel : old) {
+            forgetHistoryRequests(tvrkernel);
             emit delTvrkernel(tvrkernel);
             tvrkernel->stop();
             tvrkernel->deleteLater();
@@ -118,6 +125,7 @@ void Director::reinit()
             if (!isNumber)
                 port = 0;
             auto* tvrkernel = new Tvrkernel(this, id, entry->name, entry->host, port);
+            connectHistory(tvrkernel);
             connectOperlog(tvrkernel);
             tvrkernels.insert(tvrkernel->idtvrkernel, tvrkernel);
             qInfo().noquote() << "[D$reinit] tvrkernel#" + QString::number(id) << entry->name << entry->host

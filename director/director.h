@@ -1,6 +1,7 @@
 #pragma once
 
 #include "director/currenttz.h"
+#include "director/currentitem.h"
 #include "director/directortypes.h"
 #include "grdweb/tvrgrdweb.h"
 #include "kernel/tvrkernel.h"
@@ -24,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <atomic>
 
 #include <functional>
 #include <initializer_list>
@@ -320,11 +323,85 @@ public:
     // Single shot; the planned selection is applied when it runs out.
     QTimer plannedTimer;
 
+    // The current selection: the ids, and the longer forms add the alarm,
+    // whether the connection is ready, the card's radio path and UKT-A line
+    // and its access-control mode.
+    void getCurrent(int& idtvrkernel, int& idcust, int& idobj) const;
+    void getCurrent(int& idtvrkernel, int& idcust, int& idobj, uint& idalarm) const;
+    void getCurrent(int& idtvrkernel, int& idcust, int& idobj, uint& idalarm, bool& online) const;
+    void getCurrent(int& idtvrkernel, int& idcust, int& idobj, uint& idalarm, bool& online, bool& isRT,
+                    bool& isUktA, Skdmode& skdmode) const;
+    // The alarm of the current card and object for a reaction; 0 when none.
+    uint getCurrentIdAlarm(int idreact) const;
+    // True when no alarm is selected, or this one is.
+    bool isCurrentAlarm(int idtvrkernel, uint idalarm) const;
+    SharedObjrec getCurrentObj(int& idtvrkernel) const;
+    SharedObjrec getCurrootObj(int& idtvrkernel) const;
+    // The root card's number text and name; false when it has no number.
+    bool getCurrootCust(QString& num, QString& name) const;
+    bool getCurrentScheme(int& idtvrkernel, int& idscheme) const;
+    bool getCurrootScheme(int& idtvrkernel, int& idscheme) const;
+    bool getCurrentDict(int iddict, QList<QSharedPointer<velmor::tvra::Dinode>>& list) const;
+    bool isExistCurrentCustidInReact(int idreact) const;
+    // The card of a number on a connection, its first object and, when asked,
+    // its first alarm and that alarm's category. Tells the operator when the
+    // card is not found.
+    bool findCust(int idtvrkernel, int custnum, int zonenum, int& idcust, int& idobj, int* idalarm = nullptr,
+                  int* idpot = nullptr);
+    // Whether the command is allowed on the selection.
+    bool hasActcmd(Actcmd cmd) const;
+    bool hasSkdcmd(Skdcmd cmd) const;
+    // Stores the kind of card information the panels are to wait for and
+    // announces it.
+    void doCurrentReqinfo(CurrentReq req);
+    // What the change routing calls when a Kernel reports changes.
+    void checkObjUpdates(int idtvrkernel, int idobj, bool cardonly);
+    void checkCustUpdates(int idtvrkernel, int idcust);
+    void checkPersonUpdates(int idtvrkernel, int idxo);
+    // Forgets the history answers still awaited from a connection that left
+    // Online: it will send none of them.
+    void forgetHistoryRequests(const Tvrkernel* tvrkernel);
+
 public slots:
     // Stops and discards every connection and builds them again from the
     // configuration: Kernel connections 1, 2, ... of the active entries,
     // web-service connections 1001, 1002, ...; each is wired and started.
     void reinit();
+
+    // Selecting. The full form returns what came of it; onlyexists keeps the
+    // earlier selection when this one fails, force selects again what is
+    // already selected, repeat re-reads it quietly.
+    Director::CurrentResult setCurrent(int idtvrkernel, int idcust, int idobj, uint idalarm, bool onlyexists,
+                                       bool force = false, bool repeat = false);
+    Director::CurrentResult setCurrent(int idtvrkernel, int idcust, int idobj, uint idalarm);
+    Director::CurrentResult setCurrent(int idtvrkernel, int idcust, int idobj);
+    void setCurrent(CurrentItem item);
+    void setCurrentCust(int idtvrkernel, int idcust, bool force = false);
+    void setCurrentObj(int idtvrkernel, int idobj, bool force = false);
+    // Selects the target after a short pause, unless another plan or a
+    // selection comes first.
+    void planCurrent(int idtvrkernel, int idcust, int idobj, uint idalarm = uint(-1));
+    void applyCurrent();
+    void unCurrent();
+    void reCurrent(bool lite = true);
+    void notyCurrent(bool diap = false);
+    void clrCurrent(bool reset);
+    bool setCurroot(int idtvrkernel, int idcust, int idobj, bool force);
+    void clrCurroot(bool reset);
+    void setCurange(QList<CurangeItem>& ids);
+    void clrCurange();
+    bool inCurange(int idtvrkernel, int idcust, int idobj) const;
+    bool hasCurange() const { return !curange.isEmpty(); }
+    QSet<CurangeItem> getCurange() const { return curange; }
+
+    // History of the selection: lastid 0 starts a new history, another id
+    // asks for the operative page after that event.
+    void getHistory(uint lastid);
+    void getHistory() { getHistory(0); }
+    void setHistoryPeriod(QDateTimePeriod period);
+    void setHistoryMode(bool full);
+    void setHistoryQuery(bool strict);
+    void setEventsUsage(bool usage);
 
 signals:
     void alert(int uid, Director::Altact altact, bool cancel = false);
@@ -467,6 +544,77 @@ signals:
 private:
     Director();
 
+    // The current selection of a Kernel card, object and alarm.
+    struct Current
+    {
+        int idtvrkernel = -1;
+        int idcust = -1;
+        int idobj = -1;
+        uint idalarm = 0;
+        int idxo = -1;
+        CurrentReq req = CurrentReq::none;
+        QString pswrd;
+        bool suspended = false;
+        bool isRT = false;
+        bool isUktA = false;
+        Skdmode skdmode = Skdmode::none;
+        QString oths[5];
+        QSet<Actcmd> actcmds;
+        QSet<Skdcmd> skdcmds;
+        std::atomic<int> uidgen{0};
+        int planUid = 0;
+        int placeUid = 0;
+        int idphoto = 0;
+        SharedTmpfile xophoto;
+
+        void put_alarm(Actcmd cmd, bool on);
+        void put(Skdcmd cmd, bool on);
+        // Whether something was selected before.
+        bool reset(bool full);
+    };
+    // The root card whose device tree is shown as loops.
+    struct Curroot
+    {
+        int idtvrkernel = -1;
+        int idcust = -1;
+        int idobj = -1;
+        QSet<int> objs;
+        QSet<int> custs;
+        QSet<int> rootobjs;
+    };
+    // The selected card or alarm of a reaction web service.
+    struct Cugrdweb
+    {
+        int idtvrgrdweb = -1;
+        int idkernel = -1;
+        int idcust = -1;
+        velmor::tvra::reactarm::ReactarmAlarmTwid twid;
+        QSet<Actcmd> actcmds;
+        uint planCmdid = 0;
+        uint placeCmdid = 0;
+        uint tzCmdid = 0;
+
+        bool isActive() const { return idtvrgrdweb != -1 || idkernel != -1 || idcust != -1 || twid.valid; }
+        void clear();
+    };
+    struct Planned
+    {
+        int idtvrkernel = -1;
+        int idcust = -1;
+        int idobj = -1;
+    };
+
+    void setCurrentGrdweb(const CurrentItem& item);
+    void applyAlarm(const Tvrkernel* tvrkernel, uint idalarm);
+    void connectHistory(Tvrkernel* tvrkernel);
+    // Whether an answer of this connection belongs to the outstanding
+    // request; an end of a superseded request is counted off.
+    bool takeHistoryAnswer(const Tvrkernel* tvrkernel, bool isEnd);
+    void onTvrkernelHistoryBegin(const Tvrkernel* tvrkernel, int uid);
+    void onTvrkernelHistoryEvent(const Tvrkernel* tvrkernel, int uid, velmor::tvra::Eventrec* event);
+    void onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool fin);
+    void onTvrkernelHistoryError(const Tvrkernel* tvrkernel, int uid, QString errstr);
+
     // Whether the connection is still the one the map holds under its id.
     bool isCurrentConnection(int id, const Tvrkernel* tvrkernel) const;
     bool isCurrentConnection(int id, const Tvrgrdweb* tvrgrdweb) const;
@@ -510,6 +658,26 @@ private:
     }
 
     QPointer<QObject> operlog;
+
+    Current current;
+    Curroot curroot;
+    Cugrdweb cugrdweb;
+    Planned planned;
+    QSet<CurangeItem> curange;
+
+    QDateTimePeriod historyPeriod;
+    bool historyUsage = false;
+    bool historyFull = false;
+    bool historyStrict = false;
+    bool historyRequested = false;
+    // Answers carry no request number: every one comes with this uid.
+    int historyUid = 0;
+    QSet<QDate> historyDays;
+    // The connection that took the outstanding request, while it is
+    // outstanding; and per connection the requests it took that a new
+    // history superseded, whose answers are still to come and be dropped.
+    const Tvrkernel* historyTvrkernel = nullptr;
+    QMap<const Tvrkernel*, int> historySuperseded;
 
     mutable QReadWriteLock tvrkernelsLock{QReadWriteLock::Recursive};
     QMap<int, Tvrkernel*> tvrkernels;

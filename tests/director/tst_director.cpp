@@ -155,7 +155,8 @@ private slots:
         QSignalSpy refreshes(director, &Director::refresh);
         QSignalSpy stops(director, &Director::stopSound);
         director->reinit();
-        QCOMPARE(refreshes.count(), 1);
+        // Once for the selection it drops, once for the new connections.
+        QCOMPARE(refreshes.count(), 2);
         QCOMPARE(stops.count(), 1);
         QCOMPARE(stops.first().first().toBool(), true);
 
@@ -186,12 +187,12 @@ private slots:
         QCOMPARE(tvrkernel(1)->port, 0);
         QVERIFY(!tvrkernel(2));
         QVERIFY(tvrgrdwebs().isEmpty());
-        QCOMPARE(refreshes.count(), 1);
+        QCOMPARE(refreshes.count(), 2);
 
         QVERIFY(configure({}));
         director->reinit();
         QVERIFY(!tvrkernel(1));
-        QCOMPARE(refreshes.count(), 2);
+        QCOMPARE(refreshes.count(), 4);
     }
 
     // The proxy of a web connection: none without use-proxy whatever the
@@ -262,7 +263,7 @@ private slots:
     }
 
     // The wiring of one Kernel connection and one web connection: the four
-    // queued feeds of the command log, nothing else yet.
+    // history answers and the four queued feeds of the command log.
     void connectionListing()
     {
         CommandLog log;
@@ -272,7 +273,11 @@ private slots:
         Tvrkernel bareKernel(nullptr, 1, QStringLiteral("bare"), QStringLiteral("127.0.0.1"), 1);
         Tvrgrdweb bareWeb(nullptr, 1001, QStringLiteral("bare"), NetworkAddr(), QNetworkProxy::NoProxy, NetworkAddr());
 
-        const QMap<QByteArray, int> kernelRows{{"cmdPosted(int,QString)", 1},
+        const QMap<QByteArray, int> kernelRows{{"historyBegin(int)", 1},
+                                               {"historyEvent(int,velmor::tvra::Eventrec*)", 1},
+                                               {"historyEnd(int,bool)", 1},
+                                               {"historyError(int,QString)", 1},
+                                               {"cmdPosted(int,QString)", 1},
                                                {"cmdSent(int,int)", 1},
                                                {"cmdResult(int,bool,int,int,QString,QString,int)", 1},
                                                {"cmdResultState(int,int,int,int,int,int,int,int,int,int)", 1}};

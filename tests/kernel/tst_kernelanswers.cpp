@@ -200,6 +200,24 @@ QStringList eventsOf(const QByteArray& records)
     return out;
 }
 
+// Archive records: id, code at 16, text at 44, object at 28.
+QStringList archeventsOf(const QByteArray& records)
+{
+    constexpr int size = 954;
+    QStringList out;
+    for (int at = 0; at + size <= records.size(); at += size) {
+        const char* rec = records.constData() + at;
+        out << QString("%1/%2/%3/%4")
+                   .arg(qFromLittleEndian<qint32>(rec))
+                   .arg(qFromLittleEndian<qint32>(rec + 16))
+                   .arg(KernelFrame::fromCp1251(QByteArray(rec + 45, quint8(rec[44]))))
+                   .arg(qFromLittleEndian<qint32>(rec + 28));
+    }
+    if (records.size() % size != 0)
+        out << "broken tail";
+    return out;
+}
+
 } // namespace
 
 void TestKernelAnswers::events_data()
@@ -236,10 +254,14 @@ void TestKernelAnswers::events_data()
             .putLong(0).putInt(0).putInt(0).putInt(17).putInt(-1).putInt(1).putInt(1);
     };
     const QDate day(2024, 5, 6);
-    QTest::newRow("archive period") << period(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59))) << 1357
-                                    << "<HistoryPeriodEnd/>" << QStringList{"1/100/Взятие/70", "2/101/Снятие/70"};
+    // The archive: pages of 16387 closed by the archive end 16402.
+    QTest::newRow("archive period") << period(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59))) << 16387
+                                    << "16402" << QStringList{"1/100/Взятие/70", "2/101/Снятие/70"};
     QTest::newRow("archive period before") << period(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(9, 0)))
-                                           << 1357 << "<HistoryPeriodEnd/>" << QStringList{"1/100/Взятие/70"};
+                                           << 16387 << "16402" << QStringList{"1/100/Взятие/70"};
+    QTest::newRow("archive period to midnight")
+        << period(QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))) << 16387 << "16402"
+        << QStringList{"1/100/Взятие/70", "2/101/Снятие/70"};
 }
 
 void TestKernelAnswers::events()
@@ -275,6 +297,18 @@ void TestKernelAnswers::events()
             body += frame.body();
             ++bodies;
         }
+    }
+    if (code == 16387) {
+        // The end names the period's last day.
+        QCOMPARE(int(frames.last().code()), 16402);
+        QCOMPARE(bodies, frames.size() - 1);
+        const QByteArray end = frames.last().body();
+        QCOMPARE(end.size(), 8 + 8 + 8 + 4);
+        double lastDay = 0;
+        memcpy(&lastDay, end.constData() + 16, sizeof lastDay);
+        QCOMPARE(QDate(1899, 12, 30).addDays(qint64(lastDay)), day);
+        QCOMPARE(archeventsOf(kernelevent::inflated(body).mid(48)), records);
+        return;
     }
     if (endMarker.isEmpty()) {
         QCOMPARE(frames.size(), 1);

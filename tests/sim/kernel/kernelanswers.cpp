@@ -1,5 +1,7 @@
 #include "kernelanswers.h"
 
+#include "kernelalarms.h"
+
 #include "kerneldeviceanswers.h"
 #include "kernelevent.h"
 #include "kernelsim.h"
@@ -7,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <cmath>
 #include <utility>
 
 using kernelevent::compressed;
@@ -290,14 +293,36 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
     qint32 idcust = 0, idobj = 0;
     reader.readInt(idcust);
     reader.readInt(idobj);
-    QByteArray records;
+    QList<KernelAlarms::Event> found;
     for (const Event& event : qAsConst(events)) {
         const double at = kernelevent::tdatetime(event.time);
-        if (event.idcust == idcust && (idobj < 0 || event.idobj == idobj) && at >= from && at <= to)
-            records += eventRecord(event);
+        if (event.idcust != idcust || (idobj >= 0 && event.idobj != idobj) || at < from || at > to)
+            continue;
+        KernelAlarms::Event record;
+        record.idevent = event.idevent;
+        record.idcust = event.idcust;
+        record.custnum = event.custnum;
+        record.zonenum = event.zonenum;
+        record.dt = at;
+        record.code = event.code;
+        record.evtext = event.text;
+        record.idobj = event.idobj;
+        record.source = event.source;
+        record.user = event.user;
+        record.info = event.info;
+        record.xo = event.xo;
+        record.details = event.details;
+        found << record;
     }
-    sendBulk(1357, compressed(records));
-    sendEvent(QStringLiteral("<HistoryPeriodEnd/>"));
+    // The end names the period's last day: a period that ends at midnight
+    // ends on the day before.
+    double lastDay = std::floor(to);
+    if (lastDay == to && to > from)
+        lastDay -= 1;
+    ++answerCount;
+    const QList<KernelFrame> frames = KernelAlarms::archiveHistory(found, from, lastDay, 0);
+    for (const KernelFrame& frame : frames)
+        sim->send(frame);
 }
 
 void KernelAnswers::answerImage(const QByteArray& body)

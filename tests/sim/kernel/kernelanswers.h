@@ -22,7 +22,9 @@ class KernelSim;
 // get no answer. Events come back as the Kernel sends them: the event tape (22
 // with a length, as 1372), an object's events (356, bulk 1327 closed by
 // "ObjHistory2End"), a page of operative history (385) and an archive period
-// (1308, bulk 1357 closed by "HistoryPeriodEnd"), each body compressed.
+// (1308, bulk 16387 closed by the archive end 16402, which names the period's
+// last day), each body compressed. Requests are answered in the order they
+// came, none with a request number.
 // Files come in chunks as the Kernel sends them: customer images (386) and
 // scheme packs (598), or a notice that the copy held is current; the list of
 // scheme packs (597); a key holder's photo (336, bulk 338 closed by

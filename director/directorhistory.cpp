@@ -1,0 +1,228 @@
+// The event history of the current card: operative pages of 50 events or the
+// archive of a chosen period, asked for from the selection's connection.
+//
+// History answers carry no request number. A connection answers its
+// requests in the order they came, each with exactly one end, so an answer is
+// matched to the selection by its connection and by order: when a new
+// history starts while a request is outstanding, everything its connection
+// sends up to the end of that request is dropped.
+
+#include "director/director.h"
+
+namespace {
+
+int periodDays(const QDateTimePeriod& period)
+{
+    return period.isValid() ? int(period.start.date().daysTo(period.end.date())) : 0;
+}
+
+bool bothEndsValid(const QDateTimePeriod& period)
+{
+    return period.start.isValid() && period.end.isValid();
+}
+
+QString idOrEmpty(const char* name, int id)
+{
+    return id >= 0 ? QStringLiteral("%1#%2").arg(QLatin1String(name)).arg(id) : QString();
+}
+
+} // namespace
+
+void Director::getHistory(uint lastid)
+{
+    qWarning().noquote() << "[D$history]" << "> getHistory" << QStringLiteral("lastid:%1").arg(lastid);
+    if (cugrdweb.isActive())
+        return;
+    if (lastid == 0) {
+        qDebug().noquote() << "[D$history]" << "emit" << "clrHistory";
+        emit clrHistory();
+        if (historyRequested && historyTvrkernel) {
+            // The connection still owes the answer of that request.
+            ++historySuperseded[historyTvrkernel];
+            qDebug().noquote() << "[D$history]" << "supersede" << historyTvrkernel;
+        }
+        qDebug().noquote() << "[D$history]" << "set" << QStringLiteral("requested:%1").arg(0);
+        historyRequested = false;
+        historyTvrkernel = nullptr;
+    }
+    if (!historyUsage || historyRequested) {
+        qDebug().noquote() << "[D$history]" << "skip" << "already requested";
+        return;
+    }
+    qDebug().noquote() << "[D$history]" << "set" << QStringLiteral("requested:%1").arg(1);
+    int total = 0;
+    if (historyPeriod.isValid()) {
+        historyDays.clear();
+        total = periodDays(historyPeriod);
+    }
+    historyRequested = true;
+    qDebug().noquote() << "[D$history]" << "emit" << "historyComplete";
+    emit historyComplete(total, total);
+    if (lastid == 0) {
+        qDebug().noquote() << "[D$history]" << "emit"
+                           << QStringLiteral("historyChanged(period:%1,full:%2,strict:%3)")
+                                  .arg(historyPeriod.toString())
+                                  .arg(historyFull ? 1 : 0)
+                                  .arg(historyStrict ? 1 : 0);
+        emit historyChanged(historyPeriod, historyFull, historyStrict);
+    }
+
+    QReadLocker locker(&tvrkernelsLock);
+    Tvrkernel* tvrkernel = tvrkernels.value(current.idtvrkernel);
+    const int idcust = current.idcust;
+    const int idobj = current.idobj;
+    const QString ids = QStringList{idOrEmpty("tvrkernel", current.idtvrkernel), idOrEmpty("cust", idcust),
+                                    idOrEmpty("obj", idobj), historyFull ? QStringLiteral("F") : QString(),
+                                    historyStrict ? QStringLiteral("S") : QString()}
+                            .join(' ')
+                            .simplified();
+    if (!tvrkernel) {
+        qDebug().noquote() << "[D$history]" << "skip" << "no tvrkernel";
+        return;
+    }
+    if (idcust < 1) {
+        qDebug().noquote() << "[D$history]" << "skip" << "no cust" << ids;
+        return;
+    }
+    bool taken = false;
+    if (!historyPeriod.isValid()) {
+        qInfo().noquote() << "[D$history]" << "request" << "oper" << ids;
+        taken = tvrkernel->sendGetHistoryOper(historyUid, idcust, idobj, historyFull, historyStrict, lastid);
+    } else if (lastid == 0) {
+        qInfo().noquote() << "[D$history]" << "request" << "arch" << ids << historyPeriod.toString();
+        taken = tvrkernel->sendGetHistoryArch(idcust, idobj, historyFull, historyStrict, historyPeriod);
+    }
+    // Only a request the connection took will be answered.
+    if (taken)
+        historyTvrkernel = tvrkernel;
+}
+
+void Director::setHistoryPeriod(QDateTimePeriod period)
+{
+    if (period == historyPeriod)
+        return;
+    historyPeriod = period;
+    getHistory(0);
+}
+
+void Director::setHistoryMode(bool full)
+{
+    if (full == historyFull)
+        return;
+    historyFull = full;
+    getHistory(0);
+}
+
+void Director::setHistoryQuery(bool strict)
+{
+    if (strict == historyStrict)
+        return;
+    historyStrict = strict;
+    getHistory(0);
+}
+
+void Director::setEventsUsage(bool usage)
+{
+    if (usage != historyUsage)
+        historyUsage = usage;
+    if (!(bothEndsValid(historyPeriod) && historyRequested))
+        getHistory(0);
+}
+
+void Director::forgetHistoryRequests(const Tvrkernel* tvrkernel)
+{
+    historySuperseded.remove(tvrkernel);
+    if (historyTvrkernel == tvrkernel)
+        historyTvrkernel = nullptr;
+}
+
+void Director::connectHistory(Tvrkernel* tvrkernel)
+{
+    const int id = tvrkernel->idtvrkernel;
+    route(tvrkernel, id, &Tvrkernel::historyBegin, this,
+          [this, tvrkernel](int uid) { onTvrkernelHistoryBegin(tvrkernel, uid); }, Qt::QueuedConnection);
+    // Not through route: an event that reaches nobody is still deleted.
+    connect(tvrkernel, &Tvrkernel::historyEvent, this,
+            [this, id, tvrkernel](int uid, velmor::tvra::Eventrec* event) {
+                if (isCurrentConnection(id, tvrkernel))
+                    onTvrkernelHistoryEvent(tvrkernel, uid, event);
+                else
+                    delete event;
+            },
+            Qt::QueuedConnection);
+    route(tvrkernel, id, &Tvrkernel::historyEnd, this,
+          [this, tvrkernel](int uid, bool fin) { onTvrkernelHistoryEnd(tvrkernel, uid, fin); }, Qt::QueuedConnection);
+    route(tvrkernel, id, &Tvrkernel::historyError, this,
+          [this, tvrkernel](int uid, QString errstr) { onTvrkernelHistoryError(tvrkernel, uid, errstr); },
+          Qt::QueuedConnection);
+}
+
+bool Director::takeHistoryAnswer(const Tvrkernel* tvrkernel, bool isEnd)
+{
+    const auto superseded = historySuperseded.find(tvrkernel);
+    if (superseded != historySuperseded.end()) {
+        if (isEnd && --superseded.value() <= 0)
+            historySuperseded.erase(superseded);
+        return false;
+    }
+    return tvrkernel == tvrkernels.value(current.idtvrkernel);
+}
+
+void Director::onTvrkernelHistoryBegin(const Tvrkernel* tvrkernel, int uid)
+{
+    qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryBegin" << QStringLiteral("uid:%1").arg(uid);
+    if (!takeHistoryAnswer(tvrkernel, false) || uid != historyUid)
+        return;
+    qInfo().noquote() << "[D$history]" << "received" << QStringLiteral("uid#%1").arg(uid)
+                      << QStringLiteral("tvrkernel#%1").arg(tvrkernel->idtvrkernel);
+    emit blkHistory(true);
+}
+
+void Director::onTvrkernelHistoryEvent(const Tvrkernel* tvrkernel, int uid, velmor::tvra::Eventrec* event)
+{
+    if (!takeHistoryAnswer(tvrkernel, false) || uid != historyUid) {
+        delete event;
+        return;
+    }
+    qWarning().noquote() << "[D$history]" << "append" << QStringLiteral("uid#%1").arg(uid)
+                         << QStringLiteral("tvrkernel#%1").arg(tvrkernel->idtvrkernel)
+                         << QStringLiteral("event#%1{code=%2;idcust=%3;idobj=%4}")
+                                .arg(event->idevent)
+                                .arg(event->code)
+                                .arg(event->idcust)
+                                .arg(event->idobj);
+    const SharedEventrec shared(event);
+    emit apdHistory(shared);
+    if (bothEndsValid(historyPeriod)) {
+        const int total = periodDays(historyPeriod);
+        historyDays.insert(shared->date);
+        emit historyComplete(total, total - historyDays.size());
+    }
+}
+
+void Director::onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool fin)
+{
+    qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryEnd"
+                         << QStringLiteral("uid:%1,fin:%2").arg(uid).arg(fin ? 1 : 0);
+    if (!takeHistoryAnswer(tvrkernel, true))
+        return;
+    if (!fin && uid == historyUid) {
+        qDebug().noquote() << "[D$history]" << "complete" << QStringLiteral("uid#%1").arg(uid)
+                           << QStringLiteral("tvrkernel#%1").arg(tvrkernel->idtvrkernel);
+        emit blkHistory(false);
+    }
+    qDebug().noquote() << "[D$history]" << "set" << QStringLiteral("requested:%1").arg(0);
+    historyRequested = false;
+    historyTvrkernel = nullptr;
+}
+
+void Director::onTvrkernelHistoryError(const Tvrkernel* tvrkernel, int uid, QString errstr)
+{
+    qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryError"
+                         << QStringLiteral("uid:%1,str:%2").arg(uid).arg(errstr);
+    if (!takeHistoryAnswer(tvrkernel, false) || uid != historyUid)
+        return;
+    qDebug().noquote() << "[D$history]" << "error" << QStringLiteral("uid#%1").arg(uid)
+                       << QStringLiteral("tvrkernel#%1").arg(tvrkernel->idtvrkernel) << errstr;
+    emit historyError(errstr);
+}
