@@ -368,6 +368,14 @@ void Tvrkernel::clear()
     evtape.store(false);
 }
 
+void Tvrkernel::replaceHeldCacheLocks()
+{
+    for (Thrsafe* cache : std::initializer_list<Thrsafe*>{
+             &historyConfig, &schemepacks, &placeimgs, &planimgs, &xophotos, &othfields, &params, &alarmpots,
+             &alarmcache, &alarmreacts, &custdiaps, &custcache, &objcache, &rights, &personcache, &linkCache})
+        cache->replaceLockIfHeld();
+}
+
 void Tvrkernel::checkCache()
 {
     const QSet<QPairUintInt> flagged = alarmreacts.doCheck();

@@ -208,6 +208,10 @@ public:
     // after a disconnect and on the GUI thread when the link goes; the timer
     // is always stopped on its own thread.
     void clear();
+    // After the link thread had to be terminated: every cache whose lock the
+    // dead thread may still hold gets a new one, so that clear() and the
+    // readers never wait for it. On the GUI thread, once the link thread is gone.
+    void replaceHeldCacheLocks();
 
     // Device set-up, dictionary, journal, administration, report, search and
     // SMS requests. Each returns false and sends nothing while the link is

@@ -2,23 +2,23 @@
 
 Thrsafe::Thrsafe(QObject* parent)
     : QObject(parent)
-    , lock(QReadWriteLock::Recursive)
+    , lock(std::make_unique<QReadWriteLock>(QReadWriteLock::Recursive))
 {
 }
 
 void Thrsafe::lockRead() const
 {
-    lock.lockForRead();
+    lock->lockForRead();
 }
 
 void Thrsafe::unlockRead() const
 {
-    lock.unlock();
+    lock->unlock();
 }
 
 void Thrsafe::lockWrite(bool mark)
 {
-    lock.lockForWrite();
+    lock->lockForWrite();
     this->mark = mark;
 }
 
@@ -38,5 +38,16 @@ void Thrsafe::flush()
 void Thrsafe::unlock()
 {
     flush();
-    lock.unlock();
+    lock->unlock();
+}
+
+void Thrsafe::replaceLockIfHeld()
+{
+    if (lock->tryLockForWrite()) {
+        lock->unlock();
+        return;
+    }
+    (void)lock.release();
+    lock = std::make_unique<QReadWriteLock>(QReadWriteLock::Recursive);
+    mark = false;
 }

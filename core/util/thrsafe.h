@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QReadWriteLock>
 
+#include <memory>
+
 // Base of every cache that one thread writes and other threads read.
 //
 // Readers bracket their reads with lockRead()/unlock(); the writer changes the
@@ -38,10 +40,16 @@ public:
     void flush();
     void unlock();
 
+    // For a cache whose writing thread was terminated, perhaps inside its
+    // write section: when the write lock cannot be taken at once, a new lock
+    // takes the place of the held one, which is left behind untouched (its
+    // holder is gone). Only while no other thread uses the cache.
+    void replaceLockIfHeld();
+
 signals:
     void written();
 
 private:
-    mutable QReadWriteLock lock;
+    std::unique_ptr<QReadWriteLock> lock;
     bool mark = false;
 };

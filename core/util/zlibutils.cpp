@@ -48,8 +48,9 @@ bool decompress_buffer(const char* source, unsigned long sourceLen, char* target
     return result == Z_OK;
 }
 
-bool decompress_file(QFileDevice& source, QFileDevice& target)
+bool decompress_file(QFileDevice& source, QFileDevice& target, qint64 limit)
 {
+    qint64 written = 0;
     constexpr int blockSize = 8192;
     z_stream stream {};
     if (inflateInit(&stream) != Z_OK)
@@ -75,6 +76,11 @@ bool decompress_file(QFileDevice& source, QFileDevice& target)
             }
             const qint64 produced = blockSize - stream.avail_out;
             if (produced > 0) {
+                written += produced;
+                if (limit >= 0 && written > limit) {
+                    failed = true;
+                    break;
+                }
                 const qint64 put = target.write(out, produced);
                 target.flush();
                 if (put != produced) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QByteArray;
 class QFileDevice;
 
@@ -26,7 +28,8 @@ bool decompress_buffer(QByteArray& source, QByteArray& target, unsigned long sou
 bool decompress_buffer(const char* source, unsigned long sourceLen, char* target, unsigned long& targetLen);
 
 // Inflates a zlib stream from one open file into another; true only when the
-// end of the stream was reached (bytes after it are ignored).
-bool decompress_file(QFileDevice& source, QFileDevice& target);
+// end of the stream was reached (bytes after it are ignored). With a limit of
+// 0 or more, a stream that would write more than that many bytes fails.
+bool decompress_file(QFileDevice& source, QFileDevice& target, qint64 limit = -1);
 
 } // namespace velmor::utils

@@ -40,6 +40,17 @@ constexpr int reactUpdate = 3;
 // shows in the message's description.
 const QString unnamed = QStringLiteral("");
 
+// The fewest bytes of the records of the reaction messages: a reaction of
+// 16720 (alarm, customer, time, client count), one of its clients (owner,
+// flags, action count) and actions (time, value, code, text count); a change
+// of 16721 (mode, alarm, owner); an executor status of 16723 (length, id,
+// text count).
+constexpr int reactBytes = 20;
+constexpr int reactClientBytes = 10;
+constexpr int reactActionBytes = 15;
+constexpr int reactChangeBytes = 9;
+constexpr int execStatusBytes = 7;
+
 QString translate(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
@@ -144,7 +155,7 @@ void Tvrkernel::Link::handleAlarms(QLinxMsg* msg)
         return;
     auto work = std::make_unique<Alarmkrn>();
     CacheWriteLocker lock(&kernel->alarmcache);
-    while (msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
+    while (!interrupted() && msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
         takeAlarm(msg, *work, AlarmWithdrawable);
 }
 
@@ -157,19 +168,20 @@ void Tvrkernel::Link::handleAlarmreacts(QLinxMsg* msg)
         CacheReadLocker objLock(&kernel->objcache);
         const int ver = msg->getByte(0, QStringLiteral("ver"));
         if (isReactVersion(ver)) {
-            const int count = msg->getInt(0, QStringLiteral("count"));
-            for (int i = 0; i < count && msg->left() > 0; ++i) {
+            const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), reactBytes);
+            for (int i = 0; i < count && msg->left() > 0 && !interrupted(); ++i) {
                 const uint idalarm = msg->getUint(0, unnamed);
                 const int idcust = msg->getInt(-1, unnamed);
                 const int idobj = ver == 2 ? msg->getInt(-1, unnamed) : -1;
                 const QDateTime dt = fromTDateTime(getTDateTime(msg, unnamed));
-                const int clients = msg->getInt(0, QStringLiteral("client_count"));
+                const int clients = msg->fitCount(msg->getInt(0, QStringLiteral("client_count")), reactClientBytes);
                 for (int c = 0; c < clients && msg->left() > 0; ++c) {
                     const int idreact = msg->getInt(-1, unnamed);
                     const short flags = msg->getShort(0, unnamed);
                     auto* react = new Alarmreact(idalarm, idreact, kernel->objcache._unsafe_getType(idreact),
                                                  idcust, idobj, dt, flags);
-                    const int actions = msg->getInt(0, QStringLiteral("action_count"));
+                    const int actions
+                        = msg->fitCount(msg->getInt(0, QStringLiteral("action_count")), reactActionBytes);
                     for (int a = 0; a < actions && msg->left() > 0; ++a) {
                         const QDateTime time = fromTDateTime(getTDateTime(msg, unnamed));
                         const int value = msg->getInt(0, unnamed);
@@ -197,8 +209,9 @@ void Tvrkernel::Link::handleAlarmreactChanges(QLinxMsg* msg)
         CacheWriteLocker reactsLock(&kernel->alarmreacts);
         CacheReadLocker objLock(&kernel->objcache);
         const int ver = msg->getByte(0, QStringLiteral("ver"));
-        const int count = isReactVersion(ver) ? msg->getInt(0, QStringLiteral("count")) : 0;
-        for (int i = 0; i < count && msg->left() > 0; ++i) {
+        const int count = isReactVersion(ver) ? msg->fitCount(msg->getInt(0, QStringLiteral("count")), reactChangeBytes)
+                                              : 0;
+        for (int i = 0; i < count && msg->left() > 0 && !interrupted(); ++i) {
             const int mode = msg->getByte(0, QStringLiteral("mode"));
             const uint idalarm = msg->getUint(0, QStringLiteral("idalarm"));
             const int idowner = msg->getInt(-1, QStringLiteral("idowner"));
@@ -259,7 +272,7 @@ void Tvrkernel::Link::handleActiveExecs(QLinxMsg* msg)
     msg->decompress();
     if (msg->getByte(0, QStringLiteral("ver")) != 1)
         return;
-    const int count = msg->getInt(0, QStringLiteral("count"));
+    const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), 4);
     QList<int> ids;
     for (int i = 0; i < count && msg->left() >= 4; ++i)
         ids.append(msg->getInt(-1, unnamed));
@@ -279,15 +292,20 @@ void Tvrkernel::Link::handleStatusExecs(QLinxMsg* msg)
     QMap<int, QString> statuses;
     {
         CacheWriteLocker lock(&kernel->alarmreacts);
-        const int count = msg->getInt(0, QStringLiteral("count"));
-        for (int i = 0; i < count && msg->left() > 0; ++i) {
+        const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), execStatusBytes);
+        for (int i = 0; i < count && msg->left() >= execStatusBytes; ++i) {
             const int length = msg->getShort(0, unnamed);
             const int start = msg->cursor() - msg->bodyStart();
             const int idexec = msg->getInt(-1, unnamed);
             QString text = getShortText(msg, unnamed);
             kernel->alarmreacts._unsafe_set_statusExec(idexec, text);
-            // An entry may carry more than this reader knows: go to the next.
-            msg->seek(start + length);
+            // An entry may carry more than this reader knows: go on after it,
+            // never back; an entry that claims more than the body holds ends it.
+            const int next = start + length;
+            if (length < 0 || next >= msg->bodySize())
+                break;
+            if (next > msg->cursor() - msg->bodyStart())
+                msg->seek(next);
         }
         statuses = kernel->alarmreacts._unsafe_getStatusExecs();
     }
@@ -301,7 +319,7 @@ void Tvrkernel::Link::handleEvtape(QLinxMsg* msg)
     // The receiver owns each record: with none, records are read and dropped.
     const bool received = kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::evtapeEvent));
     auto work = std::make_unique<Eventorec>();
-    while (msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0)) {
+    while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0)) {
         if (!received)
             continue;
         const bool fullShort = kernel->historyConfig.isShortHistoryEventCode(work->code);
@@ -329,7 +347,7 @@ void Tvrkernel::Link::handleHistoryPage(QLinxMsg* msg)
     auto work = std::make_unique<Eventorec>();
     // A page that announces more events than it holds ends at the last whole
     // record instead of repeating it.
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !interrupted(); ++i) {
         if (!msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
             break;
         emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, work.get()));

@@ -174,7 +174,7 @@ void Tvrkernel::Link::handleCarinfo(QLinxMsg* msg)
     Carinfo car;
     car.parse(msg->asString(true));
     for (const int idphoto : qAsConst(car.photoIds))
-        kernel->sendGetXoPhoto(idphoto);
+        getXoPhoto(idphoto);
     const QStringList& t = car.texts;
     emit kernel->carinfo(car.idobj, car.xoinfos, t.at(0), t.at(1), t.at(2), t.at(3), t.at(4), t.at(5), t.at(6),
                          t.at(7), t.at(8), t.at(9), t.at(10), t.at(11), t.at(12), t.at(13), t.at(14), t.at(15),

@@ -98,7 +98,7 @@ void Tvrkernel::Link::bulkRemovedObjs(QLinxMsg* msg)
     {
         CacheWriteLocker lock(&kernel->objcache);
         try {
-            while (msg->left() >= 4) {
+            while (msg->left() >= 4 && !interrupted()) {
                 const int id = msg->getInt(-1, QString());
                 Objcache::Changes changes;
                 int type = -1;
@@ -127,7 +127,7 @@ void Tvrkernel::Link::bulkCusts(QLinxMsg* msg)
     {
         CacheWriteLocker lock(&kernel->custcache);
         try {
-            for (;;) {
+            while (!interrupted()) {
                 auto rec = std::make_unique<velmor::tvra::Custrec>();
                 if (!msg->getData(rec.get(), custrecSize, QStringLiteral("cust"), 0))
                     break;
@@ -207,7 +207,7 @@ void Tvrkernel::Link::bulkObjs(QLinxMsg* msg)
     {
         CacheWriteLocker lock(&kernel->objcache);
         try {
-            for (;;) {
+            while (!interrupted()) {
                 auto rec = std::make_unique<velmor::tvra::Objrec>();
                 if (!msg->getData(rec.get(), objrecSize, QStringLiteral("obj"), 0))
                     break;
@@ -243,7 +243,7 @@ void Tvrkernel::Link::bulkPersons(QLinxMsg* msg)
     auto work = std::make_unique<velmor::tvra::Personrec>();
     CacheWriteLocker lock(&kernel->personcache);
     try {
-        while (msg->getData(work.get(), personrecSize, QStringLiteral("person"), 0)) {
+        while (!interrupted() && msg->getData(work.get(), personrecSize, QStringLiteral("person"), 0)) {
             if (kernel->personcache._unsafe_put(new velmor::tvra::Personcard(work.get())))
                 emit kernel->personChanged(work->idperson);
         }
@@ -255,7 +255,7 @@ void Tvrkernel::Link::bulkStrdata(QLinxMsg* msg)
 {
     msg->decompress();
     CacheWriteLocker lock(&kernel->objcache);
-    while (msg->left() >= 8) {
+    while (msg->left() >= 8 && !interrupted()) {
         const int id = msg->getInt(-1, QStringLiteral("idobj"));
         const int kind = msg->getInt(0, QStringLiteral("kind"));
         const int len = msg->getInt(-1, QString());

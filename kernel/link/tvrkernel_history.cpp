@@ -158,7 +158,7 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
     auto work = std::make_unique<Alarmkrn>();
     CacheWriteLocker lock(&kernel->alarmcache);
     try {
-        while (msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
+        while (!interrupted() && msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
             takeAlarm(msg, *work, flags);
     } catch (const std::exception&) {
     }
@@ -174,12 +174,12 @@ void Tvrkernel::Link::bulkAlarmChanges(QLinxMsg* msg)
     auto work = std::make_unique<Alarmkrn>();
     CacheWriteLocker lock(&kernel->alarmcache);
     try {
-        for (int i = 0; i < removals && msg->left() >= 4; ++i) {
+        for (int i = 0; i < removals && msg->left() >= 4 && !interrupted(); ++i) {
             const uint idalarm = msg->getUint(0, QStringLiteral(""));
             kernel->alarmcache._unsafe_rem(idalarm);
             emit kernel->alarmRemoved(idalarm);
         }
-        for (int i = 0; i < additions; ++i) {
+        for (int i = 0; i < additions && !interrupted(); ++i) {
             if (!msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
                 break;
             takeAlarm(msg, *work, 0);
@@ -199,7 +199,7 @@ void Tvrkernel::Link::bulkAlarmUpdates(QLinxMsg* msg)
         Alarmupd upd{};
         CacheWriteLocker lock(&kernel->alarmcache);
         try {
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count && !interrupted(); ++i) {
                 if (!msg->getData(&upd, sizeof upd, QStringLiteral("alarmupd"), 8))
                     break;
                 Invariant<int> fact;
@@ -224,7 +224,7 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
     msg->decompress();
     auto work = std::make_unique<Eventorec>();
     SharedEventrecs events;
-    while (msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
+    while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
         events.append(SharedEventrec::create(kernel->idtvrkernel, kernel->name, work.get()));
     emit kernel->objEvents(0, events);
 }
@@ -234,7 +234,7 @@ void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
     msg->decompress();
     emit kernel->historyBegin(0);
     auto work = std::make_unique<Eventorec>();
-    while (msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
+    while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
         emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, work.get()));
     emit kernel->historyEnd(0, true);
 }
@@ -247,7 +247,7 @@ void Tvrkernel::Link::bulkArchiveHistory(QLinxMsg* msg)
         msg->skip(archiveHeaderSize);
         auto work = std::make_unique<Archevent>();
         Eventorec event{};
-        while (msg->getUData(work.get(), sizeof(Archevent), QStringLiteral("aevent"), 0)) {
+        while (!interrupted() && msg->getUData(work.get(), sizeof(Archevent), QStringLiteral("aevent"), 0)) {
             toEventorec(*work, event);
             emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, &event));
         }

@@ -154,6 +154,6 @@ void Tvrkernel::Link::sendLoadingRequests()
         send(&terminal);
     }
 
-    kernel->sendGetReplinfo();
+    getReplinfo();
     kernel->newSession();
 }

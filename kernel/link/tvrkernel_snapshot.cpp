@@ -82,11 +82,12 @@ T readLE(const char* data)
 }
 
 // A section's records, whole ones only: a trailing part of a record is left.
+// Ends early when the link is stopping.
 template <typename Record, typename Take>
-void forEachRecord(const QByteArray& data, Take take)
+void forEachRecord(const QByteArray& data, const velmor::tvra::QLinxClient& link, Take take)
 {
     const int count = data.size() / int(sizeof(Record));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && !link.interrupted(); ++i)
         take(data.constData() + i * int(sizeof(Record)));
 }
 
@@ -261,7 +262,7 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
             msg->decompress();
             CacheWriteLocker lock(&kernel->linkCache);
             try {
-                for (;;) {
+                while (!interrupted()) {
                     auto rec = std::make_unique<velmor::tvra::Linkrec>();
                     if (!msg->getData(rec.get(), sizeof(velmor::tvra::Linkrec), QStringLiteral("linkrec"), 0))
                         break;
@@ -285,7 +286,7 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
                 continue;
             CacheWriteLocker lock(&kernel->custcache);
             try {
-                forEachRecord<velmor::tvra::Custrec>(section, [this](const char* data) {
+                forEachRecord<velmor::tvra::Custrec>(section, *this, [this](const char* data) {
                     // Filled whole by the copy: no zero-fill first.
                     std::unique_ptr<velmor::tvra::Custrec> rec(new velmor::tvra::Custrec);
                     std::memcpy(rec.get(), data, sizeof(velmor::tvra::Custrec));
@@ -299,7 +300,7 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
             {
                 CacheWriteLocker lock(&kernel->objcache);
                 try {
-                    forEachRecord<velmor::tvra::Objrec>(section, [this](const char* data) {
+                    forEachRecord<velmor::tvra::Objrec>(section, *this, [this](const char* data) {
                         std::unique_ptr<velmor::tvra::Objrec> rec(new velmor::tvra::Objrec);
                         std::memcpy(rec.get(), data, sizeof(velmor::tvra::Objrec));
                         kernel->objcache._unsafe_put(rec.get(), nullptr);
@@ -317,7 +318,7 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
             auto work = std::make_unique<velmor::tvra::Personrec>();
             CacheWriteLocker lock(&kernel->personcache);
             try {
-                forEachRecord<velmor::tvra::Personrec>(section, [&](const char* data) {
+                forEachRecord<velmor::tvra::Personrec>(section, *this, [&](const char* data) {
                     std::memcpy(work.get(), data, sizeof(velmor::tvra::Personrec));
                     kernel->personcache._unsafe_put(new velmor::tvra::Personcard(work.get()));
                 });
@@ -365,7 +366,7 @@ void Tvrkernel::Link::handleStates(QLinxMsg* msg)
         {
             CacheWriteLocker lock(&kernel->objcache);
             ObjState rec{};
-            for (int i = 0; i < countObj; ++i) {
+            for (int i = 0; i < countObj && !interrupted(); ++i) {
                 if (!msg->getData(&rec, sizeof rec, QStringLiteral("objupd"), 0))
                     break;
                 Objcache::Changes changes;
@@ -402,7 +403,7 @@ void Tvrkernel::Link::handleStates(QLinxMsg* msg)
     if (countCust > 0) {
         CacheReadLocker objLock(&kernel->objcache);
         CustState rec{};
-        for (int i = 0; i < countCust; ++i) {
+        for (int i = 0; i < countCust && !interrupted(); ++i) {
             int custnum = 0, zonenum = 0, oldstate = 0, oldextstate = 0;
             bool known = false;
             {

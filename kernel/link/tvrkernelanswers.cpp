@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <climits>
+#include <limits>
 #include <memory>
 
 using velmor::tvra::QLinxMsg;
@@ -79,7 +80,8 @@ void Tvrkernel::Link::xmlPhotoEnd(QXmlStreamReader& reader)
         else if (top == QLatin1String("SHA1"))
             sha1 = text;
     });
-    if (id == 0)
+    // An id that cannot be negated names no photo.
+    if (id == 0 || id == std::numeric_limits<int>::min())
         return;
     SharedTmpfile file;
     try {

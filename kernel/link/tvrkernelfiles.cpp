@@ -5,6 +5,7 @@
 #include "core/app/appenv.h"
 #include "core/util/zlibutils.h"
 #include "kernel/link/tvrkernellink.h"
+#include "kernel/transport/linklimits.h"
 #include "kernel/transport/qlinxmsg.h"
 
 #include <QMetaMethod>
@@ -149,9 +150,13 @@ void Tvrkernel::Link::handleFileChunk(QLinxMsg* msg, bool scheme)
             const qint64 total = msg->getLong(0, QStringLiteral("total"));
             const qint64 pos = msg->getLong(0, QStringLiteral("pos"));
             const qint64 length = msg->left();
-            // A chunk that cannot lie inside its file is dropped; the answer
-            // is then the failure text.
-            if (total > 0 && pos >= 0 && pos + length <= total) {
+            // A chunk that cannot lie inside its file, or announces another
+            // total than its transfer began with, is dropped; the answer is
+            // then the failure text. Compared without a sum that could overflow.
+            const velmor::tvra::AssFile<int>& assembler = scheme ? static_cast<velmor::tvra::AssFile<int>&>(*schemes)
+                                                                 : *images;
+            if (total > 0 && pos >= 0 && pos <= total && length <= total - pos
+                && assembler.accepts(uid, static_cast<unsigned long long>(total))) {
                 const char* data = msg->buffer().constData() + msg->cursor();
                 QString suffix;
                 QTemporaryFile* done = scheme
@@ -165,6 +170,11 @@ void Tvrkernel::Link::handleFileChunk(QLinxMsg* msg, bool scheme)
                 }
                 if (size < 0) {
                     file = store(done, checksum);
+                } else if (size > velmor::tvra::limits::maxTransferBytes) {
+                    log(true) << "bad chunk" << uid << "inflated size" << size;
+                    text = translated(texts.prepareFailed);
+                    error = true;
+                    delete done;
                 } else {
                     const QString nameTemplate = scheme ? schemes->filenameTemplate() : images->filenameTemplate();
                     QTemporaryFile* inflated = newTempFile(nameTemplate);
@@ -178,7 +188,8 @@ void Tvrkernel::Link::handleFileChunk(QLinxMsg* msg, bool scheme)
                         inflated->seek(0);
                         answer(SharedTmpfile(), translated(texts.preparing));
                         done->seek(0);
-                        const bool inflatedWell = velmor::utils::decompress_file(*done, *inflated);
+                        const bool inflatedWell = velmor::utils::decompress_file(
+                            *done, *inflated, velmor::tvra::limits::maxTransferBytes);
                         delete done;
                         if (inflatedWell) {
                             inflated->flush();
@@ -190,7 +201,7 @@ void Tvrkernel::Link::handleFileChunk(QLinxMsg* msg, bool scheme)
                     }
                 }
             } else {
-                log(true) << "bad chunk" << pos << length << total;
+                log(true) << "bad chunk" << uid << pos << length << total;
             }
         }
     }
@@ -223,7 +234,8 @@ void Tvrkernel::Link::handleSchemepackList(QLinxMsg* msg)
         return;
     msg->decompress();
     const int uid = msg->getInt(0, QStringLiteral("uid"));
-    const int count = msg->getInt(0, QStringLiteral("count"));
+    // An item holds at least its id, two text counts and a skip count.
+    const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), 16);
     SharedSchemepackrecs items;
     for (int i = 0; i < count && msg->left() > 0; ++i) {
         auto item = SharedSchemepackrec::create();

@@ -239,6 +239,8 @@ Tvrkernel::Link::~Link()
 {
     // No handler may run while the link's parts go.
     stopLink();
+    if (linkTerminated())
+        kernel->replaceHeldCacheLocks();
     kernel->setState(Offline);
     kernel->clear();
     delete bulk;
@@ -383,6 +385,20 @@ bool Tvrkernel::Link::requireDailyPswrd()
 {
     QLinxMsg msg(56);
     msg.putInt(0, QString());
+    return send(&msg);
+}
+
+bool Tvrkernel::Link::getXoPhoto(int idphoto)
+{
+    QLinxMsg msg(336);
+    const QString checksum = kernel->xophotos.getChecksum(idphoto);
+    msg.putInt(idphoto, QStringLiteral("idphoto")).putString(checksum, false, QStringLiteral(""));
+    return send(&msg);
+}
+
+bool Tvrkernel::Link::getReplinfo()
+{
+    QLinxMsg msg(4387);
     return send(&msg);
 }
 

@@ -89,6 +89,10 @@ public:
     bool getOperatorNameByKey(QString key);
     // Message 56: the daily password.
     bool requireDailyPswrd();
+    // Message 336: a key holder's photo, naming the checksum of the cached copy.
+    bool getXoPhoto(int idphoto);
+    // Message 4387: the replication status.
+    bool getReplinfo();
 
     bool isAuthenticated() const;
     void setAuthenticated(bool on);

@@ -29,16 +29,22 @@ struct Frag
     int flags = 0; // bit 0: the wanted status, bit 1: has a message
 };
 
+// The fewest bytes of a rule record (title, text, status, fragment count)
+// and of a fragment (start, end, status, message).
+constexpr int ruleBytes = 16;
+constexpr int fragBytes = 16;
+
 // One rule record; fragments of the wanted status get the first style,
 // fragments with a message the second. The placeholders %1 and %2 are
 // always present at the text's front so that the receiver can fill both.
+// A fragment that does not lie inside the text gets no marks.
 SharedPwdRule readRule(QLinxMsg* msg, int wanted)
 {
     auto rule = SharedPwdRule::create();
     rule->title = msg->getString(-1, QStringLiteral("title"));
     QString text = msg->getString(-1, QStringLiteral("text"));
     const int status = msg->getInt(0, QStringLiteral("status"));
-    const int count = msg->getInt(0, QStringLiteral("count"));
+    const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), fragBytes);
     QList<Frag> frags;
     QStringList messages;
     for (int i = 0; i < count && msg->left() > 0; ++i) {
@@ -53,7 +59,7 @@ SharedPwdRule readRule(QLinxMsg* msg, int wanted)
             messages << message;
             frag.flags |= 2;
         }
-        if (frag.flags != 0)
+        if (frag.flags != 0 && frag.start >= 0 && frag.start <= frag.end && frag.end <= text.size())
             frags << frag;
     }
     // Later fragments first, so that inserting marks keeps the earlier positions.
@@ -132,7 +138,7 @@ void Tvrkernel::Link::handleCheckPwd(QLinxMsg* msg)
         return;
     const bool verified = msg->getInt(0, QStringLiteral("verified")) == 1;
     const SharedPwdRule errmsg = readRule(msg, 2);
-    const int count = msg->getInt(0, QStringLiteral("count"));
+    const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), ruleBytes);
     SharedPwdRules rules;
     for (int i = 0; i < count && msg->left() > 0; ++i)
         rules << readRule(msg, 1);

@@ -60,18 +60,22 @@ QString Devreport::channelReport() const
 {
     const int channels = paramNumber(QStringLiteral("CHN_COUNT"), 0);
     QString text = trText("Количество каналов - %1\n").arg(channels);
-    for (int c = 1; c <= channels; ++c) {
+    // The counts are the device's word, not a promise: channels, interfaces
+    // and servers listed together are at most as many as the report has
+    // parameters (and a few without any), whatever the counts claim.
+    int budget = params.size() + 16;
+    for (int c = 1; c <= channels && budget-- > 0; ++c) {
         text += trText("\nКанал №%1: ").arg(c);
         const QString ckey = QStringLiteral("CHANNEL_%1").arg(c);
         const int intfs = paramNumber(ckey + QLatin1String(">INTF_COUNT"), 0);
         text += trText("Количество интерфейсов - %1\n").arg(intfs);
-        for (int i = 1; i <= intfs; ++i) {
+        for (int i = 1; i <= intfs && budget-- > 0; ++i) {
             const QString ikey = ckey + QLatin1Char('>') + QStringLiteral("INTF_NUMBER_%1").arg(i);
             text += QStringLiteral("\n  %1 - %2\n")
                         .arg(param(ikey + QLatin1String(">INTF_TYPE")), param(ikey + QLatin1String(">INTF_STATUS")));
             const int servers = paramNumber(ikey + QLatin1String(">INTF_SRV_COUNT"), 0);
             text += trText("  Количество серверов: %1\n").arg(servers);
-            for (int k = 1; k <= servers; ++k) {
+            for (int k = 1; k <= servers && budget-- > 0; ++k) {
                 const QString skey = ikey + QLatin1Char('>') + QStringLiteral("SRV_%1").arg(k);
                 text += QStringLiteral("    %1) \"%2\" - \"%3\"\n")
                             .arg(QString::number(k), param(skey + QLatin1String(">SRV_SOCKET")),

@@ -236,5 +236,5 @@ bool Tvrkernel::sendGetClientconns()
 
 bool Tvrkernel::sendGetReplinfo()
 {
-    return sendBareRequest(*this, 4387);
+    return linkOnline() && link->getReplinfo();
 }

@@ -60,12 +60,7 @@ bool Tvrkernel::sendGetCarinfo(int idobj)
 
 bool Tvrkernel::sendGetXoPhoto(int idphoto)
 {
-    if (!linkOnline())
-        return false;
-    const QString checksum = xophotos.getChecksum(idphoto);
-    QLinxMsg msg(336);
-    msg.putInt(idphoto, QStringLiteral("idphoto")).putString(checksum, false, QStringLiteral(""));
-    return link->send(&msg);
+    return linkOnline() && link->getXoPhoto(idphoto);
 }
 
 bool Tvrkernel::sendCustimgRequest(uint uid, Tvrkernel::CustimgType type, int idcust, int checksum)

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "kernel/transport/linklimits.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QMap>
+#include <QSet>
 
 namespace velmor::tvra {
 
 // Reassembles bulk streams: the Kernel sends one long answer as many messages
 // with the same code, and the pieces are appended per code until the stream's
 // end marker takes the whole body out. The buffer owns the arrays in its map
-// until `get` hands one over. Used on one link thread only; takes no locks.
+// until `get` hands one over. A stream that grows past the transfer limit is
+// dropped with a warning, and so is the rest of it: its end marker then finds
+// nothing. Used on one link thread only; takes no locks.
 class AssBuffer
 {
 public:
-    AssBuffer() = default;
+    // `limit` is the largest stream kept; tests give a small one.
+    explicit AssBuffer(qint64 limit = limits::maxTransferBytes) : limit(limit) {}
     AssBuffer(const AssBuffer&) = delete;
     AssBuffer& operator=(const AssBuffer&) = delete;
     virtual ~AssBuffer();
@@ -27,7 +33,10 @@ public:
     void clear();
 
 private:
+    qint64 limit;
     QMap<unsigned short, QByteArray*> buffers;
+    // Codes whose stream went past the limit, until their end marker.
+    QSet<unsigned short> dropped;
 };
 
 } // namespace velmor::tvra

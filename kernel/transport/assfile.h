@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/transport/linklimits.h"
+
 #include <QDebug>
 #include <QMap>
 #include <QString>
@@ -19,6 +21,10 @@ namespace velmor::tvra {
 // a hole, which would otherwise be handed on (and cached) with wrong content.
 // Bytes beyond the announced total are neither written nor counted.
 //
+// A transfer keeps the total its first chunk announced: a later chunk that
+// announces another one is dropped, as is a chunk of a file that would be
+// empty or larger than the transfer limit.
+//
 // Used on one link thread only; takes no locks.
 template <typename Key>
 class AssFile
@@ -34,9 +40,20 @@ public:
 
     QString filenameTemplate() const { return nameTemplate; }
 
+    // Whether a chunk announcing `total` belongs to the key's transfer (or may
+    // start one): the total is positive, within the transfer limit and, for a
+    // transfer under way, the one it started with.
+    bool accepts(Key key, unsigned long long total) const
+    {
+        if (total == 0 || total > static_cast<unsigned long long>(limits::maxTransferBytes))
+            return false;
+        const auto transfer = transfers.constFind(key);
+        return transfer == transfers.constEnd() || transfer->total == total;
+    }
+
     // Writes one chunk. Returns the finished file, which the caller then owns
-    // (its file on disk goes with it), or null while bytes are missing or when
-    // no file could be opened.
+    // (its file on disk goes with it), or null while bytes are missing, when
+    // no file could be opened or when the chunk is not accepted (logged).
     QTemporaryFile* put(Key key, char const* data, QString const& suffix, unsigned long long total,
                         unsigned long long pos, unsigned long long len);
 
@@ -59,6 +76,7 @@ private:
     struct Transfer
     {
         QTemporaryFile* file = nullptr;
+        unsigned long long total = 0;
         unsigned long long received = 0;
         QMap<unsigned long long, unsigned long long> covered;
     };
@@ -71,6 +89,11 @@ template <typename Key>
 QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suffix, unsigned long long total,
                                   unsigned long long pos, unsigned long long len)
 {
+    if (!accepts(key, total)) {
+        log() << "[assfile]" << static_cast<void*>(this) << "error" << describe(key, total) << "chunk dropped:"
+              << (transfers.contains(key) ? "another total" : "bad total");
+        return nullptr;
+    }
     auto transfer = transfers.find(key);
     if (transfer == transfers.end()) {
         const QString name = suffix.isEmpty() ? nameTemplate : nameTemplate + QLatin1Char('.') + suffix;
@@ -84,7 +107,7 @@ QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suff
         }
         log() << "[assfile]" << static_cast<void*>(this) << "add" << describe(key, total) << file->fileName();
         file->resize(static_cast<qint64>(total));
-        transfer = transfers.insert(key, Transfer{file, 0, {}});
+        transfer = transfers.insert(key, Transfer{file, total, 0, {}});
     }
     QTemporaryFile* const file = transfer->file;
 

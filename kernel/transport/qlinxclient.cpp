@@ -2,6 +2,7 @@
 
 #include "core/app/appenv.h"
 #include "core/app/version.h"
+#include "kernel/transport/linklimits.h"
 #include "kernel/transport/qlinxmsg.h"
 
 #include <QLoggingCategory>
@@ -38,6 +39,13 @@ void QLinxClient::stopLink()
     if (stopped)
         return;
     stopped = true;
+    // A transport thread waiting for room in the queue gives up, and a
+    // handler in a long body ends at its next record.
+    {
+        QMutexLocker locker(&queueLock);
+        stopping.store(true);
+    }
+    queueRoom.wakeAll();
     // No receive call may reach the client once its parts start to go.
     stop();
     disconnect(connectedConnection);
@@ -48,7 +56,8 @@ void QLinxClient::stopLink()
     if (linkThread.wait(stopTimeout)) {
         log(false) << "stop";
     } else {
-        log(false) << "stop (terminate)";
+        log(true) << "stop (terminate)";
+        terminated = true;
         linkThread.terminate();
         linkThread.wait();
     }
@@ -135,7 +144,15 @@ void QLinxClient::recd(QLinxMsg* msg)
     }
     {
         QMutexLocker locker(&queueLock);
+        // The link thread itself never waits for room only it can make.
+        while (!stopping.load() && queueFull() && QThread::currentThread() != &linkThread)
+            queueRoom.wait(&queueLock);
+        if (stopping.load()) {
+            delete msg;
+            return;
+        }
         queue.append(msg);
+        queuedBytes += msg->buffer().size();
     }
     emit received(nullptr);
 }
@@ -168,8 +185,10 @@ void QLinxClient::onReceive(QLinxMsg*)
         if (queue.isEmpty())
             return;
         msg = queue.takeFirst();
+        queuedBytes -= msg->buffer().size();
     }
-    if (!linkThread.isRunning()) {
+    queueRoom.wakeAll();
+    if (interrupted() || !linkThread.isRunning()) {
         delete msg;
         return;
     }
@@ -206,9 +225,18 @@ void QLinxClient::handleDisconnect()
 
 void QLinxClient::clearQueue()
 {
-    QMutexLocker locker(&queueLock);
-    qDeleteAll(queue);
-    queue.clear();
+    {
+        QMutexLocker locker(&queueLock);
+        qDeleteAll(queue);
+        queue.clear();
+        queuedBytes = 0;
+    }
+    queueRoom.wakeAll();
+}
+
+bool QLinxClient::queueFull() const
+{
+    return queue.size() >= limits::maxQueuedFrames || queuedBytes >= limits::maxQueuedBytes;
 }
 
 } // namespace velmor::tvra

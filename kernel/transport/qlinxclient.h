@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -22,7 +23,13 @@ class QLinxMsg;
 //
 // The receive queue is the only state shared between threads; the queue lock
 // guards it and is held only to append, take or clear, never while a message
-// is processed or a signal emitted. The value of message 6 has one writer, the
+// is processed or a signal emitted. While the queue holds more than the
+// limits in linklimits.h, the transport's thread waits before it adds a frame:
+// the transport then stops reading the socket and TCP holds the Kernel back.
+//
+// Stopping never cuts a handler off: the link thread stops between messages,
+// and a handler reading a long body checks interrupted() between its records
+// and ends there, releasing the cache locks it holds. The value of message 6 has one writer, the
 // transport thread. The constructor does not start the transport client: a
 // subclass calls ALinx::start when it is ready.
 class QLinxClient : public velmor::io::ALinx
@@ -58,6 +65,10 @@ public:
     // How long the destructor waits for the link thread before it terminates it.
     void setStopTimeout(int milliseconds) { stopTimeout = milliseconds; }
 
+    // Whether the link is stopping: a handler reading a long body stops at
+    // its next record boundary.
+    bool interrupted() const { return stopping.load(std::memory_order_relaxed); }
+
     bool recv(QByteArray* frame) override;
     bool recv(char const* data, unsigned int size) override;
     // The link's log stream on the warning or the debug channel, already
@@ -90,11 +101,15 @@ protected:
     // its own members calls this first in its destructor, so that neither the
     // transport nor the link thread reaches it half destroyed. Runs once.
     void stopLink();
+    // Whether stopLink had to terminate the link thread.
+    bool linkTerminated() const { return terminated; }
 
 private:
     void recd(QLinxMsg* msg);
     void sendAppinfo(unsigned short code);
     void clearQueue();
+    // Whether the queue holds as much as it may; called under the queue lock.
+    bool queueFull() const;
 
     static std::atomic<ArrivalProbe> arrivalProbe;
 
@@ -105,9 +120,13 @@ private:
     QMetaObject::Connection receivedConnection;
     QObject* ownerObject;
     QMutex queueLock;
+    QWaitCondition queueRoom;
     QList<QLinxMsg*> queue;
+    qint64 queuedBytes = 0;
+    std::atomic<bool> stopping{false};
     int stopTimeout = defaultStopTimeout;
     bool stopped = false;
+    bool terminated = false;
 };
 
 } // namespace velmor::tvra

@@ -497,9 +497,17 @@ int QLinxMsg::left() const
     return qMax(0, m_buffer->size() - m_cursor);
 }
 
+int QLinxMsg::fitCount(int count, int minRecordBytes) const
+{
+    if (count <= 0)
+        return 0;
+    return qMin(count, left() / qMax(1, minRecordBytes));
+}
+
 void QLinxMsg::seek(int offset)
 {
-    if (offset >= 0 && m_bodyStart + offset < m_buffer->size())
+    // Compared without a sum that could overflow: the cursor never leaves the body.
+    if (offset >= 0 && offset < m_buffer->size() - m_bodyStart)
         m_cursor = m_bodyStart + offset;
 }
 

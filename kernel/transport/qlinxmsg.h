@@ -105,6 +105,10 @@ public:
     // Cursor operations (no description entries).
     int bodySize() const;
     int left() const;
+    // A count read from the body, bounded by what the rest of the body could
+    // hold: no more records than left() / minRecordBytes, never below 0. A
+    // count is never a promise; loops over records run at most this often.
+    int fitCount(int count, int minRecordBytes) const;
     void seek(int offset);
     void skip(int n);
     void back(int n);

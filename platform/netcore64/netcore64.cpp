@@ -3,7 +3,8 @@
 // Each client keeps one plain TCP connection to its Kernel. On the wire a
 // message is the Kernel frame itself: u16 code, u32 body length (both
 // little-endian), body. A client connects in the background and again one
-// second after every loss, until StopClient.
+// second after every loss or failed attempt, until StopClient; an attempt
+// that gets no answer is given up after a few seconds.
 //
 // Every client has one worker thread that connects, reads, writes what could
 // not be written at once, and delivers the client's notifications one at a
@@ -52,6 +53,9 @@ constexpr std::size_t readChunk = 64u << 10;
 // Bytes a client may have waiting for the socket before SendMsg refuses more.
 constexpr std::size_t maxOutbox = 64u << 20;
 constexpr int reconnectDelayMs = 1000;
+// A connection attempt that is neither accepted nor refused within this time
+// (a host that drops it) is given up, and the next one follows after the delay.
+constexpr int connectTimeoutMs = 3000;
 constexpr unsigned int linkRecordSize = 14;
 
 std::atomic<Notification> callback {nullptr};
@@ -211,12 +215,23 @@ int Client::connectOnce()
             continue;
         int rc = ::connect(socket, a->ai_addr, a->ai_addrlen);
         if (rc < 0 && errno == EINPROGRESS) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(connectTimeoutMs);
             short revents = 0;
-            while (!stopping && revents == 0)
-                wait(socket, POLLOUT, -1, &revents);
+            while (!stopping && revents == 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0)
+                    break;
+                wait(socket, POLLOUT, static_cast<int>(left.count()), &revents);
+            }
+            if (revents == 0 && !stopping)
+                note("netcore64: connecting to %s:%d timed out\n", host, port);
             int error = 0;
             socklen_t length = sizeof error;
-            rc = !stopping && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 ? 0 : -1;
+            rc = revents != 0 && !stopping && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0
+                    && error == 0
+                ? 0
+                : -1;
         }
         if (rc == 0) {
             const int on = 1;

@@ -16,6 +16,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using velmor::tvra::Eventrec;
@@ -617,6 +618,32 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("alarm#5/pot2 alarm#6/pot1(withdrawn)")), qPrintable(text));
         QVERIFY(KernelAlarms::historyPageFrame({kernelEvent(9)}, 1).describe().contains(QStringLiteral("count=1; event#9")));
         QVERIFY(KernelAlarms::archiveEndFrame(1, 2, -1).describe().contains(QStringLiteral("param1=-1")));
+    }
+
+    // A connection stopped while a handler is deep in a long body (held here
+    // inside every alarm it adds, under the alarm cache's write lock): the
+    // link thread ends at the next record, within the second rather than at
+    // the stop time-out, is never terminated, and the caches are cleared.
+    void stopInsideALongBody()
+    {
+        std::atomic<int> entered {0};
+        connect(kernel.get(), &Tvrkernel::alarmAdded, this, [&entered](SharedAlarmrec) {
+            ++entered;
+            QThread::msleep(20);
+        }, Qt::DirectConnection);
+        QList<KernelAlarms::Alarm> many;
+        for (quint32 id = 1; id <= 1000; ++id)
+            many << alarm(id);
+        QVERIFY(sim->send(KernelAlarms::alarmFrame(many)));
+        QTRY_VERIFY_WITH_TIMEOUT(entered.load() > 0, waitMs);
+
+        QElapsedTimer stopping;
+        stopping.start();
+        QVERIFY(kernel->stop());
+        QVERIFY2(stopping.elapsed() < 1000, qPrintable(QString::number(stopping.elapsed())));
+        QVERIFY(entered.load() < 1000);
+        QVERIFY(!logcollector::contains(QStringLiteral("stop (terminate)")));
+        QVERIFY(!kernel->alarmcache.get(1));
     }
 };
 

@@ -11,6 +11,11 @@
 #include <QMutex>
 #include <QTcpServer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -317,6 +322,38 @@ private slots:
             char byte = 0;
             QVERIFY(!link.send(&byte, 1));
         }
+    }
+
+    // A host that drops connection attempts: a listener whose one-place
+    // backlog is taken by a connection nobody accepts. Each attempt is given
+    // up after a few seconds and the next one follows a second later, so once
+    // the backlog has room the link connects at once, not at the next of the
+    // system's ever longer SYN retries (15 s after the start).
+    void connectAttemptTimesOut()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+
+        TestLink link;
+        link.start(QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+        QTest::qWait(7500);
+        QCOMPARE(link.connects.load(), 0);
+        const int taken = ::accept(listener, nullptr, nullptr);
+        QVERIFY(taken >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.connects.load(), 1, 2000);
+        link.stop();
+        ::close(taken);
+        ::close(filler);
+        ::close(listener);
     }
 };
 

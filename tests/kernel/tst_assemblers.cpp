@@ -19,6 +19,7 @@ struct Chunk
     int key;
     qulonglong pos;
     qulonglong len;
+    qulonglong total = 0; // 0: the row's total
 };
 
 // The bytes of a test file: position-dependent, so a chunk in the wrong place shows.
@@ -110,6 +111,10 @@ private slots:
         QTest::newRow("chunk bridging two ranges")
             << 100ull << QList<Chunk>{{7, 0, 20}, {7, 80, 20}, {7, 10, 80}} << 2;
         QTest::newRow("bytes past the total do not count") << 10ull << QList<Chunk>{{7, 5, 10}, {7, 20, 5}} << -1;
+        QTest::newRow("the same bytes under a smaller total do not complete")
+            << 100ull << QList<Chunk>{{7, 0, 50}, {7, 0, 50, 50}} << -1;
+        QTest::newRow("a chunk under another total is dropped, the transfer goes on")
+            << 100ull << QList<Chunk>{{7, 0, 50}, {7, 50, 50, 150}, {7, 50, 50}} << 2;
         QTest::newRow("other keys do not mix")
             << 100ull << QList<Chunk>{{7, 0, 50}, {8, 50, 50}, {8, 0, 50}} << 2;
     }
@@ -124,8 +129,8 @@ private slots:
         std::unique_ptr<QTemporaryFile> done;
         for (int i = 0; i < chunks.size(); ++i) {
             const Chunk& chunk = chunks.at(i);
-            QTemporaryFile* file = assembler.put(chunk.key, content.constData() + chunk.pos, QString(), total,
-                                                 chunk.pos, chunk.len);
+            QTemporaryFile* file = assembler.put(chunk.key, content.constData() + chunk.pos, QString(),
+                                                 chunk.total ? chunk.total : total, chunk.pos, chunk.len);
             QCOMPARE(file != nullptr, i == completing);
             if (file)
                 done.reset(file);
@@ -135,6 +140,38 @@ private slots:
         QCOMPARE(done->size(), qint64(total));
         QVERIFY(done->seek(0));
         QCOMPARE(done->readAll(), content.left(int(total)));
+    }
+
+    // A file of no bytes or past the transfer limit never gets a file on disk.
+    void unacceptableTotals()
+    {
+        AssFile<int> assembler(fileTemplate());
+        const qulonglong limit = qulonglong(velmor::tvra::limits::maxTransferBytes);
+        QVERIFY(!assembler.accepts(1, 0));
+        QVERIFY(!assembler.accepts(1, limit + 1));
+        QVERIFY(assembler.accepts(1, limit));
+        QVERIFY(!assembler.put(1, "abc", QString(), limit + 1, 0, 3));
+        QVERIFY(!assembler.put(2, "abc", QString(), 0, 0, 3));
+        QCOMPARE(filesOnDisk(), 0);
+    }
+
+    // A stream that grows past the limit is dropped whole, the rest of it too;
+    // after its end marker the code starts afresh, and other codes go on.
+    void bulkStreamPastTheLimit()
+    {
+        AssBuffer buffer(10);
+        buffer.put(265, "123456", 6);
+        buffer.put(776, "keep", 4);
+        buffer.put(265, "789012", 6);
+        buffer.put(265, "ab", 2);
+        QVERIFY(!buffer.get(265));
+        buffer.put(265, "new", 3);
+        std::unique_ptr<QByteArray> body(buffer.get(265));
+        QVERIFY(body);
+        QCOMPARE(*body, QByteArray("new"));
+        body.reset(buffer.get(776));
+        QVERIFY(body);
+        QCOMPARE(*body, QByteArray("keep"));
     }
 
     void fileNames()

@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -412,6 +413,33 @@ private slots:
         QCOMPARE(msg.cursor(), 11);
         msg.seek(0);
         QCOMPARE(msg.cursor(), 6);
+        // An offset near the largest int is past the end, not a wrapped sum.
+        msg.seek(INT_MAX - 2);
+        QCOMPARE(msg.cursor(), 6);
+        QCOMPARE(msg.left(), 5);
+    }
+
+    void fitCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("recordBytes");
+        QTest::addColumn<int>("fit");
+        // The body holds 10 bytes.
+        QTest::newRow("within the body") << 3 << 3 << 3;
+        QTest::newRow("more than the body holds") << 30000000 << 4 << 2;
+        QTest::newRow("largest count") << INT_MAX << 1 << 10;
+        QTest::newRow("negative") << -5 << 1 << 0;
+        QTest::newRow("records of no size count as one byte") << 50 << 0 << 10;
+    }
+
+    void fitCount()
+    {
+        QFETCH(int, count);
+        QFETCH(int, recordBytes);
+        QFETCH(int, fit);
+        QByteArray received = frame(9, QByteArray(10, 'x'));
+        QLinxMsg msg(received.constData(), static_cast<unsigned int>(received.size()));
+        QCOMPARE(msg.fitCount(count, recordBytes), fit);
     }
 
     void guardedBody_data()

@@ -413,8 +413,9 @@ private slots:
         QVERIFY(!photos.at(3).at(2).value<SharedTmpfile>());
         QVERIFY(!f.kernel->xophotos.getImage(55));
 
-        // ID 0: nothing.
+        // ID 0: nothing; nor for the one negative id without a positive twin.
         f.kernelLogin->sendEvent(QStringLiteral("<PHOTOEND><ID>0</ID><REQ>1</REQ></PHOTOEND>"));
+        f.kernelLogin->sendEvent(QStringLiteral("<PHOTOEND><ID>-2147483648</ID><REQ>2</REQ></PHOTOEND>"));
         QVERIFY(waitHandled());
         QCOMPARE(photos.size(), 4);
     }

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 const QString user = QStringLiteral("oper");
@@ -222,6 +224,14 @@ private slots:
             << false << chunk(false, 1, 77, 5, -1, 0, 0, QByteArray("abc")).body() << imageFailed << 0;
         QTest::newRow("image, chunk past its total")
             << false << chunk(false, 1, 77, 5, -1, 4, 2, QByteArray("abc")).body() << imageFailed << 0;
+        QTest::newRow("image, chunk past the transfer limit")
+            << false << chunk(false, 1, 77, 5, -1, qint64(1) << 31, 0, QByteArray("abc")).body() << imageFailed << 0;
+        QTest::newRow("image, chunk whose end overflows")
+            << false << chunk(false, 1, 77, 5, -1, LLONG_MAX, LLONG_MAX - 1, QByteArray("abc")).body() << imageFailed
+            << 0;
+        QTest::newRow("image, inflated size past the transfer limit")
+            << false << chunk(false, 1, 77, 5, qint64(1) << 31, 3, 0, QByteArray("abc")).body()
+            << red(QStringLiteral("Ошибка подготовки изображения")) << 0;
         QTest::newRow("image, checksum 0, text with error flag")
             << false << chunkHead(false, 1, 1, 1).putInt(77).putUint(0).putText(QStringLiteral("Ошибка")).putBool(true).body()
             << red(QStringLiteral("Ошибка")) << 0;
@@ -255,6 +265,26 @@ private slots:
         QVERIFY(answers.files.last().isNull());
         if (scheme)
             QCOMPARE(answers.idschemes.last(), idscheme);
+    }
+
+    // A transfer keeps the total of its first chunk: the same bytes announced
+    // with a smaller total must not complete a file whose rest never came.
+    void chunkAnnouncingAnotherTotal()
+    {
+        Answers answers;
+        collect(false, answers);
+        const QByteArray image = imageBytes().left(100);
+        QVERIFY(sim->send(chunk(false, 5, 43, 7, -1, 100, 0, image.left(50))));
+        QVERIFY(sim->send(chunk(false, 5, 43, 7, -1, 50, 0, image.left(50))));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, waitMs);
+        QCOMPARE(answers.texts.at(0), QStringLiteral("Загрузка изображения (50%)..."));
+        QCOMPARE(answers.texts.at(1), red(QStringLiteral("Не удалось получить изображение")));
+        QVERIFY(answers.files.at(1).isNull());
+        QVERIFY(kernel->planimgs.getImage(43).isNull());
+        // The transfer goes on with its own total.
+        QVERIFY(sim->send(chunk(false, 5, 43, 7, -1, 100, 50, image.mid(50))));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 3, waitMs);
+        QCOMPARE(contents(answers.files.at(2)), image);
     }
 
     void placeImageType()

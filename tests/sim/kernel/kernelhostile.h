@@ -1,0 +1,47 @@
+#pragma once
+
+#include "kernelframe.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+
+// A broken or hostile Kernel's frames, for tests that hold the workstation to
+// what it promises about input: of every code the workstation handles, with
+// bodies whose counts, positions and lengths claim far more than they hold,
+// mutated and truncated copies of well-formed frames, compressed bodies that
+// lie about their plain size, and guarded bodies whose size and CRC are put
+// right after the mutation so that the reader gets past the guard. Bulk
+// pieces are followed now and then by the events that close their streams.
+// Seeded: the same seed gives the same frames.
+class KernelHostile
+{
+public:
+    explicit KernelHostile(quint32 seed);
+
+    // The codes the frames are drawn from: every code the workstation's
+    // dispatcher handles.
+    static const QList<quint16>& codes();
+
+    KernelFrame next();
+
+private:
+    // Well-formed frames of the simulator's builders, the seeds of mutation.
+    void addSeeds();
+    // A body of random fields, many of them counts and lengths that lie.
+    QByteArray fields();
+    // An int32 that a reader may take for a count, a length or a position.
+    qint32 claim();
+    // A code-36 event naming an element the workstation knows, with children
+    // holding claims.
+    KernelFrame xmlEvent();
+    // A seed with its body mutated: inside the compression and the guard
+    // when it has them, else in its bytes.
+    KernelFrame mutated(const KernelFrame& seed);
+    QByteArray mutateBytes(QByteArray bytes);
+    int below(int bound) { return bound > 0 ? int(random.bounded(quint32(bound))) : 0; }
+
+    QRandomGenerator random;
+    QList<KernelFrame> seeds;
+};
