@@ -7,7 +7,6 @@
 #include <QMutexLocker>
 #include <QXmlStreamWriter>
 
-#include <cxxabi.h>
 
 using velmor::tvra::QLinxMsg;
 
@@ -433,10 +432,11 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
     bool handled = false;
     try {
         handled = flag ? dispatch(msg) : dispatchBulk(msg) || dispatchAlarmBulk(msg) || dispatchReportBulk(msg);
-    } catch (abi::__forced_unwind&) {
-        QLinxClient::handleRecv(msg);
-        throw;
     } catch (...) {
+        if (terminating()) {
+            QLinxClient::handleRecv(msg);
+            throw;
+        }
         handled = true;
         log(true) << "!dispatch" << static_cast<void*>(msg) << msg->code();
     }

@@ -8,7 +8,7 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 
-#include <cxxabi.h>
+#include <exception>
 
 namespace velmor::tvra {
 
@@ -107,9 +107,9 @@ bool QLinxClient::recv(char const* data, unsigned int size)
 {
     try {
         recd(new QLinxMsg(data, size));
-    } catch (abi::__forced_unwind&) {
-        throw;
     } catch (...) {
+        if (terminating())
+            throw;
         log(true) << "!recv" << size;
     }
     return true;
@@ -194,11 +194,18 @@ void QLinxClient::onReceive(QLinxMsg*)
     }
     try {
         handleRecv(msg);
-    } catch (abi::__forced_unwind&) {
-        throw; // the thread is being terminated: let it unwind
     } catch (...) {
+        if (terminating())
+            throw; // the thread is being terminated: let it unwind
         // One faulty message must not end the link thread.
     }
+}
+
+bool QLinxClient::terminating()
+{
+    // A thread's forced unwinding is a foreign exception, for which the
+    // runtime hands out no pointer.
+    return !std::current_exception();
 }
 
 void QLinxClient::handleSend(QLinxMsg*) {}

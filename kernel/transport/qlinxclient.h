@@ -96,6 +96,12 @@ protected:
 
     QObject* owner() const { return ownerObject; }
 
+    // Inside a catch (...): whether what is caught is the unwinding of a
+    // thread being terminated (not a C++ exception), which must be rethrown.
+    // Asked this way rather than by catching abi::__forced_unwind, whose
+    // reference the runtime binds to no object.
+    static bool terminating();
+
     // Stops the transport client and the link thread (waiting for it as the
     // stop timeout allows, then terminating it). A subclass whose handlers use
     // its own members calls this first in its destructor, so that neither the

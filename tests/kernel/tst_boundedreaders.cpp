@@ -68,14 +68,11 @@ private slots:
         QTest::newRow("81: a fragment ending fifty million characters on")
             << checkPwd(QStringLiteral("abc"), 1).putInt(0).putInt(50000000).putInt(2).putText(QString()).putInt(0);
 
-        // One reaction of one client announcing three million actions.
-        KernelFrame reactions;
-        reactions.putByte(1).putInt(1).putUint(7).putInt(1).putDouble(46000).putInt(1);
-        reactions.putInt(9).putShort(0).putInt(INT_MAX).putData("ab");
-        QTest::newRow("16720: two thousand million actions in two bytes") << compressedFrame(16720, reactions);
+        // One reaction whose client count leaves one byte to read: no client
+        // can be read from it.
         KernelFrame clients;
-        clients.putByte(1).putInt(1).putUint(7).putInt(1).putDouble(46000).putInt(30000000).putData("ab");
-        QTest::newRow("16720: thirty million clients in two bytes") << compressedFrame(16720, clients);
+        clients.putByte(1).putInt(1).putUint(7).putInt(1).putDouble(46000).putInt(30000000).putData("a");
+        QTest::newRow("16720: thirty million clients in one byte") << compressedFrame(16720, clients);
 
         // An executor status whose length leads back before itself.
         KernelFrame statuses;

@@ -2,6 +2,7 @@
 // client and the Kernel simulator on 127.0.0.1.
 
 #include "core/app/appenv.h"
+#include "kernel/transport/linklimits.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "logcollector.h"
@@ -66,6 +67,15 @@ public:
             ++frames;
         }
         return QLinxClient::recv(data, size);
+    }
+
+    bool recv(QByteArray* frame) override
+    {
+        {
+            QMutexLocker locker(&lock);
+            ++frames;
+        }
+        return QLinxClient::recv(frame);
     }
 
 protected:
@@ -149,6 +159,9 @@ private slots:
 
     void cleanup()
     {
+        // A failed check may leave the link thread held.
+        if (client)
+            client->gate.release(1);
         client.reset();
         sim.reset();
     }
@@ -262,6 +275,42 @@ private slots:
         QVERIFY(!logcollector::contains(QStringLiteral("stop (terminate)")));
         client.reset();
         QVERIFY(logcollector::contains(QStringLiteral("stop (terminate)")));
+    }
+
+    void fullQueueHoldsTheTransportBack_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("bodySize");
+        QTest::addColumn<int>("taken"); // frames the transport hands over while the handler is held
+        const int frameBytes = (1 << 20) + 6;
+        const int byBytes = int((velmor::tvra::limits::maxQueuedBytes + frameBytes - 1) / frameBytes);
+        QTest::newRow("many small frames") << velmor::tvra::limits::maxQueuedFrames + 5000 << 0
+                                           << velmor::tvra::limits::maxQueuedFrames + 1;
+        QTest::newRow("large frames") << byBytes + 30 << (1 << 20) << byBytes + 1;
+    }
+
+    // While the link thread is held, the queue takes frames up to its bound
+    // and the transport waits with the next one (and so stops reading the
+    // socket); once the thread goes on, every frame arrives in order.
+    void fullQueueHoldsTheTransportBack()
+    {
+        QFETCH(int, frames);
+        QFETCH(int, bodySize);
+        QFETCH(int, taken);
+        QVERIFY(connectClient());
+        QVERIFY(sim->send(gatedCode));
+        QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), 1, 10000);
+        const int before = client->transported();
+        const QByteArray body(bodySize, 'x');
+        for (int i = 0; i < frames; ++i)
+            QVERIFY(sim->send(quint16(1000 + i % 2), body));
+        QTRY_COMPARE_WITH_TIMEOUT(client->transported(), before + taken, 20000);
+        QTest::qWait(500);
+        QCOMPARE(client->transported(), before + taken);
+
+        client->gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), frames + 1, 30000);
+        QCOMPARE(client->handled().last().code, quint16(1000 + (frames - 1) % 2));
     }
 };
 
