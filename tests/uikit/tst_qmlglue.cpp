@@ -1,4 +1,5 @@
 #include "core/vocab/custstate.h"
+#include "director/director.h"
 #include "core/vocab/domaintexts.h"
 #include "core/vocab/palette.h"
 #include "uikit/tvrqml.h"
@@ -176,7 +177,7 @@ Rectangle {
     width: 320; height: 120
     color: "black"
     property bool seesDirector: typeof director !== "undefined" && director !== null
-    property string directorName: seesDirector ? director.objectName : ""
+    property string kernelName: seesDirector ? director.getTvrkernelName(1) : "no director"
     property string ownerName: owner.objectName
     property string containerName: container.objectName
     property string stateText: tvraux.custStateString(1)
@@ -209,12 +210,11 @@ void TestQmlGlue::panelSeesTheProgram()
     widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     new QVBoxLayout(&window);
     window.layout()->addWidget(widget);
-    QObject director;
-    director.setObjectName(QStringLiteral("Director"));
+    Director* director = Director::getInstance();
     auto* provider = new RecordingProvider;
     provider->answer = true;
 
-    qml::setupQuick(widget, &window, &director, provider);
+    qml::setupQuick(widget, &window, director, provider);
     qml::wsyncQuick(widget, &window);
     QCOMPARE(widget->rootContext()->contextProperty(QStringLiteral("tvraux")).value<QObject*>(), qml::qmlProxy);
     QVERIFY(widget->testAttribute(Qt::WA_AlwaysStackOnTop));
@@ -237,7 +237,9 @@ void TestQmlGlue::panelSeesTheProgram()
     QQuickItem* root = widget->rootObject();
     QVERIFY(root);
     QVERIFY(root->property("seesDirector").toBool());
-    QCOMPARE(root->property("directorName").toString(), QStringLiteral("Director"));
+    // The Director answers QML's calls; without connections a Kernel has no name.
+    QCOMPARE(root->property("kernelName").toString(), QString(""));
+    QCOMPARE(widget->rootContext()->contextProperty(QStringLiteral("director")).value<QObject*>(), director);
     QCOMPARE(root->property("ownerName").toString(), QStringLiteral("MainWindow"));
     QCOMPARE(root->property("containerName").toString(), QStringLiteral("quickWidget_Info"));
     QCOMPARE(root->property("stateText").toString(), cust::state::toString(1, true));
@@ -279,10 +281,12 @@ void TestQmlGlue::panelSeesTheProgram()
     QVERIFY(!bare.engine()->imageProvider(QStringLiteral("tvr")));
 
     // crossQuick: under the name given, or the object's own name.
-    qml::crossQuick(&bare, &director, QString());
-    qml::crossQuick(&bare, &director, QStringLiteral("coordinator"));
-    QCOMPARE(bare.rootContext()->contextProperty(QStringLiteral("Director")).value<QObject*>(), &director);
-    QCOMPARE(bare.rootContext()->contextProperty(QStringLiteral("coordinator")).value<QObject*>(), &director);
+    QObject named;
+    named.setObjectName(QStringLiteral("custnavModel"));
+    qml::crossQuick(&bare, &named, QString());
+    qml::crossQuick(&bare, &named, QStringLiteral("coordinator"));
+    QCOMPARE(bare.rootContext()->contextProperty(QStringLiteral("custnavModel")).value<QObject*>(), &named);
+    QCOMPARE(bare.rootContext()->contextProperty(QStringLiteral("coordinator")).value<QObject*>(), &named);
 
     // The document goes before the objects it shows.
     delete widget;
