@@ -99,7 +99,7 @@ void TstDatePickers::calendarCancelled()
     whenOpen([&](QDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Выбор даты"));
         QCOMPARE(dialog->pos(), anchor.mapToGlobal(QPoint(0, 30)));
-        QCOMPARE(dialog->size(), QSize(235, 218));
+        QCOMPARE(dialog->size(), QSize(235, 218).expandedTo(dialog->findChild<DateSelect*>()->minimumSizeHint()));
         dialog->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 5, 5));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });

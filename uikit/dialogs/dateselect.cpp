@@ -61,7 +61,9 @@ QDate DateSelect::dialog(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
     dialog.setSizeGripEnabled(false);
-    dialog.setFixedSize(panel->size());
+    // 235 x 218, grown where the theme's fonts need more: a calendar cut
+    // short would hide the last weeks of the month.
+    dialog.setFixedSize(panel->size().expandedTo(panel->minimumSizeHint()));
     velmor::utils::placeBelow(&dialog, parent);
     dialog.setWindowTitle(tr("Выбор даты"));
     dialog.setModal(true);
