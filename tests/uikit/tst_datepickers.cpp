@@ -1,9 +1,11 @@
+#include "uikit/dialogs/daterange.h"
 #include "uikit/dialogs/dateselect.h"
 #include "uikit/dialogs/periodpresets.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -39,11 +41,17 @@ void whenOpen(std::function<void(QDialog*)> step)
     poll->start();
 }
 
+void click(QAbstractButton* button)
+{
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 void click(QWidget* dialog, const char* buttonName)
 {
-    auto* button = dialog->findChild<QPushButton*>(QLatin1String(buttonName));
+    auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(buttonName));
     QVERIFY2(button, buttonName);
-    QTest::mouseClick(button, Qt::LeftButton);
+    click(button);
 }
 
 } // namespace
@@ -58,6 +66,10 @@ private slots:
     void calendarCancelled();
     void calendarTodayOnlySelects();
     void calendarEnterChooses();
+    void periodOpensOnTodayWhenInvalid();
+    void periodButtons_data();
+    void periodButtons();
+    void periodCancelled();
 };
 
 void TstDatePickers::presets_data()
@@ -130,6 +142,78 @@ void TstDatePickers::calendarEnterChooses()
         QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
     });
     QCOMPARE(DateSelect::dialog(nullptr), day);
+}
+
+void TstDatePickers::periodOpensOnTodayWhenInvalid()
+{
+    QDateTimePeriod halfValid;
+    halfValid.start = at("2026-05-10 12:00:00.000");
+    const QDateTime before = QDateTime::currentDateTime();
+    QDateTimePeriod shown;
+    QString title;
+    whenOpen([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        auto* range = qobject_cast<DateRange*>(dialog);
+        shown.start = range->getStart();
+        shown.end = range->getEnd();
+        // set() refuses a half-valid period and leaves the fields alone.
+        QVERIFY(!range->set(halfValid));
+        QCOMPARE(range->getStart(), shown.start);
+        dialog->accept();
+    });
+    const QDateTimePeriod chosen = DateRange::dialog(nullptr, false, halfValid);
+    QCOMPARE(title, QStringLiteral("Выбор периода"));
+    QCOMPARE(shown.start, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    QVERIFY(shown.end >= before.addSecs(-1) && shown.end <= QDateTime::currentDateTime());
+    QCOMPARE(chosen, shown);
+}
+
+void TstDatePickers::periodButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    const QDateTime start = at("2026-05-10 12:34:56.000");
+    const QDateTime end = at("2026-05-01 08:00:00.000");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    QTest::newRow("OK keeps a reversed period") << "" << start << end;
+    QTest::newRow("00:00") << "button_TimeStartMin" << at("2026-05-10 00:00:00.000") << end;
+    QTest::newRow("23:59 reaches the last millisecond") << "button_TimeEndMax" << start << at("2026-05-01 23:59:59.999");
+    QTest::newRow("yesterday") << "button_Yesterday" << QDateTime(yesterday, QTime(0, 0))
+                               << QDateTime(yesterday, QTime(23, 59, 59, 999));
+}
+
+void TstDatePickers::periodButtons()
+{
+    QFETCH(QString, button);
+    QDateTimePeriod reversed;
+    reversed.start = at("2026-05-10 12:34:56.000");
+    reversed.end = at("2026-05-01 08:00:00.000");
+    whenOpen([&](QDialog* dialog) {
+        if (!button.isEmpty())
+            click(dialog, qPrintable(button));
+        click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    });
+    const QDateTimePeriod chosen = DateRange::dialog(nullptr, false, reversed);
+    QTEST(chosen.start, "start");
+    QTEST(chosen.end, "end");
+}
+
+void TstDatePickers::periodCancelled()
+{
+    QWidget anchor;
+    anchor.setGeometry(200, 150, 90, 24);
+    anchor.show();
+    QPoint position;
+    whenOpen([&](QDialog* dialog) {
+        position = dialog->pos();
+        click(dialog, "button_Year");
+        click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+    });
+    const QDateTimePeriod chosen = DateRange::dialog(&anchor, true, QDateTimePeriod());
+    QVERIFY(!chosen.start.isValid());
+    QVERIFY(!chosen.end.isValid());
+    QCOMPARE(position, anchor.mapToGlobal(QPoint(0, 24)));
 }
 
 QTEST_MAIN(TstDatePickers)
