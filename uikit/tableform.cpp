@@ -1,6 +1,9 @@
 #include "uikit/tableform.h"
 
+#include "uikit/eventfilters.h"
 #include "uikit/qtablegrid.h"
+#include "uikit/tvrmvc.h"
+#include "uikit/widgethelpers.h"
 
 #include <QAbstractItemModel>
 #include <QCloseEvent>
@@ -64,6 +67,9 @@ TableForm::TableForm(QWidget* parent, const QVariant& tag, bool keep)
     labelTotal->setMargin(2);
     horizontalLayout->addWidget(labelTotal);
     verticalLayout->addLayout(horizontalLayout);
+
+    if (parent)
+        velmor::utils::redirectShortcuts(this, parent);
 }
 
 TableForm::TableForm(QWidget* parent, int width, int height, const QString& title, const QVariant& tag,
@@ -73,6 +79,53 @@ TableForm::TableForm(QWidget* parent, int width, int height, const QString& titl
     setWindowTitle(title);
     setWindowIcon(icon);
     resize(width, height);
+}
+
+void TableForm::setModel(QAbstractItemModel* model, bool sortable, bool movableColumns,
+                         velmor::utils::KeyEventEater* eater)
+{
+    // Direct: the counter shows the count at the moment of the change.
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TableForm::onRowsChanged, Qt::DirectConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TableForm::onRowsChanged, Qt::DirectConnection);
+    setTotal(model->rowCount());
+    velmor::tvra::mvc::setup(tableView, model, !movableColumns, velmor::tvra::mvc::defaultTableItemDelegate, true);
+    velmor::tvra::mvc::setsort(tableView, sortable);
+    if (eater)
+        tableView->installEventFilter(eater);
+}
+
+void TableForm::listen(QObject* receiver, const char* clicked, const char* contextMenu, const char* currentChanged)
+{
+    if (clicked)
+        connect(tableView, SIGNAL(clicked(QModelIndex)), receiver, clicked);
+    if (contextMenu)
+        connect(tableView, SIGNAL(customContextMenuRequested(QPoint)), receiver, contextMenu);
+    if (currentChanged && tableView->selectionModel())
+        connect(tableView->selectionModel(), SIGNAL(currentChanged(QModelIndex,QModelIndex)), receiver,
+                currentChanged);
+}
+
+void TableForm::setStaticSort(int column, Qt::SortOrder order)
+{
+    QHeaderView* header = tableView->horizontalHeader();
+    header->setSortIndicator(column, order);
+    header->setSortIndicatorShown(true);
+    header->setSectionsClickable(false);
+}
+
+bool TableForm::tableSelect(const QModelIndex& index, bool fromSource)
+{
+    return velmor::tvra::mvc::selectByIndex(tableView, index, fromSource);
+}
+
+void TableForm::clearTableSelection()
+{
+    tableView->clearSelection();
+}
+
+void TableForm::setTableFont(const QFont& font)
+{
+    velmor::tvra::mvc::setupFont(tableView, font);
 }
 
 bool TableForm::hasModel() const

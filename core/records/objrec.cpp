@@ -1,5 +1,6 @@
 #include "core/records/objrec.h"
 
+#include "core/app/imageresources.h"
 #include "core/records/objtree.h"
 #include "core/util/utils.h"
 #include "core/vocab/objmodel.h"
@@ -8,17 +9,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
-
-// The icons live in the core library's resources; a static library must
-// register them before the first look-up.
-static void initObjectIcons()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(images);
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
 
 namespace velmor::tvra {
 
@@ -97,7 +87,7 @@ bool Objrec::isRT(const obj::AncestorSearch& find) const
 
 bool Objrec::iconimg(QPixmap& pixmap) const
 {
-    initObjectIcons();
+    initImageResources();
     const int size = qMin(pixmap.width(), pixmap.height());
     const int half = size / 2;
     const QString base = obj::iconbase(type, subtype, chanstate, int(prevchannelprior()), dtsocket != 0, size);

@@ -11,6 +11,8 @@
 // (scroll bar buttons, 0 disabled, 1 pressed), checkbox-<state>[_hover|_pressed],
 // sort-<asc|desc>, splitter-<h|v>, dialog-<ok|cancel|close|reset>, copy, authkey.
 
+#include "drawpng.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -33,17 +35,7 @@ bool ok = true;
 
 void draw(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    const QString path = out.filePath(name + QStringLiteral(".png"));
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        ok = false;
-    }
+    ok &= drawPng(out, name, size, paint);
 }
 
 // The points of a shape pointing up inside a w x h box, turned to the direction.

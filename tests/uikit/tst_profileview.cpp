@@ -1,6 +1,7 @@
 #include "core/gui/profileview.h"
 #include "core/profile/profile.h"
 #include "uikit/qtablegrid.h"
+#include "uikit/eventfilters.h"
 #include "uikit/tableform.h"
 #include "uikit/widgethelpers.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -25,6 +27,11 @@ private slots:
     void gridNotLaidOutKeepsSavedState();
     void fixedColumnsKeepDesignedOrder();
     void tableFormCloseOnlyHides();
+    void tableFormCounter();
+    void tableFormHeader_data();
+    void tableFormHeader();
+    void tableFormListen();
+    void tableFormSelection();
 };
 
 namespace {
@@ -170,6 +177,125 @@ void TestProfileView::tableFormCloseOnlyHides()
         QVERIFY(guard);
         delete form;
     }
+}
+
+// The counter follows insertions and removals, not resets or layout changes.
+void TestProfileView::tableFormCounter()
+{
+    TableForm form(nullptr, QVariant(), true);
+    const QLabel* total = form.findChild<QLabel*>("label_Total");
+    QCOMPARE(total->text(), QString("-"));
+    QVERIFY(!form.hasModel());
+    QStandardItemModel rows(7, 2);
+    form.setModel(&rows, false, true, nullptr);
+    QVERIFY(form.hasModel());
+    QCOMPARE(total->text(), QString("7"));
+    rows.insertRows(3, 2);
+    QCOMPARE(total->text(), QString("9"));
+    rows.sort(0); // a layout change
+    QCOMPARE(total->text(), QString("9"));
+    rows.removeRows(0, 9);
+    QCOMPARE(total->text(), QString("0"));
+    rows.setRowCount(4);
+    QCOMPARE(total->text(), QString("4"));
+    rows.clear(); // a reset
+    QCOMPARE(total->text(), QString("4"));
+}
+
+void TestProfileView::tableFormHeader_data()
+{
+    QTest::addColumn<bool>("proxy");
+    QTest::addColumn<bool>("sortable");
+    QTest::addColumn<bool>("movable");
+    QTest::addColumn<bool>("staticSort");
+    QTest::addColumn<bool>("clickable");
+
+    QTest::newRow("plain model, movable") << false << true << true << false << false;
+    QTest::newRow("fixed columns") << false << false << false << false << false;
+    QTest::newRow("sortable proxy") << true << true << true << false << true;
+    QTest::newRow("proxy, not sortable") << true << false << true << false << false;
+    QTest::newRow("static sort") << false << false << true << true << false;
+}
+
+void TestProfileView::tableFormHeader()
+{
+    QFETCH(bool, proxy);
+    QFETCH(bool, sortable);
+    QFETCH(bool, movable);
+    QFETCH(bool, staticSort);
+    QFETCH(bool, clickable);
+
+    TableForm form(nullptr, QVariant(), true);
+    QStandardItemModel rows(3, 3);
+    QSortFilterProxyModel sorter;
+    sorter.setSourceModel(&rows);
+    form.setModel(proxy ? static_cast<QAbstractItemModel*>(&sorter) : &rows, sortable, movable, nullptr);
+    if (staticSort)
+        form.setStaticSort(1, Qt::DescendingOrder);
+    QHeaderView* header = form.grid()->horizontalHeader();
+    QCOMPARE(header->sectionsMovable(), movable);
+    QCOMPARE(header->sectionsClickable(), clickable);
+    if (staticSort) {
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+}
+
+namespace {
+
+class Listener : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList heard;
+
+public slots:
+    void onClicked(const QModelIndex& index) { heard << QString("clicked %1").arg(index.row()); }
+    void onMenu(const QPoint&) { heard << "menu"; }
+    void onCurrent(const QModelIndex& current, const QModelIndex&) { heard << QString("current %1").arg(current.row()); }
+};
+
+} // namespace
+
+// A null slot is not connected; the others are. The key filter reaches the grid.
+void TestProfileView::tableFormListen()
+{
+    TableForm form(nullptr, QVariant(), true);
+    QStandardItemModel rows(3, 2);
+    velmor::utils::KeyEventEater eater(&form, {QEvent::KeyPress});
+    form.setModel(&rows, false, true, &eater);
+    Listener listener;
+    form.listen(&listener, SLOT(onClicked(QModelIndex)), nullptr, SLOT(onCurrent(QModelIndex,QModelIndex)));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTableGrid* grid = form.grid();
+    listener.heard.clear(); // showing made row 0 current
+    const QRect cell = grid->visualRect(rows.index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    emit grid->customContextMenuRequested(QPoint(1, 1));
+    QCOMPARE(listener.heard.join(", "), QString("current 1, clicked 1"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 1);
+}
+
+void TestProfileView::tableFormSelection()
+{
+    TableForm form(nullptr, QVariant(), true);
+    QStandardItemModel rows(5, 2);
+    QSortFilterProxyModel sorter;
+    sorter.setSourceModel(&rows);
+    form.setModel(&sorter, true, true, nullptr);
+    QModelIndex source = rows.index(3, 0);
+    QVERIFY(form.tableSelect(source, true));
+    QCOMPARE(form.grid()->selectionModel()->selectedRows().value(0).row(), 3);
+    form.clearTableSelection();
+    QVERIFY(!form.grid()->selectionModel()->hasSelection());
+    QFont font("PT Sans", 20);
+    form.setTableFont(font);
+    QCOMPARE(form.grid()->font().pointSize(), 20);
+    QVERIFY(form.grid()->verticalHeader()->defaultSectionSize() > 22);
 }
 
 QTEST_MAIN(TestProfileView)

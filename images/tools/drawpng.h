@@ -1,0 +1,27 @@
+#pragma once
+
+// Shared by the drawing programs in this folder (each is built alone with g++,
+// see its head comment): paints one transparent, antialiased picture and
+// saves it as <folder>/<name>.png.
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <functional>
+
+inline bool drawPng(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    p.end();
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    if (image.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
