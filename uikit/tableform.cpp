@@ -155,3 +155,13 @@ void TableForm::closeEvent(QCloseEvent* event)
     }
     QDialog::closeEvent(event);
 }
+
+void TableForm::reject()
+{
+    if (testAttribute(Qt::WA_DeleteOnClose)) {
+        emit closed();
+        hide();
+        return;
+    }
+    QDialog::reject();
+}

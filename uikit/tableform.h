@@ -57,6 +57,9 @@ signals:
 
 public slots:
     void onRowsChanged(const QModelIndex& parent, int first, int last);
+    // Escape on a window marked delete-on-close hides it like a close would,
+    // closed() included, instead of destroying it.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -17,6 +17,7 @@ ImageForm::ImageForm(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowStaysOnTopHint
                    | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
+    ui->imageArea->setNotifyDoubleClick(false);
 }
 
 ImageForm::~ImageForm()
