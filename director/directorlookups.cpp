@@ -3,22 +3,12 @@
 
 #include "director/director.h"
 
+#include "core/app/imageresources.h"
+
 #include <QFile>
 
 using velmor::tvra::Dinode;
 using velmor::tvra::reactarm::ReactarmDevice;
-
-// The object icons and the card-mode pictures are resources of the core
-// library, which a static library must register before the first look-up
-// (outside any namespace, where the resource's initialiser is declared).
-static void initPictures()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(images);
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
 
 namespace {
 
@@ -218,7 +208,7 @@ QString Director::getObjIcon(int idtvrkernel, int idobj, int size) const
     const QString icon
         = readTvrkernel(idtvrkernel, QString(), [=](const Tvrkernel* k) { return k->objcache.getIcon(idobj, size); });
     // The file test runs after the map lock is released.
-    initPictures();
+    velmor::tvra::initImageResources();
     return !icon.isEmpty() && QFile::exists(icon) ? icon : QString();
 }
 
@@ -233,7 +223,7 @@ bool Director::getCustModeIconimg(int idtvrkernel, int idcust, QPixmap& pixmap) 
     return readTvrkernel(idtvrkernel, false, [&](const Tvrkernel* k) {
         if (!k->custcache.isLongarm(idcust))
             return false;
-        initPictures();
+        velmor::tvra::initImageResources();
         pixmap.load(QString::fromLatin1(longarmPicture));
         return !pixmap.isNull();
     });

@@ -2,9 +2,9 @@
 
 namespace velmor::tvra {
 
-// Registers the program's pictures (images/images.qrc: the object icons,
-// the kit's buttons, the window icon). They live in the core library, which
-// is static, so each user registers them before its first look-up; repeated
+// Registers the program's pictures (images/images.qrc: object and card icons,
+// button pictures, the window icon). They live in the core library, which is
+// static, so each user registers them before its first look-up; repeated
 // calls do nothing.
 void initImageResources();
 

@@ -66,7 +66,9 @@ void TextForm::on_textEdit_customContextMenuRequested(const QPoint& pos)
     QMenu* menu = ui->textEdit->createStandardContextMenu(pos);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    // FONT-MENU: the font manager's "Настроить шрифт..." item goes here.
+    // TODO(font manager): the item "Настроить шрифт..." goes here, once the kit
+    // has the font manager: FontManager::getInstance()->addAction(menu,
+    // ui->textEdit, parentWidget(), true).
     menu->popup(ui->textEdit->viewport()->mapToGlobal(pos));
 }
 
@@ -74,7 +76,8 @@ void TextForm::showEvent(QShowEvent* event)
 {
     if (!lastPosition.isNull())
         move(lastPosition);
-    // FONT-MENU: the saved font of the text area is applied here.
+    // TODO(font manager): the saved font of the text area is applied here:
+    // FontManager::getInstance()->load(ui->textEdit, parentWidget(), nullptr).
     QDialog::showEvent(event);
 }
 
