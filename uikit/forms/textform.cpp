@@ -1,6 +1,7 @@
 #include "uikit/forms/textform.h"
 
 #include "ui_textform.h"
+#include "uikit/fontmanager.h"
 
 #include <QMenu>
 #include <QTextEdit>
@@ -66,9 +67,7 @@ void TextForm::on_textEdit_customContextMenuRequested(const QPoint& pos)
     QMenu* menu = ui->textEdit->createStandardContextMenu(pos);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    // TODO(font manager): the item "Настроить шрифт..." goes here, once the kit
-    // has the font manager: FontManager::getInstance()->addAction(menu,
-    // ui->textEdit, parentWidget(), true).
+    FontManager::getInstance()->addAction(menu, ui->textEdit, parentWidget(), true);
     menu->popup(ui->textEdit->viewport()->mapToGlobal(pos));
 }
 
@@ -76,8 +75,8 @@ void TextForm::showEvent(QShowEvent* event)
 {
     if (!lastPosition.isNull())
         move(lastPosition);
-    // TODO(font manager): the saved font of the text area is applied here:
-    // FontManager::getInstance()->load(ui->textEdit, parentWidget(), nullptr).
+    // The operator's saved font of this text area, if any.
+    FontManager::getInstance()->load(ui->textEdit, parentWidget(), nullptr);
     QDialog::showEvent(event);
 }
 
