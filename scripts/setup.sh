@@ -18,4 +18,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libcpp-httplib-dev libbenchmark-dev \
     xvfb xauth \
     valgrind \
+    clang libclang-rt-dev \
     >/dev/null

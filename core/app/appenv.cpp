@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -45,9 +47,21 @@ QString withSub(QString path, QString const& sub)
 
 void makeFolder(QString const& path, bool shared)
 {
-    QDir().mkpath(path);
-    if (shared)
-        QFile::setPermissions(path, sharedFolderMode);
+    if (!shared) {
+        QDir().mkpath(path);
+        return;
+    }
+    // Every level made on the way is shared through the group like the folder
+    // itself, whatever the file-creation mask would give it.
+    QStringList missing;
+    for (QString level = QDir::cleanPath(path); !QFileInfo::exists(level); level = QFileInfo(level).path())
+        missing.prepend(level);
+    for (const QString& level : qAsConst(missing)) {
+        if (!QDir().mkdir(level))
+            break;
+        QFile::setPermissions(level, sharedFolderMode);
+    }
+    QFile::setPermissions(path, sharedFolderMode);
 }
 
 } // namespace

@@ -47,7 +47,12 @@ QTime fromTTime(double x)
 {
     if (x == 0)
         return QTime();
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::trunc(x * msecsPerDay)));
+    // A value outside one day (or no number at all) is no time of day; it is
+    // never converted to an int, which it may not fit.
+    const double msecs = std::trunc(x * msecsPerDay);
+    if (!(msecs >= 0 && msecs < msecsPerDay))
+        return QTime();
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
 }
 
 double toTTime(QTime const& t)

@@ -160,12 +160,14 @@ bool Custcache::use(int idcust, const std::function<void(Custrec*)>& fn) const
 
 bool Custcache::_unsafe_put(Custrec* rec)
 {
+    // The record is packed: its fields are copied, never bound to references.
     const int idcust = rec->idcust;
+    const int iddiap = rec->iddiap;
     const bool replaced = _unsafe_rem(idcust);
     cards.insert(idcust, SharedCustrec(rec));
-    diapOf.insert(idcust, rec->iddiap);
+    diapOf.insert(idcust, iddiap);
     idByNumber.insert(qMakePair(int(rec->custnum), int(rec->zonenum)), idcust);
-    custsOfDiap[rec->iddiap].insert(idcust);
+    custsOfDiap[iddiap].insert(idcust);
     return replaced;
 }
 
@@ -179,7 +181,7 @@ bool Custcache::_unsafe_rem(int idcust)
     const auto number = idByNumber.find(qMakePair(int(rec->custnum), int(rec->zonenum)));
     if (number != idByNumber.end() && number.value() == idcust)
         idByNumber.erase(number);
-    const auto range = custsOfDiap.find(rec->iddiap);
+    const auto range = custsOfDiap.find(int(rec->iddiap));
     if (range != custsOfDiap.end())
         range->remove(idcust);
     return true;

@@ -62,8 +62,10 @@ private slots:
 
         const QString data = datafolder(QStringLiteral("reports"), true);
         QVERIFY(QFileInfo(data).isDir());
-        // rwx for owner and group, nothing for others.
-        QCOMPARE(QFileInfo(data).permissions() & 0x7077, QFileDevice::Permissions(0x7070));
+        // rwx for owner and group, nothing for others: the folder and every
+        // level made on the way to it.
+        for (QString level = data; level != root + QStringLiteral("/var/opt"); level = QFileInfo(level).path())
+            QCOMPARE(QFileInfo(level).permissions() & 0x7077, QFileDevice::Permissions(0x7070));
     }
 
     void temporaryFolder()

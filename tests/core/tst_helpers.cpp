@@ -85,6 +85,9 @@ private slots:
             d >> back;
             QCOMPARE(back, t);
         }
+        // What a Kernel may send outside one day gives no time at all.
+        for (double days : {1.0, -0.25, 1e300, -1e300, qInf(), qQNaN()})
+            QVERIFY2(!fromTTime(days).isValid(), qPrintable(QString::number(days)));
     }
 
     void period()

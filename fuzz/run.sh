@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a bounded time:
+#   run.sh <target binary> <seconds> <work folder> <seed folder> [libFuzzer options...]
+# New inputs go to <work>/corpus, a crashing or hanging input to <work>/ as
+# crash-*, timeout-*, oom-* or leak-*. Exits non-zero on any finding.
+set -euo pipefail
+target=$1 seconds=$2 work=$3 seeds=$4
+shift 4
+export OPDESK_ROOT=${OPDESK_ROOT:-$work/root}
+mkdir -p "$work/corpus" "$OPDESK_ROOT"
+exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+    -dict="$(dirname "$0")/sections.dict" -print_final_stats=1 -artifact_prefix="$work/" "$@" "$work/corpus" "$seeds"
