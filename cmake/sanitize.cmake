@@ -31,7 +31,7 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     # suppression file says why it is there.
     set(OPDESK_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/lsan-qt.supp)
     set(OPDESK_TEST_SANITIZER_ENV
-        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+        "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1:detect_stack_use_after_return=1"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
         "LSAN_OPTIONS=suppressions=${OPDESK_LSAN_SUPPRESSIONS}:print_suppressions=0")
 endif()

@@ -7,6 +7,12 @@ set -euo pipefail
 target=$1 seconds=$2 work=$3 seeds=$4
 shift 4
 export OPDESK_ROOT=${OPDESK_ROOT:-$work/root}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-fuzz.supp}
+# Qt's own frames carry no frame pointers: only the slow unwinder sees the
+# JSON parser in a leak's stack, which the suppression names.
+case "$(basename "$target")" in
+fuzz_grdweb) export ASAN_OPTIONS=${ASAN_OPTIONS:-fast_unwind_on_malloc=0} ;;
+esac
 mkdir -p "$work/corpus" "$OPDESK_ROOT"
 exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
     -dict="$(dirname "$0")/sections.dict" -print_final_stats=1 -artifact_prefix="$work/" "$@" "$work/corpus" "$seeds"

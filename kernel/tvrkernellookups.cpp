@@ -90,14 +90,14 @@ QList<int> Tvrkernel::getCustBranch(int idcust) const
                 branch.append(idcustParent);
         }
         if (d->idcust >= 0)
-            branch.append(d->idcust);
+            branch.append(int(d->idcust));
 
         SharedObjrecs loops;
         objcache._unsafe_getFilteredChildren(d->id, loops, canLongarm, true, false, false, false);
         if (!loops.isEmpty() && loops.first()->idcust == d->idcust && !strict)
             return branch;
         for (const SharedObjrec& loop : qAsConst(loops))
-            branch.append(loop->idcust);
+            branch.append(int(loop->idcust));
 
         if (obj::isUktA(d->type, d->subtype)) {
             SharedObjrecs responders;
@@ -107,9 +107,9 @@ QList<int> Tvrkernel::getCustBranch(int idcust) const
                 true, false, false, false);
             for (const SharedObjrec& responder : qAsConst(responders)) {
                 if (responder->idcust >= 0)
-                    branch.append(responder->idcust);
+                    branch.append(int(responder->idcust));
                 for (const SharedObjrec& loop : qAsConst(loops))
-                    branch.append(loop->idcust);
+                    branch.append(int(loop->idcust));
             }
         }
     } catch (const std::exception&) {

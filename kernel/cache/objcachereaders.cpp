@@ -343,7 +343,7 @@ void Objcache::getChildrenCustId(int id, QSet<int>& idcusts, int type) const
     for (int child : children) {
         const SharedObjrec rec = _unsafe_get(child);
         if (rec && (type < 0 || rec->type == type))
-            idcusts.insert(rec->idcust);
+            idcusts.insert(int(rec->idcust));
     }
 }
 

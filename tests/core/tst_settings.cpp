@@ -331,7 +331,7 @@ private slots:
         // Fewer connections: the old numbered groups go, the new are dense from 1.
         emitted.clear();
         kernels[1]->name = QStringLiteral("B2");
-        kernels.removeFirst();
+        delete kernels.takeFirst();
         auto* web = new ConnectionTvrgrdweb;
         web->name = QStringLiteral("W");
         web->server = NetworkAddr(QStringLiteral("http://w"), 80, QStringLiteral("u"), QStringLiteral("p"));

@@ -241,10 +241,10 @@ private slots:
         QCOMPARE(int(after->hwstate), hwstate);
         QCOMPARE(int(after->chanstate), chanstate);
         QCOMPARE(std::isnan(after->dtstate), std::isnan(dtstate));
-        QCOMPARE(after->dtstate2, dtstate2);
+        QCOMPARE(double(after->dtstate2), dtstate2);
         // A holder of the old record keeps what it had: the update is a new record.
         QCOMPARE(before->state, 2);
-        QCOMPARE(before->hwstate, short(4));
+        QCOMPARE(short(before->hwstate), short(4));
         QCOMPARE(after == before, !changed);
     }
 

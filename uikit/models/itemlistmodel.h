@@ -24,7 +24,8 @@ class ItemListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum SortType {
+    // Any int is a value of the type: one not named here puts each new row first.
+    enum SortType : int {
         SortByKey = 0,        // ascending sort key
         SortByLabel = 1,      // ascending label, case-insensitive
         SortNewestFirst = 2,  // each new row goes first
