@@ -2,6 +2,7 @@
 
 #include "shell/keyreaderwrapper.h"
 #include "ui_loginform.h"
+#include "uikit/widgets/qclickablelabel.h"
 #include "uikit/widgethelpers.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QDebug>
 #include <QFormLayout>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
@@ -130,8 +130,8 @@ LoginForm::LoginForm(QWidget* parent, const QString& title)
     ui->frame_Key->hide();
     ui->editPult->setText(title);
 
-    // The link that proposes a password; a click anywhere on it asks.
-    ui->label_NewGenerate->installEventFilter(this);
+    // The link that proposes a password.
+    connect(ui->label_NewGenerate, &QClickableLabel::clicked, this, &LoginForm::doGenPwd);
     ui->label_NewGenerate->setCursor(Qt::PointingHandCursor);
 
     addEyeAction(ui->edit_Password);
@@ -177,18 +177,6 @@ void LoginForm::addEyeAction(QLineEdit* edit)
         edit->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
         eye->setIcon(QIcon(hidden ? eyeClosed : eyeOpened));
     });
-}
-
-bool LoginForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->label_NewGenerate && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && ui->label_NewGenerate->rect().contains(mouse->pos())) {
-            doGenPwd();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void LoginForm::setMode(Mode mode)

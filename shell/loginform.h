@@ -68,9 +68,6 @@ public slots:
     void on_edit_NewPassword_textChanged(const QString& text);
     void on_edit_NewConfirm_textChanged(const QString& text);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setMode(Mode mode);
     void updateKeyFrameVisibility();
