@@ -180,7 +180,7 @@ Director::CurrentResult Director::setCurrent(int idtvrkernel, int idcust, int id
                 }
             });
             if (!hasProfile)
-                readDiaps(profiles->embedded());
+                readDiaps(profiles->embedded().get());
 
             const SharedObjrec object = tvrkernel->objcache.get(idobj);
             if (!object) {

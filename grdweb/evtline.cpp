@@ -1,5 +1,6 @@
 #include "grdweb/evtline.h"
 
+#include "core/util/cachelock.h"
 #include "grdweb/jsonread.h"
 #include "grdweb/networkutils.h"
 
@@ -33,9 +34,11 @@ QDebug Tvrgrdweb::Link::EvtLine::log(bool trace) const
 
 QNetworkReply* Tvrgrdweb::Link::EvtLine::loopRequest(QNetworkAccessManager& nam, int& timeout)
 {
-    link->access.lockRead();
-    const bool loggedIn = !link->access.viewid.isEmpty();
-    link->access.unlockRead();
+    bool loggedIn = false;
+    {
+        CacheReadLocker lock(&link->access);
+        loggedIn = !link->access.viewid.isEmpty();
+    }
 
     if (!loggedIn) {
         link->owner->setState(Tvrgrdweb::Connecting);
@@ -63,9 +66,8 @@ velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::loopResponse(QNetwork
 
     if (reply->hasRawHeader("Set-Cookie")) {
         const QVariant cookies = reply->header(QNetworkRequest::SetCookieHeader);
-        link->access.lockWrite();
+        CacheWriteLocker lock(&link->access);
         link->access.cookie = cookies;
-        link->access.unlock();
     }
     const QString path = reply->url().path(QUrl::FullyDecoded);
     if (path.endsWith(link->pathAuth))
@@ -104,10 +106,11 @@ velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::loginAnswer(QNetworkR
         log(false) << path << "denied" << velmor::utils::json::toLogText(answer);
         return failed();
     }
-    link->access.lockWrite();
-    link->access.viewid = viewid;
-    link->access.primed = false;
-    link->access.unlock();
+    {
+        CacheWriteLocker lock(&link->access);
+        link->access.viewid = viewid;
+        link->access.primed = false;
+    }
     link->owner->setState(Tvrgrdweb::Online);
     log(false) << path << "granted" << viewid;
     return run;
@@ -140,11 +143,13 @@ velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::eventAnswer(QNetworkR
 velmor::io::QHttpLoop::LoopState Tvrgrdweb::Link::EvtLine::failed()
 {
     link->owner->setState(Tvrgrdweb::Disconnected);
-    link->access.lockWrite();
-    const bool hadViewid = !link->access.viewid.isEmpty();
-    link->access.viewid.clear();
-    link->access.primed = false;
-    link->access.unlock();
+    bool hadViewid = false;
+    {
+        CacheWriteLocker lock(&link->access);
+        hadViewid = !link->access.viewid.isEmpty();
+        link->access.viewid.clear();
+        link->access.primed = false;
+    }
     link->owner->clear();
     return hadViewid ? run : delay;
 }

@@ -1,22 +1,9 @@
 #include "grdweb/grdwebcache.h"
 
+#include "core/util/cachelock.h"
 #include "core/vocab/domaintexts.h"
 
 using namespace velmor::tvra::reactarm;
-
-namespace {
-
-// Runs a look-up under the cache's read lock.
-template<typename F>
-auto readLocked(const Thrsafe& cache, F lookup)
-{
-    cache.lockRead();
-    auto value = lookup();
-    cache.unlockRead();
-    return value;
-}
-
-} // namespace
 
 GrdwebCache::GrdwebCache(QObject* parent)
     : Thrsafe(parent)
@@ -47,107 +34,97 @@ QSharedPointer<ReactarmDevice> GrdwebCache::device(int idKernel, int idDevice) c
 
 QString GrdwebCache::getKernelName(int idKernel) const
 {
-    return readLocked(*this, [&] {
-        const GrdwebKernel* k = kernel(idKernel);
-        return k ? k->name : QString();
-    });
+    CacheReadLocker lock(this);
+    const GrdwebKernel* k = kernel(idKernel);
+    return k ? k->name : QString();
 }
 
 int GrdwebCache::getKernelBias(int idKernel) const
 {
-    return readLocked(*this, [&] {
-        const GrdwebKernel* k = kernel(idKernel);
-        return k ? int(k->bias) : 0;
-    });
+    CacheReadLocker lock(this);
+    const GrdwebKernel* k = kernel(idKernel);
+    return k ? int(k->bias) : 0;
 }
 
 bool GrdwebCache::isKernelAllow(int idKernel, const QString& right) const
 {
-    return readLocked(*this, [&] {
-        const GrdwebKernel* k = kernel(idKernel);
-        return k && k->rights.value(right, 0) > 0;
-    });
+    CacheReadLocker lock(this);
+    const GrdwebKernel* k = kernel(idKernel);
+    return k && k->rights.value(right, 0) > 0;
 }
 
 QStringList GrdwebCache::getDictLabels(int idKernel, int iddict) const
 {
-    return readLocked(*this, [&] {
-        const GrdwebKernel* k = kernel(idKernel);
-        const QMap<int, QString>* dict = k ? k->dicts.value(iddict, nullptr) : nullptr;
-        return dict ? dict->values() : QStringList();
-    });
+    CacheReadLocker lock(this);
+    const GrdwebKernel* k = kernel(idKernel);
+    const QMap<int, QString>* dict = k ? k->dicts.value(iddict, nullptr) : nullptr;
+    return dict ? dict->values() : QStringList();
 }
 
 QString GrdwebCache::getCustPultnum(int idKernel, int idCust) const
 {
-    return readLocked(*this, [&] {
-        const auto c = cust(idKernel, idCust);
-        return c ? velmor::tvra::toCustzonenum(c->num, c->zonenum) : QString();
-    });
+    CacheReadLocker lock(this);
+    const auto c = cust(idKernel, idCust);
+    return c ? velmor::tvra::toCustzonenum(c->num, c->zonenum) : QString();
 }
 
 QString GrdwebCache::getCustAddress(int idKernel, int idCust) const
 {
-    return readLocked(*this, [&] {
-        const auto c = cust(idKernel, idCust);
-        return c ? c->address : QString();
-    });
+    CacheReadLocker lock(this);
+    const auto c = cust(idKernel, idCust);
+    return c ? c->address : QString();
 }
 
 QString GrdwebCache::getCustName(int idKernel, int idCust) const
 {
-    return readLocked(*this, [&] {
-        const auto c = cust(idKernel, idCust);
-        return c ? c->name : QString();
-    });
+    CacheReadLocker lock(this);
+    const auto c = cust(idKernel, idCust);
+    return c ? c->name : QString();
 }
 
 QSharedPointer<ReactarmDevice> GrdwebCache::getObj(int idKernel, int idDevice) const
 {
-    return readLocked(*this, [&] { return device(idKernel, idDevice); });
+    CacheReadLocker lock(this);
+    return device(idKernel, idDevice);
 }
 
 QString GrdwebCache::getObjLabel(int idKernel, int idDevice) const
 {
-    return readLocked(*this, [&] {
-        const auto d = device(idKernel, idDevice);
-        return d ? d->label : QString();
-    });
+    CacheReadLocker lock(this);
+    const auto d = device(idKernel, idDevice);
+    return d ? d->label : QString();
 }
 
 short GrdwebCache::getAlarmState(int idKernel, int idExec, uint idAlarm) const
 {
-    return readLocked(*this, [&] {
-        const GrdwebKernel* k = kernel(idKernel);
-        const auto alarm = k ? k->alarms.value(ReactarmAlarmTwid{idExec, idAlarm, true}) : SharedReactarmAlarm();
-        return alarm ? short(alarm->state) : short(0);
-    });
+    CacheReadLocker lock(this);
+    const GrdwebKernel* k = kernel(idKernel);
+    const auto alarm = k ? k->alarms.value(ReactarmAlarmTwid{idExec, idAlarm, true}) : SharedReactarmAlarm();
+    return alarm ? short(alarm->state) : short(0);
 }
 
 bool GrdwebCache::getAlarmInfo(int idKernel, int idExec, uint idAlarm, short& state, QDateTime& dt,
                                QString& kernelName, QString& deviceLabel, int& num, int& zonenum) const
 {
-    return readLocked(*this, [&] {
-        const GrdwebKernel* k = kernel(idKernel);
-        const auto alarm = k ? k->alarms.value(ReactarmAlarmTwid{idExec, idAlarm, true}) : SharedReactarmAlarm();
-        if (!alarm)
-            return false;
-        state = alarm->state;
-        dt = alarm->dtEvent;
-        const auto d = k->devices.value(alarm->idDevice);
-        deviceLabel = d ? d->label : QString();
-        const auto c = k->customers.value(alarm->idCust);
-        num = c ? c->num : -1;
-        zonenum = c ? c->zonenum : -1;
-        kernelName = k->name;
-        return true;
-    });
+    CacheReadLocker lock(this);
+    const GrdwebKernel* k = kernel(idKernel);
+    const auto alarm = k ? k->alarms.value(ReactarmAlarmTwid{idExec, idAlarm, true}) : SharedReactarmAlarm();
+    if (!alarm)
+        return false;
+    state = alarm->state;
+    dt = alarm->dtEvent;
+    const auto d = k->devices.value(alarm->idDevice);
+    deviceLabel = d ? d->label : QString();
+    const auto c = k->customers.value(alarm->idCust);
+    num = c ? c->num : -1;
+    zonenum = c ? c->zonenum : -1;
+    kernelName = k->name;
+    return true;
 }
 
 void GrdwebCache::clear()
 {
-    lockWrite();
+    CacheWriteLocker lock(this);
     qDeleteAll(kernels);
     kernels = QMap<int, GrdwebKernel*>();
-    unlock();
 }

@@ -21,9 +21,14 @@ public:
 // What one web-service connection knows, by Kernel id at the service.
 //
 // Written only on the GUI thread by the connection's event handler, which
-// works on `kernels` directly between lockWrite() and unlock(), and emptied by
+// works on `kernels` directly while it holds the write lock (a
+// CacheWriteLocker, so that a throw never leaves it held), and emptied by
 // clear(). Every getter takes the read lock itself. The cache never emits
-// written(): listeners learn of changes through the connection's signals.
+// written(): listeners learn of changes through the connection's signals,
+// which are emitted after the lock is released.
+//
+// A stored customer, device or alarm is never changed in place: an update
+// stores a changed copy in its place.
 class GrdwebCache : public Thrsafe
 {
     Q_OBJECT
@@ -39,7 +44,8 @@ public:
     QString getCustPultnum(int idKernel, int idCust) const;
     QString getCustAddress(int idKernel, int idCust) const;
     QString getCustName(int idKernel, int idCust) const;
-    // The record itself, not a copy: later updates are seen through it.
+    // The stored record, shared: it stays as it was when handed out; a later
+    // update replaces it in the cache and shows in the next call.
     QSharedPointer<velmor::tvra::reactarm::ReactarmDevice> getObj(int idKernel, int idDevice) const;
     QString getObjLabel(int idKernel, int idDevice) const;
     short getAlarmState(int idKernel, int idExec, uint idAlarm) const;

@@ -1,6 +1,7 @@
 // The event handler of a web-service connection: applies one event of the
 // event stream to the cache and tells the Director what changed.
 
+#include "core/util/cachelock.h"
 #include "grdweb/jsonread.h"
 #include "grdweb/tvrgrdweblink.h"
 
@@ -125,6 +126,16 @@ void updateRecords(QMap<int, QSharedPointer<Record>>& records, const QJsonObject
     }
 }
 
+// An alarm's actions to be reported once the cache's lock is released: a
+// listener connected directly may read the cache.
+struct ActionsReport
+{
+    int idKernel;
+    int idExec;
+    uint idAlarm;
+    ReactarmAlarmActions actions;
+};
+
 // Keys of an object in ascending order of their text.
 QStringList sortedKeys(const QJsonObject& object)
 {
@@ -164,15 +175,14 @@ void Tvrgrdweb::Link::handleEvt(quint32 evtid, const QString& key, const QJsonVa
     };
 
     if (key == QLatin1String("addKernel")) {
-        cache.lockWrite();
+        CacheWriteLocker lock(&cache);
         for (auto it = byKernel.constBegin(); it != byKernel.constEnd(); ++it) {
             const int id = json::keyInt(it.key());
             delete cache.kernels.value(id, nullptr);
             cache.kernels.insert(id, readKernel(id, it.value().toObject()));
         }
-        cache.unlock();
     } else if (key == QLatin1String("updKernel")) {
-        cache.lockWrite();
+        CacheWriteLocker lock(&cache);
         eachKernel([](GrdwebKernel* kernel, const QJsonObject& fields) {
             for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
                 if (it.key() == QLatin1String("bias"))
@@ -185,161 +195,175 @@ void Tvrgrdweb::Link::handleEvt(quint32 evtid, const QString& key, const QJsonVa
                     kernel->rights = readRights(it.value().toObject());
             }
         });
-        cache.unlock();
     } else if (key == QLatin1String("delKernel")) {
         QSet<ReactarmAlarmTrid> removed;
-        cache.lockWrite();
-        for (auto it = byKernel.constBegin(); it != byKernel.constEnd(); ++it) {
-            const int id = json::keyInt(it.key());
-            GrdwebKernel* kernel = cache.kernels.take(id);
-            if (!kernel)
-                continue;
-            delete kernel;
-            removed.insert(ReactarmAlarmTrid{id, true, 0xFFFFFFFFu, -1, false});
+        {
+            CacheWriteLocker lock(&cache);
+            for (auto it = byKernel.constBegin(); it != byKernel.constEnd(); ++it) {
+                const int id = json::keyInt(it.key());
+                GrdwebKernel* kernel = cache.kernels.take(id);
+                if (!kernel)
+                    continue;
+                delete kernel;
+                removed.insert(ReactarmAlarmTrid{id, true, 0xFFFFFFFFu, -1, false});
+            }
         }
-        cache.unlock();
         if (!removed.isEmpty())
             emit owner->remAlarms(removed);
     } else if (key == QLatin1String("addAlarmreact")) {
-        access.lockWrite();
-        const bool wasPrimed = access.primed;
-        access.primed = true;
-        access.unlock();
+        bool wasPrimed = false;
+        {
+            CacheWriteLocker lock(&access);
+            wasPrimed = access.primed;
+            access.primed = true;
+        }
 
         SharedReactarmAlarms added;
-        cache.lockWrite();
-        eachKernel([&](GrdwebKernel* kernel, const QJsonObject& parts) {
-            const int idKernel = kernel->id;
-            for (const QString& part : sortedKeys(parts)) {
-                const QJsonObject items = parts.value(part).toObject();
-                if (part == QLatin1String("custlist")) {
-                    for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
-                        const int idCust = json::keyInt(it.key());
-                        kernel->customers.insert(idCust, readCust(idKernel, idCust, it.value().toObject()));
-                    }
-                } else if (part == QLatin1String("devicelist")) {
-                    for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
-                        const int idDevice = json::keyInt(it.key());
-                        kernel->devices.insert(idDevice, readDevice(idKernel, idDevice, it.value().toObject()));
-                    }
-                } else {
-                    const int idExec = json::keyInt(part);
-                    for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
-                        const QJsonObject fields = it.value().toObject();
-                        auto alarm = SharedReactarmAlarm::create();
-                        alarm->trid = ReactarmAlarmTrid{idKernel, false, json::keyUint(it.key()), idExec, true};
-                        alarm->twid = ReactarmAlarmTwid{idExec, alarm->trid.idAlarm, true};
-                        alarm->idCust = json::idText(fields.value(QStringLiteral("idCust")));
-                        alarm->idDevice = json::idText(fields.value(QStringLiteral("idDevice")));
-                        alarm->dtEvent = eventTime(fields.value(QStringLiteral("dtEvent")));
-                        alarm->state = int16_t(json::toInt(fields.value(QStringLiteral("state"))));
-                        alarm->idtvrgrdweb = owner->id;
-                        alarm->grdwebName = owner->name;
-                        for (const auto& action : actionsFromJson(fields.value(QStringLiteral("actions"))))
-                            alarm->addAction(action.dt, action.user, action.code, action.comment);
-                        kernel->alarms.insert(alarm->twid, alarm);
-                        added.append(alarm);
-                        // The first hand-over after a login brings the actions
-                        // with the alarms themselves.
-                        if (wasPrimed)
-                            emit owner->alarmActions(idKernel, idExec, alarm->trid.idAlarm, alarm->actions, true);
+        QList<ActionsReport> reports;
+        {
+            CacheWriteLocker lock(&cache);
+            eachKernel([&](GrdwebKernel* kernel, const QJsonObject& parts) {
+                const int idKernel = kernel->id;
+                for (const QString& part : sortedKeys(parts)) {
+                    const QJsonObject items = parts.value(part).toObject();
+                    if (part == QLatin1String("custlist")) {
+                        for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
+                            const int idCust = json::keyInt(it.key());
+                            kernel->customers.insert(idCust, readCust(idKernel, idCust, it.value().toObject()));
+                        }
+                    } else if (part == QLatin1String("devicelist")) {
+                        for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
+                            const int idDevice = json::keyInt(it.key());
+                            kernel->devices.insert(idDevice, readDevice(idKernel, idDevice, it.value().toObject()));
+                        }
+                    } else {
+                        const int idExec = json::keyInt(part);
+                        for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
+                            const QJsonObject fields = it.value().toObject();
+                            auto alarm = SharedReactarmAlarm::create();
+                            alarm->trid = ReactarmAlarmTrid{idKernel, false, json::keyUint(it.key()), idExec, true};
+                            alarm->twid = ReactarmAlarmTwid{idExec, alarm->trid.idAlarm, true};
+                            alarm->idCust = json::idText(fields.value(QStringLiteral("idCust")));
+                            alarm->idDevice = json::idText(fields.value(QStringLiteral("idDevice")));
+                            alarm->dtEvent = eventTime(fields.value(QStringLiteral("dtEvent")));
+                            alarm->state = int16_t(json::toInt(fields.value(QStringLiteral("state"))));
+                            alarm->idtvrgrdweb = owner->id;
+                            alarm->grdwebName = owner->name;
+                            for (const auto& action : actionsFromJson(fields.value(QStringLiteral("actions"))))
+                                alarm->addAction(action.dt, action.user, action.code, action.comment);
+                            kernel->alarms.insert(alarm->twid, alarm);
+                            added.append(alarm);
+                            // The first hand-over after a login brings the actions
+                            // with the alarms themselves.
+                            if (wasPrimed)
+                                reports.append({idKernel, idExec, alarm->trid.idAlarm, alarm->actions});
+                        }
                     }
                 }
-            }
-        });
-        cache.unlock();
+            });
+        }
+        for (const ActionsReport& report : qAsConst(reports))
+            emit owner->alarmActions(report.idKernel, report.idExec, report.idAlarm, report.actions, true);
         if (!added.isEmpty())
             emit owner->newAlarms(added);
     } else if (key == QLatin1String("updAlarmreact") || key == QLatin1String("updActionsAlarmreact")) {
         const bool onlyActions = key == QLatin1String("updActionsAlarmreact");
         QSet<ReactarmAlarmTrid> changed;
-        cache.lockWrite();
-        eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byExec) {
-            eachAlarm(byExec, [&](int idExec, uint idAlarm, const QJsonValue& data) {
-                const ReactarmAlarmTwid twid{idExec, idAlarm, true};
-                const SharedReactarmAlarm old = kernel->alarms.value(twid);
-                if (!old)
-                    return;
-                auto alarm = SharedReactarmAlarm::create(*old);
-                const QJsonObject fields = data.toObject();
-                if (onlyActions) {
-                    alarm->actions.clear();
-                    for (const auto& action : actionsFromJson(fields.value(QStringLiteral("actions"))))
-                        alarm->addAction(action.dt, action.user, action.code, action.comment);
-                } else {
-                    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-                        if (it.key() == QLatin1String("idCust")) {
-                            alarm->idCust = json::idText(it.value());
-                        } else if (it.key() == QLatin1String("idDevice")) {
-                            alarm->idDevice = json::idText(it.value());
-                        } else if (it.key() == QLatin1String("dtEvent")) {
-                            alarm->dtEvent = eventTime(it.value());
-                        } else if (it.key() == QLatin1String("state")) {
-                            alarm->state = int16_t(json::toInt(it.value()));
-                        } else if (it.key() == QLatin1String("actions")) {
-                            const ReactarmAlarmActions actions = actionsFromJson(it.value());
-                            for (const auto& action : actions)
-                                alarm->addAction(action.dt, action.user, action.code, action.comment);
-                            emit owner->alarmActions(kernel->id, idExec, idAlarm, actions, true);
+        QList<ActionsReport> reports;
+        {
+            CacheWriteLocker lock(&cache);
+            eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byExec) {
+                eachAlarm(byExec, [&](int idExec, uint idAlarm, const QJsonValue& data) {
+                    const ReactarmAlarmTwid twid{idExec, idAlarm, true};
+                    const SharedReactarmAlarm old = kernel->alarms.value(twid);
+                    if (!old)
+                        return;
+                    auto alarm = SharedReactarmAlarm::create(*old);
+                    const QJsonObject fields = data.toObject();
+                    if (onlyActions) {
+                        alarm->actions.clear();
+                        for (const auto& action : actionsFromJson(fields.value(QStringLiteral("actions"))))
+                            alarm->addAction(action.dt, action.user, action.code, action.comment);
+                    } else {
+                        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+                            if (it.key() == QLatin1String("idCust")) {
+                                alarm->idCust = json::idText(it.value());
+                            } else if (it.key() == QLatin1String("idDevice")) {
+                                alarm->idDevice = json::idText(it.value());
+                            } else if (it.key() == QLatin1String("dtEvent")) {
+                                alarm->dtEvent = eventTime(it.value());
+                            } else if (it.key() == QLatin1String("state")) {
+                                alarm->state = int16_t(json::toInt(it.value()));
+                            } else if (it.key() == QLatin1String("actions")) {
+                                const ReactarmAlarmActions actions = actionsFromJson(it.value());
+                                for (const auto& action : actions)
+                                    alarm->addAction(action.dt, action.user, action.code, action.comment);
+                                reports.append({kernel->id, idExec, idAlarm, actions});
+                            }
                         }
                     }
-                }
-                alarm->updated = true;
-                kernel->alarms.insert(twid, alarm);
-                changed.insert(alarm->trid);
+                    alarm->updated = true;
+                    kernel->alarms.insert(twid, alarm);
+                    changed.insert(alarm->trid);
+                });
             });
-        });
-        cache.unlock();
+        }
+        for (const ActionsReport& report : qAsConst(reports))
+            emit owner->alarmActions(report.idKernel, report.idExec, report.idAlarm, report.actions, true);
         if (!changed.isEmpty())
             emit owner->updAlarms(changed);
     } else if (key == QLatin1String("delAlarmreact")) {
         // The records stay until the cache is cleared or their Kernel goes.
         QSet<ReactarmAlarmTrid> removed;
-        cache.lockWrite();
-        eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byExec) {
-            eachAlarm(byExec, [&](int idExec, uint idAlarm, const QJsonValue&) {
-                removed.insert(ReactarmAlarmTrid{kernel->id, false, idAlarm, idExec, true});
+        {
+            CacheWriteLocker lock(&cache);
+            eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byExec) {
+                eachAlarm(byExec, [&](int idExec, uint idAlarm, const QJsonValue&) {
+                    removed.insert(ReactarmAlarmTrid{kernel->id, false, idAlarm, idExec, true});
+                });
             });
-        });
-        cache.unlock();
+        }
         if (!removed.isEmpty())
             emit owner->remAlarms(removed);
     } else if (key == QLatin1String("updCust")) {
         QSet<ReactarmCustTwid> changed;
-        cache.lockWrite();
-        eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byCust) {
-            updateRecords(kernel->customers, byCust, setCustField, changed);
-        });
-        cache.unlock();
+        {
+            CacheWriteLocker lock(&cache);
+            eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byCust) {
+                updateRecords(kernel->customers, byCust, setCustField, changed);
+            });
+        }
         if (!changed.isEmpty())
             emit owner->updCusts(changed);
     } else if (key == QLatin1String("updDevice")) {
         QSet<ReactarmDeviceTwid> changed;
-        cache.lockWrite();
-        eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byDevice) {
-            updateRecords(kernel->devices, byDevice, setDeviceField, changed);
-        });
-        cache.unlock();
+        {
+            CacheWriteLocker lock(&cache);
+            eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byDevice) {
+                updateRecords(kernel->devices, byDevice, setDeviceField, changed);
+            });
+        }
         if (!changed.isEmpty())
             emit owner->updDevices(changed);
     } else if (key == QLatin1String("updDictnote") || key == QLatin1String("delDictnote")) {
         const bool remove = key == QLatin1String("delDictnote");
-        cache.lockWrite();
-        eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byDict) {
-            for (auto dict = byDict.constBegin(); dict != byDict.constEnd(); ++dict) {
-                QMap<int, QString>* entries = kernel->dicts.value(json::keyInt(dict.key()), nullptr);
-                if (!entries)
-                    continue;
-                const QJsonObject notes = dict.value().toObject();
-                for (auto note = notes.constBegin(); note != notes.constEnd(); ++note) {
-                    if (remove)
-                        entries->remove(json::keyInt(note.key()));
-                    else
-                        entries->insert(json::keyInt(note.key()), json::toText(note.value()));
+        {
+            CacheWriteLocker lock(&cache);
+            eachKernel([&](GrdwebKernel* kernel, const QJsonObject& byDict) {
+                for (auto dict = byDict.constBegin(); dict != byDict.constEnd(); ++dict) {
+                    QMap<int, QString>* entries = kernel->dicts.value(json::keyInt(dict.key()), nullptr);
+                    if (!entries)
+                        continue;
+                    const QJsonObject notes = dict.value().toObject();
+                    for (auto note = notes.constBegin(); note != notes.constEnd(); ++note) {
+                        if (remove)
+                            entries->remove(json::keyInt(note.key()));
+                        else
+                            entries->insert(json::keyInt(note.key()), json::toText(note.value()));
+                    }
                 }
-            }
-        });
-        cache.unlock();
+            });
+        }
     }
     // "attentionAction", "login" and unknown events are only logged.
 }

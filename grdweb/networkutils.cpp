@@ -68,8 +68,10 @@ QString toLogErrorText(QNetworkReply* reply)
     QString text = reply->errorString();
     const QUrl url = reply->url();
     const QString masked = toLogText(url);
-    for (auto format : {QUrl::FullyEncoded, QUrl::PrettyDecoded, QUrl::FullyDecoded}) {
-        const QString plain = url.toString(format);
+    // The forms in which the framework quotes a URL in its error texts; a
+    // whole URL has no fully decoded form.
+    for (const QString& plain : {url.toString(QUrl::FullyEncoded), url.toString(QUrl::PrettyDecoded),
+                                 url.toDisplayString(QUrl::FullyEncoded), url.toDisplayString()}) {
         if (!plain.isEmpty())
             text.replace(plain, masked);
     }

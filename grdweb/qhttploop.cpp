@@ -21,8 +21,9 @@ bool QHttpLoop::doRequire()
     if (!reply)
         return false;
     // An unanswered request ends with the operation-canceled error and is
-    // handed to loopResponse like any other.
-    QTimer::singleShot(timeout, reply, &QNetworkReply::abort);
+    // handed to loopResponse like any other. The loop's times are given to
+    // the millisecond: a coarse timer could fire up to 5 % early.
+    QTimer::singleShot(timeout, Qt::PreciseTimer, reply, &QNetworkReply::abort);
     return true;
 }
 
@@ -35,7 +36,7 @@ void QHttpLoop::onReplyFinished(QNetworkReply* reply)
         doRequire();
         break;
     case delay:
-        QTimer::singleShot(retryDelay, this, &QHttpLoop::doRequire);
+        QTimer::singleShot(retryDelay, Qt::PreciseTimer, this, &QHttpLoop::doRequire);
         break;
     case pause:
         break;

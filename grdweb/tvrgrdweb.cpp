@@ -119,6 +119,8 @@ T* Tvrgrdweb::Link::sendCommand(const QueryParameters& params)
 
 uint Tvrgrdweb::sendGetCustimg(int idKernel, int idCust, int imgtype, int hashid)
 {
+    if (!link)
+        return 0;
     using Reply = TvrgrdwebResponse_cmd_GetCustimg;
     return link->sendCommand<Reply>({{Reply::PAR_IDKERNEL, idKernel},
                                      {Reply::PAR_IDCUST, idCust},
@@ -139,29 +141,35 @@ uint Tvrgrdweb::sendGetCustimgPlace(int idKernel, int idCust)
 
 void Tvrgrdweb::sendGetAlarmreact(int idKernel, int idExec, uint idAlarm)
 {
+    if (!link)
+        return;
     using Reply = TvrgrdwebResponse_cmd_GetAlarmreact;
     link->sendCommand<Reply>({{Reply::PAR_IDKERNEL, idKernel}, {Reply::PAR_IDALARM, idAlarm}, {Reply::PAR_IDEXEC, idExec}});
 }
 
 void Tvrgrdweb::sendGetCustInfo(int idKernel, int idCust)
 {
+    if (!link)
+        return;
     link->sendCommand<TvrgrdwebResponse_cmd_GetCustinfo>(
         {{QStringLiteral("idKernel"), idKernel}, {QStringLiteral("idCust"), idCust}});
 }
 
 void Tvrgrdweb::sendGetCustShortInfo(int idKernel, int idCust)
 {
+    if (!link)
+        return;
     link->sendCommand<TvrgrdwebResponse_cmd_GetCustShortInfo>(
         {{QStringLiteral("idKernel"), idKernel}, {QStringLiteral("idCust"), idCust}});
 }
 
 uint Tvrgrdweb::sendGetTzInfo(int idKernel, int idCust, bool full)
 {
+    if (!link)
+        return 0;
     int shift = 0;
     if (full) {
-        cache.lockRead();
         const int bias = cache.getKernelBias(idKernel);
-        cache.unlockRead();
         shift = bias >= 1 && bias != velmor::utils::getTimezoneOffsetSeconds() ? 1 : 0;
     }
     return link
@@ -176,6 +184,8 @@ uint Tvrgrdweb::sendGetTzInfo(int idKernel, int idCust, bool full)
 void Tvrgrdweb::sendSetAlarmreact(int idKernel, int idExec, uint idAlarm, const QString& actionCodeStr,
                                   const QString& comment)
 {
+    if (!link)
+        return;
     link->sendCommand<TvrgrdwebResponse_cmd_SetAlarmreact>({{QStringLiteral("idKernel"), idKernel},
                                                             {QStringLiteral("idAlarm"), idAlarm},
                                                             {QStringLiteral("idOrgReact"), idExec},
@@ -190,6 +200,8 @@ void Tvrgrdweb::sendSetAlarmreact(int idKernel, int idExec, uint idAlarm, const 
 
 void Tvrgrdweb::sendSetAlarmreactViewDecision(int idKernel, int idExec, uint idAlarm)
 {
+    if (!link)
+        return;
     link->sendCommand<TvrgrdwebResponse_cmd_SetAlarmreactViewDecision>({{QStringLiteral("idKernel"), idKernel},
                                                                         {QStringLiteral("idAlarm"), idAlarm},
                                                                         {QStringLiteral("idOrgReact"), idExec}});

@@ -92,7 +92,9 @@ signals:
 
 public slots:
     // Commands; callers send them only while isReady(). The ones that return
-    // an id give the command id that their result signal carries.
+    // an id give the command id that their result signal carries. Without a
+    // link (stopped, or never started) they send nothing and return 0: a
+    // queued call may still arrive after stop().
     uint sendGetCustimgPlan(int idKernel, int idCust);
     uint sendGetCustimgPlace(int idKernel, int idCust);
     void sendGetAlarmreact(int idKernel, int idExec, uint idAlarm);

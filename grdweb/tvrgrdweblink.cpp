@@ -1,5 +1,6 @@
 #include "grdweb/tvrgrdweblink.h"
 
+#include "core/util/cachelock.h"
 #include "grdweb/evtline.h"
 #include "grdweb/networkutils.h"
 
@@ -86,10 +87,13 @@ QNetworkReply* Tvrgrdweb::Link::send(QNetworkAccessManager& nam, const QString& 
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
-    access.lockRead();
-    const QVariant cookie = access.cookie;
-    const QString viewid = access.viewid;
-    access.unlockRead();
+    QVariant cookie;
+    QString viewid;
+    {
+        CacheReadLocker lock(&access);
+        cookie = access.cookie;
+        viewid = access.viewid;
+    }
     if (cookie.isValid())
         request.setHeader(QNetworkRequest::CookieHeader, cookie);
     if (!viewid.isEmpty())

@@ -1,9 +1,9 @@
 #include "kernel/tvrkernel.h"
 
 #include "core/profile/profilemanager.h"
+#include "core/util/cachelock.h"
 #include "core/vocab/domaintexts.h"
 #include "core/vocab/objmodel.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/link/tvrkernellink.h"
 #include "kernel/records/recordtypes.h"
 #include "kernel/transport/qlinxmsg.h"
@@ -48,6 +48,7 @@ Tvrkernel::Tvrkernel(QObject* parent, int idtvrkernel, QString name, QString hos
 {
     registerKernelRecordTypes();
     registerSignalTypes();
+    daily.clock = [] { return QDateTime::currentDateTime(); };
     // schemepacks stays without a parent and without a change slot.
     Thrsafe* const children[] = {&historyConfig, &planimgs, &placeimgs, &xophotos, &othfields,
                                  &params, &alarmpots, &alarmcache, &alarmreacts, &custdiaps,
@@ -73,6 +74,7 @@ Tvrkernel::Tvrkernel(QObject* parent, int idtvrkernel, QString name, QString hos
 
     checkTimer.setParent(this);
     checkTimer.setInterval(checkIntervalMs);
+    checkTimer.setTimerType(Qt::PreciseTimer);
     checkTimer.setSingleShot(false);
     connect(&checkTimer, &QTimer::timeout, this, &Tvrkernel::checkCache);
     // imOnline comes from the link thread: the timer starts on its own.
@@ -194,16 +196,50 @@ QDateTime Tvrkernel::dailyPasswordExpiry() const
 void Tvrkernel::setDailyPassword(Link* target, const QString& password, QDateTime expiry)
 {
     QWriteLocker locker(&daily.lock);
-    if (QThread::currentThread() == daily.timer.thread())
-        daily.timer.stop();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = daily.clock();
     if (expiry < now)
         expiry = expiry.addDays(1);
     daily.password = password;
     daily.expiry = expiry;
     const qint64 delay = now.msecsTo(expiry) + dailyPasswordDelay;
-    QTimer::singleShot(static_cast<int>(qBound<qint64>(0, delay, std::numeric_limits<int>::max())), target,
-                       [target] { target->requireDailyPswrd(); });
+    const int bounded = static_cast<int>(qBound<qint64>(0, delay, std::numeric_limits<int>::max()));
+    if (!target)
+        return;
+    if (QThread::currentThread() == target->thread()) {
+        restartDailyTimer(target, bounded);
+    } else {
+        QMetaObject::invokeMethod(target, [this, target, bounded] {
+            QWriteLocker locker(&daily.lock);
+            restartDailyTimer(target, bounded);
+        }, Qt::QueuedConnection);
+    }
+}
+
+void Tvrkernel::restartDailyTimer(Link* target, int delay)
+{
+    if (!daily.timer || daily.timer->parent() != target) {
+        auto* timer = new QTimer(target);
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, target, &Link::requireDailyPswrd);
+        // A timer still running when its thread ends could not be stopped
+        // when the link is deleted from the GUI thread.
+        connect(target->thread(), &QThread::finished, timer, &QTimer::stop, Qt::DirectConnection);
+        daily.timer = timer;
+    }
+    daily.timer->start(delay);
+}
+
+QDateTime Tvrkernel::clockNow() const
+{
+    QReadLocker locker(&daily.lock);
+    return daily.clock();
+}
+
+void Tvrkernel::setClock(std::function<QDateTime()> clock)
+{
+    QWriteLocker locker(&daily.lock);
+    daily.clock = std::move(clock);
 }
 
 ReplStatus Tvrkernel::replStatus() const
@@ -358,8 +394,12 @@ void Tvrkernel::clear()
     linkCache.clear();
     {
         QWriteLocker locker(&daily.lock);
-        if (QThread::currentThread() == daily.timer.thread())
-            daily.timer.stop();
+        if (daily.timer) {
+            if (QThread::currentThread() == daily.timer->thread())
+                daily.timer->stop();
+            else
+                QMetaObject::invokeMethod(daily.timer, &QTimer::stop, Qt::QueuedConnection);
+        }
         daily.password.clear();
         daily.expiry = QDateTime();
     }

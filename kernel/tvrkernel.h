@@ -53,12 +53,14 @@
 #include <QMutex>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QReadWriteLock>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 // One connection to one Kernel server: its identity, its state, the sixteen
 // caches that hold what the Kernel has sent, its link, and the signals that
@@ -156,11 +158,16 @@ public:
     QDateTime dailyPasswordExpiry() const;
     // Stores the password and schedules its renewal (message 56) on the
     // link's thread 10 seconds after the expiry; an expiry already past
-    // today means the same time tomorrow.
+    // today means the same time tomorrow. One timer of the link does it: each
+    // answer restarts it, and it stops when the connection goes offline.
     void setDailyPassword(Link* link, const QString& password, QDateTime expiry);
     // Milliseconds after the expiry at which the daily password is renewed.
     static constexpr int defaultDailyPasswordDelay = 10000;
     void setDailyPasswordDelay(int milliseconds) { dailyPasswordDelay = milliseconds; }
+    // The clock the daily password's schedule reads (the local time); tests
+    // set another one.
+    QDateTime clockNow() const;
+    void setClock(std::function<QDateTime()> clock);
 
     ReplStatus replStatus() const;
     QDateTime replStatusDt() const;
@@ -549,10 +556,13 @@ private:
     // The nested record of the daily password.
     struct DailyPassword
     {
-        QTimer timer;
+        // The renewal timer, a child of the link it requests through; it
+        // lives on that link's thread.
+        QPointer<QTimer> timer;
         mutable QReadWriteLock lock;
         QString password;
         QDateTime expiry;
+        std::function<QDateTime()> clock;
     };
     // The Kernel's replication status as last received.
     struct Replication
@@ -563,6 +573,8 @@ private:
     };
 
     void sendBare(unsigned short code);
+    // On the link's thread, with the daily password's lock held.
+    void restartDailyTimer(Link* target, int delay);
 
     Link* link = nullptr;
     mutable QMutex stateLock;

@@ -5,8 +5,8 @@
 
 #include "kernel/tvrkernel.h"
 
+#include "core/util/cachelock.h"
 #include "core/vocab/objmodel.h"
-#include "kernel/cache/cachelock.h"
 #include "uikit/models/dinodesmodel.h"
 #include "uikit/models/plaindictmodel.h"
 

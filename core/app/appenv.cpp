@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <mutex>
 
 namespace velmor::tvra {
 
@@ -142,8 +143,13 @@ QString tempfolder(bool create)
 {
     // Made on first use whatever the flag: a private folder only gets its
     // final name when it is created, and the name must not change in a run.
+    // Link threads and the web-service client make their first calls at any
+    // time, so the folder is made once under the lock. It is removed with its
+    // contents at process exit, when the static goes.
+    static std::mutex lock;
     static std::unique_ptr<QTemporaryDir> folder;
     static QString path;
+    const std::lock_guard<std::mutex> guard(lock);
     if (!folder || (create && !folder->isValid())) {
         const QString prefix = tempRoot() + QLatin1Char('/') + orgName + QLatin1Char('_') + _folder(QStringLiteral("_"))
             + QLatin1Char('_') + QString::number(processStart.toMSecsSinceEpoch(), 16);

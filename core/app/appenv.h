@@ -32,7 +32,8 @@ QString buildid(QTaviroAId id);
 
 QString _folder(QString const& sep);
 // A private folder of this run (mode 0700), named with the prefix
-// velmor_taviroa-arm_opdesk_<start time in hex>; the same for the whole run.
+// velmor_taviroa-arm_opdesk_<start time in hex>; the same for the whole run,
+// whichever thread asks first. Removed with its contents at process exit.
 QString tempfolder(bool create);
 QString datafolder(QString const& sub, bool create);
 QString userfolder(QString const& sub, bool create);

@@ -17,6 +17,22 @@ const char TOOL[] = "[settings]";
 constexpr QFileDevice::Permissions createdFileMode
     = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
 
+// Creates an empty file with the configuration's mode; false when it could
+// not be made (the write that follows reports why).
+bool createEmpty(const QString& path)
+{
+    QFile empty(path);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (!empty.setPermissions(createdFileMode)) {
+        empty.remove();
+        return false;
+    }
+    empty.close();
+    qInfo().noquote() << TOOL << "chmod" << path << "=" << QStringLiteral("0x%1").arg(int(createdFileMode), 0, 16);
+    return true;
+}
+
 bool sameKernels(QList<ConnectionTvrkernel*> const& a, QList<ConnectionTvrkernel*> const& b)
 {
     if (a.size() != b.size())
@@ -210,16 +226,15 @@ bool Settings::write()
         .setValue(QStringLiteral("PROXY_USER"), proxy.proxy.user)
         .setValue(QStringLiteral("PROXY_PASS"), proxy.proxy.password);
 
-    const bool existed = file.exists();
+    // The file holds passwords: a new one gets its mode while it is still
+    // empty, and the write keeps the mode of the file it replaces.
+    const bool created = !file.exists() && createEmpty(file.path());
     file.sync();
     const QString status = file.statusText();
     qInfo().noquote() << TOOL << "write" << file.path() << "->" << status;
     const bool written = status == QLatin1String("success");
-    if (!existed && written) {
-        QFile::setPermissions(file.path(), createdFileMode);
-        qInfo().noquote() << TOOL << "chmod" << file.path() << "="
-                          << QStringLiteral("0x%1").arg(int(createdFileMode), 0, 16);
-    }
+    if (created && !written)
+        QFile::remove(file.path());
     return written;
 }
 

@@ -80,6 +80,14 @@ int ProfileManager::currentid() const
     return currentCopy.id;
 }
 
+std::unique_ptr<Profile> ProfileManager::embedded() const
+{
+    auto copy = std::make_unique<Profile>();
+    QReadLocker locker(&lock);
+    copy->assign(&currentCopy);
+    return copy;
+}
+
 void ProfileManager::read(const std::function<void(Profile*)>& function) const
 {
     QReadLocker locker(&lock);

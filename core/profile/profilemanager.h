@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <memory>
 
 using SharedProfile = QSharedPointer<Profile>;
 Q_DECLARE_METATYPE(SharedProfile)
@@ -48,10 +49,11 @@ public:
     // Appends every stored profile in ascending id order.
     void readTo(QList<SharedProfile>* list) const;
 
-    // The manager's own copy of the current profile's content, loaded from the
-    // text the current profile was last loaded from; an empty profile (id -1)
-    // when there is none. For readers that need some profile in any case.
-    Profile* embedded() { return &currentCopy; }
+    // A copy, taken under the lock, of the manager's own profile: the current
+    // profile's content as last loaded, with id -1 when there is none. For
+    // readers that need some profile in any case; the manager's profile itself
+    // is rewritten by link threads and is never handed out.
+    std::unique_ptr<Profile> embedded() const;
 
 signals:
     void assigned(SharedProfile profile, bool init);

@@ -1,7 +1,7 @@
 #include "kernel/cache/alarmcache.h"
 
+#include "core/util/cachelock.h"
 #include "core/vocab/eventcode.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/records/recordtypes.h"
 
 using velmor::tvra::Alarmrec;

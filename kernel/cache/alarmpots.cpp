@@ -1,6 +1,6 @@
 #include "kernel/cache/alarmpots.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "kernel/cache/alarmreacts.h"
 
+#include "core/util/cachelock.h"
 #include "core/util/tdatetime.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/records/recordtypes.h"
 
 using velmor::tvra::Alarmreact;

@@ -1,8 +1,8 @@
 #include "kernel/cache/custcache.h"
 
+#include "core/util/cachelock.h"
 #include "core/vocab/custstate.h"
 #include "core/vocab/domaintexts.h"
-#include "kernel/cache/cachelock.h"
 
 #include <QRegularExpression>
 

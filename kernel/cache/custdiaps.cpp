@@ -1,6 +1,6 @@
 #include "kernel/cache/custdiaps.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 
 using velmor::tvra::Custdiap;
 

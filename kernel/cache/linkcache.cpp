@@ -1,6 +1,6 @@
 #include "kernel/cache/linkcache.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 
 Linkcache::Linkcache(QObject* parent)
     : Thrsafe(parent)

@@ -1,9 +1,9 @@
 #include "kernel/cache/objcache.h"
 
 #include "core/records/objtree.h"
+#include "core/util/cachelock.h"
 #include "core/util/tdatetime.h"
 #include "core/vocab/objmodel.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/cache/objwalk.h"
 
 #include <QDateTime>

@@ -3,9 +3,9 @@
 
 #include "kernel/cache/objcache.h"
 
+#include "core/util/cachelock.h"
 #include "core/util/xml.h"
 #include "core/vocab/objmodel.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/cache/objwalk.h"
 #include "uikit/models/dinodesmodel.h"
 #include "uikit/models/plaindictmodel.h"

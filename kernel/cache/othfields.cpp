@@ -1,6 +1,6 @@
 #include "kernel/cache/othfields.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 
 Othfields::Othfields(QObject* parent)
     : Thrsafe(parent)

@@ -1,6 +1,6 @@
 #include "kernel/cache/params.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 
 Params::Params(QObject* parent)
     : Thrsafe(parent)

@@ -1,6 +1,6 @@
 #include "kernel/cache/personcache.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/util/cachelock.h"
 #include "core/util/sharedtmpfile.h"
 #include "core/util/thrsafe.h"
-#include "kernel/cache/cachelock.h"
 
 #include <QMap>
 

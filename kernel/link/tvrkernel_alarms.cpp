@@ -8,8 +8,8 @@
 
 #include "kernel/link/tvrkernellink.h"
 
+#include "core/util/cachelock.h"
 #include "core/util/tdatetime.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/records/alarmkrn.h"
 #include "kernel/records/eventorec.h"
 #include "kernel/transport/qlinxmsg.h"

@@ -9,8 +9,8 @@
 
 #include "kernel/link/tvrkernellink.h"
 
+#include "core/util/cachelock.h"
 #include "core/util/xml.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/readers/xmlelementstack.h"
 #include "kernel/transport/qlinxmsg.h"
 

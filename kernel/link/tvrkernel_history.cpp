@@ -10,7 +10,7 @@
 
 #include "kernel/link/tvrkernellink.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/records/alarmkrn.h"
 #include "kernel/records/eventorec.h"
 #include "kernel/transport/qlinxmsg.h"

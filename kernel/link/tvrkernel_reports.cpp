@@ -11,7 +11,7 @@
 #include "kernel/link/tvrkernellink.h"
 
 #include "core/app/appenv.h"
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/transport/qlinxmsg.h"
 
 #include <QMetaMethod>

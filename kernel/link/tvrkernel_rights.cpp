@@ -3,7 +3,7 @@
 
 #include "kernel/link/tvrkernellink.h"
 
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/transport/qlinxmsg.h"
 
 #include <QXmlStreamReader>

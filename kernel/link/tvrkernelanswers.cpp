@@ -2,10 +2,10 @@
 // operator parameters, dictionaries and devices.
 
 #include "core/app/appenv.h"
+#include "core/util/cachelock.h"
 #include "core/util/utils.h"
 #include "core/util/zlibutils.h"
 #include "core/vocab/objmodel.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/link/tvrkernellink.h"
 #include "kernel/readers/custcard.h"
 #include "kernel/readers/devreport.h"

@@ -128,7 +128,7 @@ void Tvrkernel::Link::handleDailyPassword(QLinxMsg* msg)
     QTime time(0, 0);
     msg->getTime(0, &time, QStringLiteral("time"));
     const QString password = msg->getString(msg->left(), QLinxMsg::secret(QStringLiteral("password")));
-    kernel->setDailyPassword(this, password, QDateTime(QDate::currentDate(), time));
+    kernel->setDailyPassword(this, password, QDateTime(kernel->clockNow().date(), time));
 }
 
 void Tvrkernel::Link::handleCheckPwd(QLinxMsg* msg)

@@ -1,5 +1,5 @@
+#include "core/util/cachelock.h"
 #include "core/vocab/custstate.h"
-#include "kernel/cache/cachelock.h"
 #include "kernel/link/tvrkernellink.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"

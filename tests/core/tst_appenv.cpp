@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace velmor::tvra;
 
 class TestAppenv : public QObject
@@ -68,9 +72,27 @@ private slots:
             QCOMPARE(QFileInfo(level).permissions() & 0x7077, QFileDevice::Permissions(0x7070));
     }
 
+    // The first calls come from several threads at once (link threads, the
+    // web-service client): all get the one folder, which exists.
     void temporaryFolder()
     {
-        const QString first = tempfolder(false);
+        constexpr int threads = 32;
+        std::atomic<bool> go{false};
+        std::vector<QString> made(threads);
+        std::vector<std::thread> callers;
+        for (int i = 0; i < threads; ++i) {
+            callers.emplace_back([&, i] {
+                while (!go.load())
+                    std::this_thread::yield();
+                made[i] = tempfolder(true);
+            });
+        }
+        go = true;
+        for (auto& caller : callers)
+            caller.join();
+        const QString first = made.front();
+        QCOMPARE(QStringList(made.begin(), made.end()), QStringList(QVector<QString>(threads, first).toList()));
+        QCOMPARE(QDir(root + QStringLiteral("/tmp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
         QCOMPARE(tempfolder(false), first);
         QCOMPARE(tempfolder(true), first);
         const QString prefix = root + QStringLiteral("/tmp/velmor_taviroa-arm_opdesk_")

@@ -157,10 +157,26 @@ private slots:
         QCOMPARE(errText.contains(text), file == QLatin1String("err"));
         if (!file.isEmpty()) {
             const QString content = file == QLatin1String("app") ? appText : errText;
-            QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} %1$").arg(text),
-                                       QRegularExpression::MultilineOption)
-                        .match(content).hasMatch());
+            // An error line names its source where the build records it
+            // (a Debug build does, a release build does not).
+            const QString source = file == QLatin1String("err") ? QStringLiteral("( \\|.*tst_log\\.cpp:\\d+)?")
+                                                                 : QString();
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} %1%2$").arg(text, source),
+                                        QRegularExpression::MultilineOption)
+                         .match(content).hasMatch(),
+                     qPrintable(content));
         }
+    }
+
+    // With a known source, whatever the build, the error line ends with it.
+    void errorLineNamesSource()
+    {
+        log::setLevel(log::release);
+        const QString text = QStringLiteral("sourced %1").arg(QRandomGenerator::global()->generate());
+        StdoutCapture capture(capturePath());
+        log::messageHandler(QtCriticalMsg, QMessageLogContext("src/part.cpp", 12, "f", "default"), text);
+        QVERIFY(readAll(logPath(QStringLiteral("err"))).contains(text + QStringLiteral(" |src/part.cpp:12\n")));
+        QVERIFY(capture.text().contains(QStringLiteral("|E ") + text + QLatin1Char('\n')));
     }
 
     void levelMessageAndHeader()

@@ -205,6 +205,9 @@ private slots:
         QTest::newRow("any object") << Any << 162 << 1 << 0 << 0 << 0 << false << true;
         QTest::newRow("reserve SIM1") << Reserve << 157 << 610 << 5 << 2 << simOrder << false << true;
         QTest::newRow("reserve SIM2 is main") << Reserve << 157 << 610 << 5 << 3 << simOrder << false << false;
+        QTest::newRow("reserve, Ethernet third") << Reserve << 157 << 610 << 5 << 1 << simOrder << false << true;
+        QTest::newRow("main Ethernet on a reserve") << MainEthernet << 157 << 610 << 5 << 1 << simOrder << false
+                                                    << false;
         QTest::newRow("reserve GPRS SIM1") << ReserveGprs << 157 << 610 << 5 << 2 << simOrder << false << true;
         QTest::newRow("reserve GPRS SIM2") << ReserveGprs << 157 << 610 << 5 << 3 << simOrder << false << false;
         QTest::newRow("reserve Ethernet") << ReserveEthernet << 157 << 610 << 5 << 1 << simOrder << false << true;

@@ -64,6 +64,7 @@ void TestProfileManager::removeMovesCurrent()
     manager.put(5, "e", "");
     manager.put(9, "i", "");
     manager.put(3, "c", tape42);
+    manager.put(8, "h", "");
     QSignalSpy assigned(&manager, &ProfileManager::assigned);
     QSignalSpy reassign(&manager, &ProfileManager::reassign);
 
@@ -71,11 +72,13 @@ void TestProfileManager::removeMovesCurrent()
     QCOMPARE(manager.currentid(), 5);
     manager.remove(9); // not current
     QCOMPARE(manager.currentid(), 5);
-    manager.remove(5); // current: the smallest id left takes over
+    manager.remove(5); // current: the smallest id left (of 3 and 8) takes over
     QCOMPARE(manager.currentid(), 3);
     QCOMPARE(manager.current()->id, 3);
     QCOMPARE(manager.embedded()->events.tapeLength, 42);
     manager.remove(3);
+    QCOMPARE(manager.currentid(), 8);
+    manager.remove(8);
     QCOMPARE(manager.currentid(), -1);
     QVERIFY(!manager.current());
     QCOMPARE(assigned.count(), 0);
@@ -90,12 +93,16 @@ void TestProfileManager::updateReloads()
     QSignalSpy assigned(&manager, &ProfileManager::assigned);
     QSignalSpy reassign(&manager, &ProfileManager::reassign);
 
+    const auto before = manager.embedded();
     manager.update(2, tape42);
     QCOMPARE(other->events.tapeLength, 42);
     QCOMPARE(manager.embedded()->events.tapeLength, 500);
     manager.update(1, tape42);
     QCOMPARE(current->events.tapeLength, 42);
     QCOMPARE(manager.embedded()->events.tapeLength, 42);
+    // A copy handed out earlier is the reader's own: a reload does not reach it.
+    QCOMPARE(before->id, 1);
+    QCOMPARE(before->events.tapeLength, 500);
     manager.update(8, ""); // not stored: nothing happens
     QCOMPARE(manager.currentid(), 1);
     QCOMPARE(assigned.count(), 0);

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace ini = velmor::tvra::ini;
 using velmor::utils::NetworkAddr;
 
@@ -79,6 +82,46 @@ ConnectionTvrkernel* kernel(QString const& name, bool active)
     connection->active = active;
     return connection;
 }
+
+// Watches a file's folder and tells whether the file's mode was changed after
+// content was written there. The content may reach the file by a rename or a
+// link of a temporary file, so any write in the folder counts, but the lock
+// file's.
+class ModeAfterContent
+{
+public:
+    explicit ModeAfterContent(const QString& path)
+        : fd(inotify_init1(IN_NONBLOCK))
+        , name(QFileInfo(path).fileName())
+    {
+        inotify_add_watch(fd, QFile::encodeName(QFileInfo(path).path()).constData(), IN_ATTRIB | IN_MODIFY);
+    }
+    ~ModeAfterContent() { ::close(fd); }
+
+    bool changed()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t length;
+        while ((length = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                const QString file = event->len ? QFile::decodeName(event->name) : QString();
+                if ((event->mask & IN_MODIFY) && !file.endsWith(QLatin1String(".lock")))
+                    written = true;
+                else if ((event->mask & IN_ATTRIB) && file == name && written)
+                    late = true;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return late;
+    }
+
+private:
+    int fd;
+    QString name;
+    bool written = false;
+    bool late = false;
+};
 
 } // namespace
 
@@ -316,10 +359,13 @@ private slots:
 
         QList<ConnectionTvrkernel*> kernels{kernel(QStringLiteral("A"), true), kernel(QStringLiteral("B"), false)};
         messages.clear();
+        ModeAfterContent watch(path);
         qInstallMessageHandler(collect);
         const bool stored = settings.set(kernels, {}, ConnectionProxy(), 100, 15);
         qInstallMessageHandler(nullptr);
         QVERIFY(stored);
+        // The passwords are never in the file before it has its mode.
+        QVERIFY(!watch.changed());
         QCOMPARE(emitted, (QStringList{"kernels", "operlog 100 15"}));
         // One write for the whole change; the created file's mode is logged.
         QCOMPARE(messages.filter(QStringLiteral("[settings] write ")).size(), 1);
@@ -327,6 +373,16 @@ private slots:
                  QStringLiteral("[settings] chmod %1 = 0x660").arg(path));
         // Created by us: shared with the group, never with everyone.
         QCOMPARE(QFile::permissions(path) & 0x7077, QFileDevice::Permissions(0x6060));
+
+        // The connection's number changed alone is a change of the connections.
+        emitted.clear();
+        QList<ConnectionTvrkernel*> renumbered;
+        settings.getConnectionsTvrkernel(renumbered);
+        renumbered[0]->number = QStringLiteral("8");
+        QVERIFY(settings.set(renumbered, {}, ConnectionProxy(), 100, 15));
+        qDeleteAll(renumbered);
+        QCOMPARE(emitted, QStringList{"kernels"});
+        QCOMPARE(fileMap(path).value("OPDESK CONNECTIONS 1/PULT NUMBER").toString(), QStringLiteral("8"));
 
         // Fewer connections: the old numbered groups go, the new are dense from 1.
         emitted.clear();

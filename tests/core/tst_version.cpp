@@ -26,10 +26,13 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QList<int>>("numbers");
         QTest::newRow("bracketed") << "3.8.3 (6)" << false << true << QList<int>{3, 8, 3, 6};
-        QTest::newRow("bracketed as dotted") << "3.8.3 (6)" << true << false << QList<int>{-1, -1, -1, -1};
-        QTest::newRow("no blank before bracket") << "3.8.3(6)" << false << false << QList<int>{-1, -1, -1, -1};
-        QTest::newRow("trailing blank") << "3.8.3.12 " << true << false << QList<int>{-1, -1, -1, -1};
-        QTest::newRow("number too large") << "3.8.3.12345678901" << true << false << QList<int>{-1, -1, -1, -1};
+        // A text that does not parse leaves the outputs as they were.
+        const QList<int> unchanged{-7, -7, -7, -7};
+        QTest::newRow("bracketed as dotted") << "3.8.3 (6)" << true << false << unchanged;
+        QTest::newRow("no blank before bracket") << "3.8.3(6)" << false << false << unchanged;
+        QTest::newRow("trailing blank") << "3.8.3.12 " << true << false << unchanged;
+        QTest::newRow("number too large") << "3.8.3.12345678901" << true << false << unchanged;
+        QTest::newRow("first number too large") << "12345678901.8.3.12" << true << false << unchanged;
         QTest::newRow("dotted") << "3.8.3.12" << true << true << QList<int>{3, 8, 3, 12};
     }
 
@@ -39,10 +42,9 @@ private slots:
         QFETCH(bool, dotted);
         QFETCH(bool, ok);
         QFETCH(QList<int>, numbers);
-        int a = -1, b = -1, c = -1, d = -1;
+        int a = -7, b = -7, c = -7, d = -7;
         QCOMPARE(verparse(text, dotted, a, b, c, d), ok);
-        if (ok)
-            QCOMPARE((QList<int>{a, b, c, d}), numbers);
+        QCOMPARE((QList<int>{a, b, c, d}), numbers);
     }
 
     void compare_data()

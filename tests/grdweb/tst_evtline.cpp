@@ -2,6 +2,7 @@
 // logins, the long poll, failures and re-logins, and what each event does to
 // the cache and the connection's signals.
 
+#include "core/util/cachelock.h"
 #include "grdweb/evtline.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
@@ -10,10 +11,12 @@
 
 #include <QJsonArray>
 #include <QNetworkCookie>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace velmor::tvra::reactarm;
 using velmor::utils::NetworkAddr;
@@ -72,6 +75,21 @@ struct AlarmList
         }, queued);
     }
 };
+
+// Whether another thread can read the cache within the time: a lock left
+// held shows as false instead of a hang. A reader still waiting is left to
+// finish (or not) on its own.
+bool readableWithin(GrdwebCache& cache, int ms)
+{
+    auto done = std::make_shared<QSemaphore>();
+    QThread* reader = QThread::create([&cache, done] {
+        cache.getKernelName(7);
+        done->release();
+    });
+    QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    reader->start();
+    return done->tryAcquire(1, ms);
+}
 
 } // namespace
 
@@ -158,24 +176,38 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("code 0") << 200 << QByteArray("application/json") << QByteArray(R"({"code":0})");
+        QTest::addColumn<QByteArray>("cookie"); // set by the refusal
+        QTest::addColumn<QByteArray>("sentAgain"); // the next login's Cookie header
+        QTest::newRow("code 0") << 200 << QByteArray("application/json") << QByteArray(R"({"code":0})")
+                                << QByteArray() << QByteArray();
+        QTest::newRow("code 0 with cookies") << 200 << QByteArray("application/json") << QByteArray(R"({"code":0})")
+                                             << QByteArray("r=0") << QByteArray("r=0");
         QTest::newRow("empty view id") << 200 << QByteArray("application/json")
-                                       << QByteArray(R"({"code":1,"viewid":""})");
-        QTest::newRow("status 500") << 500 << QByteArray("application/json") << QByteArray(R"({"code":1})");
-        QTest::newRow("status 204") << 204 << QByteArray("application/json") << QByteArray();
-        QTest::newRow("empty body") << 200 << QByteArray("application/json") << QByteArray();
-        QTest::newRow("text/html") << 200 << QByteArray("text/html")
-                                   << QByteArray(R"({"code":1,"viewid":"x"})");
+                                       << QByteArray(R"({"code":1,"viewid":""})") << QByteArray() << QByteArray();
+        QTest::newRow("status 500") << 500 << QByteArray("application/json") << QByteArray(R"({"code":1})")
+                                    << QByteArray() << QByteArray();
+        QTest::newRow("status 500 with cookies") << 500 << QByteArray("application/json")
+                                                 << QByteArray(R"({"code":1})") << QByteArray("r=0") << QByteArray();
+        QTest::newRow("status 204") << 204 << QByteArray("application/json") << QByteArray() << QByteArray()
+                                    << QByteArray();
+        QTest::newRow("empty body") << 200 << QByteArray("application/json") << QByteArray() << QByteArray()
+                                    << QByteArray();
+        QTest::newRow("text/html") << 200 << QByteArray("text/html") << QByteArray(R"({"code":1,"viewid":"x"})")
+                                   << QByteArray() << QByteArray();
     }
     void refusedLoginRetries()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
+        QFETCH(QByteArray, cookie);
+        QFETCH(QByteArray, sentAgain);
         GrdwebSim::Reply refusal;
         refusal.status = status;
         refusal.contentType = contentType;
         refusal.body = body;
+        if (!cookie.isEmpty())
+            refusal.setCookies = {cookie};
         sim->queueAuthReply(refusal);
 
         auto grdweb = connection(400);
@@ -187,7 +219,9 @@ private slots:
                                                         Tvrgrdweb::Connecting, Tvrgrdweb::Online}));
         const auto logins = sim->requests("/auth");
         QCOMPARE(logins.size(), 2);
-        QVERIFY(logins.at(0).received.msecsTo(logins.at(1).received) >= 350);
+        QVERIFY(logins.at(0).received.msecsTo(logins.at(1).received) >= 400);
+        QVERIFY(!logins.at(0).hasHeader("Cookie"));
+        QCOMPARE(logins.at(1).header("Cookie"), sentAgain);
         // The framework's error text of a failed login quotes its URL.
         QVERIFY(!logcollector::logged().join('\n').contains("secret"));
     }
@@ -286,6 +320,38 @@ private slots:
         QCOMPARE(keys, (QStringList{"login", "delKernel", "addKernel", "addAlarmreact", "attentionAction", "updCust",
                                     "zzz"}));
         QCOMPARE(numbers.size(), 1);
+
+        // The next batch has a greater number.
+        logcollector::clear();
+        sim->queueEvents(QJsonObject{{"attentionAction", 1}});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+        QStringList next;
+        for (const QString& line : logcollector::logged()) {
+            const auto match = event.match(line);
+            if (match.hasMatch())
+                next << match.captured(1);
+        }
+        QCOMPARE(next.size(), 1);
+        QVERIFY2(next.first().mid(4).toUInt(nullptr, 16) > numbers.values().first().mid(4).toUInt(nullptr, 16),
+                 qPrintable(next.first()));
+    }
+
+    // A second start() replaces the link: one login, one poll, and the old
+    // stream is gone.
+    void startTwice()
+    {
+        auto grdweb = connection();
+        QSignalSpy finalized(grdweb.get(), &Tvrgrdweb::finalize);
+        QSignalSpy spy(grdweb.get(), &Tvrgrdweb::stateChanged);
+        grdweb->start();
+        grdweb->link->evtLine->evtTimeout = 3000;
+        QCOMPARE(finalized.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(grdweb->state, Tvrgrdweb::Online, 5000);
+        QVERIFY(settled());
+        QTest::qWait(200);
+        QCOMPARE(sim->count("/auth"), 1);
+        QCOMPARE(sim->heldPolls(), 1);
+        QCOMPARE(states(spy), (QList<Tvrgrdweb::State>{Tvrgrdweb::Connecting, Tvrgrdweb::Online}));
     }
 
     // The first "addAlarmreact" after a login is the hand-over: newAlarms
@@ -400,10 +466,9 @@ private slots:
         QCOMPARE(actions.count(), 2); // the hand-over came first: later alarms bring their actions
         actions.clear();
         {
-            cache.lockRead();
+            CacheReadLocker lock(&cache);
             QCOMPARE(cache.kernels.value(7)->customers.value(1)->lat, 0);
             QCOMPARE(cache.kernels.value(7)->customers.value(1)->lon, 37);
-            cache.unlockRead();
         }
 
         // updAlarmreact: state only, two actions, an empty array.
@@ -431,7 +496,9 @@ private slots:
         QCOMPARE(updated.count(), 4);
         QCOMPARE(actions.count(), 2);
 
-        // updCust, updDevice ("call" is not updated), dictionary notes.
+        // updCust, updDevice ("call" is not updated), dictionary notes. A
+        // device handed out before stays as it was.
+        const auto heldDevice = cache.getObj(7, 2);
         QVERIFY(apply({{"updCust", QJsonObject{{"7", QJsonObject{{"1", QJsonObject{{"name", "Петров"}}}, {"55", QJsonObject{{"name", "x"}}}}}}},
                        {"updDevice", QJsonObject{{"7", QJsonObject{{"2", QJsonObject{{"label", "Новый"}, {"call", "нет"}}}}}}},
                        {"updDictnote", QJsonObject{{"7", QJsonObject{{"5", QJsonObject{{"2", "два"}}}, {"6", QJsonObject{{"1", "x"}}}}}}},
@@ -441,6 +508,7 @@ private slots:
         QCOMPARE(cache.getCustName(7, 1), QStringLiteral("Петров"));
         QCOMPARE(devices.count(), 1);
         QCOMPARE(cache.getObjLabel(7, 2), QStringLiteral("Новый"));
+        QCOMPARE(heldDevice->label, QStringLiteral("П2"));
         QCOMPARE(cache.getObj(7, 2)->call, QStringLiteral("Позывной"));
         QCOMPARE(cache.getDictLabels(7, 5), (QStringList{"один", "два"}));
         QCOMPARE(cache.getDictLabels(7, 6), QStringList());
@@ -465,6 +533,44 @@ private slots:
         QCOMPARE(cache.getAlarmState(7, 3, 100), short(0));
         QCOMPARE(custs.count(), 1);
         QCOMPARE(devices.count(), 1);
+    }
+
+    // The connection's signals go out once the cache's lock is released: a
+    // listener connected directly may read the cache, and one that throws
+    // leaves the cache unlocked and the stream running.
+    void signalsAfterTheLock()
+    {
+        sim->setKernels(kernelsFixture());
+        auto grdweb = connection();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+        sim->putAlarmreact(QJsonObject{{"7", QJsonObject{{"3", QJsonObject{{"100", alarm(1, 2)}}}}}});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+
+        QList<bool> readable;
+        bool throwing = false;
+        connect(grdweb.get(), &Tvrgrdweb::alarmActions, this, [&] {
+            readable << readableWithin(grdweb->cache, 1000);
+            if (throwing)
+                throw std::runtime_error("listener failed");
+        }, Qt::DirectConnection);
+        auto actionsOf = [](uint idAlarm) {
+            return QJsonObject{{"7", QJsonObject{{"3", QJsonObject{{QString::number(idAlarm), QJsonObject{{"actions", QJsonArray{action(1003, "a")}}}}}}}}};
+        };
+        sim->queueEvents(QJsonObject{{"updAlarmreact", actionsOf(100)}});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+        sim->putAlarmreact(QJsonObject{{"7", QJsonObject{{"3", QJsonObject{{"101", alarm(1, 2)}}}}}});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+        QCOMPARE(readable, (QList<bool>{true, true}));
+
+        throwing = true;
+        sim->queueEvents(QJsonObject{{"updAlarmreact", actionsOf(100)}});
+        QTRY_COMPARE_WITH_TIMEOUT(readable.size(), 3, 5000);
+        QVERIFY(logcollector::logged().join('\n').contains("/client/evt error"));
+        QVERIFY(readableWithin(grdweb->cache, 1000));
+        QCOMPARE(grdweb->cache.getKernelName(7), QStringLiteral("Ядро 7"));
+        throwing = false;
+        sim->putAlarmreact(QJsonObject{{"7", QJsonObject{{"3", QJsonObject{{"102", alarm(1, 2)}}}}}});
+        QTRY_COMPARE_WITH_TIMEOUT(grdweb->cache.getAlarmState(7, 3, 102), short(1), 5000);
     }
 
     // Customers' code words in events are not written to the log.
@@ -516,10 +622,8 @@ private slots:
         QCOMPARE(list.doubled, 0);
         for (uint id : qAsConst(live))
             QCOMPARE(grdweb->cache.getAlarmState(7, 3, id), short(1));
-        grdweb->cache.lockRead();
-        const int cached = grdweb->cache.kernels.value(7)->alarms.size();
-        grdweb->cache.unlockRead();
-        QVERIFY(cached >= live.size());
+        CacheReadLocker lock(&grdweb->cache);
+        QVERIFY(grdweb->cache.kernels.value(7)->alarms.size() >= live.size());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/util/cachelock.h"
 #include "grdweb/grdwebcache.h"
 
 #include <QtTest>
@@ -48,9 +49,8 @@ void fill(GrdwebCache& cache)
     orphan->idDevice = 901; // nor its device
     kernel->alarms.insert(orphan->twid, orphan);
 
-    cache.lockWrite();
+    CacheWriteLocker lock(&cache);
     cache.kernels.insert(7, kernel);
-    cache.unlock();
 }
 
 } // namespace
@@ -101,12 +101,13 @@ private slots:
         QFETCH(QString, text);
         GrdwebCache cache;
         fill(cache);
-        cache.lockWrite();
-        auto cust = QSharedPointer<ReactarmCust>::create(*cache.kernels.value(7)->customers.value(40));
-        cust->num = num;
-        cust->zonenum = zone;
-        cache.kernels.value(7)->customers.insert(40, cust);
-        cache.unlock();
+        {
+            CacheWriteLocker lock(&cache);
+            auto cust = QSharedPointer<ReactarmCust>::create(*cache.kernels.value(7)->customers.value(40));
+            cust->num = num;
+            cust->zonenum = zone;
+            cache.kernels.value(7)->customers.insert(40, cust);
+        }
         QCOMPARE(cache.getCustPultnum(7, 40), text);
     }
 
@@ -141,23 +142,30 @@ private slots:
         QCOMPARE(kernelName, QStringLiteral("kept"));
     }
 
-    // getObj hands out the record itself: a later in-place update shows, and
-    // the record outlives a clear.
+    // getObj hands out the stored record: an update stores a changed copy, as
+    // the event handler does, so the record handed out stays as it was; it
+    // also outlives a clear.
     void sharedRecords()
     {
         GrdwebCache cache;
         fill(cache);
         const auto device = cache.getObj(7, 900);
         QVERIFY(device);
-        cache.lockWrite();
-        cache.kernels.value(7)->devices.value(900)->label = "Новый";
-        cache.unlock();
-        QCOMPARE(device->label, QStringLiteral("Новый"));
+        QCOMPARE(cache.getObj(7, 900), device);
+        {
+            CacheWriteLocker lock(&cache);
+            auto changed = QSharedPointer<ReactarmDevice>::create(*cache.kernels.value(7)->devices.value(900));
+            changed->label = "Новый";
+            cache.kernels.value(7)->devices.insert(900, changed);
+        }
+        QCOMPARE(device->label, QStringLiteral("Прибор"));
+        QCOMPARE(cache.getObj(7, 900)->label, QStringLiteral("Новый"));
+        QCOMPARE(cache.getObjLabel(7, 900), QStringLiteral("Новый"));
 
         QSignalSpy written(&cache, &Thrsafe::written);
         cache.clear();
         QCOMPARE(written.count(), 0);
-        QCOMPARE(device->label, QStringLiteral("Новый"));
+        QCOMPARE(device->label, QStringLiteral("Прибор"));
         QVERIFY(!cache.getObj(7, 900));
         QCOMPARE(cache.getKernelName(7), QString());
         QCOMPARE(cache.getKernelBias(7), 0);

@@ -3,6 +3,7 @@
 
 #include "core/util/tdatetime.h"
 #include "core/vocab/domaintexts.h"
+#include "core/util/cachelock.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_cmd_gettzinfo.h"
@@ -122,12 +123,13 @@ private slots:
         QFETCH(int, slot);
         QFETCH(QStringList, expected);
         // A Kernel whose bias differs from any real offset asks for a shift.
-        grdweb->cache.lockWrite();
-        auto kernel = new GrdwebKernel;
-        kernel->id = 7;
-        kernel->bias = 1;
-        grdweb->cache.kernels.insert(7, kernel);
-        grdweb->cache.unlock();
+        {
+            CacheWriteLocker lock(&grdweb->cache);
+            auto kernel = new GrdwebKernel;
+            kernel->id = 7;
+            kernel->bias = 1;
+            grdweb->cache.kernels.insert(7, kernel);
+        }
         const uint alarmId = 4000000000u;
         switch (slot) {
         case 0: grdweb->sendGetCustimgPlan(7, 12); break;
@@ -176,12 +178,13 @@ private slots:
         QFETCH(int, bias);
         QFETCH(bool, full);
         QFETCH(QString, shift);
-        grdweb->cache.lockWrite();
-        auto kernel = new GrdwebKernel;
-        kernel->id = 7;
-        kernel->bias = bias;
-        grdweb->cache.kernels.insert(7, kernel);
-        grdweb->cache.unlock();
+        {
+            CacheWriteLocker lock(&grdweb->cache);
+            auto kernel = new GrdwebKernel;
+            kernel->id = 7;
+            kernel->bias = bias;
+            grdweb->cache.kernels.insert(7, kernel);
+        }
         grdweb->sendGetTzInfo(7, 12, full);
         QTRY_COMPARE_WITH_TIMEOUT(sim.count("/client/cmd"), 1, 5000);
         QCOMPARE(sim.last("/client/cmd").queryValue("shift"), shift);

@@ -48,6 +48,18 @@ private:
     bool throwing;
 };
 
+// Waits until the monotonic clock stands 90 ms past a 200 ms boundary: a
+// coarse timer of a multiple of 200 ms started then would fire 90 ms early.
+void alignForCoarseTimers()
+{
+    for (;;) {
+        QElapsedTimer now;
+        now.start();
+        if (now.msecsSinceReference() % 200 == 90)
+            return;
+    }
+}
+
 // Posts to the simulator's "/client/evt" and answers what the test sets.
 class TestLoop : public velmor::io::QHttpLoop
 {
@@ -62,6 +74,9 @@ public:
     int timeoutForNext = -1;
     QElapsedTimer sinceResponse;
     QList<qint64> gaps; // ms between a response and the next request
+    bool aligned = false; // each timer of the loop starts at alignForCoarseTimers()
+    QElapsedTimer sinceRequest;
+    QList<qint64> answered; // ms between each request and its response
 
 protected:
     QNetworkReply* loopRequest(QNetworkAccessManager& nam, int& timeout) override
@@ -71,12 +86,18 @@ protected:
         ++requests;
         if (timeoutForNext >= 0)
             timeout = timeoutForNext;
+        if (aligned)
+            alignForCoarseTimers();
+        sinceRequest.start();
         return post(nam, url);
     }
     LoopState loopResponse(QNetworkReply* reply) override
     {
         ++responses;
+        answered << sinceRequest.elapsed();
         errors << reply->error();
+        if (aligned)
+            alignForCoarseTimers();
         sinceResponse.start();
         return answers.isEmpty() ? pause : answers.takeFirst();
     }
@@ -275,7 +296,15 @@ private slots:
         auto response = new BodyResponse(reply, false);
         response->autoDelete = false;
         QSignalSpy completed(response, &NetworkResponse::completed);
+        static QStringList framework;
+        framework.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { framework << text; });
         QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 5000);
+        qInstallMessageHandler(previous);
+        // Masking the URL in the error text prints no framework warning.
+        QVERIFY2(framework.filter("QUrl").isEmpty(), qPrintable(framework.join('\n')));
+        QVERIFY2(response->errorText.contains("password=***"), qPrintable(response->errorText));
         QVERIFY(response->done);
         QVERIFY(!response->result);
         QCOMPARE(response->error, int(QNetworkReply::InternalServerError));
@@ -361,26 +390,29 @@ private slots:
         QCOMPARE(loop.errors, (QList<int>{0, 0, 0}));
     }
 
+    // The retry delay and the request time-out are kept to the millisecond,
+    // never shortened as a coarse timer may do (by up to 5 %).
     void loopDelays()
     {
         TestLoop loop(sim.baseUrl() + "/info");
-        loop.retryDelay = 300;
+        loop.retryDelay = 2200;
+        loop.aligned = true;
         loop.answers = {velmor::io::QHttpLoop::delay};
         QTRY_COMPARE_WITH_TIMEOUT(loop.responses, 2, 5000);
         QCOMPARE(loop.gaps.size(), 1);
-        QVERIFY2(loop.gaps.first() >= 290, qPrintable(QString::number(loop.gaps.first())));
+        QVERIFY2(loop.gaps.first() >= 2200, qPrintable(QString::number(loop.gaps.first())));
     }
 
     void loopAbortsHangingRequest()
     {
         sim.setCheckViewid(false);
-        TestLoop loop(sim.baseUrl() + "/client/evt?timeout=3000");
-        loop.timeoutForNext = 200;
-        QElapsedTimer clock;
-        clock.start();
+        TestLoop loop(sim.baseUrl() + "/client/evt?timeout=4000");
+        loop.timeoutForNext = 2200;
+        loop.aligned = true;
         QTRY_COMPARE_WITH_TIMEOUT(loop.responses, 1, 5000);
         QCOMPARE(loop.errors, (QList<int>{QNetworkReply::OperationCanceledError}));
-        QVERIFY(clock.elapsed() < 2000);
+        const qint64 elapsed = loop.answered.value(0);
+        QVERIFY2(elapsed >= 2200 && elapsed < 3500, qPrintable(QString::number(elapsed)));
     }
 
     void cleanupTestCase()

@@ -1,3 +1,4 @@
+#include "core/util/cachelock.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
@@ -132,19 +133,21 @@ private slots:
     {
         Tvrgrdweb grdweb(nullptr, 1001, "web", serverAt(""), QNetworkProxy::NoProxy, NetworkAddr());
         Tvrgrdweb::Link* link = linkOf(grdweb);
-        link->access.lockWrite();
-        link->access.cookie = QVariant::fromValue(
-            QList<QNetworkCookie>{QNetworkCookie("sid", "abc"), QNetworkCookie("node", "7")});
-        link->access.viewid = QStringLiteral("view-42");
-        link->access.unlock();
+        {
+            CacheWriteLocker lock(&link->access);
+            link->access.cookie = QVariant::fromValue(
+                QList<QNetworkCookie>{QNetworkCookie("sid", "abc"), QNetworkCookie("node", "7")});
+            link->access.viewid = QStringLiteral("view-42");
+        }
         delete finished(link->sendInfo());
         auto request = sim.last("/info");
         QCOMPARE(request.header("Cookie"), QByteArray("sid=abc; node=7"));
         QCOMPARE(request.header("viewid"), QByteArray("view-42"));
 
-        link->access.lockWrite();
-        link->access.viewid.clear();
-        link->access.unlock();
+        {
+            CacheWriteLocker lock(&link->access);
+            link->access.viewid.clear();
+        }
         delete finished(link->send(link->nam, link->pathCmd, QueryParameters{{"cmd", "x"}}, QString()));
         request = sim.last("/client/cmd");
         QVERIFY(!request.hasHeader("viewid"));
@@ -247,6 +250,45 @@ private slots:
         QVERIFY(!grdweb.isReady());
     }
 
+    // Without a link every command is dropped: nothing goes out and the
+    // command id is 0. A queued call may arrive after the connection stopped.
+    void commandsWithoutLink_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("started");
+        for (const char* command : {"plan", "place", "alarmreact", "custinfo", "custshortinfo", "tzinfo", "tzinfo full",
+                                    "setalarmreact", "setalarmreact comment", "viewdecision"}) {
+            QTest::addRow("%s never started", command) << command << false;
+            QTest::addRow("%s after stop", command) << command << true;
+        }
+    }
+    void commandsWithoutLink()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, started);
+        Tvrgrdweb grdweb(nullptr, 1001, "web", serverAt(""), QNetworkProxy::NoProxy, NetworkAddr());
+        if (started) {
+            grdweb.start();
+            QVERIFY(grdweb.stop());
+        }
+        const QMap<QString, std::function<uint()>> commands{
+            {"plan", [&] { return grdweb.sendGetCustimgPlan(7, 1); }},
+            {"place", [&] { return grdweb.sendGetCustimgPlace(7, 1); }},
+            {"alarmreact", [&] { return grdweb.sendGetAlarmreact(7, 3, 100), 0u; }},
+            {"custinfo", [&] { return grdweb.sendGetCustInfo(7, 1), 0u; }},
+            {"custshortinfo", [&] { return grdweb.sendGetCustShortInfo(7, 1), 0u; }},
+            {"tzinfo", [&] { return grdweb.sendGetTzInfo(7, 1, false); }},
+            {"tzinfo full", [&] { return grdweb.sendGetTzInfo(7, 1, true); }},
+            {"setalarmreact", [&] { return grdweb.sendSetAlarmreact(7, 3, 100, "1008"), 0u; }},
+            {"setalarmreact comment", [&] { return grdweb.sendSetAlarmreact(7, 3, 100, "1008", "c"), 0u; }},
+            {"viewdecision", [&] { return grdweb.sendSetAlarmreactViewDecision(7, 3, 100), 0u; }},
+        };
+        QCOMPARE(commands.value(command)(), 0u);
+        QVERIFY(!grdweb.link);
+        QTest::qWait(50);
+        QCOMPARE(sim.count("/client/cmd"), 0);
+    }
+
     // stop() aborts an outstanding command, which then finishes at once.
     void stopAbortsRequests()
     {
@@ -301,12 +343,13 @@ private slots:
     {
         Tvrgrdweb grdweb(nullptr, 1001, "web", serverAt(""), QNetworkProxy::NoProxy, NetworkAddr());
         grdweb.start();
-        grdweb.cache.lockWrite();
-        auto kernel = new GrdwebKernel;
-        kernel->id = 1;
-        kernel->name = "K";
-        grdweb.cache.kernels.insert(1, kernel);
-        grdweb.cache.unlock();
+        {
+            CacheWriteLocker lock(&grdweb.cache);
+            auto kernel = new GrdwebKernel;
+            kernel->id = 1;
+            kernel->name = "K";
+            grdweb.cache.kernels.insert(1, kernel);
+        }
         QCOMPARE(grdweb.cache.getKernelName(1), QStringLiteral("K"));
         grdweb.stop();
         QCOMPARE(grdweb.cache.getKernelName(1), QString());

@@ -1,4 +1,4 @@
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/cache/custcache.h"
 #include "kernel/cache/linkcache.h"
 #include "kernel/cache/personcache.h"

@@ -1,4 +1,4 @@
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/cache/objcache.h"
 #include "objfixture.h"
 

@@ -1,4 +1,4 @@
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/tvrkernel.h"
 #include "objfixture.h"
 #include "uikit/models/dinodesmodel.h"

@@ -78,8 +78,9 @@ public:
         connect(kernel, &Tvrkernel::objChangedInfstate, this,
                 [this](QSet<QPairInt> ids) { infstates << ids; });
         connect(kernel, &Tvrkernel::cmdResultState, this,
-                [this](int idobj, int idcust, int idrootcust, int, int, int oldstate, int, int curstate, int, int) {
-                    cmdResultStates << QList<int>{idobj, idcust, idrootcust, oldstate, curstate};
+                [this](int idobj, int idcust, int idrootcust, int, int, int oldstate, int, int curstate,
+                       int curextstate, int) {
+                    cmdResultStates << QList<int>{idobj, idcust, idrootcust, oldstate, curstate, curextstate};
                 });
         connect(kernel, &Tvrkernel::actChanged, this, [this] { ++actChanged; });
         connect(kernel, &Tvrkernel::custdiapsChanged, this, [this] { ++custdiapsChanged; });
@@ -109,12 +110,22 @@ public:
     int skdreadersChanged = 0;
 };
 
+KernelData::ObjState objState(int idobj, int state)
+{
+    KernelData::ObjState update;
+    update.idobj = idobj;
+    update.state = state;
+    return update;
+}
+
 KernelFrame socketFrame(int idobj, int code)
 {
     return KernelFrame(1343).putInt(idobj).putInt(-1).putLong(0).putInt(code);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<QSet<int>>)
 
 class TestOnline : public QObject
 {
@@ -257,9 +268,7 @@ private slots:
     {
         QVERIFY(goOnline(smallBase()));
 
-        KernelData::ObjState obj;
-        obj.idobj = 2;
-        obj.state = 7;
+        KernelData::ObjState obj = objState(2, 7);
         KernelData::CustState cust;
         cust.idcust = 1;
         cust.state = 3;
@@ -276,7 +285,7 @@ private slots:
         // The customer's own root device: idobj, idcust, idrootcust, oldstate,
         // curstate (the hardware state of a root of another type).
         QTRY_COMPARE_WITH_TIMEOUT(recorder->cmdResultStates.size(), 1, waitMs);
-        QCOMPARE(recorder->cmdResultStates.first(), (QList<int>{1, 1, 1, 0, 0}));
+        QCOMPARE(recorder->cmdResultStates.first(), (QList<int>{1, 1, 1, 0, 0, 0}));
 
         // A guard that fails changes nothing.
         const int wrongLen = logcollector::count(QStringLiteral("wrong len"));
@@ -312,6 +321,101 @@ private slots:
         // Text data of one object.
         sim->send(KernelFrame(784).putRaw(QStringLiteral("  <X><ID>2</ID><DATA>примечание</DATA></X>  ")));
         QVERIFY(sync());
+        QCOMPARE(kernel->objcache.getDinode(2)->strdata, QStringLiteral("примечание"));
+    }
+
+    // The command result of a customer's state update carries the current
+    // state that its device's kind calls for: the device's own state, the
+    // update's state or the hardware state. The device has state 11; the
+    // update has state 3 and extended state 4.
+    void cmdResultStateByKind_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subtype");
+        QTest::addColumn<int>("hwstate");
+        QTest::addColumn<int>("curstate");
+        QTest::addColumn<int>("curextstate");
+        QTest::newRow("157, listed subtype") << 157 << 204 << 5 << 11 << 0;
+        QTest::newRow("157, hardware state 0") << 157 << 300 << 0 << 11 << 0;
+        QTest::newRow("157/708, hardware state 5") << 157 << 708 << 5 << 3 << 4;
+        QTest::newRow("157/708, hardware state 2") << 157 << 708 << 2 << 2 << 0;
+        QTest::newRow("157, other") << 157 << 300 << 5 << 5 << 0;
+        QTest::newRow("162, subtype 17") << 162 << 17 << 5 << 11 << 0;
+        QTest::newRow("162, other subtype") << 162 << 21 << 5 << 5 << 0;
+        QTest::newRow("other type") << 150 << 0 << 5 << 5 << 0;
+    }
+    void cmdResultStateByKind()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subtype);
+        QFETCH(int, hwstate);
+        QFETCH(int, curstate);
+        QFETCH(int, curextstate);
+        // A loop reports as a zone of another customer below the device of
+        // customer 1; anything else as that device itself.
+        const bool loop = type == 162;
+        KernelData data = smallBase();
+        KernelData::Object object;
+        if (loop) {
+            object.id = 5;
+            object.parent = 1;
+            object.idcust = 2;
+            object.label = QStringLiteral("Зона");
+        } else {
+            object = data.objects[0];
+        }
+        object.type = type;
+        object.subtype = subtype;
+        object.state = 11;
+        object.hwstate = hwstate;
+        if (loop)
+            data.objects.append(object);
+        else
+            data.objects[0] = object;
+        QVERIFY(goOnline(data));
+        KernelData::CustState cust;
+        cust.idcust = object.idcust;
+        cust.idobj = object.id;
+        cust.state = 3;
+        cust.extstate = 4;
+        sim->send(KernelData::stateFrame({}, {cust}));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->cmdResultStates.size(), 1, waitMs);
+        QCOMPARE(recorder->cmdResultStates.first(),
+                 (QList<int>{object.id, object.idcust, 1, 0, curstate, curextstate}));
+    }
+
+    // Plan states name only the devices the operator may see; the state
+    // change itself is reported for every device.
+    void planStatesFollowRights()
+    {
+        KernelData data = smallBase();
+        data.customers.append({3, 103, -1, QStringLiteral("Чужой"), 0, 0, 2}); // a range not granted
+        KernelData::Object foreign;
+        foreign.id = 4;
+        foreign.type = 150;
+        foreign.label = QStringLiteral("Чужой прибор");
+        foreign.idcust = 3;
+        data.objects.append(foreign);
+        QVERIFY(goOnline(data));
+        QList<QList<int>> plans;
+        connect(kernel.get(), &Tvrkernel::schemeStates, recorder.get(), [&plans](SharedSchemeStaterecs devices) {
+            QList<int> ids;
+            for (const SharedSchemeStaterec& device : devices)
+                ids << device->idobj;
+            std::sort(ids.begin(), ids.end());
+            plans << ids;
+        });
+        KernelData::ObjState theirs = objState(4, 7);
+        sim->send(KernelData::stateFrame({objState(2, 7), theirs}, {}));
+        QTRY_COMPARE_WITH_TIMEOUT(plans.size(), 1, waitMs);
+        QCOMPARE(plans.first(), QList<int>{2});
+        QCOMPARE(recorder->objChangedState.last(), (QSet<int>{2, 4}));
+
+        // Only hidden devices changed: an empty list still goes out.
+        theirs.state = 8;
+        sim->send(KernelData::stateFrame({theirs}, {}));
+        QTRY_COMPARE_WITH_TIMEOUT(plans.size(), 2, waitMs);
+        QVERIFY(plans.last().isEmpty());
     }
 
     void bulkBodies()
@@ -369,6 +473,44 @@ private slots:
         sim->send(KernelFrame(357, KernelData::compressed(KernelFrame::toCp1251(QStringLiteral(" этаж 2 ")))));
         sim->send(KernelData::xmlFrame(QStringLiteral("<PLACE_DESCRIPTION/>")));
         QVERIFY(sync());
+    }
+
+    // Object records that replace a communication unit report it as
+    // updated; a new unit in the body makes it a full change instead.
+    void communitsOfObjectRecords_data()
+    {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<int>("fullChanges");
+        QTest::addColumn<QList<QSet<int>>>("updated");
+        QTest::newRow("updated unit") << QList<int>{2} << 0 << QList<QSet<int>>{{2}};
+        QTest::newRow("new unit") << QList<int>{30} << 1 << QList<QSet<int>>{};
+        QTest::newRow("updated, then new") << QList<int>{2, 30} << 1 << QList<QSet<int>>{};
+        QTest::newRow("new, then updated") << QList<int>{30, 2} << 1 << QList<QSet<int>>{};
+    }
+    void communitsOfObjectRecords()
+    {
+        QFETCH(QList<int>, ids);
+        QFETCH(int, fullChanges);
+        QFETCH(QList<QSet<int>>, updated);
+        QVERIFY(goOnline(smallBase()));
+        QVERIFY(sync());
+        const int units = recorder->communitsChanged;
+        const int changedBefore = recorder->objChanged.size();
+        QByteArray body;
+        for (int id : ids) {
+            KernelData::Object unit;
+            unit.id = id;
+            unit.parent = 1;
+            unit.type = 155;
+            unit.label = QStringLiteral("Шлейф %1").arg(id);
+            unit.idcust = 2;
+            body += KernelData::objrec(unit);
+        }
+        sendBulk(776, body, QStringLiteral("lnxXMLDEV_MASSMODIFY"));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->objChanged.size() > changedBefore, waitMs);
+        QVERIFY(sync());
+        QCOMPARE(recorder->communitsChanged - units, fullChanges);
+        QCOMPARE(recorder->communitsUpdated, updated);
     }
 
     void unknownAndFaultyMessagesKeepTheLink()

@@ -1,4 +1,4 @@
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/cache/historyconfig.h"
 #include "kernel/cache/othfields.h"
 #include "kernel/cache/params.h"

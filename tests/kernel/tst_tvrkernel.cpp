@@ -1,4 +1,4 @@
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/tvrkernel.h"
 
 #include "custfixture.h"
@@ -81,6 +81,7 @@ private slots:
         QCOMPARE(kernel.schemepacks.parent(), nullptr);
         QCOMPARE(kernel.checkTimer.parent(), &kernel);
         QCOMPARE(kernel.checkTimer.interval(), 5000);
+        QCOMPARE(kernel.checkTimer.timerType(), Qt::PreciseTimer);
         QVERIFY(!kernel.checkTimer.isSingleShot());
         QVERIFY(!kernel.checkTimer.isActive());
         QVERIFY(QMetaType::type("SharedDinode") != QMetaType::UnknownType);

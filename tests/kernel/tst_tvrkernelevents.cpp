@@ -216,29 +216,57 @@ private slots:
         QCOMPARE(diapsSpy.size(), diaps);
     }
 
+    // The expiry is the day of the connection's clock at the answer's time,
+    // moved to the next day once past; fifty answers in a row leave one
+    // renewal, made by the link's one precise timer; a disconnection forgets
+    // the password and stops the timer.
+    void dailyPassword_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QDateTime>("expiry");
+        const QDate day(2026, 3, 2);
+        QTest::newRow("later today") << QDateTime(day, QTime(12, 0)) << QTime(12, 0, 0, 300)
+                                     << QDateTime(day, QTime(12, 0, 0, 300));
+        QTest::newRow("just after midnight") << QDateTime(day, QTime(23, 59, 59, 900)) << QTime(0, 0, 0, 200)
+                                             << QDateTime(day.addDays(1), QTime(0, 0, 0, 200));
+        QTest::newRow("earlier today") << QDateTime(day, QTime(12, 0)) << QTime(11, 0)
+                                       << QDateTime(day.addDays(1), QTime(11, 0));
+    }
     void dailyPassword()
     {
+        QFETCH(QDateTime, now);
+        QFETCH(QTime, time);
+        QFETCH(QDateTime, expiry);
         QVERIFY(reachLogin());
         Tvrkernel::Link* link = kernel->getLink();
         kernel->setDailyPasswordDelay(50);
+        kernel->setClock([now] { return now; });
+        const double dayFraction = time.msecsSinceStartOfDay() / 86400000.0;
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(sim->send(KernelFrame(56).putInt(0).putDouble(dayFraction).putRaw(QStringLiteral("daily-%1").arg(i))));
+        QTRY_COMPARE_WITH_TIMEOUT(kernel->dailyPassword(), QStringLiteral("daily-49"), waitMs);
+        QVERIFY(qAbs(kernel->dailyPasswordExpiry().msecsTo(expiry)) < 5);
 
-        // An expiry already past today means the same time tomorrow.
-        const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
-        kernel->setDailyPassword(link, QStringLiteral("daily-1"), past);
-        QCOMPARE(kernel->dailyPasswordExpiry(), past.addDays(1));
-        QCOMPARE(kernel->dailyPassword(), QStringLiteral("daily-1"));
+        QList<QTimer*> timers;
+        QMetaObject::invokeMethod(link, [&] { timers = link->findChildren<QTimer*>(); }, Qt::BlockingQueuedConnection);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first()->timerType(), Qt::PreciseTimer);
+        if (now.msecsTo(expiry) < 1000) {
+            QTRY_COMPARE_WITH_TIMEOUT(framesOf(56).size(), 1, waitMs);
+            QCOMPARE(framesOf(56).first().body(), KernelFrame(56).putInt(0).body());
+            QTest::qWait(400);
+            QCOMPARE(framesOf(56).size(), 1);
+        }
 
-        // Renewed on the link's thread once the expiry and the delay are over.
-        const QDateTime soon = QDateTime::currentDateTime().addMSecs(100);
-        QMetaObject::invokeMethod(link, [&] { kernel->setDailyPassword(link, QStringLiteral("daily-2"), soon); },
-                                  Qt::BlockingQueuedConnection);
-        QTRY_COMPARE_WITH_TIMEOUT(framesOf(56).size(), 1, waitMs);
-        QCOMPARE(framesOf(56).first().body(), KernelFrame(56).putInt(0).body());
-
-        // A disconnection forgets it.
+        // A disconnection forgets it; a renewal due meanwhile is not sent.
+        kernel->setDailyPassword(link, QStringLiteral("daily-x"), now.addMSecs(200));
         QVERIFY(reconnect());
         QTRY_VERIFY_WITH_TIMEOUT(kernel->dailyPassword().isEmpty(), waitMs);
         QVERIFY(kernel->dailyPasswordExpiry().isNull());
+        const int sent = framesOf(56).size();
+        QTest::qWait(500);
+        QCOMPARE(framesOf(56).size(), sent);
     }
 
     // Losing the transport empties the caches and forgets the operator, and

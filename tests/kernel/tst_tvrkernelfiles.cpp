@@ -374,11 +374,13 @@ private slots:
     void passwordsStayOutOfLog()
     {
         kernel->setDailyPasswordDelay(50);
+        const QDateTime now(QDate(2026, 3, 2), QTime(12, 0));
+        kernel->setClock([now] { return now; });
         const QString daily = QStringLiteral("Dly-7731-pw");
-        const QTime soon = QTime::currentTime().addMSecs(300);
+        const QTime soon = now.time().addMSecs(300);
         QVERIFY(sim->send(KernelFrame(56).putInt(0).putDouble(dayFraction(soon)).putRaw(daily)));
         QTRY_COMPARE_WITH_TIMEOUT(kernel->dailyPassword(), daily, waitMs);
-        QCOMPARE(kernel->dailyPasswordExpiry().date(), QDate::currentDate());
+        QCOMPARE(kernel->dailyPasswordExpiry().date(), now.date());
         QVERIFY(qAbs(kernel->dailyPasswordExpiry().time().msecsTo(soon)) < 5);
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(56).size(), 1, waitMs);
 

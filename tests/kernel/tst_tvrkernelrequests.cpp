@@ -3,7 +3,7 @@
 // simulator over a real socket on 127.0.0.1.
 
 #include "core/records/personrec.h"
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/records/custdiap.h"
 #include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kernelevent.h"

@@ -1,6 +1,6 @@
 #include "core/records/custrec.h"
 #include "core/records/objrec.h"
-#include "kernel/cache/cachelock.h"
+#include "core/util/cachelock.h"
 #include "kernel/records/alarmrec.h"
 #include "kernel/tvrkernel.h"
 #include "tests/kernel/logcollector.h"
