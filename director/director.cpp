@@ -59,6 +59,8 @@ Director::Director()
     registerDirectorTypes();
     plannedTimer.setSingleShot(true);
     connect(&plannedTimer, &QTimer::timeout, this, &Director::applyCurrent);
+    // The planned selection's delay is given to the millisecond.
+    plannedTimer.setTimerType(Qt::PreciseTimer);
 }
 
 Director::~Director() = default;

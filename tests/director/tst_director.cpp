@@ -130,6 +130,7 @@ private slots:
         QCOMPARE(director->reactpot->label, QStringLiteral("Реагирование"));
         QCOMPARE(director->reactpot->title, QStringLiteral("Реагирование"));
         QVERIFY(director->plannedTimer.isSingleShot());
+        QCOMPARE(director->plannedTimer.timerType(), Qt::PreciseTimer);
         QVERIFY(!director->plannedTimer.isActive());
         QVERIFY(director->children().isEmpty());
         QCOMPARE(QMetaType::type("Director::Actcmd"), qMetaTypeId<Director::Actcmd>());
