@@ -11,6 +11,23 @@
 #include <cstdio>
 #include <functional>
 
+// A transparent square picture of `size` pixels.
+inline QImage blankImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Saves the picture as PNG; says on stderr when it cannot.
+inline bool savePng(const QImage& image, const QString& path)
+{
+    if (image.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 inline bool drawPng(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -19,9 +36,5 @@ inline bool drawPng(const QDir& out, const QString& name, QSize size, const std:
     p.setRenderHint(QPainter::Antialiasing);
     paint(p);
     p.end();
-    const QString path = out.filePath(name + QStringLiteral(".png"));
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
+    return savePng(image, out.filePath(name + QStringLiteral(".png")));
 }

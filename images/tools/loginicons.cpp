@@ -11,6 +11,8 @@
 // written by the small GIF89a encoder below (global palette, LZW, one
 // transparent colour, endless loop) and read back with Qt to check them.
 
+#include "drawpng.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -36,24 +38,9 @@ const QColor green(0x1e, 0x9a, 0x2c);
 // has no partial transparency, and the spinners sit on the dialogs' light grey.
 const QColor backdrop(0xef, 0xef, 0xef);
 
-QImage blank(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-bool savePng(const QImage& image, const QString& path)
-{
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-}
-
 QImage paint(int size, const std::function<void(QPainter&)>& draw)
 {
-    QImage image = blank(size);
+    QImage image = blankImage(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     draw(p);

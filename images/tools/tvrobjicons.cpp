@@ -9,6 +9,8 @@
 // short label; a channel icon adds a band that names the medium (E, S1, S2,
 // "?" for none) and a corner mark for the main (M) or a reserve (R) channel.
 
+#include "drawpng.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -79,21 +81,6 @@ void drawBand(QPainter& p, const QString& medium, const QString& mark)
     }
 }
 
-QImage blank(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-bool save(const QImage& image, const QString& path)
-{
-    if (image.save(path, "PNG"))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return false;
-}
-
 QString mediumText(const QString& suffix)
 {
     if (suffix == QLatin1String("sim1"))
@@ -120,12 +107,12 @@ int main(int argc, char** argv)
     bool ok = true;
 
     for (const Tile& tile : tiles) {
-        QImage image = blank(32);
+        QImage image = blankImage(32);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         drawTile(p, tile.colour, QString::fromUtf8(tile.label), 12);
         p.end();
-        ok &= save(image, out.filePath(QStringLiteral("%1_32.png").arg(QLatin1String(tile.name))));
+        ok &= savePng(image, out.filePath(QStringLiteral("%1_32.png").arg(QLatin1String(tile.name))));
     }
 
     // GSM devices: "gsm-<gprs|sms>[-<sim1|sim2|na>]" and "gsmts[-<gprs|sms>[-<sim1|sim2>]]".
@@ -139,7 +126,7 @@ int main(int argc, char** argv)
     for (const QString& name : qAsConst(channelled)) {
         const QStringList parts = name.split(QLatin1Char('-'));
         const bool gprs = parts.value(1) == QLatin1String("gprs");
-        QImage image = blank(32);
+        QImage image = blankImage(32);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         drawTile(p, gsm, parts.at(0) == QLatin1String("gsmts") ? QStringLiteral("GT") : QStringLiteral("G"),
@@ -147,7 +134,7 @@ int main(int argc, char** argv)
         drawBand(p, parts.size() > 2 ? mediumText(parts.at(2)) : QString(),
                  gprs ? QStringLiteral("D") : QStringLiteral("s"));
         p.end();
-        ok &= save(image, out.filePath(name + QStringLiteral("_32.png")));
+        ok &= savePng(image, out.filePath(name + QStringLiteral("_32.png")));
     }
 
     // UKT-A devices by the channel in use, and whether it is the main or a reserve one.
@@ -158,20 +145,20 @@ int main(int argc, char** argv)
             const QString mark = QLatin1String(role) == QLatin1String("-main") ? QStringLiteral("M")
                 : *role                                                        ? QStringLiteral("R")
                                                                                : QString();
-            QImage image = blank(32);
+            QImage image = blankImage(32);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             drawTile(p, devices, QStringLiteral("УКТ"), 10);
             drawBand(p, mediumText(QLatin1String(medium)), mark);
             p.end();
-            ok &= save(image, out.filePath(QStringLiteral("ukt-%1%2_32.png")
+            ok &= savePng(image, out.filePath(QStringLiteral("ukt-%1%2_32.png")
                                                .arg(QLatin1String(medium), QLatin1String(role))));
         }
     }
 
     // Overlays, painted over a quarter of a base icon: test mode and no channel.
     {
-        QImage image = blank(16);
+        QImage image = blankImage(16);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(0x80, 0x60, 0x00), 1));
@@ -184,10 +171,10 @@ int main(int argc, char** argv)
         p.setPen(Qt::black);
         p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("T"));
         p.end();
-        ok &= save(image, out.filePath(QStringLiteral("mode/test_16.png")));
+        ok &= savePng(image, out.filePath(QStringLiteral("mode/test_16.png")));
     }
     {
-        QImage image = blank(16);
+        QImage image = blankImage(16);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(0x80, 0x00, 0x00), 1));
@@ -197,7 +184,7 @@ int main(int argc, char** argv)
         p.drawLine(QPointF(5, 5), QPointF(11, 11));
         p.drawLine(QPointF(11, 5), QPointF(5, 11));
         p.end();
-        ok &= save(image, out.filePath(QStringLiteral("mode/noch_16.png")));
+        ok &= savePng(image, out.filePath(QStringLiteral("mode/noch_16.png")));
     }
     return ok ? 0 : 1;
 }
