@@ -1,6 +1,7 @@
 #include "alarms/alarmsmodel.h"
 
 #include "alarms/alarmcolors.h"
+#include "core/app/imageresources.h"
 #include "core/vocab/alarmspec.h"
 #include "core/vocab/domaintexts.h"
 #include "core/vocab/eventcode.h"
@@ -80,6 +81,8 @@ AlarmsModel* AlarmsModel::getInstance()
 
 AlarmsModel::AlarmsModel()
 {
+    // The camera mark of the card column.
+    velmor::tvra::initImageResources();
     Director* director = Director::getInstance();
     connect(director, &Director::addTvrkernelAlarm, this, &AlarmsModel::addTvrkernelAlarm);
     connect(director, &Director::delTvrkernelAlarm, this, &AlarmsModel::delTvrkernelAlarm);

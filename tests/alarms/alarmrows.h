@@ -22,7 +22,7 @@ inline SharedAlarmrec kernelAlarm(int idtvrkernel, uint idalarm, int idpot, int 
     rec->idobj = int(idalarm) + 100;
     rec->idcust = int(idalarm) + 200;
     rec->custnum = int(idalarm);
-    rec->zonenum = 0;
+    rec->zonenum = -1;
     rec->dt = dt;
     rec->tvrkernelName = QStringLiteral("Пульт %1").arg(idtvrkernel);
     return rec;
