@@ -6,6 +6,7 @@
 #include "shell/qmlimageprovider.h"
 #include "tests/director/directorfixture.h"
 #include "tests/shell/qtwarnings.h"
+#include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qclickablelabel.h"
 
 #include <QAbstractItemModelTester>
@@ -431,6 +432,7 @@ private slots:
     void actions_data();
     void actions();
     void menus();
+    void contextMenus();
     void commandCodes();
     void stagedActionsAndPages();
     void titleAndStatusBar();
@@ -825,6 +827,48 @@ void TestMainWindow::menus()
     // The prepared reports stay a disabled last entry.
     QCOMPARE(window->ui->menuMain_Reports->actions().last(), window->ui->action_WndCookedReports);
     QVERIFY(!window->ui->action_WndCookedReports->isEnabled());
+}
+
+void TestMainWindow::contextMenus()
+{
+    const auto entries = [](const QMenu& menu) {
+        QStringList names;
+        for (QAction* entry : menu.actions())
+            names.append(entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+        return names.join(QLatin1Char(' '));
+    };
+    QCOMPARE(entries(window->menuObjcmds),
+             QStringLiteral("action_Current_Arm action_Current_ArmAll action_Current_ArmAlarmed action_Current_Disarm "
+                            "action_Current_DisarmAll action_Current_DisarmAlarmed action_Current_ShowVideocam - "
+                            "action_Current_SwitchOn action_Current_SwitchOnOff action_Current_SwitchOffOn "
+                            "action_Current_SwitchOff action_Current_SwitchState - action_Current_ListChannels "
+                            "action_Current_RegPPCModule - action_Current_GPRSOn action_Current_GPRSOff - "
+                            "action_Current_DevSetup action_Current_Objprops action_Current_GetLocation - "
+                            "action_Current_AddTechreq action_Current_Techjoreqs - action_Current_AddTechmark "
+                            "action_Current_Techjomarks"));
+    // The card panel's menu ends with the font item.
+    QCOMPARE(entries(window->menuCustinfo).section(QLatin1Char(' '), 0, -2),
+             QStringLiteral("action_Current_SetLongarmOn action_Current_SetLongarmOff - action_Current_UpdCustComment "
+                            "action_Current_ClrCustComment - action_Current_AddTechreq action_Current_Techjoreqs - "
+                            "action_Current_AddTechmark action_Current_Techjomarks -"));
+    QCOMPARE(window->menuCustinfo.actions().last()->text(), QStringLiteral("Настроить шрифт..."));
+    QCOMPARE(entries(window->menuCustcmdsYet),
+             QStringLiteral("action_Current_SetModeTestOn action_Current_SetModeTestOff - action_Current_SetLongarmOn "
+                            "action_Current_SetLongarmOff - action_WndTechjoEditor_Requests action_Current_AddTechreq "
+                            "action_Current_Techjoreqs - action_WndTechjoEditor_Marks action_Current_AddTechmark "
+                            "action_Current_Techjomarks"));
+    QCOMPARE(entries(window->menuSkdobjs),
+             QStringLiteral("action_Curskd_PassRightMulti action_Curskd_PassRight action_Curskd_PassHalt "
+                            "action_Curskd_PassLeftMulti action_Curskd_PassLeft - action_Curskd_PassAll "
+                            "action_Curskd_PassOne - action_Curskd_LockOpen action_Curskd_LockClose - "
+                            "action_Curskd_Unblock action_Curskd_Block action_Curskd_Restore"));
+    // The access-point buttons show their actions.
+    QCOMPARE(window->ui->button_SkdPassAll->defaultAction(), window->ui->action_Curskd_PassAll);
+    QCOMPARE(window->ui->button_SkdPassLeftMulti->defaultAction(), window->ui->action_Curskd_PassLeftMulti);
+    QCOMPARE(window->ui->button_SkdLockOpen->action(), window->ui->action_Curskd_LockOpen);
+    QCOMPARE(window->ui->button_SkdRestore->action(), window->ui->action_Curskd_Restore);
+    QCOMPARE(window->ui->button_SkdRestore->text(), QStringLiteral("Восстановить штатный режим"));
+    QVERIFY(!window->ui->button_SkdOpenAll->action());
 }
 
 void TestMainWindow::commandCodes()
