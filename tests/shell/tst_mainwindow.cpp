@@ -8,6 +8,7 @@
 #include "tests/shell/qtwarnings.h"
 #include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qclickablelabel.h"
+#include "uikit/widgets/qimagearea.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -446,6 +448,7 @@ private slots:
     void tabShortcuts();
     void operativeAlarmsTab();
     void formKeepsWindowName();
+    void pictureZoomButtons();
     void windowShortcutWaitsForEnabledAction();
     void passShortcut();
     void noAmbiguousShortcut();
@@ -1120,6 +1123,39 @@ void TestMainWindow::formKeepsWindowName()
     form.setupUi(&other);
     QCOMPARE(other.objectName(), QStringLiteral("other"));
     QCOMPARE(other.windowTitle(), QStringLiteral("Пост оператора"));
+}
+
+// The zoom buttons of the two picture areas: in and out by a step, and the
+// real-size button back to the picture fitted to the area.
+void TestMainWindow::pictureZoomButtons()
+{
+    const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(QStringLiteral("plan.png"));
+    QImage plan(2400, 1800, QImage::Format_RGB32);
+    plan.fill(Qt::darkCyan);
+    QVERIFY(plan.save(file));
+    window->ui->tabWidget->setCurrentWidget(window->ui->tabScheme);
+    window->ui->tabScheme->setEnabled(true);
+    const QList<std::tuple<QImageArea*, QToolButton*, QToolButton*, QToolButton*>> columns{
+        {window->ui->imageArea_SchemePlace, window->ui->button_SchemePlaceZoomIn, window->ui->button_SchemePlaceZoomOut,
+         window->ui->button_SchemePlaceZoomReal},
+        {window->ui->imageArea_SchemePlan, window->ui->button_SchemePlanZoomIn, window->ui->button_SchemePlanZoomOut,
+         window->ui->button_SchemePlanZoomReal}};
+    for (const auto& [area, zoomIn, zoomOut, zoomReal] : columns) {
+        QVERIFY(area->setImage(file, true));
+        const double fitted = area->factor();
+        QVERIFY(fitted < 1.0);
+        zoomIn->click();
+        zoomIn->click();
+        QVERIFY(area->factor() > fitted);
+        const double twoIn = area->factor();
+        zoomOut->click();
+        QVERIFY(area->factor() < twoIn);
+        zoomReal->click();
+        QCOMPARE(area->factor(), fitted);
+        area->clear();
+    }
+    window->ui->tabScheme->setEnabled(false);
+    window->ui->tabWidget->setCurrentIndex(0);
 }
 
 void TestMainWindow::windowShortcutWaitsForEnabledAction()
