@@ -8,6 +8,7 @@
 #include "director/acmtcmd.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcommands.h"
+#include "tests/sim/kernel/kerneldeviceanswers.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -122,6 +123,9 @@ QString closeBox(QMessageBox::StandardButton answer)
             if (!button)
                 continue;
             const QString text = box->text();
+            // Kept for a look at what the operator sees.
+            static int shot = 0;
+            box->grab().save(QStringLiteral("%1/box%2.png").arg(qEnvironmentVariable("OPDESK_ROOT")).arg(++shot));
             button->click();
             return text;
         }
@@ -361,6 +365,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(results.count(), 2, waitMs);
         QCOMPARE(results.at(1).at(0).toInt(), 1);
         QCOMPARE(results.at(1).at(5).toString(), QStringLiteral("777"));
+    }
+
+    // A command answered with a list of hardware states (the fixture's).
+    void hardwareStatesCarryTheConnection()
+    {
+        KernelFrame answer;
+        QString error;
+        QVERIFY2(deviceanswers::fromFixture(1185, QStringLiteral(ANSWER_FIXTURES "/hwstatus.json"), answer, error),
+                 qPrintable(error));
+        secondCommands->setAnswer(77, {answer});
+        QSignalSpy states(director, &Director::cmdresultHwstatus);
+        QVERIFY(director->doObjcmd(2, 30, 77, ObjcmdParams()));
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, waitMs);
+        QCOMPARE(states.at(0).mid(0, 3), (QVariantList{2, 320, 12}));
     }
 
     // The selected card is read again before the state result goes out, so a

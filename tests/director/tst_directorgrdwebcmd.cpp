@@ -253,6 +253,22 @@ private slots:
         QCOMPARE(history.count(), 0);
         director->unCurrent();
     }
+
+    // The service keeps a decision as the alarm's action and reports it back:
+    // it reaches the tape as the service recorded it.
+    void decisionComesBackAsAction()
+    {
+        web.setRecordDecisions(true);
+        QSignalSpy tape(director, &Director::evtapeEvent);
+        director->doActcmdTvrgrdweb(webId, kernelId, execId, int(otherAlarmId), Director::AlarmreactComment,
+                                    QStringLiteral("Ключ у соседа"), 0, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(tape.count(), 1, waitMs);
+        const auto event = tape.at(0).at(0).value<SharedEventrec>();
+        QCOMPARE(event->code, 1011);
+        QCOMPARE(event->user, QStringLiteral("duty"));
+        QCOMPARE(event->info, QStringLiteral("Ключ у соседа"));
+        web.setRecordDecisions(false);
+    }
 };
 
 QTEST_MAIN(TestDirectorGrdwebcmd)
