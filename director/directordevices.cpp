@@ -139,7 +139,9 @@ bool Director::setSerialNumber(int idtvrkernel, int idcust, int serial)
 {
     return sendChecked(
         idtvrkernel, "serialnum",
-        [](const Tvrkernel* k) { return k->rights.hasAction(QLatin1String(serialNumberRight)); },
+        [=](const Tvrkernel* k) {
+            return k->rights.hasAction(QLatin1String(serialNumberRight)) && k->allowCust(idcust);
+        },
         Tvrkernel::actionTitle(QLatin1String(serialNumberRight)),
         [=](Tvrkernel* k) { return k->sendApplySerialnum(idcust, serial); });
 }
@@ -147,7 +149,7 @@ bool Director::setSerialNumber(int idtvrkernel, int idcust, int serial)
 bool Director::setObjState(int idtvrkernel, int idobj, int state, int extstate, int hwstate, bool news)
 {
     return sendChecked(
-        idtvrkernel, "objstate", [](const Tvrkernel* k) { return k->rights.allowState(); },
+        idtvrkernel, "objstate", [=](const Tvrkernel* k) { return k->rights.allowState() && k->allowObj(idobj); },
         Tvrkernel::actionTitle(QStringLiteral("action_Current_State")),
         [=](Tvrkernel* k) { return k->sendApplyState(idobj, state, extstate, hwstate, news); });
 }
@@ -332,7 +334,7 @@ QStringList Director::getObjsetSplist(int idtvrkernel) const
         for (const SharedObjrec& direction : qAsConst(directions)) {
             int port = direction->directionPort();
             if (port < 1)
-                port = direction->localaddr; // byte 14 of the record
+                port = direction->localaddr; // where an endpoint keeps it otherwise
             const QString address = direction->directionAddress();
             if (!address.isEmpty() && port > 0)
                 list.append(QStringLiteral("%1:%2").arg(address).arg(port));

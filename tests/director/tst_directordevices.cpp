@@ -47,10 +47,16 @@ KernelData firstBase()
                                QStringLiteral("action_WndDictEditor_Inspect"),
                                QStringLiteral("action_WndTechjoEditor_Marks_Add")};
     data.ranges = {1};
-    data.customers = {{21, 101, -1, QStringLiteral("Проходная"), 2, 0, 1}};
+    // Card 22 lies outside the operator's ranges.
+    data.customers = {{21, 101, -1, QStringLiteral("Проходная"), 2, 0, 1},
+                      {22, 102, -1, QStringLiteral("Чужой"), 2, 0, 2}};
     KernelData::Object turnstile = device(1, 0, 150, 0);
     turnstile.idcust = 21;
-    data.objects = {turnstile,
+    KernelData::Object foreign = device(13, 0, 157, 356);
+    foreign.idcust = 22;
+    data.objects << foreign;
+    data.objects << turnstile
+                 << QList<KernelData::Object>{
                     device(2, 1, 151, 0, 0),
                     device(3, 1, 151, 0, 1),
                     device(4, 0, 150, 0),
@@ -409,18 +415,28 @@ private slots:
         disconnect(director, nullptr, this, nullptr);
     }
 
+    // Without the command's right, or for a card outside the operator's
+    // ranges, nothing is sent.
     void stateWithoutRightIsRefused()
     {
-        const int from = second->sim->received().size();
+        const int fromFirst = first->sim->received().size();
+        const int fromSecond = second->sim->received().size();
         QSignalSpy errors(director, &Director::errormsg);
         QVERIFY(!director->setObjState(2, 30, 5, 0, 0, false));
         QVERIFY(!director->setSerialNumber(2, 31, 1));
+        QVERIFY(!director->setObjState(1, 13, 5, 0, 0, false));
+        QVERIFY(!director->setSerialNumber(1, 22, 1));
+        QVERIFY(settle(*first, 1));
         QVERIFY(settle(*second, 2));
-        int sent = 0;
-        for (int i = from; i < second->sim->received().size(); ++i)
-            sent += second->sim->received().at(i).code() == 1283 || second->sim->received().at(i).code() == 1333;
-        QCOMPARE(sent, 0);
-        QCOMPARE(errors.count(), 2);
+        const auto sent = [](const SimKernel& kernel, int from) {
+            int count = 0;
+            for (int i = from; i < kernel.sim->received().size(); ++i)
+                count += kernel.sim->received().at(i).code() == 1283 || kernel.sim->received().at(i).code() == 1333;
+            return count;
+        };
+        QCOMPARE(sent(*first, fromFirst), 0);
+        QCOMPARE(sent(*second, fromSecond), 0);
+        QCOMPARE(errors.count(), 4);
     }
 
     void cmtcmds_data()
