@@ -128,6 +128,7 @@ void Director::reinit()
                 port = 0;
             auto* tvrkernel = new Tvrkernel(this, id, entry->name, entry->host, port);
             connectHistory(tvrkernel);
+            connectRouting(tvrkernel);
             connectOperlog(tvrkernel);
             tvrkernels.insert(tvrkernel->idtvrkernel, tvrkernel);
             qInfo().noquote() << "[D$reinit] tvrkernel#" + QString::number(id) << entry->name << entry->host
@@ -158,6 +159,7 @@ void Director::reinit()
                 = entry->useProxy ? proxyTypeOf(proxy.type) : QNetworkProxy::NoProxy;
             const NetworkAddr proxyAddr = entry->useProxy ? proxy.proxy : NetworkAddr();
             auto* tvrgrdweb = new Tvrgrdweb(this, id, entry->name, entry->server, proxyType, proxyAddr);
+            connectRouting(tvrgrdweb);
             tvrgrdwebs.insert(tvrgrdweb->id, tvrgrdweb);
             qInfo().noquote() << "[D$reinit]" << tvrgrdweb << entry->server.toServerPort() << "proxy" << int(proxyType);
             tvrgrdweb->start();
@@ -165,6 +167,7 @@ void Director::reinit()
     }
     qDeleteAll(webEntries);
 
+    updateAlarmpots();
     emit refresh();
 }
 
