@@ -518,6 +518,31 @@ private slots:
         director->setHistoryPeriod(QDateTimePeriod());
     }
 
+    // A car answer for the selected object that is not the kind announced
+    // clears the car panels; one for another object, or a photo that was
+    // not asked for, changes nothing.
+    void carAnswers()
+    {
+        QCOMPARE(director->setCurrent(1, -1, plainNoCard), Director::CurrentResult::none);
+        QSignalSpy cleared(director, &Director::clrCarinfoXo);
+        QSignalSpy clearedAuto(director, &Director::clrCarinfoAuto);
+        QSignalSpy xo(director, &Director::setCarinfoXo);
+        QSignalSpy photo(director, &Director::setXophoto);
+        Tvrkernel* k = tvrkernel(1);
+        const QString t;
+        emit k->carinfo(1, {}, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t);
+        emit k->xophoto(1, 5, SharedTmpfile());
+        emit tvrkernel(2)->carinfo(plainNoCard, {}, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t);
+        emit k->carinfo(plainNoCard, {}, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t);
+        QTRY_COMPARE(cleared.count(), 1);
+        QCOMPARE(clearedAuto.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(xo.count(), 0);
+        QCOMPARE(photo.count(), 0);
+        director->unCurrent();
+    }
+
     void localEvent()
     {
         QSignalSpy tape(director, &Director::evtapeEvent);
