@@ -425,6 +425,21 @@ public:
     // the rights catalogue gives the command.
     static QString refusalText(const QString& title);
 
+    // The alarm categories of every Kernel connection, with the reaction
+    // category before category 2 (or last) while web-service connections
+    // exist, announced with setAlarmpots.
+    void updateAlarmpots();
+
+    // Card information asked for by the panels: the plan and place images of
+    // the selected card, the web-service selection's state, its dictionary and
+    // card, and its allowed decisions.
+    bool reqCustPlanImage();
+    bool reqCustPlaceImage();
+    void getCugrdweb(bool& ready, bool& valid) const;
+    bool getCugrdwebDict(int iddict, QStringList& list) const;
+    bool getActiveCust(QString& num, QString& name) const;
+    void updCugrdweb();
+
 public slots:
     // Stops and discards every connection and builds them again from the
     // configuration: Kernel connections 1, 2, ... of the active entries,
@@ -485,6 +500,96 @@ public slots:
     void onTvrkernelCmdResultHwstlist(int idobj, int idcust, SharedHwstatusrecs recs);
     void onTvrkernelCmdProgress(int idobj, int total, QString msg, QString label);
     void onTvrkernelCmtcmd(int idobj);
+
+    // The event tape: every event leaves through evtapeEvent.
+    void tapeEvent(SharedEventrec event, bool initial = false);
+    void tapeLocalEvent(QString text, QString owner, QString info = QString(), QString user = QString());
+
+    // Slots taking the connections' signals; each finds its connection
+    // through sender() and drops a signal whose sender is no longer the
+    // map's connection under its id.
+    void onTvrkernelStateChanged(Tvrkernel::State oldval, Tvrkernel::State newval);
+    void onTvrgrdwebStateChanged(Tvrgrdweb::State oldval, Tvrgrdweb::State newval);
+    void onTvrkernelMessage(QString op, QString text, bool success);
+    void onTvrkernelMessageFail(QString text);
+    void onTvrkernelErrMsg(QString message);
+    void onTvrkernelBanMsg(QString message);
+    void onTvrkernelReplstatus(ReplStatus status, QDateTime statusDt);
+    void onTvrkernelProfile(QString xml);
+    void onTvrkernelProfileIntfChanged();
+    void onTvrkernelProfileDiapsChanged();
+    void onTvrkernelActChanged();
+    void onTvrkernelStopSound();
+
+    void onTvrkernelAlarmAdded(SharedAlarmrec alarm);
+    void onTvrkernelAlarmRemoved(uint idalarm);
+    void onTvrkernelAlarmChanged(QSet<uint> idsalarm);
+    void onTvrkernelAlarmpotsChanged();
+    void onTvrkernelCustdiapsChanged();
+    void onTvrkernelCommunitsChanged();
+    void onTvrkernelCommunitsUpdated(QSet<int> idsobj);
+    void onTvrkernelSkdreadersChanged();
+    void onTvrkernelSkdreadersUpdated(QSet<int> idsobj);
+    void onTvrkernelObjChanged(QSet<int> idsobj);
+    void onTvrkernelObjChangedState(QSet<int> idsobj);
+    void onTvrkernelObjChangedInfstate(QSet<QPairInt> ids);
+    void onTvrkernelObjRemoved(QSet<int> idsobj);
+    void onTvrkernelCustChanged(QSet<int> idscust);
+    void onTvrkernelPersonChanged(int idxo);
+    void onTvrgrdwebAlarmsAdded(velmor::tvra::reactarm::SharedReactarmAlarms alarms);
+    void onTvrgrdwebAlarmsRemoved(QSet<velmor::tvra::reactarm::ReactarmAlarmTrid> trids);
+    void onTvrgrdwebAlarmsChanged(QSet<velmor::tvra::reactarm::ReactarmAlarmTrid> trids);
+    void onTvrgrdwebCustChanged(QSet<velmor::tvra::reactarm::ReactarmCustTwid> twids);
+    void onTvrgrdwebObjChanged(QSet<velmor::tvra::reactarm::ReactarmDeviceTwid> twids);
+
+    void onTvrkernelCustinfo(int idcust, int state, QString num, QString name, QString address, QString tactic,
+                             QStringList phones, QString phone1, int phone1type, QString front, QString floor,
+                             QString rooms, QString wtotal, QString wfront, QString wside, QString wback,
+                             QString contract, QStringList contractinfo, QString specnaz, QString comment,
+                             QString penal, QString type, QString clas, QString pswrd, QString objopen, int timeout,
+                             int timeenter, QString objtype, QString serial, QString ident, QString xoname,
+                             QString techman, QString servorg, int smsinformstate, QString cardstate,
+                             QString cardstatedt, QString cardstateext, int cardstatus, QString cardstatusdt,
+                             int cardstatusext, QString operaction, QString operactiondt, QString operactionext,
+                             SharedXoinfos xoinfos, bool islongarm, SharedTzrec tzregime, SharedTzrec tztrouble,
+                             SharedTzrec tzdisarm);
+    void onTvrkernelCustxka(int idcust, QString front, QString frontcode, QString floor, QString rooms,
+                            QString wtotal, QString wfront, QString wback, QString wside, QString balkon,
+                            QString building, QString objopen, QString descr, QString addinfo, QString lockinfo,
+                            SharedXoinfos xoinfolist, QString route);
+    void onTvrkernelCustoths(int idcust, QString oth1nam, QString oth2nam, QString oth3nam, QString oth4nam,
+                             QString oth5nam, QString oth1val, QString oth2val, QString oth3val, QString oth4val,
+                             QString oth5val);
+    void onTvrkernelCarinfo(int idobj, SharedXoinfos xoinfolist, QString car_model, QString car_mark,
+                            QString car_vin, QString car_color, QString car_statenum, QString car_enginenum,
+                            QString car_bodynum, QString car_chassisnum, QString car_regcert, QString car_outyear,
+                            QString car_addinfo, QString car_dep, QString smp_id, QString smp_fio, QString smp_phone,
+                            QString smp_hospname, QString smp_hospaddr, QString smp_car, QString smp_callid,
+                            QString smp_calladdr, QString smp_status, QString smp_statusDt);
+    void onTvrkernelDevinfo(int idobj, QString mac, QString imei, QString iccidSim1, QString iccidSim2,
+                            QString opsosSim1, QString opsosSim2, QString address, QDateTime dtLatLon, double lat,
+                            double lon, QString hwinfo);
+    void onTvrkernelXophoto(int uid, int idphoto, SharedTmpfile file);
+    void onTvrkernelPlanImage(int uid, SharedTmpfile file, QString text);
+    void onTvrkernelPlaceImage(int uid, SharedTmpfile file, QString text);
+    void onTvrgrdwebCustinfo(int idkernel, int idcust, int state, int extstate, QDateTime statedt, QString num,
+                             QString name, QString address, QStringList phones, QString phone1, QString clas,
+                             QString tactic, QString specnaz, QString comment, QString penal, QString pswrd,
+                             QString type, QString objtype, int serial, QString ident, QString xoname,
+                             QString servorg, QString techman, QString objopen, QString lockinfo, QString addinfo,
+                             QString balkon, QString building, int timeenter, bool islongarm, QString front,
+                             QString frontcode, QString floor, QString rooms, QString wtotal, QString wfront,
+                             QString wside, QString wback, QString contract, QString contractinfo, QString letitle,
+                             int lecode, int leclass, QDateTime ledt, QString leinfo, QString latitle, int lacode,
+                             QDateTime ladt, QString lainfo, QString route, SharedXoinfos xoinfolist);
+    void onTvrgrdwebTzinfo(uint cmdid, QDateTime dt, SharedTzrec tzregime, SharedTzrec tztrouble,
+                           SharedTzrec tzdisarm);
+    void onTvrgrdwebPlanImage(uint cmdid, SharedTmpfile file, QString text);
+    void onTvrgrdwebPlaceImage(uint cmdid, SharedTmpfile file, QString text);
+
+    // Takes over the event; passes it to the tape and offers it to the open
+    // history.
+    void onTvrkernelEvtapeEvent(velmor::tvra::Eventrec* event, bool initial, bool isshortcode);
 
 signals:
     void alert(int uid, Director::Altact altact, bool cancel = false);
@@ -741,6 +846,32 @@ private:
     // Puts a local event on the event tape.
     void tapeLocal(const SharedEventrec& event);
 
+    // The wiring of the states, messages, alarm and change routing, card
+    // information and event tape of one connection.
+    void connectRouting(Tvrkernel* tvrkernel);
+    void connectRouting(Tvrgrdweb* tvrgrdweb);
+    // Routes a signal of a connection to one of the Director's slots.
+    template <typename Connection, typename Signal, typename Slot>
+    void routeSlot(Connection* connection, Signal signal, Slot slot, Qt::ConnectionType type = Qt::QueuedConnection)
+    {
+        route(connection, idOf(connection), signal, this,
+              [this, slot](auto... args) { (this->*slot)(args...); }, type);
+    }
+    static int idOf(const Tvrkernel* tvrkernel) { return tvrkernel->idtvrkernel; }
+    static int idOf(const Tvrgrdweb* tvrgrdweb) { return tvrgrdweb->id; }
+    // The connection that sent the signal being handled, when it is still
+    // the map's connection under its id; null otherwise.
+    Tvrkernel* senderTvrkernel() const;
+    Tvrgrdweb* senderTvrgrdweb() const;
+    // Whether the web-service selection selects that alarm of the connection.
+    bool cugrdwebSelects(int idtvrgrdweb, const velmor::tvra::reactarm::ReactarmAlarmTrid& trid) const;
+    bool reqCustImage(bool plan);
+    // Sets the allowed commands of the Kernel selection for its object.
+    void putActcmds(const Tvrkernel* tvrkernel, const velmor::tvra::Objrec* object, bool islongarm);
+    // Whether the history open for the selection takes a tape event.
+    bool historyTakesTapeEvent(const Tvrkernel* tvrkernel, const velmor::tvra::Eventrec& event,
+                               bool isshortcode) const;
+
     // The connection of a Kernel id under the held read lock, null if none.
     const Tvrkernel* tvrkernelAt(int idtvrkernel) const { return tvrkernels.value(idtvrkernel); }
 
@@ -790,3 +921,7 @@ private:
     mutable QReadWriteLock tvrgrdwebsLock{QReadWriteLock::Recursive};
     QMap<int, Tvrgrdweb*> tvrgrdwebs;
 };
+
+// The uid of the replaceable message window of one connection for a key
+// ("link" names its state message).
+uint linkmsguid(int id, const QString& key);
