@@ -129,6 +129,7 @@ void Director::reinit()
             auto* tvrkernel = new Tvrkernel(this, id, entry->name, entry->host, port);
             connectHistory(tvrkernel);
             connectOperlog(tvrkernel);
+            connectDeviceResults(tvrkernel);
             tvrkernels.insert(tvrkernel->idtvrkernel, tvrkernel);
             qInfo().noquote() << "[D$reinit] tvrkernel#" + QString::number(id) << entry->name << entry->host
                               << port;
@@ -158,6 +159,7 @@ void Director::reinit()
                 = entry->useProxy ? proxyTypeOf(proxy.type) : QNetworkProxy::NoProxy;
             const NetworkAddr proxyAddr = entry->useProxy ? proxy.proxy : NetworkAddr();
             auto* tvrgrdweb = new Tvrgrdweb(this, id, entry->name, entry->server, proxyType, proxyAddr);
+            connectGrdwebDecisions(tvrgrdweb);
             tvrgrdwebs.insert(tvrgrdweb->id, tvrgrdweb);
             qInfo().noquote() << "[D$reinit]" << tvrgrdweb << entry->server.toServerPort() << "proxy" << int(proxyType);
             tvrgrdweb->start();
@@ -273,4 +275,11 @@ QSet<QString> Director::getTvrkernelDictLabels(int iddict) const
     for (const Tvrkernel* tvrkernel : all)
         tvrkernel->objcache.readLabels(iddict, labels);
     return labels;
+}
+
+void Director::confirmTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid)
+{
+    QReadLocker locker(&tvrgrdwebsLock);
+    if (Tvrgrdweb* tvrgrdweb = tvrgrdwebs.value(idtvrgrdweb))
+        tvrgrdweb->sendSetAlarmreactViewDecision(trid.idKernel, trid.idExec, trid.idAlarm);
 }
