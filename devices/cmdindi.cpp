@@ -316,36 +316,43 @@ void CmdIndi::setResultHwstatus(int idtvrkernel, QList<QSharedPointer<Hwstatusre
         takeHeight(h);
 }
 
-bool CmdIndi::sendAccepted()
+CmdIndi::Sent CmdIndi::sendAccepted()
 {
-    bool sent = false;
-    Director::getInstance()->useTvrkernel(idtvrkernel, [&](const Tvrkernel* found) {
-        auto* tvrkernel = const_cast<Tvrkernel*>(found);
-        if (cmdcode == cmdGetSerialnum) {
-            // Passed on bit for bit: the sender takes the 32 bits as an int.
-            sent = tvrkernel->sendApplySerialnum(idcust, int(serialnum));
-            return;
-        }
-        sent = true;
+    Director* director = Director::getInstance();
+    // The Director tells the operator itself when a right is missing.
+    bool refused = false;
+    const QMetaObject::Connection watch =
+        connect(director, &Director::errormsg, this, [&refused](int, QString) { refused = true; });
+    bool sent = true;
+    if (cmdcode == cmdGetSerialnum) {
+        // Passed on bit for bit: the Director takes the 32 bits as an int.
+        sent = director->setSerialNumber(idtvrkernel, idcust, int(serialnum));
+    } else {
         const QList<StatesModel::StateItem*>& rows = states->items();
         for (int i = rows.size() - 1; i >= 0 && sent; --i) {
             const StatesModel::StateItem* row = rows.at(i);
-            sent = tvrkernel->sendApplyState(row->idobj, row->state, row->status, row->value, true);
+            sent = director->setObjState(idtvrkernel, row->idobj, row->state, row->status, row->value, true);
         }
-    });
-    return sent;
+    }
+    disconnect(watch);
+    return sent ? Sent::yes : refused ? Sent::refused : Sent::failed;
 }
 
 void CmdIndi::on_button_apply_clicked()
 {
-    if (!sendAccepted()) {
+    switch (sendAccepted()) {
+    case Sent::yes:
+        leavePool();
+        accept();
+        return;
+    case Sent::refused:
+        return;
+    case Sent::failed:
         // Closing as if sent would lose the operator's decision.
         QMessageBox::warning(this, windowTitle(),
                              tr("%1 - не удалось отправить команду").arg(ui->button_apply->text()));
         return;
     }
-    leavePool();
-    accept();
 }
 
 void CmdIndi::on_buttonBox_rejected()

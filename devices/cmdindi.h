@@ -87,7 +87,8 @@ private:
     // Whether the point (x, y + h + 72) of the window lies on a screen.
     bool fitsScreen(int h) const;
     void leavePool();
-    bool sendAccepted();
+    enum class Sent { yes, refused, failed };
+    Sent sendAccepted();
 
     Ui_CmdIndi* ui;
     const Key key;

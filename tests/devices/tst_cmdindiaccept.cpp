@@ -1,6 +1,7 @@
 // The result indicator's accept button through the real Director against the
 // Kernel simulator: manual states for every row, last row first, and the
-// serial number with all its 32 bits.
+// serial number with all its 32 bits; without the operator's right nothing
+// is sent and the Director's refusal comes once.
 #include "devices/cmdindi.h"
 
 #include "tests/director/directorfixture.h"
@@ -16,14 +17,28 @@ namespace {
 
 constexpr int shop = 21;
 
-KernelData base()
+// With rights the operator may accept states and serial numbers; without, not.
+KernelData base(bool rights)
 {
     KernelData data;
     data.userid = 12;
+    if (rights)
+        data.actions = QStringList{QStringLiteral("action_Current_State"), QStringLiteral("action_Current_GetSerialNum")};
     data.ranges = {1};
     data.customers = {{shop, 101, -1, QStringLiteral("Магазин"), 3, 0, 1}};
-    data.objects = {KernelData::object(1, 0, 150, 0, QStringLiteral("Прибор"), shop)};
+    data.objects = {KernelData::object(1, 0, 150, 0, QStringLiteral("Прибор"), shop),
+                    KernelData::object(31, 1, 162, 1, QStringLiteral("Шлейф 1"), shop),
+                    KernelData::object(32, 1, 162, 1, QStringLiteral("Шлейф 2"), shop),
+                    KernelData::object(33, 1, 162, 1, QStringLiteral("Шлейф 3"), shop)};
     return data;
+}
+
+int acceptsIn(const KernelSim& sim)
+{
+    int count = 0;
+    for (const KernelFrame& frame : sim.received())
+        count += frame.code() == 1283 || frame.code() == 1333 ? 1 : 0;
+    return count;
 }
 
 QList<KernelFrame> framesOf(const KernelSim& sim, quint16 code)
@@ -43,6 +58,7 @@ class TestCmdIndiAccept : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimKernel> kernel;
+    std::unique_ptr<SimKernel> withoutRights;
 
     void clickAccept(CmdIndi* indi)
     {
@@ -53,11 +69,14 @@ private slots:
     void initTestCase()
     {
         prepareRoot();
-        kernel = std::make_unique<SimKernel>(base());
+        kernel = std::make_unique<SimKernel>(base(true));
+        withoutRights = std::make_unique<SimKernel>(base(false));
         QVERIFY(kernel->listen());
-        QVERIFY(configure({kernelEntry("Ядро", kernel->port())}));
+        QVERIFY(withoutRights->listen());
+        QVERIFY(configure({kernelEntry("Ядро", kernel->port()), kernelEntry("Второе", withoutRights->port())}));
         Director::getInstance()->reinit();
         QVERIFY(goOnline(1));
+        QVERIFY(goOnline(2));
     }
 
     void cleanupTestCase()
@@ -108,6 +127,37 @@ private slots:
         QCOMPARE(idcust, shop);
         QCOMPARE(serial, 4000000000u);
         QTRY_VERIFY_WITH_TIMEOUT(indi.isNull(), waitMs);
+    }
+
+    void withoutTheRightNothingIsSent_data()
+    {
+        QTest::addColumn<int>("cmdcode");
+        QTest::newRow("manual states") << 204;
+        QTest::newRow("serial number") << 14;
+    }
+
+    void withoutTheRightNothingIsSent()
+    {
+        QFETCH(int, cmdcode);
+        QPointer<CmdIndi> indi = CmdIndi::wait(nullptr, 2, shop, QStringLiteral("101"), cmdcode, -1, -1);
+        if (cmdcode == 14) {
+            QVERIFY(CmdIndi::result(2, shop, true, QString(), QStringLiteral("4000000000"), 14));
+        } else {
+            indi->addResultState(31, shop, QStringLiteral("101"), 3, 2, 0, 0);
+            indi->addResultState(32, 22, QStringLiteral("101.1"), 2, 3, 0, 0);
+        }
+        QSignalSpy refusals(Director::getInstance(), &Director::errormsg);
+        const int before = acceptsIn(*withoutRights->sim);
+        clickAccept(indi);
+        // No warning box of the indicator's own: the Director's refusal says it.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(refusals.count(), 1);
+        QVERIFY(refusals.at(0).at(1).toString().startsWith(QStringLiteral("Недостаточно прав для выполнения команды")));
+        QTest::qWait(300);
+        QCOMPARE(acceptsIn(*withoutRights->sim), before);
+        QVERIFY(!indi.isNull());
+        QCOMPARE(CmdIndi::get(2, shop), indi.data());
+        delete indi;
     }
 
     void unknownConnectionKeepsTheWindow()
