@@ -200,6 +200,18 @@ private slots:
         QCOMPARE(column(*proxy, XoinfosModel::Fio), QStringList({"Седьмой", "Шестой"}));
     }
 
+    // The Director's own clearing of the selection empties the table.
+    void clearedSelectionEmptiesTable()
+    {
+        deliver({xoinfo("1", "Основной", "Иванов И.И."), xoinfo("2", "Основной", "Петров П.П.")});
+        counts->clear();
+        Director::getInstance()->clrCurrent(true);
+        QTRY_COMPARE_WITH_TIMEOUT(counts->count(), 1, waitMs);
+        QCOMPARE(counts->first().first().toInt(), 0);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(proxy->rowCount(), 0);
+    }
+
     void read()
     {
         const SharedXoinfos delivered{xoinfo("1", "Основной", "Иванов И.И."), xoinfo("2", "Основной", "Петров П.П.")};
