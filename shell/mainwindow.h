@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/util/qdatetimeperiod.h"
+#include "director/director.h"
+#include "director/directortypes.h"
+#include "kernel/records/replstatus.h"
+#include "shell/pultsmodel.h"
+#include "uikit/eventfilters.h"
+#include "uikit/forms/imageform.h"
+#include "uikit/forms/textform.h"
+#include "uikit/models/plaindictmodel.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenu>
+#include <QSet>
+#include <QString>
+#include <QTimeLine>
+
+#include <memory>
+
+class QAction;
+class QClickableLabel;
+class QLabel;
+class QQuickWidget;
+class QmlImageProvider;
+class TableForm;
+class Ui_MainWindow;
+
+// A tab title with its count in brackets: an old count is dropped first; a
+// negative count gives the title alone.
+QString tabTitleCount(QString title, int count);
+
+// The operator's main window: three QML panels above ten tabs, the menu bar
+// with the form's actions, and the status bar. Made once at start-up and never
+// deleted. GUI thread only.
+//
+// The window is being built up in steps. Until a tab's slots exist its page
+// is disabled (the tab stays selectable), and an action whose slot does not
+// exist yet is disabled and stays so (unservedActions).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+    friend class TestMainWindow;
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The form's action of a command code; null for a code without one
+    // (DropGzCust) or out of range.
+    QAction* actcmd_action(Director::Actcmd code) const;
+    QAction* skdcmd_action(Director::Skdcmd code) const;
+
+    // The form's actions whose signal reaches no slot of this window yet,
+    // in the form's order; actions that reach none by design are not listed.
+    QList<QAction*> unservedActions() const;
+
+    // Swallows every key press of the grids it is installed on.
+    static velmor::utils::KeyEventEater muteKeyEventEater;
+    // The commands that stay available while several alarms are selected.
+    static const QSet<int> actcmdsetMassalarm;
+
+public slots:
+    void updClock();
+    void setGrdwebstatus(QList<GrdwebStatus> list);
+    void clrGrdwebstatus();
+    // Shown only for the active connection of the connection list.
+    void setReplstatus(int idtvrkernel, QString name, ReplStatus status, QDateTime time);
+    void clrReplstatus();
+    // Shows the loading cover, then loads url on the next turn of the event loop.
+    void loadQML(QQuickWidget* widget, QString url);
+
+private:
+    // The construction steps, in the order the constructor runs them.
+    void createMembers();
+    void setupForm();
+    void setupTitle();
+    void tagCommandActions();
+    void installTabShortcuts();
+    void installWindowShortcuts();
+    void fillContextMenus();
+    void setupTabBars();
+    void setupSchemeTab();
+    void bindSkdButtons();
+    void fillStatusBar();
+    void startClock();
+    void disableUnserved();
+
+    void showTab(QWidget* page);
+
+    Ui_MainWindow* ui;
+    // Handed to the card navigator's QML engine, which then owns it.
+    std::unique_ptr<QmlImageProvider> imageProvider;
+    PultsModel pults;
+    QMap<int, int> alarmpotTabs;
+    QSet<QAction*> actcmdActions;
+    QSet<QAction*> skdcmdActions;
+    QDateTimePeriod historyPeriod;
+    bool alarmpotMultiselect = false;
+    QTimeLine timeLine;
+    ImageForm wndPhoto;
+    ImageForm wndCustimg;
+    TextForm wndCustxka;
+    TextForm wndHint;
+    TextForm wndDevinfo;
+    QMap<int, Director::Altact> attachedAlerts;
+    bool alertLooping = false;
+    QString alertSound;
+    int alertAltact = 0;
+    QLabel* statusLabel_Grdweb = nullptr;
+    QLabel* statusLabel_Alarms = nullptr;
+    QLabel* statusLabel_Total = nullptr;
+    QLabel* statusLabel_DiapObjs = nullptr;
+    QLabel* statusLabel_Pult = nullptr;
+    QLabel* statusLabel_Selection = nullptr;
+    QLabel* statusLabel_Clock = nullptr;
+    QClickableLabel* statusLabel_Replicator = nullptr;
+    PlainDictModel actionsDictModel;
+    QMenu menuObjcmds;
+    QMenu menuCustinfo;
+    QMenu menuCustcmdsYet;
+    QMenu menuSkdobjs;
+    TableForm* operlogForm = nullptr;
+};
