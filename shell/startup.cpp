@@ -12,6 +12,7 @@
 #include "reports/qpreprep.h"
 #include "shell/commandline.h"
 #include "shell/i18n.h"
+#include "shell/mainwindow.h"
 #include "shell/splash.h"
 #include "shell/style.h"
 
@@ -48,7 +49,8 @@ void registerQmlTypes()
 } // namespace
 
 Startup::Startup(FailurePresenter present)
-    : m_present(std::move(present))
+    : buildMainWindow([] { return new MainWindow; })
+    , m_present(std::move(present))
 {
 }
 
@@ -117,6 +119,7 @@ void Startup::showMainWindow()
     qDebug().noquote() << "LOAD" << "mainwindow:" << "show";
     m_window->show();
     qDebug().noquote() << "LOAD" << "mainwindow:" << "preShow";
+    m_window->preShow();
 }
 
 int Startup::run(QApplication& application)

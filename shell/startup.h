@@ -12,9 +12,9 @@
 
 #include <functional>
 
+class MainWindow;
 class QApplication;
 class QDialog;
-class QWidget;
 
 namespace Ui {
 class Splash;
@@ -41,13 +41,13 @@ public:
     bool memdogStarted() const { return m_memdog; }
 
     // The main window built by step 5; never deleted.
-    QWidget* mainWindow() const { return m_window; }
+    MainWindow* mainWindow() const { return m_window; }
 
     // Steps 3 and 5, replaceable by tests (to fail a step, or to look at the
     // splash while it runs). The defaults build the sound player and the
     // main window.
     std::function<void()> loadSounds;
-    std::function<QWidget*()> buildMainWindow;
+    std::function<MainWindow*()> buildMainWindow;
 
 private:
     void announce(const QString& text);
@@ -60,7 +60,7 @@ private:
     int m_step = 0;
     QString m_stepText;
     bool m_memdog = false;
-    QWidget* m_window = nullptr;
+    MainWindow* m_window = nullptr;
 };
 
 } // namespace velmor::shell

@@ -8,6 +8,7 @@
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
 #include "reports/qpreprep.h"
+#include "shell/mainwindow.h"
 #include "shell/splash.h"
 #include "tests/shell/opdeskprocess.h"
 #include "tests/sim/kernel/kernellogin.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QLibrary>
+#include <QMenu>
 #include <QProcess>
 #include <QtTest>
 
@@ -142,7 +144,7 @@ int kernelState()
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::function<QWidget*()>)
+Q_DECLARE_METATYPE(std::function<MainWindow*()>)
 
 class TestStartup : public QObject
 {
@@ -238,13 +240,13 @@ private slots:
 
     void failureInStep5_data()
     {
-        QTest::addColumn<std::function<QWidget*()>>("build");
+        QTest::addColumn<std::function<MainWindow*()>>("build");
         QTest::addColumn<QString>("text");
-        QTest::newRow("int") << std::function<QWidget*()>([]() -> QWidget* { throw 0xBEEF; })
+        QTest::newRow("int") << std::function<MainWindow*()>([]() -> MainWindow* { throw 0xBEEF; })
                              << QStringLiteral("Код ошибки: 0xbeef. Приложение будет закрыто.");
-        QTest::newRow("text") << std::function<QWidget*()>([]() -> QWidget* { throw QStringLiteral("Нет формы"); })
+        QTest::newRow("text") << std::function<MainWindow*()>([]() -> MainWindow* { throw QStringLiteral("Нет формы"); })
                               << QStringLiteral("Нет формы. Приложение будет закрыто.");
-        QTest::newRow("other type") << std::function<QWidget*()>([]() -> QWidget* { throw std::bad_alloc(); })
+        QTest::newRow("other type") << std::function<MainWindow*()>([]() -> MainWindow* { throw std::bad_alloc(); })
                                     << QStringLiteral("Неизвестная ошибка. Приложение будет закрыто.");
     }
 
@@ -252,7 +254,7 @@ private slots:
     {
         if (!requires("none"))
             QSKIP("runs without a report engine");
-        QFETCH(std::function<QWidget*()>, build);
+        QFETCH(std::function<MainWindow*()>, build);
         QFETCH(QString, text);
         Startup& sequence = newStartup();
         sequence.buildMainWindow = build;
@@ -274,6 +276,9 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("LOAD preprep: file not found (repcore64.so)")), qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("LOAD preprep: complete")));
         QVERIFY(log.contains(QStringLiteral("LOAD exec...")));
+        MainWindow* window = startup->mainWindow();
+        QVERIFY(window != nullptr && window->isVisible());
+        QVERIFY(!window->findChild<QMenu*>(QStringLiteral("menuMain_Reports"))->isEnabled());
     }
 
     // The complete sequence against the Kernel simulator: the splash names
@@ -297,14 +302,14 @@ private slots:
         Startup& sequence = newStartup();
         QString splashText;
         const auto realWindow = sequence.buildMainWindow;
-        sequence.buildMainWindow = [&]() -> QWidget* {
+        sequence.buildMainWindow = [&]() -> MainWindow* {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (widget->isVisible() && widget->windowFlags().testFlag(Qt::SplashScreen)) {
                     splashText = widget->findChild<QLabel*>(QStringLiteral("labelInfo"))->text();
                     widget->grab().save(root + QStringLiteral("/splash-step5.png"));
                 }
             }
-            return realWindow ? realWindow() : nullptr;
+            return realWindow();
         };
         QCOMPARE(sequence.run(*qApp), 0);
         QCOMPARE(box.shown, 0);
@@ -314,7 +319,19 @@ private slots:
         const QString log = appLog();
         QVERIFY2(log.contains(QStringLiteral("LOAD preprep: complete")), qPrintable(log));
 
+        // A first start: no saved geometry, so the window's minimum size.
+        MainWindow* window = startup->mainWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(1024, 700));
+        QVERIFY(window->findChild<QMenu*>(QStringLiteral("menuMain_Reports"))->isEnabled());
+        QVERIFY(QApplication::topLevelWidgets().count(window) == 1);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!widget->windowFlags().testFlag(Qt::SplashScreen) || !widget->isVisible(), "the splash stayed");
+
         QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Login), waitMs);
+        QTest::qWait(500);
+        window->grab().save(root + QStringLiteral("/mainwindow-first-start.png"));
     }
 
     // The executable without its transport library: the box, closed as a
