@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 
 #include "core/app/inifile.h"
+#include "core/gui/widgetstore.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
 #include "reports/qpreprep.h"
@@ -279,6 +280,25 @@ private slots:
         MainWindow* window = startup->mainWindow();
         QVERIFY(window != nullptr && window->isVisible());
         QVERIFY(!window->findChild<QMenu*>(QStringLiteral("menuMain_Reports"))->isEnabled());
+    }
+
+    // A later start puts the window where the operator left it.
+    void savedGeometry()
+    {
+        if (!requires("none"))
+            QSKIP("runs after the start without a report engine");
+        MainWindow* window = startup->mainWindow();
+        QVERIFY(window != nullptr);
+        window->resize(1100, 760);
+        window->move(40, 30);
+        QTRY_COMPARE(window->pos(), QPoint(40, 30));
+        velmor::tvra::ini::local::save(window, {velmor::tvra::ini::local::Size, velmor::tvra::ini::local::Position});
+        window->resize(1024, 700);
+        window->move(200, 100);
+        QTRY_COMPARE(window->pos(), QPoint(200, 100));
+        window->preShow();
+        QTRY_COMPARE(window->size(), QSize(1100, 760));
+        QTRY_COMPARE(window->pos(), QPoint(40, 30));
     }
 
     // The complete sequence against the Kernel simulator: the splash names
