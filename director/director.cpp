@@ -274,3 +274,10 @@ QSet<QString> Director::getTvrkernelDictLabels(int iddict) const
         tvrkernel->objcache.readLabels(iddict, labels);
     return labels;
 }
+
+void Director::confirmTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid)
+{
+    QReadLocker locker(&tvrgrdwebsLock);
+    if (Tvrgrdweb* tvrgrdweb = tvrgrdwebs.value(idtvrgrdweb))
+        tvrgrdweb->sendSetAlarmreactViewDecision(trid.idKernel, trid.idExec, trid.idAlarm);
+}

@@ -317,6 +317,9 @@ public:
     QSharedPointer<velmor::tvra::reactarm::ReactarmDevice> getTvrgrdwebObj(int idtvrgrdweb, int idkernel,
                                                                           int iddevice) const;
     Q_INVOKABLE QStringList getTvrgrdwebDictLabels(int idtvrgrdweb, int idkernel, int iddict) const;
+    // The alarm of the key as the connection's cache holds it now, or null.
+    velmor::tvra::reactarm::SharedReactarmAlarm getTvrgrdwebAlarm(
+        int idtvrgrdweb, const velmor::tvra::reactarm::ReactarmAlarmTrid& trid) const;
 
     // The reaction category (id 12, "Реагирование"); built once, never changed.
     const QSharedPointer<velmor::tvra::Alarmpot> reactpot;
@@ -402,6 +405,10 @@ public slots:
     void setHistoryMode(bool full);
     void setHistoryQuery(bool strict);
     void setEventsUsage(bool usage);
+
+    // Tells the web-service connection that the operator has seen the alarm;
+    // nothing when there is no such connection.
+    void confirmTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid);
 
 signals:
     void alert(int uid, Director::Altact altact, bool cancel = false);

@@ -381,3 +381,11 @@ QStringList Director::getTvrgrdwebDictLabels(int idtvrgrdweb, int idkernel, int 
     return readTvrgrdweb(idtvrgrdweb, QStringList(),
                          [=](const Tvrgrdweb* w) { return w->cache.getDictLabels(idkernel, iddict); });
 }
+
+velmor::tvra::reactarm::SharedReactarmAlarm Director::getTvrgrdwebAlarm(
+    int idtvrgrdweb, const velmor::tvra::reactarm::ReactarmAlarmTrid& trid) const
+{
+    return readTvrgrdweb(idtvrgrdweb, velmor::tvra::reactarm::SharedReactarmAlarm(), [&](const Tvrgrdweb* w) {
+        return w->cache.getAlarm(trid.idKernel, trid.idExec, trid.idAlarm);
+    });
+}

@@ -103,6 +103,13 @@ short GrdwebCache::getAlarmState(int idKernel, int idExec, uint idAlarm) const
     return alarm ? short(alarm->state) : short(0);
 }
 
+SharedReactarmAlarm GrdwebCache::getAlarm(int idKernel, int idExec, uint idAlarm) const
+{
+    CacheReadLocker lock(this);
+    const GrdwebKernel* k = kernel(idKernel);
+    return k ? k->alarms.value(ReactarmAlarmTwid{idExec, idAlarm, true}) : SharedReactarmAlarm();
+}
+
 bool GrdwebCache::getAlarmInfo(int idKernel, int idExec, uint idAlarm, short& state, QDateTime& dt,
                                QString& kernelName, QString& deviceLabel, int& num, int& zonenum) const
 {

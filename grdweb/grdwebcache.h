@@ -49,6 +49,8 @@ public:
     QSharedPointer<velmor::tvra::reactarm::ReactarmDevice> getObj(int idKernel, int idDevice) const;
     QString getObjLabel(int idKernel, int idDevice) const;
     short getAlarmState(int idKernel, int idExec, uint idAlarm) const;
+    // The stored alarm, shared, or null.
+    velmor::tvra::reactarm::SharedReactarmAlarm getAlarm(int idKernel, int idExec, uint idAlarm) const;
     // False with the outputs untouched when the Kernel or the alarm is absent;
     // num and zonenum are -1 when the alarm's customer is unknown.
     bool getAlarmInfo(int idKernel, int idExec, uint idAlarm, short& state, QDateTime& dt, QString& kernelName,

@@ -13,6 +13,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     qttranslations5-l10n fonts-paratype \
     qtwebengine5-dev libqt5webchannel5-dev \
     qtmultimedia5-dev \
+    pulseaudio \
     libkf5itemmodels-dev \
     zlib1g-dev \
     libcpp-httplib-dev libbenchmark-dev \

@@ -46,8 +46,31 @@ start_xvfb() {
     export DISPLAY
 }
 
+# A sound server with a null sink, so that sound effects decode and play on a
+# machine without a sound card. Its socket lies in a private runtime folder
+# (mode 0700); the daemon's HOME is that folder too, so it writes nothing into
+# the user's own. Sound tests skip their playback checks when it is missing.
+start_pulseaudio() {
+    command -v pulseaudio >/dev/null || { echo "no pulseaudio: sound playback is not tested" >&2; return 0; }
+    local dir
+    dir=$(mktemp -d)
+    chmod 0700 "$dir"
+    service_dirs+=("$dir")
+    if ! XDG_RUNTIME_DIR="$dir" HOME="$dir" pulseaudio -n --daemonize=yes --exit-idle-time=-1 \
+            --use-pid-file=yes --log-target="file:$dir/log" \
+            --load="module-null-sink sink_name=null" --load=module-native-protocol-unix; then
+        echo "pulseaudio did not start: sound playback is not tested" >&2
+        return 0
+    fi
+    wait_for_file "$dir/pulse/pid" || return 0
+    service_pids+=("$(cat "$dir/pulse/pid")")
+    export XDG_RUNTIME_DIR="$dir"
+    export PULSE_SERVER="unix:$dir/pulse/native"
+}
+
 start_xvfb
 echo "X server for the tests on $DISPLAY"
+start_pulseaudio
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,304 @@
+// The alarm sound player against a real sound server (the test command starts
+// PulseAudio with a null sink): the built-in sounds, single play, groups,
+// stopping, unloading, volume and the playing set. Where no effect can get
+// ready the playback checks are skipped, never faked. Without a server at
+// all, playing gives up after its time-out (checked in a child process).
+
+#include "alarms/audio/soundcontroller.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSoundEffect>
+#include <QTest>
+
+using velmor::audio::SoundController;
+
+namespace {
+
+QStringList logLines;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    logLines << text;
+}
+
+// The test's own folder; ctest always sets it.
+QString testRoot()
+{
+    return qEnvironmentVariable("OPDESK_ROOT");
+}
+
+QString sound(int n)
+{
+    return QStringLiteral(":/audio/sound%1.wav").arg(n);
+}
+
+// The cached effect of the path; effects already unloaded are gone first.
+QSoundEffect* effectOf(const QString& path)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QSoundEffect* effect : SoundController::getInstance()->findChildren<QSoundEffect*>())
+        if (velmor::audio::sourceText(effect) == path && !effect->objectName().isEmpty())
+            return effect;
+    return nullptr;
+}
+
+bool playing(const QString& path)
+{
+    QSoundEffect* effect = effectOf(path);
+    return effect && effect->isPlaying();
+}
+
+} // namespace
+
+class TestSoundController : public QObject
+{
+    Q_OBJECT
+
+    SoundController* player = nullptr;
+    bool soundReady = false;
+    QString childFlag = QStringLiteral("OPDESK_SOUND_CHILD");
+
+    void requirePlayback()
+    {
+        if (!soundReady)
+            QSKIP("no sound effect reaches Ready here (no sound server?): playback is not checked");
+    }
+
+    // A copy of a built-in sound as a file of its own.
+    QString fileCopy(const QString& name)
+    {
+        const QString path = QDir(testRoot()).filePath(name);
+        QFile::remove(path);
+        QFile::copy(sound(1), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            return;
+        QVERIFY(!testRoot().isEmpty());
+        QDir(testRoot()).mkpath(".");
+        player = SoundController::getInstance();
+        soundReady = player->load(sound(1));
+    }
+
+    void init()
+    {
+        if (!player)
+            return;
+        player->singleplay(true);
+        player->stop();
+        logLines.clear();
+        qInstallMessageHandler(collect);
+    }
+
+    void cleanup() { qInstallMessageHandler(nullptr); }
+
+    void builtInSounds()
+    {
+        if (!player)
+            QSKIP("child run");
+        QStringList expected;
+        for (int n = 1; n <= 7; ++n)
+            expected << sound(n);
+        QCOMPARE(player->files, expected);
+        QCOMPARE(QDir(":/audio").entryList(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot).size(), 7);
+        for (const QString& path : expected) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QDataStream in(bytes);
+            in.setByteOrder(QDataStream::LittleEndian);
+            char riff[4], wave[8];
+            quint32 riffSize, fmtSize, rate, byteRate, dataSize;
+            quint16 format, channels, blockAlign, bits;
+            char data[4];
+            in.readRawData(riff, 4);
+            in >> riffSize;
+            in.readRawData(wave, 8);
+            in >> fmtSize >> format >> channels >> rate >> byteRate >> blockAlign >> bits;
+            in.readRawData(data, 4);
+            in >> dataSize;
+            QCOMPARE(QByteArray(riff, 4), QByteArray("RIFF"));
+            QCOMPARE(QByteArray(wave, 8), QByteArray("WAVEfmt "));
+            QCOMPARE(format, quint16(1));
+            QCOMPARE(channels, quint16(1));
+            QCOMPARE(rate, 8000u);
+            QCOMPARE(bits, quint16(8));
+            QCOMPARE(QByteArray(data, 4), QByteArray("data"));
+            QCOMPARE(int(dataSize), bytes.size() - 44);
+            const double seconds = dataSize / 8000.0;
+            QVERIFY2(seconds >= 1.65 && seconds <= 3.25, qPrintable(QString::number(seconds)));
+        }
+        // Every built-in sound was loaded at start-up, under its own name.
+        for (const QString& path : expected) {
+            QSoundEffect* effect = effectOf(path);
+            QVERIFY(effect);
+            QVERIFY(effect->objectName().startsWith("velmor-audio-sound_"));
+        }
+        QVERIFY(!player->test(QDir(testRoot()).filePath("none.wav")));
+    }
+
+    void singlePlay()
+    {
+        if (!player)
+            QSKIP("child run");
+        requirePlayback();
+        QSignalSpy spy(player, &SoundController::playingsetChanged);
+        QVERIFY(player->play(sound(1), true));
+        QVERIFY(playing(sound(1)));
+        QVERIFY(player->play(sound(2), true));
+        QVERIFY(!playing(sound(1)));
+        QVERIFY(playing(sound(2)));
+        QCOMPARE(spy.last()[0].toStringList(), QStringList{sound(2)});
+        // Again: stopped and started from the beginning.
+        spy.clear();
+        QVERIFY(player->play(sound(2), true));
+        QVERIFY(playing(sound(2)));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy[0][0].toStringList(), QStringList());
+        QCOMPARE(spy[1][0].toStringList(), QStringList{sound(2)});
+
+        // A group's sound played for another group belongs to that one alone.
+        QVERIFY(player->play(sound(3), true, "x"));
+        QVERIFY(player->play(sound(3), true, "y"));
+        QCOMPARE(effectOf(sound(3))->property("group").toStringList(), QStringList{"y"});
+        player->stopBy("x");
+        QVERIFY(playing(sound(3)));
+        player->stopBy("y");
+        QVERIFY(!playing(sound(3)));
+        QCOMPARE(spy.last()[0].toStringList(), QStringList());
+    }
+
+    void sharedByGroups()
+    {
+        if (!player)
+            QSKIP("child run");
+        requirePlayback();
+        player->singleplay(false);
+        QVERIFY(player->play(sound(4), true));
+        QVERIFY(!player->play(sound(4), false));
+        QVERIFY(playing(sound(4)));
+        QCOMPARE(effectOf(sound(4))->loopCount(), int(QSoundEffect::Infinite));
+        player->stop(sound(4));
+
+        QVERIFY(player->play(sound(5), true, "x"));
+        QVERIFY(!player->play(sound(5), true, "y"));
+        QVERIFY(player->play(sound(6), true, "z"));
+        logLines.clear();
+        player->stopBy("x");
+        QVERIFY(playing(sound(5)));
+        QVERIFY2(logLines.contains(QStringLiteral("[audio] stopby x %1 /left (y)").arg(sound(5))),
+                 qPrintable(logLines.join('\n')));
+        player->stopBy("y");
+        QVERIFY(!playing(sound(5)));
+        QVERIFY(playing(sound(6)));
+
+        // An empty group stops nothing; a null one stops everything.
+        velmor::audio::stop(QStringLiteral(""));
+        QVERIFY(playing(sound(6)));
+        velmor::audio::play(sound(5), true, QString());
+        velmor::audio::stop();
+        QVERIFY(!playing(sound(6)));
+        QVERIFY(!playing(sound(5)));
+    }
+
+    void unloading()
+    {
+        if (!player)
+            QSKIP("child run");
+        requirePlayback();
+        // An empty file name unloads nothing, fully or not.
+        player->stop(QString(), true);
+        QVERIFY(effectOf(sound(1)));
+
+        QVERIFY(player->play(sound(1), true));
+        player->stop(sound(1), true);
+        QVERIFY(!effectOf(sound(1)));
+        QVERIFY(logLines.contains(QStringLiteral("UNLOAD %1").arg(sound(1))));
+        logLines.clear();
+        QVERIFY(player->play(sound(1), true));
+        QVERIFY(logLines.contains(QStringLiteral("LOAD %1").arg(sound(1))));
+        player->stop();
+
+        // A file that went away is unloaded by the next play.
+        const QString path = fileCopy("gone.wav");
+        QVERIFY(player->load(path));
+        QVERIFY(QFile::remove(path));
+        logLines.clear();
+        QVERIFY(!player->play(path, false));
+        QVERIFY(logLines.contains(QStringLiteral("UNLOAD %1").arg(path)));
+        QVERIFY(!player->play(path, false));
+    }
+
+    void volume()
+    {
+        if (!player)
+            QSKIP("child run");
+        requirePlayback();
+        player->setVolume(0.05);
+        QVERIFY(logLines.contains(QStringLiteral("[audio] volume = 0.05")));
+        for (QSoundEffect* effect : player->findChildren<QSoundEffect*>())
+            QVERIFY(qFuzzyCompare(effect->volume(), 0.05));
+        const QString path = fileCopy("later.wav");
+        QVERIFY(player->play(path, true));
+        QVERIFY(qFuzzyCompare(effectOf(path)->volume(), 0.05));
+        QVERIFY2(logLines.contains(QStringLiteral("[audio] playing %1 \\volume=0.05").arg(path)),
+                 qPrintable(logLines.join('\n')));
+        player->setVolume(1.0);
+        QVERIFY(logLines.contains(QStringLiteral("[audio] volume = 1")));
+        QVERIFY(qFuzzyCompare(effectOf(path)->volume(), 1.0));
+        player->stop();
+    }
+
+    // Without a sound server an effect never gets ready: play must give up
+    // after its time-out instead of waiting for ever.
+    void noServer()
+    {
+        if (!player)
+            QSKIP("child run");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(childFlag, "1");
+        env.insert("PULSE_SERVER", "unix:" + QDir(testRoot()).filePath("no-such-socket"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(), {"noServerChild"});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("gave up"), output.constData());
+        QVERIFY(clock.elapsed() < 30000);
+    }
+
+    void noServerChild()
+    {
+        if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            QSKIP("runs only as the child of noServer");
+        QElapsedTimer clock;
+        clock.start();
+        SoundController* lonely = SoundController::getInstance();
+        const bool started = lonely->play(sound(1), false);
+        const qint64 ms = clock.elapsed();
+        QSoundEffect* effect = effectOf(sound(1));
+        QVERIFY(effect);
+        if (effect->status() == QSoundEffect::Ready)
+            QSKIP("a sound server answered after all");
+        QVERIFY(!started);
+        QVERIFY2(ms < SoundController::decodeTimeoutMs + 5000, qPrintable(QString::number(ms)));
+        qInfo("gave up after %lld ms with status %d", ms, int(effect->status()));
+    }
+};
+
+QTEST_MAIN(TestSoundController)
+#include "tst_soundcontroller.moc"
