@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "alarms/audio/soundcontroller.h"
 #include "core/app/global.h"
 #include "core/app/log.h"
 #include "core/app/memdog.h"
@@ -49,7 +50,8 @@ void registerQmlTypes()
 } // namespace
 
 Startup::Startup(FailurePresenter present)
-    : buildMainWindow([] { return new MainWindow; })
+    : loadSounds([] { audio::SoundController::getInstance(); })
+    , buildMainWindow([] { return new MainWindow; })
     , m_present(std::move(present))
 {
 }

@@ -44,8 +44,8 @@ public:
     MainWindow* mainWindow() const { return m_window; }
 
     // Steps 3 and 5, replaceable by tests (to fail a step, or to look at the
-    // splash while it runs). The defaults build the sound player and the
-    // main window.
+    // splash while it runs). The defaults build the sound player (its
+    // built-in sounds decoded) and the main window.
     std::function<void()> loadSounds;
     std::function<MainWindow*()> buildMainWindow;
 

@@ -54,15 +54,18 @@ QString appLog()
     return text;
 }
 
-// The "LOAD" lines in the order they appear, up to the event loop.
+// The start-up's "LOAD" lines in the order they appear, up to the event loop
+// (the sound player and the QML panels log "LOAD" with a file name of their own).
 QStringList loadLines(const QString& text)
 {
+    static const QRegularExpression sequence(
+        QStringLiteral("LOAD (qmlreg|linx|preprep|sound controller|settings|mainwindow|director|exec)\\b.*$"));
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const int at = line.indexOf(QLatin1String("LOAD "));
-        if (at < 0)
+        const QRegularExpressionMatch match = sequence.match(line);
+        if (!match.hasMatch())
             continue;
-        lines << line.mid(at).trimmed();
+        lines << match.captured(0).trimmed();
         if (lines.last() == QLatin1String("LOAD exec..."))
             break;
     }
@@ -187,6 +190,8 @@ private:
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/tmp/runtime"));
+        // The per-user window store lives in the user's configuration folder.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QStringLiteral(OPDESK_EXECUTABLE), {QStringLiteral("--log:trace")});
@@ -263,6 +268,23 @@ private slots:
         QCOMPARE(box.shown, 1);
         QCOMPARE(box.title, QStringLiteral("opdesk (инициализация интерфейса)"));
         QCOMPARE(box.text, text);
+    }
+
+    void failureInStep3()
+    {
+        if (!requires("none"))
+            QSKIP("runs without a report engine");
+        Startup& sequence = newStartup();
+        int windows = 0;
+        sequence.loadSounds = [] { throw QStringLiteral("Нет звуковой карты."); };
+        sequence.buildMainWindow = [&windows]() -> MainWindow* {
+            ++windows;
+            return nullptr;
+        };
+        QCOMPARE(sequence.run(*qApp), -3);
+        QCOMPARE(box.title, QStringLiteral("opdesk (загрузка аудио-ресурсов)"));
+        QCOMPARE(box.text, QStringLiteral("Нет звуковой карты. Приложение будет закрыто."));
+        QCOMPARE(windows, 0);
     }
 
     // Without the engine start-up goes on and printing is not offered.

@@ -31,7 +31,8 @@ add_custom_target(test_transport_only ALL
 
 # Registers `test` once more as <test>_<variant> with the engine named by
 # `variant` (none, partial, full) and the library folders given after it.
-# The test reads the variant from OPDESK_TEST_ENGINE.
+# The test reads the variant from OPDESK_TEST_ENGINE. The per-user window
+# store (the user's configuration folder) moves under the test's root too.
 function(opdesk_add_engine_variant test variant)
     string(REPLACE ";" ":" _path "${ARGN}")
     set(_name ${test}_${variant})
@@ -41,6 +42,7 @@ function(opdesk_add_engine_variant test variant)
         add_test(NAME ${_name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${test}>)
     endif()
     set(_env QT_QPA_PLATFORM=${test_platform} LD_LIBRARY_PATH=${_path} OPDESK_ROOT=${OPDESK_TEST_ROOT}/${_name}
+             XDG_CONFIG_HOME=${OPDESK_TEST_ROOT}/${_name}/config
              OPDESK_TEST_ENGINE=${variant} OPDESK_BUILD_DIR=${CMAKE_BINARY_DIR} ${OPDESK_TEST_SANITIZER_ENV})
     set_tests_properties(${_name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
 endfunction()
