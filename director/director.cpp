@@ -129,6 +129,7 @@ void Director::reinit()
             auto* tvrkernel = new Tvrkernel(this, id, entry->name, entry->host, port);
             connectHistory(tvrkernel);
             connectOperlog(tvrkernel);
+            connectDeviceResults(tvrkernel);
             tvrkernels.insert(tvrkernel->idtvrkernel, tvrkernel);
             qInfo().noquote() << "[D$reinit] tvrkernel#" + QString::number(id) << entry->name << entry->host
                               << port;
@@ -158,6 +159,7 @@ void Director::reinit()
                 = entry->useProxy ? proxyTypeOf(proxy.type) : QNetworkProxy::NoProxy;
             const NetworkAddr proxyAddr = entry->useProxy ? proxy.proxy : NetworkAddr();
             auto* tvrgrdweb = new Tvrgrdweb(this, id, entry->name, entry->server, proxyType, proxyAddr);
+            connectGrdwebDecisions(tvrgrdweb);
             tvrgrdwebs.insert(tvrgrdweb->id, tvrgrdweb);
             qInfo().noquote() << "[D$reinit]" << tvrgrdweb << entry->server.toServerPort() << "proxy" << int(proxyType);
             tvrgrdweb->start();

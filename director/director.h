@@ -26,6 +26,9 @@
 #include <QStringList>
 #include <QTimer>
 
+class QAction;
+class QWidget;
+
 #include <atomic>
 
 #include <functional>
@@ -365,6 +368,63 @@ public:
     // Online: it will send none of them.
     void forgetHistoryRequests(const Tvrkernel* tvrkernel);
 
+    // Device commands and file transfers passed on to the connection's
+    // senders; false when the id is unknown or nothing was sent. The device
+    // set-up requests need one of the operator's set-up rights on that
+    // connection, the serial number and state ones the right of the command
+    // that offers them; without it nothing is sent and the operator is told.
+    bool doCustcmd(int idtvrkernel, int idcust, int cmdcode);
+    bool doObjcmd(int idtvrkernel, int idobj, int cmd, ObjcmdParams params);
+    bool requireDevinfo(int idtvrkernel, int idobj);
+    bool doObjcmd011(int idtvrkernel, int idobj, QString cmd, QString addinfo, bool mode);
+    bool doObjcmd011(int idtvrkernel, int idobj, Objcmd::Cmdnum cmdnum, QString addinfo);
+    bool doObjfwSet(int idtvrkernel, int idobj, QString& name, QByteArray& data);
+    bool doObjfwPut011(int idtvrkernel, int idobj, QString& version, QByteArray& data);
+    bool doObjfwSet011Start(int idtvrkernel, int idobj, QString& version);
+    bool doObjfwSet011Stop(int idtvrkernel, int idobj);
+    bool doObjfileGet(int idtvrkernel, int idobj, QString& name);
+    bool doObjcfgSet(int idtvrkernel, int idobj, QString& name, QByteArray& data);
+    bool setSerialNumber(int idtvrkernel, int idcust, int serial);
+    bool setObjState(int idtvrkernel, int idobj, int state, int extstate, int hwstate, bool news);
+    bool setGzStatus(int idtvrkernel, int idgz, int iddn, QString& text);
+
+    // Rights of the operator on one connection.
+    bool allowCurrent_SetModeTestOn_Always() const;
+    void allowTechjoEditor(int idtvrkernel, bool& reqs, bool& marks) const;
+    QSet<int> allowDictEditor(int idtvrkernel, std::initializer_list<int> const& dicts) const;
+    bool allowDictEditor(int idtvrkernel, int dict) const;
+
+    // Response groups of a connection, read without the map lock.
+    QMap<int, QString> getGzstatusMap(int idtvrkernel) const;
+    QList<int> getActiveCrews(int idtvrkernel) const;
+    QString getAssignedForAlarmAction(int idtvrkernel, int idexec) const;
+    int getAssignedCountForAlarmAction(int idtvrkernel, int idexec) const;
+
+    // Choices of the device set-up window: "address:port" of the direction
+    // endpoints (always led by "0.0.0.0:0"), and the terminals' telephone
+    // numbers, each once.
+    QStringList getObjsetSplist(int idtvrkernel) const;
+    QStringList getObjsetTermphones(int idtvrkernel) const;
+
+    // The commutator commands of one device as menu actions; the caller owns
+    // them.
+    QList<QAction*> getCmtcmds(QWidget* parent, int idtvrkernel, int idobj);
+
+    // Access-control commands: one device, the current selection, and
+    // whether some connection lets the operator open or close every passage
+    // point.
+    bool doSkdcmdTvrkernel(Director::Skdcmd skdcmd, int idtvrkernel, int idobj, int idcust);
+    void doSkdcmd(Director::Skdcmd skdcmd);
+    void allowSkd(bool& openAll, bool& closeAll) const;
+
+    // A decision on a web-service alarm.
+    void doActcmdTvrgrdweb(int idtvrgrdweb, int idkernel, int idexec, int idalarm, Director::Actcmd actcmd,
+                           QString text, int value, unsigned int idalarmArg);
+
+    // The operator's message when a right is missing: the title is the one
+    // the rights catalogue gives the command.
+    static QString refusalText(const QString& title);
+
 public slots:
     // Stops and discards every connection and builds them again from the
     // configuration: Kernel connections 1, 2, ... of the active entries,
@@ -409,6 +469,22 @@ public slots:
     // Tells the web-service connection that the operator has seen the alarm;
     // nothing when there is no such connection.
     void confirmTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid);
+
+    // A web-service action as a local event in the history and on the tape.
+    void reactarmAction(velmor::tvra::reactarm::ReactarmAlarmAction action, QString owner, QString krnname,
+                        QString devname, int custnum, int zonenum, bool evtape, bool history);
+    // Slots of the connections' signals; each finds its connection through
+    // sender().
+    void onTvrgrdwebAlarmActions(int idkernel, int idexec, uint idalarm,
+                                 velmor::tvra::reactarm::ReactarmAlarmActions actions, bool append);
+    void onTvrkernelCmdResult(int idcust, bool succ, int state, int extstate, QString param0, QString param1,
+                              int param2);
+    void onTvrkernelCmdResultDevice(int idobj, int idcust, QString param1, bool flag);
+    void onTvrkernelCmdResultState(int idobj, int idcust, int idrootcust, int custnum, int zonenum, int oldstate,
+                                   int oldextstate, int curstate, int curextstate, int curhwstate);
+    void onTvrkernelCmdResultHwstlist(int idobj, int idcust, SharedHwstatusrecs recs);
+    void onTvrkernelCmdProgress(int idobj, int total, QString msg, QString label);
+    void onTvrkernelCmtcmd(int idobj);
 
 signals:
     void alert(int uid, Director::Altact altact, bool cancel = false);
@@ -643,6 +719,27 @@ private:
     }
 
     void connectOperlog(Tvrkernel* tvrkernel);
+    // The rows of the device results and the web-service decisions that
+    // reinit makes for each connection.
+    void connectDeviceResults(Tvrkernel* tvrkernel);
+    void connectGrdwebDecisions(Tvrgrdweb* tvrgrdweb);
+    // The id of the Kernel or web-service connection that sent the signal
+    // being handled, while it is still the map's connection; -1 otherwise.
+    int senderTvrkernelId() const;
+    int senderTvrgrdwebId() const;
+    // A device command's set-up right on the connection, held under its
+    // read lock.
+    static bool allowDevSetup(const Tvrkernel* tvrkernel);
+    // Tells the operator that the right of the titled command is missing.
+    void refuse(const QString& title);
+    // Runs a device sender under the map's read lock when the operator holds
+    // the right `allowed` checks; refuses with `title` otherwise.
+    bool sendChecked(int idtvrkernel, const char* tag, const std::function<bool(const Tvrkernel*)>& allowed,
+                     const QString& title, const std::function<bool(Tvrkernel*)>& send);
+    // The web selection's decisions after its alarm's actions changed.
+    void refreshGrdwebDecisions();
+    // Puts a local event on the event tape.
+    void tapeLocal(const SharedEventrec& event);
 
     // The connection of a Kernel id under the held read lock, null if none.
     const Tvrkernel* tvrkernelAt(int idtvrkernel) const { return tvrkernels.value(idtvrkernel); }
@@ -680,6 +777,8 @@ private:
     // Answers carry no request number: every one comes with this uid.
     int historyUid = 0;
     QSet<QDate> historyDays;
+    // Numbers the local events made of web-service actions.
+    std::atomic<int> localEvents{0};
     // The connection that took the outstanding request, while it is
     // outstanding; and per connection the requests it took that a new
     // history superseded, whose answers are still to come and be dropped.

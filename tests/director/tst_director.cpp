@@ -264,7 +264,8 @@ private slots:
     }
 
     // The wiring of one Kernel connection and one web connection: the four
-    // history answers and the four queued feeds of the command log.
+    // history answers, the four queued feeds of the command log, the command
+    // results and the web service's action lists.
     void connectionListing()
     {
         CommandLog log;
@@ -280,10 +281,16 @@ private slots:
                                                {"historyError(int,QString)", 1},
                                                {"cmdPosted(int,QString)", 1},
                                                {"cmdSent(int,int)", 1},
-                                               {"cmdResult(int,bool,int,int,QString,QString,int)", 1},
-                                               {"cmdResultState(int,int,int,int,int,int,int,int,int,int)", 1}};
+                                               {"cmdResult(int,bool,int,int,QString,QString,int)", 2},
+                                               {"cmdResultState(int,int,int,int,int,int,int,int,int,int)", 2},
+                                               {"cmdResultDevice(int,int,QString,bool)", 1},
+                                               {"cmdResultHwstlist(int,int,SharedHwstatusrecs)", 1},
+                                               {"cmdProgress(int,int,QString,QString)", 1},
+                                               {"cmtcmd(int)", 1}};
         QCOMPARE(ReceiverCount::added(tvrkernel(1), &bareKernel), kernelRows);
-        QCOMPARE(ReceiverCount::added(tvrgrdwebs().value(1001), &bareWeb), (QMap<QByteArray, int>()));
+        const QMap<QByteArray, int> webRows{
+            {"alarmActions(int,int,uint,velmor::tvra::reactarm::ReactarmAlarmActions,bool)", 1}};
+        QCOMPARE(ReceiverCount::added(tvrgrdwebs().value(1001), &bareWeb), webRows);
 
         // Queued: nothing arrives before the event loop runs.
         emit tvrkernel(1)->cmdSent(21, 200);

@@ -6,7 +6,9 @@
 #include "shell/qmlimageprovider.h"
 #include "tests/director/directorfixture.h"
 #include "tests/shell/qtwarnings.h"
+#include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qclickablelabel.h"
+#include "uikit/widgets/qimagearea.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -228,162 +231,174 @@ const QList<QPair<const char*, const char*>> formObjectTable = {
     {"verticalLayout_13", "QVBoxLayout"},
 };
 
-struct ActionRow { const char* name; const char* text; const char* toolTip; const char* shortcut; bool application; };
+// The action settings the form gives groups of actions: "A" no auto-repeat, icon
+// and shortcut shown in menus; "R" no auto-repeat, icon and shortcut hidden; "N"
+// no auto-repeat only; "E" no auto-repeat, shortcut shown; "" the defaults.
+struct ActionRow
+{
+    const char* name;
+    const char* text;
+    const char* toolTip;
+    const char* shortcut;
+    bool application;
+    const char* settings;
+    const char* icon;
+};
 // The form's actions in the form's order; a null tool tip: none is set.
 const QList<ActionRow> formActionTable = {
-    {"action_Current_Testts", "Проверка ТС", nullptr, "F2", false},
-    {"action_Current_Arm", "Взять под охрану", nullptr, "F3", false},
-    {"action_Current_Disarm", "Снять с охраны", nullptr, "F4", false},
-    {"action_Current_State", "Опросить", nullptr, "F5", false},
-    {"action_Current_Armts", "Восстановить ТК/ПС", nullptr, "F6", false},
-    {"action_Current_Armbye", "Взять после ухода", nullptr, "F7", false},
-    {"action_Current_Testarm", "Проверка-берется", nullptr, "F8", false},
-    {"action_Current_ArmControl", "Взять с контролем", "Взять под охрану с контролем", "Shift+F3", false},
-    {"action_Current_ArmAll", "Взять все зоны", "Взять под охрану все зоны", "", false},
-    {"action_Current_ArmAlarmed", "Взять тревожные", "Взять под охрану все зоны в тревоге", "", false},
-    {"action_Current_DisarmAll", "Снять все зоны", "Снять с охраны все зоны", "", false},
-    {"action_Current_DisarmAlarmed", "Снять тревожные", "Снять с охраны все зоны в тревоге", "", false},
-    {"action_Current_SwitchOn", "Включить реле", "Включить реле", "", false},
-    {"action_Current_SwitchOnOff", "Включить на 1 сек.", "Включить на 1 сек.", "", false},
-    {"action_Current_SwitchOffOn", "Выключить на 1 сек.", "Выключить на 1 сек.", "", false},
-    {"action_Current_SwitchOff", "Выключить реле", "Выключить реле", "", false},
-    {"action_Current_SwitchState", "Запросить состояние реле", "Запросить состояние реле", "", false},
-    {"action_Current_GetSerialNum", "Запросить серийный номер", "Запросить серийный номер", "", false},
-    {"action_Current_DropSerialNum", "Очистить серийный номер", "Сбросить серийный номер", "", false},
-    {"action_Current_RegPPCModule", "Регистрация ППК или модуля", "Регистрация ППК или модуля", "", false},
-    {"action_Current_GPRSOn", "Включить GPRS", nullptr, "", false},
-    {"action_Current_GPRSOff", "Выключить GPRS", nullptr, "", false},
-    {"action_Current_GetLocation", "Запросить местоположение", "Запросить местоположение", "", false},
-    {"action_Current_ShowVideocam", "Показать камеру", nullptr, "", false},
-    {"action_Current_DevSetup", "Настроить прибор...", nullptr, "", false},
-    {"action_Current_ListChannels", "Список каналов связи", "Список каналов связи", "", false},
-    {"action_Current_Droptk", "Сбросить тревогу", nullptr, "F10", false},
-    {"action_Current_DroptkMpo", "Сбросить тревогу", "Сбросить тревогу", "", false},
-    {"action_Current_ReportOVD", "Доклад ОВД", nullptr, "", false},
-    {"action_Current_ReportPH", "Доклад ПЧ", nullptr, "", false},
-    {"action_Current_InspectResult", "Результат осмотра", nullptr, "", false},
-    {"action_Current_AlarmReason", "Причина срабатывания", nullptr, "", false},
-    {"action_Current_GuardDecision", "Решение об охране", nullptr, "", false},
-    {"action_Current_Autopsy", "Вскрытие", nullptr, "", false},
-    {"action_Current_ReportOVDMpo", "Доклад ОВД", nullptr, "", false},
-    {"action_Current_ReportPHMpo", "Доклад ПЧ", nullptr, "", false},
-    {"action_Current_InspectResultMpo", "Результат осмотра", nullptr, "", false},
-    {"action_Current_AlarmReasonMpo", "Причина срабатывания", nullptr, "", false},
-    {"action_Current_GuardDecisionMpo", "Решение об охране", nullptr, "", false},
-    {"action_Current_AutopsyMpo", "Вскрытие", nullptr, "", false},
-    {"action_Current_CallGZ", "Вызов ГЗ", nullptr, "", false},
-    {"action_Current_ArriveGZ", "Прибытие ГЗ", nullptr, "", false},
-    {"action_Current_CancelGZ", "Отбой вызова ГЗ", nullptr, "", false},
-    {"action_Current_CallGZMpo", "Вызов ГЗ", nullptr, "", false},
-    {"action_Current_ArriveGZMpo", "Прибытие ГЗ", nullptr, "", false},
-    {"action_Current_CancelGZMpo", "Отбой вызова ГЗ", nullptr, "", false},
-    {"action_Current_CallReag", "Передать на реагирование", nullptr, "", false},
-    {"action_Current_CancelReag", "Отменить реагирование", nullptr, "", false},
-    {"action_Current_CallReagMpo", "Передать на реагирование", nullptr, "", false},
-    {"action_Current_CancelReagMpo", "Отменить реагирование", nullptr, "", false},
-    {"action_Current_PatrolMark", "Отметка патруля", nullptr, "", false},
-    {"action_Current_Alarm2Long", "Перевести тревогу в долговременные", nullptr, "", false},
-    {"action_Current_Alarm2LongTemp", "Временно перевести тревогу в долговременные", nullptr, "", false},
-    {"action_Current_Trouble2Alarm", "Перевести сработку в тревоги", nullptr, "", false},
-    {"action_Current_AddHistoryComment", "Добавить комментарий в историю", "Добавить комментарий в историю", "", false},
-    {"action_Current_UpdCustComment", "Изменить примечание", "Изменить примечание карточки", "", false},
-    {"action_Current_ClrCustComment", "Очистить примечание", "Очистить примечание карточки", "", false},
-    {"action_Current_SetLongarmOn", "Установить признак долговременной охраны", "Установить признак долговременной охраны", "", false},
-    {"action_Current_SetLongarmOff", "Сбросить признак долговременной охраны", "Сбросить признак долговременной охраны", "", false},
-    {"action_Current_SetModeTestOn", "Включить режим \"ПРОВЕРКА\"", "Включить режим \"ПРОВЕРКА\"", "", false},
-    {"action_Current_SetModeTestOff", "Выключить режим \"ПРОВЕРКА\"", "Выключить режим \"ПРОВЕРКА\"", "", false},
-    {"action_Current_AddTechreq", "Добавить заявку технику", "Добавить заявку технику", "Ctrl+R", false},
-    {"action_Current_Techjoreqs", "Посмотреть заявки по карточке", "Посмотреть заявки по карточке", "", false},
-    {"action_Current_AddTechmark", "Добавить отметку техника", "Добавить отметку техника", "Ctrl+M", false},
-    {"action_Current_Techjomarks", "Посмотреть отметки техников по карточке", "Посмотреть отметки техников по карточке", "", false},
-    {"action_Current_AlarmreactAccept", "Принять", "Принять", "", false},
-    {"action_Current_AlarmreactCallGZ", "Вызов ГЗ", "Вызов ГЗ", "", false},
-    {"action_Current_AlarmreactArriveGZ", "Прибытие ГЗ", "Прибытие ГЗ", "", false},
-    {"action_Current_AlarmreactInspect", "Результат осмотра", "Результат осмотра", "", false},
-    {"action_Current_AlarmreactReason", "Причина срабатывания", "Причина срабатывания", "", false},
-    {"action_Current_AlarmreactTaskreq", "Запрос решения", "Запрос решения", "", false},
-    {"action_Current_AlarmreactComment", "Комментарий", "Комментарий", "", false},
-    {"action_Current_AlarmreactDecline", "Отклонить", "Отклонить", "", false},
-    {"action_Current_AlarmreactComplete", "Завершить", "Завершить", "", false},
-    {"action_Current_AlarmreactDelete", "Удалить", "Удалить", "", false},
-    {"action_Curskd_PassAll", "Разрешить проход в обе стороны", nullptr, "Alt+Up", false},
-    {"action_Curskd_PassHalt", "Закрыть турникет", nullptr, "Ctrl+Down", false},
-    {"action_Curskd_PassOne", "Разрешить однокр. проход в обе стороны", nullptr, "Ctrl+Up", false},
-    {"action_Curskd_PassLeft", "Разрешить однократный проход влево", nullptr, "Ctrl+Left", false},
-    {"action_Curskd_PassLeftMulti", "Разрешить многократный проход влево", nullptr, "Alt+Left", false},
-    {"action_Curskd_PassRight", "Разрешить однократный проход вправо", nullptr, "Ctrl+Right", false},
-    {"action_Curskd_PassRightMulti", "Разрешить многократный проход вправо", nullptr, "Alt+Right", false},
-    {"action_Curskd_OpenAll", "Открыть все", nullptr, "", false},
-    {"action_Curskd_CloseAll", "Закрыть все", nullptr, "", false},
-    {"action_Curskd_LockClose", "Закрыть замок двери", nullptr, "", false},
-    {"action_Curskd_LockOpen", "Открыть замок двери", nullptr, "", false},
-    {"action_Curskd_PassManual", "Пропустить вручную", nullptr, "", false},
-    {"action_Curskd_Block", "Заблокировать", nullptr, "", false},
-    {"action_Curskd_Restore", "Восстановить штатный режим", "Восстановить штатный режим", "", false},
-    {"action_Curskd_Unblock", "Разблокировать", nullptr, "", false},
-    {"action_History_DateSelect", "За дату...", "Показать историю по карточке за дату", "", false},
-    {"action_History_ForWeek", "С начала недели", "Показать историю по карточке с начала недели", "", false},
-    {"action_History_ForMonth", "С начала месяца", "Показать историю по карточке с начала месяца", "", false},
-    {"action_History_ForYear", "С начала года", "Показать историю по карточке с начала года", "", false},
-    {"action_History_Period", "Указать период...", "Показать историю по карточке за период", "", false},
-    {"action_History_InfoToClipboard", "Копировать информацию в буфер обмена", "Копировать информацию в буфер обмена", "", false},
-    {"action_History_AddInfoToClipboard", "Копировать дополнительную информацию в буфер обмена", "Копировать дополнительную информацию в буфер обмена", "", false},
-    {"action_History_Print", "Печать", "Печать", "", false},
-    {"action_Evtape_InfoToClipboard", "Копировать информацию в буфер обмена", "Копировать информацию в буфер обмена", "", false},
-    {"action_Evtape_AddInfoToClipboard", "Копировать дополнительную информацию в буфер обмена", "Копировать дополнительную информацию в буфер обмена", "", false},
-    {"action_Evtape_UpdatesEnabled", "Обновление ленты событий", "Обновление ленты событий", "", false},
-    {"action_Alarm_CallGZ", "Зафиксировать", "Зафиксировать", "", false},
-    {"action_Alarm_DropGZCust", "Отбой вызова ГЗ", "Отбой вызова ГЗ", "", false},
-    {"action_Alarm_AddItemDirectory", "Добавить элемент в справочник", "Добавить элемент в справочник", "", false},
-    {"action_Custinfo_ShowTechman", "Показывать техника", nullptr, "", false},
-    {"action_Custinfo_ShowOrgserv", "Показывать обслуживающую организацию", nullptr, "", false},
-    {"action_Custinfo_ShowSerialnum", "Показывать серийный номер", nullptr, "", false},
-    {"action_Custinfo_ShowLuid", "Показывать идентификатор", nullptr, "", false},
-    {"action_WndCustxka", "Х-ка", nullptr, "", false},
-    {"action_Current_Objprops", "Информация о приборе", "Информация о приборе", "", false},
-    {"action_Video_Show", "Видео с IP камеры", nullptr, "", false},
-    {"action_DutyTurn", "Смена дежурства", nullptr, "", false},
-    {"action_SaveProfile", "Сохранить профиль", nullptr, "", false},
-    {"action_StopSound", "Остановить звук", nullptr, "F9", true},
-    {"action_Exit", "Выход", nullptr, "", false},
-    {"action_Report_Raport", "Рапорт", nullptr, "", false},
-    {"action_Report_AlarmsCalledGZ", "Список тревог с вызовом ГЗ за период", nullptr, "", false},
-    {"action_Report_DisarmedTz", "Неохраняемые в режимное время", nullptr, "", false},
-    {"action_Report_ArmedNoTz", "Охраняемые вне режимного времени", nullptr, "", false},
-    {"action_Report_ListTS", "Список всех ТС", nullptr, "", false},
-    {"action_Report_ListArmedTS", "Список охраняемых ТС", nullptr, "", false},
-    {"action_Report_ListDisarmedTS", "Список неохраняемых ТС", nullptr, "", false},
-    {"action_Report_ListUntestedTS", "Список непроверенных ТС", nullptr, "", false},
-    {"action_Report_Longarm", "Долговременная охрана", nullptr, "", false},
-    {"action_Report_TestMode", "Объекты в режиме \"ПРОВЕРКА\"", nullptr, "", false},
-    {"action_WndCookedReports", "Подготовленные отчеты", nullptr, "", false},
-    {"action_WndSchemeViewer", "Показать планы", nullptr, "", false},
-    {"action_SearchCust", "Найти карточку", nullptr, "Ctrl+F", true},
-    {"action_FindCustByNum", "Найти карточку по номеру", "Найти карточку по номеру", "*", true},
-    {"action_FindCustByPhone", "Найти карточку по телефону", nullptr, "/", true},
-    {"action_FindCustInAlarms", "Найти карточку в тревогах", nullptr, "-", true},
-    {"action_WndTechjoEditor_Requests", "Журнал заявок", nullptr, "", false},
-    {"action_WndTechjoEditor_Marks", "Отметки техников", nullptr, "", false},
-    {"action_WndCommunits", "Пультовое оборудование", nullptr, "", false},
-    {"action_WndComplexWork", "Комплексная работа", nullptr, "", false},
-    {"action_Videocam", "Работа с видео", nullptr, "", false},
-    {"action_WndDictEditor_Inspect", "Результаты осмотра", nullptr, "", false},
-    {"action_WndDictEditor_Reason", "Причины срабатывания", nullptr, "", false},
-    {"action_WndDictEditor_Decision", "Решения об охране", nullptr, "", false},
-    {"action_WndDictEditor_Autopsy", "Типы вскрытия", nullptr, "", false},
-    {"action_WndDictEditor_Gz", "Группы задержания", nullptr, "", false},
-    {"action_WndDictEditor_GzStatus", "Статусы групп задержания", nullptr, "", false},
-    {"action_WndDictEditor_Reag", "Реагирование", nullptr, "", false},
-    {"action_Options", "Параметры", nullptr, "", false},
-    {"action_AlarmpotForms_ShowAll", "Показать все", nullptr, "", false},
-    {"action_AlarmpotForms_MoveCascade", "Расположить окна каскадом", "Расположить окна каскадом", "", false},
-    {"action_AlarmpotForms_CloseAll", "Закрыть все", nullptr, "", false},
-    {"action_OperlogForm_Show", "Показать \"Протокол оператора\"", "Показать плавающее окно \"Протокол оператора\"", "", false},
-    {"action_WndGzcontrol", "Показать \"Контроль групп задержания\"", nullptr, "", false},
-    {"action_WndAlarmreacts", "Показать \"Переданные на реагирование\"", "Показать окно \"Переданные на реагирование\"", "", false},
-    {"action_About", "О программе", nullptr, "", false},
-    {"action_WndClientconns", "Список приложений \"Ядра\"", nullptr, "", false},
-    {"action_Whatsnew", "Что нового?", nullptr, "", false},
+    {"action_Current_Testts", "Проверка ТС", nullptr, "F2", false, "A", nullptr},
+    {"action_Current_Arm", "Взять под охрану", nullptr, "F3", false, "A", nullptr},
+    {"action_Current_Disarm", "Снять с охраны", nullptr, "F4", false, "A", nullptr},
+    {"action_Current_State", "Опросить", nullptr, "F5", false, "A", nullptr},
+    {"action_Current_Armts", "Восстановить ТК/ПС", nullptr, "F6", false, "A", nullptr},
+    {"action_Current_Armbye", "Взять после ухода", nullptr, "F7", false, "A", nullptr},
+    {"action_Current_Testarm", "Проверка-берется", nullptr, "F8", false, "A", nullptr},
+    {"action_Current_ArmControl", "Взять с контролем", "Взять под охрану с контролем", "Shift+F3", false, "", nullptr},
+    {"action_Current_ArmAll", "Взять все зоны", "Взять под охрану все зоны", "", false, "", nullptr},
+    {"action_Current_ArmAlarmed", "Взять тревожные", "Взять под охрану все зоны в тревоге", "", false, "", nullptr},
+    {"action_Current_DisarmAll", "Снять все зоны", "Снять с охраны все зоны", "", false, "", nullptr},
+    {"action_Current_DisarmAlarmed", "Снять тревожные", "Снять с охраны все зоны в тревоге", "", false, "", nullptr},
+    {"action_Current_SwitchOn", "Включить реле", "Включить реле", "", false, "", nullptr},
+    {"action_Current_SwitchOnOff", "Включить на 1 сек.", "Включить на 1 сек.", "", false, "", nullptr},
+    {"action_Current_SwitchOffOn", "Выключить на 1 сек.", "Выключить на 1 сек.", "", false, "", nullptr},
+    {"action_Current_SwitchOff", "Выключить реле", "Выключить реле", "", false, "", nullptr},
+    {"action_Current_SwitchState", "Запросить состояние реле", "Запросить состояние реле", "", false, "", nullptr},
+    {"action_Current_GetSerialNum", "Запросить серийный номер", "Запросить серийный номер", "", false, "", nullptr},
+    {"action_Current_DropSerialNum", "Очистить серийный номер", "Сбросить серийный номер", "", false, "", nullptr},
+    {"action_Current_RegPPCModule", "Регистрация ППК или модуля", "Регистрация ППК или модуля", "", false, "", nullptr},
+    {"action_Current_GPRSOn", "Включить GPRS", nullptr, "", false, "A", nullptr},
+    {"action_Current_GPRSOff", "Выключить GPRS", nullptr, "", false, "A", nullptr},
+    {"action_Current_GetLocation", "Запросить местоположение", "Запросить местоположение", "", false, "", nullptr},
+    {"action_Current_ShowVideocam", "Показать камеру", nullptr, "", false, "A", nullptr},
+    {"action_Current_DevSetup", "Настроить прибор...", nullptr, "", false, "A", nullptr},
+    {"action_Current_ListChannels", "Список каналов связи", "Список каналов связи", "", false, "", nullptr},
+    {"action_Current_Droptk", "Сбросить тревогу", nullptr, "F10", false, "A", nullptr},
+    {"action_Current_DroptkMpo", "Сбросить тревогу", "Сбросить тревогу", "", false, "N", nullptr},
+    {"action_Current_ReportOVD", "Доклад ОВД", nullptr, "", false, "A", nullptr},
+    {"action_Current_ReportPH", "Доклад ПЧ", nullptr, "", false, "A", nullptr},
+    {"action_Current_InspectResult", "Результат осмотра", nullptr, "", false, "A", nullptr},
+    {"action_Current_AlarmReason", "Причина срабатывания", nullptr, "", false, "A", nullptr},
+    {"action_Current_GuardDecision", "Решение об охране", nullptr, "", false, "A", nullptr},
+    {"action_Current_Autopsy", "Вскрытие", nullptr, "", false, "A", nullptr},
+    {"action_Current_ReportOVDMpo", "Доклад ОВД", nullptr, "", false, "A", nullptr},
+    {"action_Current_ReportPHMpo", "Доклад ПЧ", nullptr, "", false, "A", nullptr},
+    {"action_Current_InspectResultMpo", "Результат осмотра", nullptr, "", false, "A", nullptr},
+    {"action_Current_AlarmReasonMpo", "Причина срабатывания", nullptr, "", false, "A", nullptr},
+    {"action_Current_GuardDecisionMpo", "Решение об охране", nullptr, "", false, "A", nullptr},
+    {"action_Current_AutopsyMpo", "Вскрытие", nullptr, "", false, "A", nullptr},
+    {"action_Current_CallGZ", "Вызов ГЗ", nullptr, "", false, "A", nullptr},
+    {"action_Current_ArriveGZ", "Прибытие ГЗ", nullptr, "", false, "A", nullptr},
+    {"action_Current_CancelGZ", "Отбой вызова ГЗ", nullptr, "", false, "A", nullptr},
+    {"action_Current_CallGZMpo", "Вызов ГЗ", nullptr, "", false, "A", nullptr},
+    {"action_Current_ArriveGZMpo", "Прибытие ГЗ", nullptr, "", false, "A", nullptr},
+    {"action_Current_CancelGZMpo", "Отбой вызова ГЗ", nullptr, "", false, "A", nullptr},
+    {"action_Current_CallReag", "Передать на реагирование", nullptr, "", false, "A", nullptr},
+    {"action_Current_CancelReag", "Отменить реагирование", nullptr, "", false, "A", nullptr},
+    {"action_Current_CallReagMpo", "Передать на реагирование", nullptr, "", false, "A", nullptr},
+    {"action_Current_CancelReagMpo", "Отменить реагирование", nullptr, "", false, "A", nullptr},
+    {"action_Current_PatrolMark", "Отметка патруля", nullptr, "", false, "A", nullptr},
+    {"action_Current_Alarm2Long", "Перевести тревогу в долговременные", nullptr, "", false, "A", nullptr},
+    {"action_Current_Alarm2LongTemp", "Временно перевести тревогу в долговременные", nullptr, "", false, "A", nullptr},
+    {"action_Current_Trouble2Alarm", "Перевести сработку в тревоги", nullptr, "", false, "A", nullptr},
+    {"action_Current_AddHistoryComment", "Добавить комментарий в историю", "Добавить комментарий в историю", "", false, "A", ":/images/commentadd_16_1.png"},
+    {"action_Current_UpdCustComment", "Изменить примечание", "Изменить примечание карточки", "", false, "", nullptr},
+    {"action_Current_ClrCustComment", "Очистить примечание", "Очистить примечание карточки", "", false, "", nullptr},
+    {"action_Current_SetLongarmOn", "Установить признак долговременной охраны", "Установить признак долговременной охраны", "", false, "", ":/images/tvrcust/longarm_16.png"},
+    {"action_Current_SetLongarmOff", "Сбросить признак долговременной охраны", "Сбросить признак долговременной охраны", "", false, "", nullptr},
+    {"action_Current_SetModeTestOn", "Включить режим \"ПРОВЕРКА\"", "Включить режим \"ПРОВЕРКА\"", "", false, "", ":/images/tvrobj/mode/test_16.png"},
+    {"action_Current_SetModeTestOff", "Выключить режим \"ПРОВЕРКА\"", "Выключить режим \"ПРОВЕРКА\"", "", false, "", nullptr},
+    {"action_Current_AddTechreq", "Добавить заявку технику", "Добавить заявку технику", "Ctrl+R", false, "A", nullptr},
+    {"action_Current_Techjoreqs", "Посмотреть заявки по карточке", "Посмотреть заявки по карточке", "", false, "A", nullptr},
+    {"action_Current_AddTechmark", "Добавить отметку техника", "Добавить отметку техника", "Ctrl+M", false, "A", nullptr},
+    {"action_Current_Techjomarks", "Посмотреть отметки техников по карточке", "Посмотреть отметки техников по карточке", "", false, "A", nullptr},
+    {"action_Current_AlarmreactAccept", "Принять", "Принять", "", false, "R", nullptr},
+    {"action_Current_AlarmreactCallGZ", "Вызов ГЗ", "Вызов ГЗ", "", false, "R", nullptr},
+    {"action_Current_AlarmreactArriveGZ", "Прибытие ГЗ", "Прибытие ГЗ", "", false, "R", nullptr},
+    {"action_Current_AlarmreactInspect", "Результат осмотра", "Результат осмотра", "", false, "R", nullptr},
+    {"action_Current_AlarmreactReason", "Причина срабатывания", "Причина срабатывания", "", false, "R", nullptr},
+    {"action_Current_AlarmreactTaskreq", "Запрос решения", "Запрос решения", "", false, "R", nullptr},
+    {"action_Current_AlarmreactComment", "Комментарий", "Комментарий", "", false, "R", nullptr},
+    {"action_Current_AlarmreactDecline", "Отклонить", "Отклонить", "", false, "R", nullptr},
+    {"action_Current_AlarmreactComplete", "Завершить", "Завершить", "", false, "R", nullptr},
+    {"action_Current_AlarmreactDelete", "Удалить", "Удалить", "", false, "R", nullptr},
+    {"action_Curskd_PassAll", "Разрешить проход в обе стороны", nullptr, "Alt+Up", false, "", ":/images/passall_16_1.png"},
+    {"action_Curskd_PassHalt", "Закрыть турникет", nullptr, "Ctrl+Down", false, "", ":/images/passhalt_16_1.png"},
+    {"action_Curskd_PassOne", "Разрешить однокр. проход в обе стороны", nullptr, "Ctrl+Up", false, "", ":/images/passone_16_1.png"},
+    {"action_Curskd_PassLeft", "Разрешить однократный проход влево", nullptr, "Ctrl+Left", false, "", ":/images/passleft_16_1.png"},
+    {"action_Curskd_PassLeftMulti", "Разрешить многократный проход влево", nullptr, "Alt+Left", false, "", ":/images/passleftmulti_16_1.png"},
+    {"action_Curskd_PassRight", "Разрешить однократный проход вправо", nullptr, "Ctrl+Right", false, "", ":/images/passright_16_1.png"},
+    {"action_Curskd_PassRightMulti", "Разрешить многократный проход вправо", nullptr, "Alt+Right", false, "", ":/images/passrightmulti_16_1.png"},
+    {"action_Curskd_OpenAll", "Открыть все", nullptr, "", false, "", ":/images/openlock_16_1.png"},
+    {"action_Curskd_CloseAll", "Закрыть все", nullptr, "", false, "", ":/images/closelock_16_1.png"},
+    {"action_Curskd_LockClose", "Закрыть замок двери", nullptr, "", false, "", nullptr},
+    {"action_Curskd_LockOpen", "Открыть замок двери", nullptr, "", false, "", nullptr},
+    {"action_Curskd_PassManual", "Пропустить вручную", nullptr, "", false, "", ":/images/passmanual_16_1.png"},
+    {"action_Curskd_Block", "Заблокировать", nullptr, "", false, "", ":/images/skdlock_16_1.png"},
+    {"action_Curskd_Restore", "Восстановить штатный режим", "Восстановить штатный режим", "", false, "", ":/images/skdrestore_16_1.png"},
+    {"action_Curskd_Unblock", "Разблокировать", nullptr, "", false, "", ":/images/skdunlock_16_1.png"},
+    {"action_History_DateSelect", "За дату...", "Показать историю по карточке за дату", "", false, "A", nullptr},
+    {"action_History_ForWeek", "С начала недели", "Показать историю по карточке с начала недели", "", false, "", nullptr},
+    {"action_History_ForMonth", "С начала месяца", "Показать историю по карточке с начала месяца", "", false, "", nullptr},
+    {"action_History_ForYear", "С начала года", "Показать историю по карточке с начала года", "", false, "", nullptr},
+    {"action_History_Period", "Указать период...", "Показать историю по карточке за период", "", false, "", nullptr},
+    {"action_History_InfoToClipboard", "Копировать информацию в буфер обмена", "Копировать информацию в буфер обмена", "", false, "A", nullptr},
+    {"action_History_AddInfoToClipboard", "Копировать дополнительную информацию в буфер обмена", "Копировать дополнительную информацию в буфер обмена", "", false, "A", nullptr},
+    {"action_History_Print", "Печать", "Печать", "", false, "A", nullptr},
+    {"action_Evtape_InfoToClipboard", "Копировать информацию в буфер обмена", "Копировать информацию в буфер обмена", "", false, "A", nullptr},
+    {"action_Evtape_AddInfoToClipboard", "Копировать дополнительную информацию в буфер обмена", "Копировать дополнительную информацию в буфер обмена", "", false, "A", nullptr},
+    {"action_Evtape_UpdatesEnabled", "Обновление ленты событий", "Обновление ленты событий", "", false, "E", nullptr},
+    {"action_Alarm_CallGZ", "Зафиксировать", "Зафиксировать", "", false, "A", nullptr},
+    {"action_Alarm_DropGZCust", "Отбой вызова ГЗ", "Отбой вызова ГЗ", "", false, "A", nullptr},
+    {"action_Alarm_AddItemDirectory", "Добавить элемент в справочник", "Добавить элемент в справочник", "", false, "A", nullptr},
+    {"action_Custinfo_ShowTechman", "Показывать техника", nullptr, "", false, "", nullptr},
+    {"action_Custinfo_ShowOrgserv", "Показывать обслуживающую организацию", nullptr, "", false, "", nullptr},
+    {"action_Custinfo_ShowSerialnum", "Показывать серийный номер", nullptr, "", false, "", nullptr},
+    {"action_Custinfo_ShowLuid", "Показывать идентификатор", nullptr, "", false, "", nullptr},
+    {"action_WndCustxka", "Х-ка", nullptr, "", false, "A", nullptr},
+    {"action_Current_Objprops", "Информация о приборе", "Информация о приборе", "", false, "A", nullptr},
+    {"action_Video_Show", "Видео с IP камеры", nullptr, "", false, "", nullptr},
+    {"action_DutyTurn", "Смена дежурства", nullptr, "", false, "A", nullptr},
+    {"action_SaveProfile", "Сохранить профиль", nullptr, "", false, "", nullptr},
+    {"action_StopSound", "Остановить звук", nullptr, "F9", true, "A", nullptr},
+    {"action_Exit", "Выход", nullptr, "", false, "A", nullptr},
+    {"action_Report_Raport", "Рапорт", nullptr, "", false, "", nullptr},
+    {"action_Report_AlarmsCalledGZ", "Список тревог с вызовом ГЗ за период", nullptr, "", false, "", nullptr},
+    {"action_Report_DisarmedTz", "Неохраняемые в режимное время", nullptr, "", false, "", nullptr},
+    {"action_Report_ArmedNoTz", "Охраняемые вне режимного времени", nullptr, "", false, "", nullptr},
+    {"action_Report_ListTS", "Список всех ТС", nullptr, "", false, "", nullptr},
+    {"action_Report_ListArmedTS", "Список охраняемых ТС", nullptr, "", false, "", nullptr},
+    {"action_Report_ListDisarmedTS", "Список неохраняемых ТС", nullptr, "", false, "", nullptr},
+    {"action_Report_ListUntestedTS", "Список непроверенных ТС", nullptr, "", false, "", nullptr},
+    {"action_Report_Longarm", "Долговременная охрана", nullptr, "", false, "", nullptr},
+    {"action_Report_TestMode", "Объекты в режиме \"ПРОВЕРКА\"", nullptr, "", false, "", nullptr},
+    {"action_WndCookedReports", "Подготовленные отчеты", nullptr, "", false, "", nullptr},
+    {"action_WndSchemeViewer", "Показать планы", nullptr, "", false, "", nullptr},
+    {"action_SearchCust", "Найти карточку", nullptr, "Ctrl+F", true, "A", nullptr},
+    {"action_FindCustByNum", "Найти карточку по номеру", "Найти карточку по номеру", "*", true, "A", nullptr},
+    {"action_FindCustByPhone", "Найти карточку по телефону", nullptr, "/", true, "A", nullptr},
+    {"action_FindCustInAlarms", "Найти карточку в тревогах", nullptr, "-", true, "A", nullptr},
+    {"action_WndTechjoEditor_Requests", "Журнал заявок", nullptr, "", false, "A", nullptr},
+    {"action_WndTechjoEditor_Marks", "Отметки техников", nullptr, "", false, "A", nullptr},
+    {"action_WndCommunits", "Пультовое оборудование", nullptr, "", false, "A", nullptr},
+    {"action_WndComplexWork", "Комплексная работа", nullptr, "", false, "", nullptr},
+    {"action_Videocam", "Работа с видео", nullptr, "", false, "", nullptr},
+    {"action_WndDictEditor_Inspect", "Результаты осмотра", nullptr, "", false, "A", nullptr},
+    {"action_WndDictEditor_Reason", "Причины срабатывания", nullptr, "", false, "A", nullptr},
+    {"action_WndDictEditor_Decision", "Решения об охране", nullptr, "", false, "A", nullptr},
+    {"action_WndDictEditor_Autopsy", "Типы вскрытия", nullptr, "", false, "A", nullptr},
+    {"action_WndDictEditor_Gz", "Группы задержания", nullptr, "", false, "A", nullptr},
+    {"action_WndDictEditor_GzStatus", "Статусы групп задержания", nullptr, "", false, "", nullptr},
+    {"action_WndDictEditor_Reag", "Реагирование", nullptr, "", false, "A", nullptr},
+    {"action_Options", "Параметры", nullptr, "", false, "A", nullptr},
+    {"action_AlarmpotForms_ShowAll", "Показать все", nullptr, "", false, "A", nullptr},
+    {"action_AlarmpotForms_MoveCascade", "Расположить окна каскадом", "Расположить окна каскадом", "", false, "A", nullptr},
+    {"action_AlarmpotForms_CloseAll", "Закрыть все", nullptr, "", false, "A", nullptr},
+    {"action_OperlogForm_Show", "Показать \"Протокол оператора\"", "Показать плавающее окно \"Протокол оператора\"", "", false, "", nullptr},
+    {"action_WndGzcontrol", "Показать \"Контроль групп задержания\"", nullptr, "", false, "", nullptr},
+    {"action_WndAlarmreacts", "Показать \"Переданные на реагирование\"", "Показать окно \"Переданные на реагирование\"", "", false, "", nullptr},
+    {"action_About", "О программе", nullptr, "", false, "A", nullptr},
+    {"action_WndClientconns", "Список приложений \"Ядра\"", nullptr, "", false, "", nullptr},
+    {"action_Whatsnew", "Что нового?", nullptr, "", false, "", nullptr},
 };
 
 // The menu bar: each menu's title and entries ("-" a separator, a menu by its object name).
@@ -419,6 +434,7 @@ private slots:
     void actions_data();
     void actions();
     void menus();
+    void contextMenus();
     void commandCodes();
     void stagedActionsAndPages();
     void titleAndStatusBar();
@@ -430,6 +446,9 @@ private slots:
     void titleCount();
     void tabShortcuts_data();
     void tabShortcuts();
+    void operativeAlarmsTab();
+    void formKeepsWindowName();
+    void pictureZoomButtons();
     void windowShortcutWaitsForEnabledAction();
     void passShortcut();
     void noAmbiguousShortcut();
@@ -728,10 +747,13 @@ void TestMainWindow::actions_data()
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("application");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("icon");
     for (const ActionRow& row : formActionTable) {
         QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromUtf8(row.text)
                                 << (row.toolTip ? QString::fromUtf8(row.toolTip) : QString()) << QString::fromLatin1(row.shortcut)
-                                << row.application;
+                                << row.application << QString::fromLatin1(row.settings)
+                                << (row.icon ? QString::fromLatin1(row.icon) : QString());
     }
 }
 
@@ -749,6 +771,28 @@ void TestMainWindow::actions()
     QCOMPARE(action->toolTip(), toolTip.isNull() ? QAction(text).toolTip() : toolTip);
     QCOMPARE(action->shortcut(), QKeySequence(shortcut));
     QCOMPARE(action->shortcutContext(), application ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+
+    QFETCH(QString, settings);
+    QFETCH(QString, icon);
+    QCOMPARE(action->autoRepeat(), settings.isEmpty());
+    if (settings == QLatin1String("A") || settings == QLatin1String("R")) {
+        QCOMPARE(action->isIconVisibleInMenu(), settings == QLatin1String("A"));
+        QCOMPARE(action->isShortcutVisibleInContextMenu(), settings == QLatin1String("A"));
+    }
+    if (settings == QLatin1String("E"))
+        QVERIFY(action->isShortcutVisibleInContextMenu());
+    if (icon.isEmpty()) {
+        QVERIFY(action->icon().isNull());
+    } else {
+        QVERIFY2(!QPixmap(icon).isNull(), qPrintable(icon));
+        QCOMPARE(action->icon().pixmap(16, 16).toImage(), QPixmap(icon).scaled(16, 16).toImage());
+    }
+    const QAction::MenuRole role = name == QLatin1String("action_Exit")    ? QAction::QuitRole
+                                 : name == QLatin1String("action_About") ? QAction::AboutRole
+                                                                          : QAction::TextHeuristicRole;
+    QCOMPARE(action->menuRole(), role);
+    QCOMPARE(action->font().bold(), name == QLatin1String("action_Current_SetLongarmOn"));
+    QCOMPARE(action->isCheckable(), name == QLatin1String("action_Evtape_UpdatesEnabled"));
 }
 
 void TestMainWindow::menus()
@@ -786,6 +830,48 @@ void TestMainWindow::menus()
     // The prepared reports stay a disabled last entry.
     QCOMPARE(window->ui->menuMain_Reports->actions().last(), window->ui->action_WndCookedReports);
     QVERIFY(!window->ui->action_WndCookedReports->isEnabled());
+}
+
+void TestMainWindow::contextMenus()
+{
+    const auto entries = [](const QMenu& menu) {
+        QStringList names;
+        for (QAction* entry : menu.actions())
+            names.append(entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+        return names.join(QLatin1Char(' '));
+    };
+    QCOMPARE(entries(window->menuObjcmds),
+             QStringLiteral("action_Current_Arm action_Current_ArmAll action_Current_ArmAlarmed action_Current_Disarm "
+                            "action_Current_DisarmAll action_Current_DisarmAlarmed action_Current_ShowVideocam - "
+                            "action_Current_SwitchOn action_Current_SwitchOnOff action_Current_SwitchOffOn "
+                            "action_Current_SwitchOff action_Current_SwitchState - action_Current_ListChannels "
+                            "action_Current_RegPPCModule - action_Current_GPRSOn action_Current_GPRSOff - "
+                            "action_Current_DevSetup action_Current_Objprops action_Current_GetLocation - "
+                            "action_Current_AddTechreq action_Current_Techjoreqs - action_Current_AddTechmark "
+                            "action_Current_Techjomarks"));
+    // The card panel's menu ends with the font item.
+    QCOMPARE(entries(window->menuCustinfo).section(QLatin1Char(' '), 0, -2),
+             QStringLiteral("action_Current_SetLongarmOn action_Current_SetLongarmOff - action_Current_UpdCustComment "
+                            "action_Current_ClrCustComment - action_Current_AddTechreq action_Current_Techjoreqs - "
+                            "action_Current_AddTechmark action_Current_Techjomarks -"));
+    QCOMPARE(window->menuCustinfo.actions().last()->text(), QStringLiteral("Настроить шрифт..."));
+    QCOMPARE(entries(window->menuCustcmdsYet),
+             QStringLiteral("action_Current_SetModeTestOn action_Current_SetModeTestOff - action_Current_SetLongarmOn "
+                            "action_Current_SetLongarmOff - action_WndTechjoEditor_Requests action_Current_AddTechreq "
+                            "action_Current_Techjoreqs - action_WndTechjoEditor_Marks action_Current_AddTechmark "
+                            "action_Current_Techjomarks"));
+    QCOMPARE(entries(window->menuSkdobjs),
+             QStringLiteral("action_Curskd_PassRightMulti action_Curskd_PassRight action_Curskd_PassHalt "
+                            "action_Curskd_PassLeftMulti action_Curskd_PassLeft - action_Curskd_PassAll "
+                            "action_Curskd_PassOne - action_Curskd_LockOpen action_Curskd_LockClose - "
+                            "action_Curskd_Unblock action_Curskd_Block action_Curskd_Restore"));
+    // The access-point buttons show their actions.
+    QCOMPARE(window->ui->button_SkdPassAll->defaultAction(), window->ui->action_Curskd_PassAll);
+    QCOMPARE(window->ui->button_SkdPassLeftMulti->defaultAction(), window->ui->action_Curskd_PassLeftMulti);
+    QCOMPARE(window->ui->button_SkdLockOpen->action(), window->ui->action_Curskd_LockOpen);
+    QCOMPARE(window->ui->button_SkdRestore->action(), window->ui->action_Curskd_Restore);
+    QCOMPARE(window->ui->button_SkdRestore->text(), QStringLiteral("Восстановить штатный режим"));
+    QVERIFY(!window->ui->button_SkdOpenAll->action());
 }
 
 void TestMainWindow::commandCodes()
@@ -1010,6 +1096,66 @@ void TestMainWindow::tabShortcuts()
     disconnect(noticed);
     QCOMPARE(tabs->currentWidget()->objectName(), page);
     QCOMPARE(pagesAtNotice, notifies ? QStringList{QStringLiteral("tabOperlog")} : QStringList());
+}
+
+void TestMainWindow::operativeAlarmsTab()
+{
+    QTabBar* pots = window->ui->tabBar_Alarmpots;
+    pots->addTab(QStringLiteral("Сработки"));
+    pots->addTab(QStringLiteral("Оперативные"));
+    pots->setCurrentIndex(0);
+    window->alarmpotTabs.insert(Director::newAlarmpotOper, 1);
+    window->ui->tabWidget->setCurrentIndex(0);
+    QTest::keyClick(window.get(), Qt::Key_5, Qt::KeypadModifier);
+    QCOMPARE(window->ui->tabWidget->currentWidget(), window->ui->tabAlarms);
+    QCOMPARE(pots->currentIndex(), 1);
+    window->alarmpotTabs.clear();
+    while (pots->count() > 0)
+        pots->removeTab(0);
+}
+
+// The form names a window only when it has no name yet.
+void TestMainWindow::formKeepsWindowName()
+{
+    QMainWindow other;
+    other.setObjectName(QStringLiteral("other"));
+    Ui_MainWindow form;
+    form.setupUi(&other);
+    QCOMPARE(other.objectName(), QStringLiteral("other"));
+    QCOMPARE(other.windowTitle(), QStringLiteral("Пост оператора"));
+}
+
+// The zoom buttons of the two picture areas: in and out by a step, and the
+// real-size button back to the picture fitted to the area.
+void TestMainWindow::pictureZoomButtons()
+{
+    const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(QStringLiteral("plan.png"));
+    QImage plan(2400, 1800, QImage::Format_RGB32);
+    plan.fill(Qt::darkCyan);
+    QVERIFY(plan.save(file));
+    window->ui->tabWidget->setCurrentWidget(window->ui->tabScheme);
+    window->ui->tabScheme->setEnabled(true);
+    const QList<std::tuple<QImageArea*, QToolButton*, QToolButton*, QToolButton*>> columns{
+        {window->ui->imageArea_SchemePlace, window->ui->button_SchemePlaceZoomIn, window->ui->button_SchemePlaceZoomOut,
+         window->ui->button_SchemePlaceZoomReal},
+        {window->ui->imageArea_SchemePlan, window->ui->button_SchemePlanZoomIn, window->ui->button_SchemePlanZoomOut,
+         window->ui->button_SchemePlanZoomReal}};
+    for (const auto& [area, zoomIn, zoomOut, zoomReal] : columns) {
+        QVERIFY(area->setImage(file, true));
+        const double fitted = area->factor();
+        QVERIFY(fitted < 1.0);
+        zoomIn->click();
+        zoomIn->click();
+        QVERIFY(area->factor() > fitted);
+        const double twoIn = area->factor();
+        zoomOut->click();
+        QVERIFY(area->factor() < twoIn);
+        zoomReal->click();
+        QCOMPARE(area->factor(), fitted);
+        area->clear();
+    }
+    window->ui->tabScheme->setEnabled(false);
+    window->ui->tabWidget->setCurrentIndex(0);
 }
 
 void TestMainWindow::windowShortcutWaitsForEnabledAction()

@@ -63,6 +63,9 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint32>(rec, 147, obj.serialnum);
     putTextAt(rec, 437, 471, obj.gpsinfo);
     putTextAt(rec, 909, 1339, obj.gpscall);
+    putTextAt(rec, 289, 20, obj.phone1);
+    putTextAt(rec, 2290, 70, obj.hwver2);
+    putAt<qint32>(rec, 177, obj.directionPort);
     return rec;
 }
 

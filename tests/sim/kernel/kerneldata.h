@@ -31,6 +31,9 @@ public:
         int serialnum = 0;
         QString gpscall;
         QString gpsinfo;
+        QString phone1;
+        QString hwver2;         // a direction's address on a commutator
+        int directionPort = 0;  // a direction's port on a commutator
     };
     struct Customer
     {
