@@ -73,12 +73,17 @@ public slots:
     void clrReplstatus();
     // Shows the loading cover, then loads url on the next turn of the event loop.
     void loadQML(QQuickWidget* widget, QString url);
+    // After start-up has shown the window: the saved size and position of
+    // the operator's account (the minimum size where the window system puts
+    // it on a first start), the card-range columns, the scheme splitter.
+    void preShow();
 
 private:
     // The construction steps, in the order the constructor runs them.
     void createMembers();
     void setupForm();
     void setupTitle();
+    void setupReportsMenu();
     void tagCommandActions();
     void installTabShortcuts();
     void installWindowShortcuts();
