@@ -7,6 +7,7 @@
 #include "tests/shell/sessionsecrets.h"
 
 #include "core/util/shorttext.h"
+#include "tests/testroot.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -42,7 +43,7 @@ class TestSessionFiles : public QObject
 {
     Q_OBJECT
 
-    QString root = qEnvironmentVariable("OPDESK_ROOT");
+    QString root = testroot::path();
     // Folders an installation provides before the program's first start.
     QStringList installed;
     QByteArray output;
