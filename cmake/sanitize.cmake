@@ -42,9 +42,10 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     # - fast_unwind_on_malloc=1: Mesa's llvmpipe registers the unwind tables of
     #   the code it generates under libgcc's unwinder lock, and the slow
     #   unwinder, taking the same lock from inside malloc, deadlocked them;
-    # - strict_string_checks=0: libX11 hands its keyboard-mapping strings to
-    #   strndup without a terminating zero, which strndup allows (it stops at
-    #   the count) but the strict check does not.
+    # - strict_string_checks=0: libxkbcommon-x11, reading the keymap as Qt's
+    #   xcb plugin connects, hands the server's names to strndup without a
+    #   terminating zero, which strndup allows (it stops at the count) but the
+    #   strict check reports as an overflow.
     set(OPDESK_TEST_SANITIZER_ENV_XCB
         "ASAN_OPTIONS=${_asan}:fast_unwind_on_malloc=1:strict_string_checks=0" ${_others})
 endif()
