@@ -128,7 +128,9 @@ void Director::reinit()
                 port = 0;
             auto* tvrkernel = new Tvrkernel(this, id, entry->name, entry->host, port);
             connectHistory(tvrkernel);
+            connectRouting(tvrkernel);
             connectOperlog(tvrkernel);
+            connectDeviceResults(tvrkernel);
             tvrkernels.insert(tvrkernel->idtvrkernel, tvrkernel);
             qInfo().noquote() << "[D$reinit] tvrkernel#" + QString::number(id) << entry->name << entry->host
                               << port;
@@ -158,6 +160,8 @@ void Director::reinit()
                 = entry->useProxy ? proxyTypeOf(proxy.type) : QNetworkProxy::NoProxy;
             const NetworkAddr proxyAddr = entry->useProxy ? proxy.proxy : NetworkAddr();
             auto* tvrgrdweb = new Tvrgrdweb(this, id, entry->name, entry->server, proxyType, proxyAddr);
+            connectGrdwebDecisions(tvrgrdweb);
+            connectRouting(tvrgrdweb);
             tvrgrdwebs.insert(tvrgrdweb->id, tvrgrdweb);
             qInfo().noquote() << "[D$reinit]" << tvrgrdweb << entry->server.toServerPort() << "proxy" << int(proxyType);
             tvrgrdweb->start();
@@ -165,6 +169,7 @@ void Director::reinit()
     }
     qDeleteAll(webEntries);
 
+    updateAlarmpots();
     emit refresh();
 }
 
@@ -273,11 +278,4 @@ QSet<QString> Director::getTvrkernelDictLabels(int iddict) const
     for (const Tvrkernel* tvrkernel : all)
         tvrkernel->objcache.readLabels(iddict, labels);
     return labels;
-}
-
-void Director::confirmTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid)
-{
-    QReadLocker locker(&tvrgrdwebsLock);
-    if (Tvrgrdweb* tvrgrdweb = tvrgrdwebs.value(idtvrgrdweb))
-        tvrgrdweb->sendSetAlarmreactViewDecision(trid.idKernel, trid.idExec, trid.idAlarm);
 }

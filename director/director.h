@@ -26,6 +26,9 @@
 #include <QStringList>
 #include <QTimer>
 
+class QAction;
+class QWidget;
+
 #include <atomic>
 
 #include <functional>
@@ -365,6 +368,78 @@ public:
     // Online: it will send none of them.
     void forgetHistoryRequests(const Tvrkernel* tvrkernel);
 
+    // Device commands and file transfers passed on to the connection's
+    // senders; false when the id is unknown or nothing was sent. The device
+    // set-up requests need one of the operator's set-up rights on that
+    // connection, the serial number and state ones the right of the command
+    // that offers them; without it nothing is sent and the operator is told.
+    bool doCustcmd(int idtvrkernel, int idcust, int cmdcode);
+    bool doObjcmd(int idtvrkernel, int idobj, int cmd, ObjcmdParams params);
+    bool requireDevinfo(int idtvrkernel, int idobj);
+    bool doObjcmd011(int idtvrkernel, int idobj, QString cmd, QString addinfo, bool mode);
+    bool doObjcmd011(int idtvrkernel, int idobj, Objcmd::Cmdnum cmdnum, QString addinfo);
+    bool doObjfwSet(int idtvrkernel, int idobj, QString& name, QByteArray& data);
+    bool doObjfwPut011(int idtvrkernel, int idobj, QString& version, QByteArray& data);
+    bool doObjfwSet011Start(int idtvrkernel, int idobj, QString& version);
+    bool doObjfwSet011Stop(int idtvrkernel, int idobj);
+    bool doObjfileGet(int idtvrkernel, int idobj, QString& name);
+    bool doObjcfgSet(int idtvrkernel, int idobj, QString& name, QByteArray& data);
+    bool setSerialNumber(int idtvrkernel, int idcust, int serial);
+    bool setObjState(int idtvrkernel, int idobj, int state, int extstate, int hwstate, bool news);
+    bool setGzStatus(int idtvrkernel, int idgz, int iddn, QString& text);
+
+    // Rights of the operator on one connection.
+    bool allowCurrent_SetModeTestOn_Always() const;
+    void allowTechjoEditor(int idtvrkernel, bool& reqs, bool& marks) const;
+    QSet<int> allowDictEditor(int idtvrkernel, std::initializer_list<int> const& dicts) const;
+    bool allowDictEditor(int idtvrkernel, int dict) const;
+
+    // Response groups of a connection, read without the map lock.
+    QMap<int, QString> getGzstatusMap(int idtvrkernel) const;
+    QList<int> getActiveCrews(int idtvrkernel) const;
+    QString getAssignedForAlarmAction(int idtvrkernel, int idexec) const;
+    int getAssignedCountForAlarmAction(int idtvrkernel, int idexec) const;
+
+    // Choices of the device set-up window: "address:port" of the direction
+    // endpoints (always led by "0.0.0.0:0"), and the terminals' telephone
+    // numbers, each once.
+    QStringList getObjsetSplist(int idtvrkernel) const;
+    QStringList getObjsetTermphones(int idtvrkernel) const;
+
+    // The commutator commands of one device as menu actions; the caller owns
+    // them.
+    QList<QAction*> getCmtcmds(QWidget* parent, int idtvrkernel, int idobj);
+
+    // Access-control commands: one device, the current selection, and
+    // whether some connection lets the operator open or close every passage
+    // point.
+    bool doSkdcmdTvrkernel(Director::Skdcmd skdcmd, int idtvrkernel, int idobj, int idcust);
+    void doSkdcmd(Director::Skdcmd skdcmd);
+    void allowSkd(bool& openAll, bool& closeAll) const;
+
+    // A decision on a web-service alarm.
+    void doActcmdTvrgrdweb(int idtvrgrdweb, int idkernel, int idexec, int idalarm, Director::Actcmd actcmd,
+                           QString text, int value, unsigned int idalarmArg);
+
+    // The operator's message when a right is missing: the title is the one
+    // the rights catalogue gives the command.
+    static QString refusalText(const QString& title);
+
+    // The alarm categories of every Kernel connection, with the reaction
+    // category before category 2 (or last) while web-service connections
+    // exist, announced with setAlarmpots.
+    void updateAlarmpots();
+
+    // Card information asked for by the panels: the plan and place images of
+    // the selected card, the web-service selection's state, its dictionary and
+    // card, and its allowed decisions.
+    bool reqCustPlanImage();
+    bool reqCustPlaceImage();
+    void getCugrdweb(bool& ready, bool& valid) const;
+    bool getCugrdwebDict(int iddict, QStringList& list) const;
+    bool getActiveCust(QString& num, QString& name) const;
+    void updCugrdweb();
+
 public slots:
     // Stops and discards every connection and builds them again from the
     // configuration: Kernel connections 1, 2, ... of the active entries,
@@ -409,6 +484,112 @@ public slots:
     // Tells the web-service connection that the operator has seen the alarm;
     // nothing when there is no such connection.
     void confirmTvrgrdwebAlarm(int idtvrgrdweb, velmor::tvra::reactarm::ReactarmAlarmTrid trid);
+
+    // A web-service action as a local event in the history and on the tape.
+    void reactarmAction(velmor::tvra::reactarm::ReactarmAlarmAction action, QString owner, QString krnname,
+                        QString devname, int custnum, int zonenum, bool evtape, bool history);
+    // Slots of the connections' signals; each finds its connection through
+    // sender().
+    void onTvrgrdwebAlarmActions(int idkernel, int idexec, uint idalarm,
+                                 velmor::tvra::reactarm::ReactarmAlarmActions actions, bool append);
+    void onTvrkernelCmdResult(int idcust, bool succ, int state, int extstate, QString param0, QString param1,
+                              int param2);
+    void onTvrkernelCmdResultDevice(int idobj, int idcust, QString param1, bool flag);
+    void onTvrkernelCmdResultState(int idobj, int idcust, int idrootcust, int custnum, int zonenum, int oldstate,
+                                   int oldextstate, int curstate, int curextstate, int curhwstate);
+    void onTvrkernelCmdResultHwstlist(int idobj, int idcust, SharedHwstatusrecs recs);
+    void onTvrkernelCmdProgress(int idobj, int total, QString msg, QString label);
+    void onTvrkernelCmtcmd(int idobj);
+
+    // The event tape: every event leaves through evtapeEvent.
+    void tapeEvent(SharedEventrec event, bool initial = false);
+    void tapeLocalEvent(QString text, QString owner, QString info = QString(), QString user = QString());
+
+    // Slots taking the connections' signals; each finds its connection
+    // through sender() and drops a signal whose sender is no longer the
+    // map's connection under its id.
+    void onTvrkernelStateChanged(Tvrkernel::State oldval, Tvrkernel::State newval);
+    void onTvrgrdwebStateChanged(Tvrgrdweb::State oldval, Tvrgrdweb::State newval);
+    void onTvrkernelMessage(QString op, QString text, bool success);
+    void onTvrkernelMessageFail(QString text);
+    void onTvrkernelErrMsg(QString message);
+    void onTvrkernelBanMsg(QString message);
+    void onTvrkernelReplstatus(ReplStatus status, QDateTime statusDt);
+    void onTvrkernelProfile(QString xml);
+    void onTvrkernelProfileIntfChanged();
+    void onTvrkernelProfileDiapsChanged();
+    void onTvrkernelActChanged();
+    void onTvrkernelStopSound();
+
+    void onTvrkernelAlarmAdded(SharedAlarmrec alarm);
+    void onTvrkernelAlarmRemoved(uint idalarm);
+    void onTvrkernelAlarmChanged(QSet<uint> idsalarm);
+    void onTvrkernelAlarmpotsChanged();
+    void onTvrkernelCustdiapsChanged();
+    void onTvrkernelCommunitsChanged();
+    void onTvrkernelCommunitsUpdated(QSet<int> idsobj);
+    void onTvrkernelSkdreadersChanged();
+    void onTvrkernelSkdreadersUpdated(QSet<int> idsobj);
+    void onTvrkernelObjChanged(QSet<int> idsobj);
+    void onTvrkernelObjChangedState(QSet<int> idsobj);
+    void onTvrkernelObjChangedInfstate(QSet<QPairInt> ids);
+    void onTvrkernelObjRemoved(QSet<int> idsobj);
+    void onTvrkernelCustChanged(QSet<int> idscust);
+    void onTvrkernelPersonChanged(int idxo);
+    void onTvrgrdwebAlarmsAdded(velmor::tvra::reactarm::SharedReactarmAlarms alarms);
+    void onTvrgrdwebAlarmsRemoved(QSet<velmor::tvra::reactarm::ReactarmAlarmTrid> trids);
+    void onTvrgrdwebAlarmsChanged(QSet<velmor::tvra::reactarm::ReactarmAlarmTrid> trids);
+    void onTvrgrdwebCustChanged(QSet<velmor::tvra::reactarm::ReactarmCustTwid> twids);
+    void onTvrgrdwebObjChanged(QSet<velmor::tvra::reactarm::ReactarmDeviceTwid> twids);
+
+    void onTvrkernelCustinfo(int idcust, int state, QString num, QString name, QString address, QString tactic,
+                             QStringList phones, QString phone1, int phone1type, QString front, QString floor,
+                             QString rooms, QString wtotal, QString wfront, QString wside, QString wback,
+                             QString contract, QStringList contractinfo, QString specnaz, QString comment,
+                             QString penal, QString type, QString clas, QString pswrd, QString objopen, int timeout,
+                             int timeenter, QString objtype, QString serial, QString ident, QString xoname,
+                             QString techman, QString servorg, int smsinformstate, QString cardstate,
+                             QString cardstatedt, QString cardstateext, int cardstatus, QString cardstatusdt,
+                             int cardstatusext, QString operaction, QString operactiondt, QString operactionext,
+                             SharedXoinfos xoinfos, bool islongarm, SharedTzrec tzregime, SharedTzrec tztrouble,
+                             SharedTzrec tzdisarm);
+    void onTvrkernelCustxka(int idcust, QString front, QString frontcode, QString floor, QString rooms,
+                            QString wtotal, QString wfront, QString wback, QString wside, QString balkon,
+                            QString building, QString objopen, QString descr, QString addinfo, QString lockinfo,
+                            SharedXoinfos xoinfolist, QString route);
+    void onTvrkernelCustoths(int idcust, QString oth1nam, QString oth2nam, QString oth3nam, QString oth4nam,
+                             QString oth5nam, QString oth1val, QString oth2val, QString oth3val, QString oth4val,
+                             QString oth5val);
+    void onTvrkernelCarinfo(int idobj, SharedXoinfos xoinfolist, QString car_model, QString car_mark,
+                            QString car_vin, QString car_color, QString car_statenum, QString car_enginenum,
+                            QString car_bodynum, QString car_chassisnum, QString car_regcert, QString car_outyear,
+                            QString car_addinfo, QString car_dep, QString smp_id, QString smp_fio, QString smp_phone,
+                            QString smp_hospname, QString smp_hospaddr, QString smp_car, QString smp_callid,
+                            QString smp_calladdr, QString smp_status, QString smp_statusDt);
+    void onTvrkernelDevinfo(int idobj, QString mac, QString imei, QString iccidSim1, QString iccidSim2,
+                            QString opsosSim1, QString opsosSim2, QString address, QDateTime dtLatLon, double lat,
+                            double lon, QString hwinfo);
+    void onTvrkernelXophoto(int uid, int idphoto, SharedTmpfile file);
+    void onTvrkernelPlanImage(int uid, SharedTmpfile file, QString text);
+    void onTvrkernelPlaceImage(int uid, SharedTmpfile file, QString text);
+    void onTvrgrdwebCustinfo(int idkernel, int idcust, int state, int extstate, QDateTime statedt, QString num,
+                             QString name, QString address, QStringList phones, QString phone1, QString clas,
+                             QString tactic, QString specnaz, QString comment, QString penal, QString pswrd,
+                             QString type, QString objtype, int serial, QString ident, QString xoname,
+                             QString servorg, QString techman, QString objopen, QString lockinfo, QString addinfo,
+                             QString balkon, QString building, int timeenter, bool islongarm, QString front,
+                             QString frontcode, QString floor, QString rooms, QString wtotal, QString wfront,
+                             QString wside, QString wback, QString contract, QString contractinfo, QString letitle,
+                             int lecode, int leclass, QDateTime ledt, QString leinfo, QString latitle, int lacode,
+                             QDateTime ladt, QString lainfo, QString route, SharedXoinfos xoinfolist);
+    void onTvrgrdwebTzinfo(uint cmdid, QDateTime dt, SharedTzrec tzregime, SharedTzrec tztrouble,
+                           SharedTzrec tzdisarm);
+    void onTvrgrdwebPlanImage(uint cmdid, SharedTmpfile file, QString text);
+    void onTvrgrdwebPlaceImage(uint cmdid, SharedTmpfile file, QString text);
+
+    // Takes over the event; passes it to the tape and offers it to the open
+    // history.
+    void onTvrkernelEvtapeEvent(velmor::tvra::Eventrec* event, bool initial, bool isshortcode);
 
 signals:
     void alert(int uid, Director::Altact altact, bool cancel = false);
@@ -643,6 +824,53 @@ private:
     }
 
     void connectOperlog(Tvrkernel* tvrkernel);
+    // The rows of the device results and the web-service decisions that
+    // reinit makes for each connection.
+    void connectDeviceResults(Tvrkernel* tvrkernel);
+    void connectGrdwebDecisions(Tvrgrdweb* tvrgrdweb);
+    // The id of the Kernel or web-service connection that sent the signal
+    // being handled, while it is still the map's connection; -1 otherwise.
+    int senderTvrkernelId() const;
+    int senderTvrgrdwebId() const;
+    // A device command's set-up right on the connection, held under its
+    // read lock.
+    static bool allowDevSetup(const Tvrkernel* tvrkernel);
+    // Tells the operator that the right of the titled command is missing.
+    void refuse(const QString& title);
+    // Runs a device sender under the map's read lock when the operator holds
+    // the right `allowed` checks; refuses with `title` otherwise.
+    bool sendChecked(int idtvrkernel, const char* tag, const std::function<bool(const Tvrkernel*)>& allowed,
+                     const QString& title, const std::function<bool(Tvrkernel*)>& send);
+    // The web selection's decisions after its alarm's actions changed.
+    void refreshGrdwebDecisions();
+    // Puts a local event on the event tape.
+    void tapeLocal(const SharedEventrec& event);
+
+    // The wiring of the states, messages, alarm and change routing, card
+    // information and event tape of one connection.
+    void connectRouting(Tvrkernel* tvrkernel);
+    void connectRouting(Tvrgrdweb* tvrgrdweb);
+    // Routes a signal of a connection to one of the Director's slots.
+    template <typename Connection, typename Signal, typename Slot>
+    void routeSlot(Connection* connection, Signal signal, Slot slot, Qt::ConnectionType type = Qt::QueuedConnection)
+    {
+        route(connection, idOf(connection), signal, this,
+              [this, slot](auto... args) { (this->*slot)(args...); }, type);
+    }
+    static int idOf(const Tvrkernel* tvrkernel) { return tvrkernel->idtvrkernel; }
+    static int idOf(const Tvrgrdweb* tvrgrdweb) { return tvrgrdweb->id; }
+    // The connection that sent the signal being handled, when it is still
+    // the map's connection under its id; null otherwise.
+    Tvrkernel* senderTvrkernel() const;
+    Tvrgrdweb* senderTvrgrdweb() const;
+    // Whether the web-service selection selects that alarm of the connection.
+    bool cugrdwebSelects(int idtvrgrdweb, const velmor::tvra::reactarm::ReactarmAlarmTrid& trid) const;
+    bool reqCustImage(bool plan);
+    // Sets the allowed commands of the Kernel selection for its object.
+    void putActcmds(const Tvrkernel* tvrkernel, const velmor::tvra::Objrec* object, bool islongarm);
+    // Whether the history open for the selection takes a tape event.
+    bool historyTakesTapeEvent(const Tvrkernel* tvrkernel, const velmor::tvra::Eventrec& event,
+                               bool isshortcode) const;
 
     // The connection of a Kernel id under the held read lock, null if none.
     const Tvrkernel* tvrkernelAt(int idtvrkernel) const { return tvrkernels.value(idtvrkernel); }
@@ -680,6 +908,8 @@ private:
     // Answers carry no request number: every one comes with this uid.
     int historyUid = 0;
     QSet<QDate> historyDays;
+    // Numbers the local events made of web-service actions.
+    std::atomic<int> localEvents{0};
     // The connection that took the outstanding request, while it is
     // outstanding; and per connection the requests it took that a new
     // history superseded, whose answers are still to come and be dropped.
@@ -691,3 +921,7 @@ private:
     mutable QReadWriteLock tvrgrdwebsLock{QReadWriteLock::Recursive};
     QMap<int, Tvrgrdweb*> tvrgrdwebs;
 };
+
+// The uid of the replaceable message window of one connection for a key
+// ("link" names its state message).
+uint linkmsguid(int id, const QString& key);

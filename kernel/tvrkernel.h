@@ -239,6 +239,12 @@ public:
     // one holding "/", "\\" or ".." and send nothing.
     static bool isBaseFileName(const QString& filename);
 
+    // The title the rights catalogue gives an action, and the title of the
+    // catalogue group that holds it; the name itself, or an empty text for
+    // the group, when the catalogue does not list it.
+    static QString actionTitle(const QString& name);
+    static QString actionGroupTitle(const QString& name);
+
     bool sendReportRequest(Tvrkernel::ReportRequestCode code, Tvrkernel::ReportRequestType type, QDateTime from,
                            QDateTime to, int arg5, int arg6, qint64 arg7, int arg8, int arg9);
     bool sendComplexReportRequest(QString& stamp, int code, int selectMode, QList<int>& idsrootobj,

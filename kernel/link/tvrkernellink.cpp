@@ -170,6 +170,28 @@ QString translated(const char* source)
 
 } // namespace
 
+QString Tvrkernel::actionTitle(const QString& name)
+{
+    for (const CatalogueGroup& group : catalogueGroups()) {
+        for (const CatalogueAction& action : group.actions) {
+            if (name == QLatin1String(action.name))
+                return translated(action.title);
+        }
+    }
+    return name;
+}
+
+QString Tvrkernel::actionGroupTitle(const QString& name)
+{
+    for (const CatalogueGroup& group : catalogueGroups()) {
+        for (const CatalogueAction& action : group.actions) {
+            if (name == QLatin1String(action.name))
+                return translated(group.title);
+        }
+    }
+    return QString();
+}
+
 // ---------------------------------------------------------------- assemblers
 
 QDebug Tvrkernel::Link::AssBufferWrapper::log()

@@ -263,8 +263,10 @@ private slots:
         QCOMPARE(director->findChildren<Tvrkernel*>().size(), 2);
     }
 
-    // The wiring of one Kernel connection and one web connection: the four
-    // history answers and the four queued feeds of the command log.
+    // The wiring of one Kernel connection and one web connection: the
+    // history answers, the four queued feeds of the command log, the command
+    // results, the web service's action lists, and the states, alarms,
+    // changes, card answers and tape.
     void connectionListing()
     {
         CommandLog log;
@@ -274,16 +276,49 @@ private slots:
         Tvrkernel bareKernel(nullptr, 1, QStringLiteral("bare"), QStringLiteral("127.0.0.1"), 1);
         Tvrgrdweb bareWeb(nullptr, 1001, QStringLiteral("bare"), NetworkAddr(), QNetworkProxy::NoProxy, NetworkAddr());
 
-        const QMap<QByteArray, int> kernelRows{{"historyBegin(int)", 1},
-                                               {"historyEvent(int,velmor::tvra::Eventrec*)", 1},
-                                               {"historyEnd(int,bool)", 1},
-                                               {"historyError(int,QString)", 1},
-                                               {"cmdPosted(int,QString)", 1},
-                                               {"cmdSent(int,int)", 1},
-                                               {"cmdResult(int,bool,int,int,QString,QString,int)", 1},
-                                               {"cmdResultState(int,int,int,int,int,int,int,int,int,int)", 1}};
+        QMap<QByteArray, int> kernelRows{{"historyBegin(int)", 1},
+                                         {"historyEvent(int,velmor::tvra::Eventrec*)", 1},
+                                         {"historyEnd(int,bool)", 1},
+                                         {"historyError(int,QString)", 1},
+                                         {"cmdPosted(int,QString)", 1},
+                                         {"cmdSent(int,int)", 1},
+                                         {"cmdResult(int,bool,int,int,QString,QString,int)", 2},
+                                         {"cmdResultState(int,int,int,int,int,int,int,int,int,int)", 2},
+                                         {"cmdResultDevice(int,int,QString,bool)", 1},
+                                         {"cmdResultHwstlist(int,int,SharedHwstatusrecs)", 1},
+                                         {"cmdProgress(int,int,QString,QString)", 1},
+                                         {"cmtcmd(int)", 1},
+                                         {"message(QString,QString,bool)", 1}};
+        // The states, alarms, changes, card answers and the tape: one row
+        // each, by signal name.
+        const QSet<QByteArray> routed{
+            "stateChanged",      "actChanged",         "messageFail",       "stopSound",
+            "profile",           "profileIntfChanged", "profileDiapsChanged", "replstatus",
+            "errMsg",            "banMsg",             "custdiapsChanged",  "alarmpotsChanged",
+            "communitsChanged",  "communitsUpdated",   "skdreadersChanged", "skdreadersUpdated",
+            "alarmAdded",        "alarmRemoved",       "alarmChanged",      "custChanged",
+            "custChangedState",  "objChanged",         "objRemoved",        "objChangedState",
+            "objChangedInfstate", "personChanged",     "custinfo",          "custxka",
+            "custoths",          "devinfo",            "planImage",         "placeImage",
+            "carinfo",           "xophoto",            "evtapeEvent"};
+        const auto rowsOf = [](const QMetaObject& meta, const QSet<QByteArray>& names, QMap<QByteArray, int>& rows) {
+            for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+                const QMetaMethod method = meta.method(i);
+                if (method.methodType() == QMetaMethod::Signal && names.contains(method.name()))
+                    rows.insert(method.methodSignature(), 1);
+            }
+        };
+        rowsOf(Tvrkernel::staticMetaObject, routed, kernelRows);
+        QCOMPARE(kernelRows.size(), 13 + 35);
         QCOMPARE(ReceiverCount::added(tvrkernel(1), &bareKernel), kernelRows);
-        QCOMPARE(ReceiverCount::added(tvrgrdwebs().value(1001), &bareWeb), (QMap<QByteArray, int>()));
+        QMap<QByteArray, int> webRows{
+            {"alarmActions(int,int,uint,velmor::tvra::reactarm::ReactarmAlarmActions,bool)", 1}};
+        rowsOf(Tvrgrdweb::staticMetaObject,
+               {"stateChanged", "newAlarms", "remAlarms", "updAlarms", "updCusts", "updDevices", "custinfo",
+                "planImage", "placeImage", "tzinfo"},
+               webRows);
+        QCOMPARE(webRows.size(), 11);
+        QCOMPARE(ReceiverCount::added(tvrgrdwebs().value(1001), &bareWeb), webRows);
 
         // Queued: nothing arrives before the event loop runs.
         emit tvrkernel(1)->cmdSent(21, 200);

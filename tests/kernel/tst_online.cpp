@@ -118,11 +118,6 @@ KernelData::ObjState objState(int idobj, int state)
     return update;
 }
 
-KernelFrame socketFrame(int idobj, int code)
-{
-    return KernelFrame(1343).putInt(idobj).putInt(-1).putLong(0).putInt(code);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<QSet<int>>)
@@ -193,7 +188,7 @@ class TestOnline : public QObject
     bool sync()
     {
         const int before = recorder->objChanged.size();
-        sim->send(socketFrame(1, 2));
+        sim->send(KernelData::socketFrame(1, 2));
         return QTest::qWaitFor([this, before] { return recorder->objChanged.size() > before; }, waitMs);
     }
 
@@ -301,11 +296,11 @@ private slots:
 
         // Socket up: the time is set and the object reported; code 4 does nothing.
         const int reported = recorder->objChanged.size();
-        sim->send(socketFrame(3, 1));
+        sim->send(KernelData::socketFrame(3, 1));
         QTRY_COMPARE_WITH_TIMEOUT(recorder->objChanged.size(), reported + 1, waitMs);
         QCOMPARE(recorder->objChanged.last(), QSet<int>{3});
         QVERIFY(kernel->objcache.get(3)->dtsocket > 0);
-        sim->send(socketFrame(3, 4));
+        sim->send(KernelData::socketFrame(3, 4));
         QVERIFY(sync());
         QCOMPARE(recorder->objChanged.size(), reported + 2);
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -120,11 +121,16 @@ struct GrdwebSim::Impl
     QJsonObject alarmState;
     int failEvery = 0;
     int polls = 0;
+    bool recordDecisions = false;
     QList<Request> requests;
 
     void handle(const httplib::Request& req, httplib::Response& res);
     Reply answer(const Request& request, std::unique_lock<std::mutex>& lock);
     Reply answerEvt(const Request& request, std::unique_lock<std::mutex>& lock);
+    // The held alarm's own object, and its place; null when not held.
+    QJsonObject heldAlarm(const Request& request) const;
+    Reply recordDecision(const Request& request);
+    Reply heldActions(const Request& request) const;
     static void write(const Reply& reply, httplib::Response& res);
 };
 
@@ -196,9 +202,14 @@ GrdwebSim::Reply GrdwebSim::Impl::answer(const Request& request, std::unique_loc
         return answerEvt(request, lock);
 
     if (request.path.endsWith(pathCmd)) {
-        const auto found = commandReplies.find(request.queryValue("cmd"));
+        const QString cmd = request.queryValue("cmd");
+        const auto found = commandReplies.find(cmd);
         if (found != commandReplies.end())
             return found->second;
+        if (recordDecisions && cmd == QLatin1String("setAlarmreact"))
+            return recordDecision(request);
+        if (recordDecisions && cmd == QLatin1String("getAlarmreact"))
+            return heldActions(request);
         return jsonReply({});
     }
 
@@ -207,6 +218,57 @@ GrdwebSim::Reply GrdwebSim::Impl::answer(const Request& request, std::unique_loc
     missing.contentType = "text/plain";
     missing.body = "not found";
     return missing;
+}
+
+QJsonObject GrdwebSim::Impl::heldAlarm(const Request& request) const
+{
+    return alarmState.value(request.queryValue("idKernel"))
+        .toObject()
+        .value(request.queryValue("idOrgReact"))
+        .toObject()
+        .value(request.queryValue("idAlarm"))
+        .toObject();
+}
+
+GrdwebSim::Reply GrdwebSim::Impl::recordDecision(const Request& request)
+{
+    QJsonObject alarm = heldAlarm(request);
+    if (alarm.isEmpty())
+        return jsonReply({});
+    QJsonArray added;
+    const double now = double(QDateTime::currentMSecsSinceEpoch());
+    for (const QString& code : request.queryValue("actionCode").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        added.append(QJsonObject{{"dt", now}, {"code", code.toInt()}, {"user", login},
+                                 {"comment", request.queryValue("comment")}});
+    QJsonArray actions = alarm.value(QStringLiteral("actions")).toArray();
+    for (const QJsonValue& action : qAsConst(added))
+        actions.append(action);
+    alarm.insert(QStringLiteral("actions"), actions);
+
+    const QString k = request.queryValue("idKernel");
+    const QString e = request.queryValue("idOrgReact");
+    const QString a = request.queryValue("idAlarm");
+    QJsonObject held = alarmState.value(k).toObject();
+    QJsonObject alarms = held.value(e).toObject();
+    alarms.insert(a, alarm);
+    held.insert(e, alarms);
+    alarmState.insert(k, held);
+    batches.push_back(QJsonObject{
+        {"updAlarmreact", QJsonObject{{k, QJsonObject{{e, QJsonObject{{a, QJsonObject{{"actions", added}}}}}}}}}});
+    changed.notify_all();
+    return jsonReply({});
+}
+
+GrdwebSim::Reply GrdwebSim::Impl::heldActions(const Request& request) const
+{
+    const QJsonObject alarm = heldAlarm(request);
+    if (alarm.isEmpty())
+        return jsonReply({});
+    return jsonReply(QJsonObject{
+        {request.queryValue("idKernel"),
+         QJsonObject{{request.queryValue("idOrgReact"),
+                      QJsonObject{{request.queryValue("idAlarm"),
+                                   QJsonObject{{"actions", alarm.value(QStringLiteral("actions"))}}}}}}}});
 }
 
 GrdwebSim::Reply GrdwebSim::Impl::answerEvt(const Request& request, std::unique_lock<std::mutex>& lock)
@@ -423,6 +485,12 @@ void GrdwebSim::setCommandReply(const QString& cmd, const Reply& reply)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->commandReplies[cmd] = reply;
+}
+
+void GrdwebSim::setRecordDecisions(bool record)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->recordDecisions = record;
 }
 
 QList<GrdwebSim::Request> GrdwebSim::requests() const

@@ -101,6 +101,11 @@ public:
 
     // "/client/cmd": the answer to a command by its "cmd" value; "{}" by default.
     void setCommandReply(const QString& cmd, const Reply& reply);
+    // While on (off by default), a "setAlarmreact" without a reply of its own
+    // adds its codes, as actions of the logged-in account with the comment,
+    // to the alarm held and reports them in an "updAlarmreact" batch; a
+    // "getAlarmreact" without a reply of its own answers the held actions.
+    void setRecordDecisions(bool record);
 
     QList<Request> requests() const;
     QList<Request> requests(const QString& path) const;

@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
     const int port = args.size() > 1 ? args.at(1).toInt() : 0;
 
     GrdwebSim sim;
+    sim.setRecordDecisions(true);
     if (args.size() > 3)
         sim.setAccount(args.at(2), args.at(3));
     if (!sim.start(QStringLiteral("127.0.0.1"), port)) {

@@ -131,6 +131,18 @@ void KernelAnswers::answerGenpwd(const QByteArray& body)
     sendPasswordAnswer(KernelFrame(82).putUint(quint32(uid)).putText(generatedPassword));
 }
 
+void KernelAnswers::addFullCard(int idcust, const kernelcards::FullCard& card)
+{
+    Card basic;
+    basic.number = card.number;
+    basic.name = card.name;
+    basic.address = card.address;
+    basic.codeWord = card.codeWord;
+    basic.entrance = card.entrance;
+    cards.insert(idcust, basic);
+    fullCards.insert(idcust, kernelcards::custInfoXml(idcust, card));
+}
+
 void KernelAnswers::answerCard(quint16 code, const QByteArray& body)
 {
     KernelBodyReader reader(body);
@@ -139,7 +151,9 @@ void KernelAnswers::answerCard(quint16 code, const QByteArray& body)
         return;
     const Card& card = cards[idcust];
     QString xml;
-    if (code == 359) {
+    if (code == 359 && fullCards.contains(idcust)) {
+        xml = fullCards.value(idcust);
+    } else if (code == 359) {
         xml = QStringLiteral("<CustInfo>") + element(QStringLiteral("CustId"), idcust)
             + element(QStringLiteral("CustState"), card.state) + element(QStringLiteral("Карточка"), card.number)
             + element(QStringLiteral("Наименование"), card.name) + element(QStringLiteral("Адрес"), card.address)

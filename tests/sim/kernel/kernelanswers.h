@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernelcards.h"
 #include "kernelframe.h"
 
 #include <QDateTime>
@@ -83,6 +84,9 @@ public:
     explicit KernelAnswers(KernelSim* sim, QObject* parent = nullptr);
 
     void addCard(int idcust, const Card& card) { cards.insert(idcust, card); }
+    // A card answered with the full card (phones, key holders, schedules,
+    // flags); its other fields and premises come from the card's basic form.
+    void addFullCard(int idcust, const kernelcards::FullCard& card);
     void addCar(int idobj, const Car& car) { cars.insert(idobj, car); }
     // Commands (by code) that the Kernel answers as failed.
     void refuseCommand(int cmdcode) { refused.insert(cmdcode, true); }
@@ -157,6 +161,7 @@ private:
 
     KernelSim* sim;
     QMap<int, Card> cards;
+    QMap<int, QString> fullCards;
     QMap<int, Car> cars;
     QMap<int, bool> refused;
     QList<Event> events;

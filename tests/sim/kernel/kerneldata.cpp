@@ -53,7 +53,7 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint32>(rec, 4, obj.parent);
     putAt<qint32>(rec, 8, obj.type);
     putAt<qint16>(rec, 12, qint16(obj.subtype));
-    putAt<qint16>(rec, 18, obj.active ? 1 : 0);
+    putAt<qint16>(rec, 18, qint16((obj.active ? 1 : 0) | (obj.testMode ? 0x20 : 0)));
     putTextAt(rec, 20, 70, obj.label);
     putAt<qint32>(rec, 91, obj.state);
     putAt<qint32>(rec, 95, obj.extstate);
@@ -63,7 +63,19 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint32>(rec, 147, obj.serialnum);
     putTextAt(rec, 437, 471, obj.gpsinfo);
     putTextAt(rec, 909, 1339, obj.gpscall);
+    putTextAt(rec, 289, 20, obj.phone1);
+    putTextAt(rec, 2290, 70, obj.hwver2);
+    putAt<qint32>(rec, 177, obj.directionPort);
+    putAt<qint32>(rec, 139, obj.luid);
+    putAt<qint16>(rec, 175, qint16(obj.chankind));
+    putAt<quint8>(rec, 243, quint8(obj.regflag));
+    putDoubleAt(rec, 2411, obj.dtsocket);
     return rec;
+}
+
+KernelFrame KernelData::socketFrame(int idobj, int code)
+{
+    return KernelFrame(1343).putInt(idobj).putInt(-1).putLong(0).putInt(code);
 }
 
 QByteArray KernelData::custrec(const Customer& cust)

@@ -31,6 +31,14 @@ public:
         int serialnum = 0;
         QString gpscall;
         QString gpsinfo;
+        QString phone1;
+        QString hwver2;         // a direction's address on a commutator
+        int directionPort = 0;  // a direction's port on a commutator
+        bool testMode = false;
+        int luid = 0;
+        int chankind = 0;           // the channel kind of a line or unit
+        int regflag = 0;
+        double dtsocket = 0;        // TDateTime since the GPRS session is up; 0 when down
     };
     struct Customer
     {
@@ -158,6 +166,8 @@ public:
 
     // An XML event (code 36): one compressed text.
     static KernelFrame xmlFrame(const QString& xml);
+    // A device's GPRS socket opened or closed (1343).
+    static KernelFrame socketFrame(int idobj, int code);
     // A guarded state update (1354); sizeDelta and crcDelta spoil the guard.
     static KernelFrame stateFrame(const QList<ObjState>& objs, const QList<CustState>& custs, int sizeDelta = 0,
                                   quint32 crcDelta = 0);

@@ -10,6 +10,7 @@
 
 #include "kernelalarmfeed.h"
 #include "kernelanswers.h"
+#include "kernelcommands.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
 #include "kernelscript.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     if (files.isEmpty()) {
         login = new KernelLogin(&sim, &sim);
         new KernelAnswers(&sim, &sim);
+        new KernelCommands(&sim, &sim);
         int userid = 0;
         for (const QString& account : parser.values(accountOption)) {
             const int colon = account.indexOf(QLatin1Char(':'));

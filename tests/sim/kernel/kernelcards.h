@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The full card answer (359, the code-36 event "CustInfo") as a Kernel sends
+// it: phones, key holders, schedules, the card's state with its long-term
+// arming flag, the contract and the device's texts.
+namespace kernelcards {
+
+struct FullCard
+{
+    QString number = QStringLiteral("0042");
+    QString name = QStringLiteral("Магазин");
+    QString address = QStringLiteral("ул. Ленина, 1");
+    QString codeWord = QStringLiteral("роза");
+    QString contract = QStringLiteral("Д-17");
+    QString entrance = QStringLiteral("2");
+    QString ident;                          // empty: the Kernel leaves the identifier out
+    QString serial = QStringLiteral("S-1");
+    bool longarm = false;
+    // The regime schedule's kind word ("free", "true", "false" or empty)
+    // and name; it has two intervals, the first one for its own day.
+    QString regimeKind = QStringLiteral("free");
+    QString regimeName = QStringLiteral("Режим");
+};
+
+// The XML body of the card's answer.
+QString custInfoXml(int idcust, const FullCard& card);
+
+} // namespace kernelcards
