@@ -185,9 +185,9 @@ void MainWindow::updScreen()
 
     pults.setActivePult(ready ? idtvrkernel : -1, false);
 
-    // The web-service selection comes with the web-service card panel; until
-    // then the history belongs to the Kernel selection.
-    const bool webReady = false;
+    bool webReady = false;
+    bool webSelected = false;
+    director->getCugrdweb(webReady, webSelected);
     ui->frame_HistoryCtrl->setVisible(!webReady);
     ui->action_Current_AddHistoryComment->setVisible(!webReady);
     enableServed(ui->action_History_Print, !webReady);
