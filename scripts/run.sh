@@ -10,10 +10,6 @@ bash scripts/build.sh
 BUILD=$(realpath "${OPDESK_BUILD:-build}")
 export LD_LIBRARY_PATH="$BUILD/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export OPDESK_ROOT=${OPDESK_ROOT:-$BUILD/demo-root}
-# Without a display the program draws off screen.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-fi
 # The folders an installation provides; the program creates only what lies below them.
 CONF_DIR="$OPDESK_ROOT/etc/velmor/taviroa-arm"
 mkdir -p "$CONF_DIR" "$OPDESK_ROOT/var/log/velmor/taviroa-arm" \
@@ -61,14 +57,25 @@ if [ -x "$BUILD/bin/kernelsim" ]; then
     "$BUILD/bin/kernelsim" --port "$KERNEL_PORT" \
         --account "$DEMO_ACCOUNT" --base 200,100,5 --alarms 3 >"$SIM_LOG" 2>&1 &
     SIM_PID=$!
-    # One Kernel connection as the workstation makes it, logged in with the
-    # demo account (the password through the environment, not the command
-    # line); Ctrl-C ends it sooner. The run goes on to opdesk either way.
-    echo "== kernelwatch for 20 s"
-    OPDESK_DEMO_PASSWORD="${DEMO_ACCOUNT#*:}" "$BUILD/bin/kernelwatch" --port "$KERNEL_PORT" \
-        --user "${DEMO_ACCOUNT%%:*}" --seconds 20 || echo "== kernelwatch: the connection did not get online"
-    echo
+    # The workstation connects on its own; this only checks that the
+    # simulator has started taking connections.
+    for _ in $(seq 50); do
+        if (exec 3<>"/dev/tcp/127.0.0.1/$KERNEL_PORT") 2>/dev/null; then
+            break
+        fi
+        if ! kill -0 "$SIM_PID" 2>/dev/null; then
+            echo "== kernelsim ended; see $SIM_LOG" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
 fi
 
-echo "== opdesk (files under $OPDESK_ROOT)"
-"$BUILD/bin/opdesk" "$@"
+DEMO_USER=${OPDESK_DEMO_ACCOUNT:-operator:operator}
+echo "== opdesk (files under $OPDESK_ROOT; the demo account's user: ${DEMO_USER%%:*})"
+# On the screen of the session; without one, on a virtual X server.
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    "$BUILD/bin/opdesk" "$@"
+else
+    xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -nolisten tcp" "$BUILD/bin/opdesk" "$@"
+fi

@@ -17,7 +17,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libkf5itemmodels-dev \
     zlib1g-dev \
     libcpp-httplib-dev libbenchmark-dev \
-    xvfb xauth \
+    xvfb xauth libxcb1-dev \
     valgrind \
     clang libclang-rt-dev \
     >/dev/null

@@ -1,46 +1,28 @@
 #include "core/app/appenv.h"
-#include "core/app/global.h"
-#include "core/app/log.h"
-#include "core/app/settings.h"
+#include "core/app/memdog.h"
+#include "shell/failurebox.h"
+#include "shell/startup.h"
 
 #include <QApplication>
-#include <QDebug>
-#include <QStringList>
-
-using namespace velmor::tvra;
-
-namespace {
-
-// "--log:<level>" chooses what reaches the "app" log file; debug by default.
-log::Level logLevelOption(QStringList const& arguments)
-{
-    const QString prefix = QStringLiteral("--log:");
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(prefix))
-            continue;
-        const QString name = argument.mid(prefix.size());
-        if (name == QLatin1String("none"))
-            return log::disabled;
-        if (name == QLatin1String("release"))
-            return log::release;
-        if (name == QLatin1String("trace"))
-            return log::trace;
-        return log::debug;
-    }
-    return log::debug;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argsHandle(argc, argv))
+    // The web-engine preparation of the plan viewer comes first once that
+    // viewer exists.
+    if (velmor::tvra::argsHandle(argc, argv))
         return 0;
 
-    QApplication app(argc, argv);
-    Global::getInstance();
-    log::employ(app, logLevelOption(app.arguments()));
-    qInfo().noquote() << "[main]" << buildid(OpdeskAppId);
-    Settings::getInstance();
-    return 0;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
+    QApplication application(argc, argv);
+
+    velmor::shell::Startup startup(velmor::shell::showFailureBox);
+    const int failed = startup.run(application);
+    if (failed != 0)
+        return failed;
+
+    const int result = application.exec();
+    if (startup.memdogStarted())
+        Memdog::close();
+    return result;
 }

@@ -4,15 +4,20 @@
 
 #include "core/app/imageresources.h"
 #include "core/app/version.h"
+#include "core/gui/widgetstore.h"
 #include "core/vocab/domaintexts.h"
+#include "reports/qpreprep.h"
 #include "shell/qmlimageprovider.h"
+#include "shell/setupwidget.h"
 #include "uikit/dialogs/kitpictures.h"
 #include "uikit/fontmanager.h"
 #include "uikit/guikit.h"
+#include "uikit/tvrmvc.h"
 #include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qclickablelabel.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QMetaMethod>
 #include <QPixmap>
 #include <QPointer>
@@ -253,6 +258,7 @@ MainWindow::MainWindow(QWidget* parent)
     createMembers();
     setupForm();
     setupTitle();
+    setupReportsMenu();
     tagCommandActions();
     installTabShortcuts();
     installWindowShortcuts();
@@ -300,6 +306,13 @@ void MainWindow::setupTitle()
 {
     setWindowTitle(QStringLiteral("%1 %2").arg(tr("Пост оператора"), velmor::utils::verinfo(false, true))
                    + velmor::utils::comment(true));
+}
+
+// Step 4: without the report engine nothing of the reports menu can work.
+void MainWindow::setupReportsMenu()
+{
+    if (!velmor::QPreprep::m_inited)
+        ui->menuMain_Reports->setEnabled(false);
 }
 
 // Step 5: every command action carries its code and waits, disabled, for the
@@ -592,6 +605,19 @@ void MainWindow::disableUnserved()
         action->setEnabled(false);
     for (int i = 0; i < ui->tabWidget->count(); ++i)
         ui->tabWidget->widget(i)->setEnabled(false);
+}
+
+void MainWindow::preShow()
+{
+    QSize size(-1, -1);
+    QPoint position(0, 0);
+    velmor::tvra::ini::local::loadSize(this, size);
+    velmor::tvra::ini::local::loadPosition(this, position);
+    setupWidget(this, size, position, -1);
+    // Until the card-range trees get their model the tree has no columns
+    // and this changes nothing.
+    velmor::tvra::mvc::evenColumns(ui->treeView_Custdiapobjs->header(), 0.2);
+    ui->splitter_SchemeH->setSizes({1, 500});
 }
 
 void MainWindow::updClock()

@@ -77,6 +77,10 @@ public slots:
     void clrReplstatus();
     // Shows the loading cover, then loads url on the next turn of the event loop.
     void loadQML(QQuickWidget* widget, QString url);
+    // After start-up has shown the window: the saved size and position of
+    // the operator's account (the minimum size where the window system puts
+    // it on a first start), the card-range columns, the scheme splitter.
+    void preShow();
 
     // The active Kernel connection in the status bar.
     void pults_activeChanged(int id);
@@ -112,6 +116,7 @@ private:
     void createMembers();
     void setupForm();
     void setupTitle();
+    void setupReportsMenu();
     void tagCommandActions();
     void installTabShortcuts();
     void installWindowShortcuts();

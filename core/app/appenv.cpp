@@ -172,9 +172,15 @@ QString datafolder(QString const& sub, bool create)
     return path;
 }
 
+QString userHome()
+{
+    const QString root = qEnvironmentVariable("OPDESK_ROOT");
+    return root.isEmpty() ? QDir::homePath() : root + QStringLiteral("/home");
+}
+
 QString userfolder(QString const& sub, bool create)
 {
-    const QString path = withSub(QDir::homePath() + QLatin1Char('/') + orgName + QLatin1Char('/')
+    const QString path = withSub(userHome() + QLatin1Char('/') + orgName + QLatin1Char('/')
                                      + _folder(QStringLiteral("/")), sub);
     if (create)
         makeFolder(path, false);

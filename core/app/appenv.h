@@ -37,6 +37,10 @@ QString _folder(QString const& sep);
 QString tempfolder(bool create);
 QString datafolder(QString const& sub, bool create);
 QString userfolder(QString const& sub, bool create);
+// The operator's home folder, for the per-user files (the window store, the
+// user folder): with OPDESK_ROOT set, its "home" sub-folder, so that tests and
+// the demo leave the real user's files alone.
+QString userHome();
 
 // Handles a single "-v", "-r" or "-p" argument: prints and returns 1.
 int argsHandle(int argc, char** argv);

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSize>
 #include <QWidget>
 
@@ -21,8 +22,14 @@ std::unique_ptr<QSettings> openStore(QWidget* widget, QWidget* parent)
     const QString organisation = QDir::toNativeSeparators(QStringLiteral("%1/%2/%3"))
                                      .arg(QCoreApplication::organizationName(), packageName,
                                           QCoreApplication::applicationName());
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
-                                             QStringLiteral("widgets"));
+    // The user's own configuration folder, or the one under OPDESK_ROOT when
+    // that is set (the same file QSettings would name in the user scope).
+    const QString configHome = qEnvironmentVariableIsEmpty("OPDESK_ROOT")
+        ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        : velmor::tvra::userHome() + QStringLiteral("/.config");
+    auto store = std::make_unique<QSettings>(configHome + QLatin1Char('/') + organisation
+                                                 + QStringLiteral("/widgets.conf"),
+                                             QSettings::IniFormat);
     if (parent)
         store->beginGroup(parent->objectName());
     store->beginGroup(widget->objectName());

@@ -9,7 +9,8 @@
 //
 // File names: arrow-<dir>[0] (combo and spin boxes, 0 disabled), angle-<dir>[0|1]
 // (scroll bar buttons, 0 disabled, 1 pressed), checkbox-<state>[_hover|_pressed],
-// sort-<asc|desc>, splitter-<h|v>, dialog-<ok|cancel|close|reset>, copy, authkey.
+// sort-<asc|desc>, splitter-<h|v>, dialog-<ok|cancel|close|reset>, ok (the command
+// result indicator's accept button), copy, authkey.
 
 #include "drawpng.h"
 
@@ -100,6 +101,16 @@ void dialogOk(QPainter& p)
 {
     p.setPen(QPen(QColor(0x1a, 0x8a, 0x1a), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}}));
+}
+
+// The accept button of the command result indicator: a white tick on a green disc.
+void acceptOk(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x10, 0x6a, 0x10), 1));
+    p.setBrush(QColor(0x2e, 0xa0, 0x2e));
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({{4.0, 8.3}, {6.9, 11.0}, {12.0, 5.0}}));
 }
 
 void cross(QPainter& p, const QColor& colour, qreal width, qreal from, qreal to)
@@ -248,6 +259,7 @@ int main(int argc, char** argv)
     });
     draw(icons, QStringLiteral("dialog-ok"), {16, 16}, dialogOk);
     draw(icons, QStringLiteral("dialog-cancel"), {16, 16}, dialogCancel);
+    draw(icons, QStringLiteral("ok"), {16, 16}, acceptOk);
     draw(icons, QStringLiteral("dialog-close"), {16, 16},
          [](QPainter& p) { cross(p, QColor(0x40, 0x40, 0x40), 2.2, 3.5, 12.5); });
     draw(icons, QStringLiteral("dialog-reset"), {16, 16}, dialogReset);

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(datafolder(QString(), false), root + QStringLiteral("/var/opt/velmor/taviroa-arm/opdesk"));
         QCOMPARE(datafolder(QStringLiteral("reports"), false),
                  root + QStringLiteral("/var/opt/velmor/taviroa-arm/opdesk/reports"));
-        QCOMPARE(userfolder(QStringLiteral("x"), false), QDir::homePath() + QStringLiteral("/velmor/taviroa-arm/opdesk/x"));
+        QCOMPARE(userfolder(QStringLiteral("x"), false), root + QStringLiteral("/home/velmor/taviroa-arm/opdesk/x"));
         QCOMPARE(systemPath(QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf")),
                  root + QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf"));
 

@@ -8,3 +8,5 @@ add_dependencies(${test} sessionprobe opdesk netcore64)
 target_compile_definitions(${test} PRIVATE
     SESSION_PROBE="$<TARGET_FILE:sessionprobe>"
     OPDESK_EXECUTABLE="$<TARGET_FILE:opdesk>")
+# opdesk runs on the X server until it is ended at its event loop.
+set(test_platform xcb)

@@ -4,6 +4,7 @@
 // The program and a session probe run once, with the file-creation mask
 // cleared, so that every mode checked is one the program chose itself.
 
+#include "tests/shell/opdeskprocess.h"
 #include "tests/shell/sessionsecrets.h"
 
 #include "core/util/shorttext.h"
@@ -47,16 +48,18 @@ class TestSessionFiles : public QObject
     QStringList installed;
     QByteArray output;
 
-    bool run(const QString& program, const QStringList& arguments, int timeoutMs)
+    bool run(const QString& program, const QStringList& arguments, int timeoutMs, bool untilEventLoop = false)
     {
         UnmaskedProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("OPDESK_ROOT"), root);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/tmp/runtime"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
+        if (untilEventLoop)
+            return opdeskprocess::endAtEventLoop(process, output, timeoutMs);
         const bool finished = process.waitForFinished(timeoutMs);
         output += process.readAll();
         return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -98,7 +101,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(folder.second)) == 0);
             installed << path;
         }
-        QVERIFY2(run(QStringLiteral(OPDESK_EXECUTABLE), {QStringLiteral("--log:trace")}, 30000), output.constData());
+        QVERIFY2(run(QStringLiteral(OPDESK_EXECUTABLE), {QStringLiteral("--log:trace")}, 30000, true), output.constData());
         QVERIFY2(run(QStringLiteral(SESSION_PROBE), {}, 240000), output.constData());
         QVERIFY2(output.contains("session done"), output.constData());
     }

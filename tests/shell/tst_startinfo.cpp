@@ -1,5 +1,7 @@
 // The opdesk executable as an installation sees it: information options,
 // and the files a first start leaves behind, all under OPDESK_ROOT.
+#include "tests/shell/opdeskprocess.h"
+
 #include <QtTest>
 
 class TestStartInfo : public QObject
@@ -14,7 +16,7 @@ private:
         auto* process = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("OPDESK_ROOT"), root);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/tmp/runtime"));
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(OPDESK_EXECUTABLE), arguments);
@@ -55,10 +57,9 @@ private slots:
     void firstStartLeavesFilesUnderRoot()
     {
         QProcess* process = start({QStringLiteral("--log:trace")});
-        QVERIFY(process->waitForFinished(20000));
-        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process->exitCode(), 0);
-        const QString out = QString::fromUtf8(process->readAllStandardOutput());
+        QByteArray output;
+        QVERIFY2(opdeskprocess::endAtEventLoop(*process, output, 20000), output.constData());
+        const QString out = QString::fromUtf8(output);
         QVERIFY2(out.contains(QStringLiteral("|I [log] level = trace")), qPrintable(out));
 
         const QFileInfo guid(root + QStringLiteral("/etc/velmor/taviroa-arm/.guid"));

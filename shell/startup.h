@@ -1,0 +1,66 @@
+#pragma once
+
+// The workstation's start-up, from the application object to the event loop:
+// QML types, globals, log, command line, theme, translation, splash and six
+// announced steps (transport library, report engine, sound player,
+// configuration, main window, server connections). `main` runs it with the
+// real failure box; tests with a presenter that records the box.
+
+#include "shell/failurebox.h"
+
+#include <QString>
+
+#include <functional>
+
+class MainWindow;
+class QApplication;
+class QDialog;
+
+namespace Ui {
+class Splash;
+}
+
+namespace velmor::shell {
+
+class Startup
+{
+public:
+    explicit Startup(FailurePresenter present);
+    ~Startup();
+
+    Startup(Startup const&) = delete;
+    Startup& operator=(Startup const&) = delete;
+
+    // Runs the sequence. 0 when every step succeeded and the main window is
+    // shown (the caller then runs the event loop); otherwise the failure box
+    // has been presented and the result is minus the failed step's number.
+    int run(QApplication& application);
+
+    // Whether the memory watchdog was started; the caller closes it after
+    // the event loop.
+    bool memdogStarted() const { return m_memdog; }
+
+    // The main window built by step 5; never deleted.
+    MainWindow* mainWindow() const { return m_window; }
+
+    // Steps 3 and 5, replaceable by tests (to fail a step, or to look at the
+    // splash while it runs). The defaults build the sound player (its
+    // built-in sounds decoded) and the main window.
+    std::function<void()> loadSounds;
+    std::function<MainWindow*()> buildMainWindow;
+
+private:
+    void announce(const QString& text);
+    void runSteps();
+    void showMainWindow();
+
+    FailurePresenter m_present;
+    QDialog* m_splash = nullptr;
+    Ui::Splash* m_splashForm = nullptr;
+    int m_step = 0;
+    QString m_stepText;
+    bool m_memdog = false;
+    MainWindow* m_window = nullptr;
+};
+
+} // namespace velmor::shell

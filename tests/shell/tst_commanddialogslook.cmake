@@ -1,0 +1,2 @@
+# Drawn in the theme on a real window system, and saved for a person to look at.
+set(test_platform xcb)
