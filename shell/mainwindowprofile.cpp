@@ -6,6 +6,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/gui/profileview.h"
+#include "devices/choosedinode.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/qtreegrid.h"
 
@@ -33,14 +34,18 @@ void swapRecords(Profile::MainWindowProperties& a, Profile::MainWindowProperties
     std::swap(a.splitter.valid, b.splitter.valid);
 }
 
-// Copies the main window's and the card image window's records under the
-// profile's read lock, which is released whatever happens.
+// Copies the main window's, the card image window's and, when asked, the
+// dictionary chooser's records under the profile's read lock, which is
+// released whatever happens.
 void copyWindowRecords(const Profile& profile, Profile::MainWindowProperties& mainWindow,
-                       std::unique_ptr<Profile::WidgetProperties>& wndScheme)
+                       std::unique_ptr<Profile::WidgetProperties>& wndScheme,
+                       Profile::ChoosedinodeProperties* chooseDinode = nullptr)
 {
     profile.beginRead();
     try {
         mainWindow = profile.widgets.mainWindow;
+        if (chooseDinode)
+            *chooseDinode = profile.widgets.chooseDinode;
         if (profile.widgets.wndScheme)
             wndScheme = std::make_unique<Profile::WidgetProperties>(*profile.widgets.wndScheme);
     } catch (...) {
@@ -48,6 +53,13 @@ void copyWindowRecords(const Profile& profile, Profile::MainWindowProperties& ma
         throw;
     }
     profile.endRead();
+}
+
+void swapRecords(Profile::ChoosedinodeProperties& a, Profile::ChoosedinodeProperties& b) noexcept
+{
+    std::swap(a.size, b.size);
+    std::swap(a.position, b.position);
+    std::swap(a.grid, b.grid);
 }
 
 } // namespace
@@ -95,8 +107,10 @@ void MainWindow::on_action_SaveProfile_triggered()
 
     Profile::MainWindowProperties mainWindow;
     std::unique_ptr<Profile::WidgetProperties> wndScheme;
+    Profile::ChoosedinodeProperties chooseDinode;
     try {
-        copyWindowRecords(*profile, mainWindow, wndScheme);
+        copyWindowRecords(*profile, mainWindow, wndScheme, &chooseDinode);
+        chooseDinode.set(&ChooseDinode::rectWindow);
         profileview::set(mainWindow, this, ui->splitter_CustdiapsV->sizes(), ui->treeView_Custdiapobjs,
                          ui->tableView_Evtape, ui->tableView_History, ui->tableView_Alarmpot, ui->tableView_Xolist,
                          ui->tableView_Operlog);
@@ -114,6 +128,7 @@ void MainWindow::on_action_SaveProfile_triggered()
 
     profile->beginWrite(false);
     swapRecords(profile->widgets.mainWindow, mainWindow);
+    swapRecords(profile->widgets.chooseDinode, chooseDinode);
     Profile::WidgetProperties* oldScheme = profile->widgets.wndScheme;
     profile->widgets.wndScheme = wndScheme.release();
     profile->endWrite(Profile::Widgets);

@@ -10,6 +10,7 @@
 
 #include "core/gui/widgetstore.h"
 #include "core/profile/profilemanager.h"
+#include "devices/choosedinode.h"
 #include "shell/loginform.h"
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kernelanswers.h"
@@ -437,6 +438,7 @@ private slots:
         window->wndCustimg.hide();
         const int sent = kernel->countOf(24);
         window->resize(1111, 777);
+        ChooseDinode::rectWindow = QRect(51, 52, 653, 454);
 
         bool asked = false;
         later([&asked] {
@@ -473,6 +475,10 @@ private slots:
             QVERIFY2(record.startsWith(QLatin1String(kept.text)), qPrintable(QLatin1String(kept.name) + ": " + record));
         }
         QVERIFY(elementOf(xml, QStringLiteral("SPLITTERVDEV")).contains(QStringLiteral("100 200")));
+        // The dictionary chooser's window as it was last left.
+        const QString chooser = elementOf(xml, QStringLiteral("CHOOSEDINODE"));
+        QVERIFY2(chooser.startsWith(QStringLiteral("<LEFT>51</LEFT><TOP>52</TOP><WIDTH>653</WIDTH><HEIGHT>454</HEIGHT>")),
+                 qPrintable(chooser));
     }
 
     // A shown card image window keeps its record.
