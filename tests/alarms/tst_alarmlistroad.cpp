@@ -235,6 +235,18 @@ private slots:
         QVERIFY(cached);
         QCOMPARE(cached->state & 0x200, 0x200);
 
+        // The service sends the alarm again, still unconfirmed: the new
+        // record is confirmed once more when next shown.
+        web.putAlarmreact(webAlarmreact(100, 0x201));
+        QTRY_VERIFY_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, webKey(7, 100, 3)) != cached, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(model).size(), 5, waitMs);
+        QCOMPARE(model->volmeter.value(AlarmsModel::webPot), 2u);
+        grid.grab();
+        QTRY_COMPARE_WITH_TIMEOUT(viewDecisions(), 2, waitMs);
+        grid.grab();
+        QTest::qWait(300);
+        QCOMPARE(viewDecisions(), 2);
+
         // The service withdraws the alarm: its row goes, pot 12 drops.
         web.removeAlarm(7, 3, 100);
         QTRY_COMPARE_WITH_TIMEOUT(rowsOf(model), (QStringList{"k1/704", "k1/703", "k1/701", "w1001/7/101/3"}),
