@@ -841,10 +841,6 @@ private:
     // the right `allowed` checks; refuses with `title` otherwise.
     bool sendChecked(int idtvrkernel, const char* tag, const std::function<bool(const Tvrkernel*)>& allowed,
                      const QString& title, const std::function<bool(Tvrkernel*)>& send);
-    // The web selection's decisions after its alarm's actions changed.
-    void refreshGrdwebDecisions();
-    // Puts a local event on the event tape.
-    void tapeLocal(const SharedEventrec& event);
 
     // The wiring of the states, messages, alarm and change routing, card
     // information and event tape of one connection.
