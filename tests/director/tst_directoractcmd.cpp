@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace directorfixture;
@@ -25,7 +26,8 @@ KernelData base()
     KernelData data;
     data.userid = 12;
     data.actions = QStringList{QStringLiteral("action_Current_Arm"), QStringLiteral("action_Current_Disarm"),
-                               QStringLiteral("action_Current_State"), QStringLiteral("action_Current_ReportOVD")};
+                               QStringLiteral("action_Current_State"), QStringLiteral("action_Current_ReportOVD"), QStringLiteral("action_Current_Testarm"),
+                               QStringLiteral("action_Current_CallGZ"), QStringLiteral("action_Current_Droptk")};
     data.ranges = {1};
     // id, number, zone, name, state, extstate, range
     data.customers = {{21, 101, -1, QStringLiteral("Снятая"), 3, 0, 1},
@@ -34,7 +36,11 @@ KernelData base()
                       {24, 104, -1, QStringLiteral("Выход"), 3, 0, 1},
                       {25, 105, -1, QStringLiteral("В тревоге"), 7, 0, 1},
                       {26, 106, -1, QStringLiteral("Снятая с тревогой"), 3, 0, 1},
-                      {27, 107, -1, QStringLiteral("Сработка"), 2, 0, 1}};
+                      {27, 107, -1, QStringLiteral("Сработка"), 2, 0, 1},
+                      {28, 108, -1, QStringLiteral("УКТ-А"), 3, 0, 1}};
+    // A UKT-A device and a mobile object without card.
+    data.objects << KernelData::object(15, 0, 157, 602, QStringLiteral("УКТ-А"), 28)
+                 << KernelData::object(16, 0, 169, 1, QStringLiteral("Машина"));
     // Cards 25..27 on devices 11..13, each with an alarm (see alarms()).
     for (int i = 0; i < 3; ++i)
         data.objects << KernelData::object(11 + i, 0, 157, 356, QStringLiteral("Прибор %1").arg(11 + i), 25 + i);
@@ -81,9 +87,9 @@ void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
 QList<KernelAlarms::Alarm> alarms()
 {
     QList<KernelAlarms::Alarm> list;
-    const int pots[] = {3, 3, 2};
-    const int kinds[] = {0, 0, 1};
-    for (int i = 0; i < 3; ++i) {
+    const int pots[] = {3, 3, 2, 11};
+    const int kinds[] = {0, 0, 1, 0};
+    for (int i = 0; i < 4; ++i) {
         KernelAlarms::Alarm alarm;
         alarm.idalarm = 501 + i;
         alarm.idpot = pots[i];
@@ -94,6 +100,9 @@ QList<KernelAlarms::Alarm> alarms()
         alarm.codetext = QStringLiteral("Тревога");
         list << alarm;
     }
+    // The mobile object's alarm has no card.
+    list.last().idobj = 16;
+    list.last().idcust = -1;
     return list;
 }
 
@@ -213,6 +222,8 @@ private slots:
         QTest::newRow("command without the right")
             << int(Director::Testts) << 21 << 1 << 0 << QList<int>{} << none
             << Director::refusalText(Tvrkernel::actionTitle(QStringLiteral("action_Current_Testts")));
+        QTest::newRow("test arming of a UKT-A device")
+            << int(Director::Testarm) << 28 << 15 << 0 << QList<int>{196} << none << none;
         QTest::newRow("neither card nor object") << int(Director::Arm) << -1 << -1 << 0 << QList<int>{} << none
                                              << QStringLiteral("Не выбрана активная карточка!");
         QTest::newRow("unsupported") << int(Director::DevSetup) << 21 << 1 << 0 << QList<int>{} << none
@@ -312,6 +323,37 @@ private slots:
         QVERIFY2(texts.first().contains(QStringLiteral("<zonenum>503</zonenum>"))
                      && texts.first().contains(QStringLiteral("<cmdFlag>2</cmdFlag>")),
                  qPrintable(texts.first()));
+    }
+
+    void withoutCardInCategory11()
+    {
+        // The reaction request goes with card id -12345.
+        const int before = kernel->countOf(16641);
+        director->doActcmdTvrkernel(1, 16, -1, 504, QString(), -1, -1, false, false, false, Director::CallGZ,
+                                    QStringLiteral("едут"), 7, 0);
+        QVERIFY(settle());
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(kernel->countOf(16641), before + 1);
+        QByteArray body;
+        for (const KernelFrame& frame : kernel->sim->received())
+            if (frame.code() == 16641)
+                body = frame.body();
+        QVERIFY(body.size() >= 15);
+        QCOMPARE(qFromLittleEndian<qint16>(body.constData() + 1), qint16(780));
+        QCOMPARE(qFromLittleEndian<qint32>(body.constData() + 3), 7);
+        QCOMPARE(qFromLittleEndian<quint32>(body.constData() + 7), 504u);
+        QCOMPARE(qFromLittleEndian<qint32>(body.constData() + 11), -12345);
+    }
+
+    void groupDropWithoutAlarmAndCard()
+    {
+        choice = 1;
+        const int before1104 = kernel->countOf(1104);
+        const int before1105 = kernel->countOf(1105);
+        director->doActcmd(Director::Droptk, QSet<CurangeItem>{CurangeItem(1, 0, 16, 0)}, nullptr);
+        QVERIFY(settle());
+        QCOMPARE(kernel->countOf(1104), before1104);
+        QCOMPARE(kernel->countOf(1105), before1105);
     }
 
     void armEndToEnd()
