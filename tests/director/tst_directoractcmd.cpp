@@ -37,7 +37,11 @@ KernelData base()
                       {25, 105, -1, QStringLiteral("В тревоге"), 7, 0, 1},
                       {26, 106, -1, QStringLiteral("Снятая с тревогой"), 3, 0, 1},
                       {27, 107, -1, QStringLiteral("Сработка"), 2, 0, 1},
-                      {28, 108, -1, QStringLiteral("УКТ-А"), 3, 0, 1}};
+                      {28, 108, -1, QStringLiteral("УКТ-А"), 3, 0, 1},
+                      {29, 109, -1, QStringLiteral("С ключником"), 2, 0, 1}};
+    // Card 29 asks for the key holder.
+    data.customers.last().mode = 1;
+    data.objects << KernelData::object(17, 0, 157, 356, QStringLiteral("Прибор 17"), 29);
     // A UKT-A device and a mobile object without card.
     data.objects << KernelData::object(15, 0, 157, 602, QStringLiteral("УКТ-А"), 28)
                  << KernelData::object(16, 0, 169, 1, QStringLiteral("Машина"));
@@ -374,6 +378,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(resultOf21(), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(director->getCustState(1, 21, state, extstate) && state == (actcmd == Director::Arm ? 2 : 3),
                                  waitMs);
+    }
+
+    void disarmWithKeyholder()
+    {
+        // The key holder and the code word entered go into the command; the
+        // code word is escaped there and never logged.
+        QString proposed;
+        const QMetaObject::Connection connection = connect(
+            director, &Director::choosexo, this,
+            [&proposed](std::function<void(int, QString, QString)> consumer, QString pswrd) {
+                proposed = pswrd;
+                consumer(5, QStringLiteral("Иванов"), QStringLiteral("к<о&д"));
+            },
+            Qt::DirectConnection);
+        logLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+        QStringList texts;
+        const int from = kernel->sim->received().size();
+        director->doActcmdTvrkernel(1, 17, 29, 0, QStringLiteral("роза"), 17, 29, false, false, false,
+                                    Director::Disarm, QString(), 0, 0);
+        const bool settled = settle();
+        qInstallMessageHandler(previous);
+        disconnect(connection);
+        QVERIFY(settled);
+        QCOMPARE(proposed, QStringLiteral("роза"));
+        QCOMPARE(custcmds(*kernel, from, &texts), QList<int>{202});
+        QVERIFY2(texts.first().contains(QStringLiteral("<xoid>5</xoid>"))
+                     && texts.first().contains(QStringLiteral("<pswrd>к&lt;о&amp;д</pswrd>")),
+                 qPrintable(texts.first()));
+        const QString all = logLines.join(QLatin1Char('\n'));
+        QVERIFY(!all.contains(QStringLiteral("к<о&д")) && !all.contains(QStringLiteral("к&lt;о&amp;д")));
+        QVERIFY(!all.contains(QStringLiteral("роза")));
     }
 
     void codeWordNotLogged()
