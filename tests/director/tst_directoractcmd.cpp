@@ -41,6 +41,10 @@ KernelData base()
                       {29, 109, -1, QStringLiteral("С ключником"), 2, 0, 1}};
     // Card 29 asks for the key holder.
     data.customers.last().mode = 1;
+    // Card 30 is under long-term arming.
+    data.customers.append({30, 110, -1, QStringLiteral("Долговременная"), 2, 0, 1});
+    data.customers.last().flags = 4096;
+    data.objects << KernelData::object(18, 0, 157, 356, QStringLiteral("Прибор 18"), 30);
     data.objects << KernelData::object(17, 0, 157, 356, QStringLiteral("Прибор 17"), 29);
     // A UKT-A device and a mobile object without card.
     data.objects << KernelData::object(15, 0, 157, 602, QStringLiteral("УКТ-А"), 28)
@@ -378,6 +382,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(resultOf21(), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(director->getCustState(1, 21, state, extstate) && state == (actcmd == Director::Arm ? 2 : 3),
                                  waitMs);
+    }
+
+    void disarmUnderLongarm_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("yes") << true << QList<int>{365, 1104};
+        QTest::newRow("no") << false << QList<int>{};
+    }
+
+    void disarmUnderLongarm()
+    {
+        // Yes clears long-term arming first, then disarms; No sends nothing.
+        QFETCH(bool, answer);
+        QFETCH(QList<int>, codes);
+        yes = answer;
+        const int from = kernel->sim->received().size();
+        director->doActcmdTvrkernel(1, 18, 30, Director::Disarm);
+        QVERIFY(settle());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().startsWith(QStringLiteral("По объекту установлен признак долговременной охраны!")));
+        QList<int> sent;
+        const QList<KernelFrame>& all = kernel->sim->received();
+        for (int i = from; i < all.size(); ++i)
+            if (all.at(i).code() == 365 || all.at(i).code() == 1104)
+                sent << all.at(i).code();
+        QCOMPARE(sent, codes);
+        if (answer)
+            QCOMPARE(custcmds(*kernel, from), QList<int>{202});
     }
 
     void disarmWithKeyholder()
