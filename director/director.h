@@ -417,6 +417,42 @@ public:
     void doSkdcmd(Director::Skdcmd skdcmd);
     void allowSkd(bool& openAll, bool& closeAll) const;
 
+    // One card of a group command, collected before anything is sent.
+    struct ActcmdRangeItem
+    {
+        int idtvrkernel = -1;
+        int idcust = -1;
+        uint idalarm = 0;
+        int state = 0;
+        int custnum = 0;
+        int zonenum = -1;
+        QString label;
+        int cmdcode = 0;
+    };
+    // Called per item of a group command with (command code, connection id,
+    // card id, state, card number, zone number, label); the item is sent only
+    // when it answers true. An empty filter takes every item.
+    using ActcmdFilter = std::function<bool(int, int, int, int, int, int, QString)>;
+
+    // The operator's command on the current selection: a web-service alarm
+    // goes to its decisions, a Kernel selection to doActcmdTvrkernel.
+    void doActcmd(Director::Actcmd actcmd, QString text = QString(), int value = 0, unsigned int idalarm = 0);
+    // The command on an explicit object and card of a Kernel connection.
+    void doActcmdTvrkernel(int idtvrkernel, int idobj, int idcust, Director::Actcmd actcmd,
+                           QString text = QString(), int value = 0, unsigned int idalarm = 0);
+    // The full form. The operator's rights for the command and the card (or
+    // object) are checked before anything is asked or sent; questions run
+    // without any map lock, and a request goes out only while the map still
+    // holds the same connection under the id.
+    void doActcmdTvrkernel(int idtvrkernel, int idobj, int idcust, unsigned int idalarm, QString pswrd,
+                           int idrootobj, int idrootcust, bool isRT, bool isUktA, bool suspended,
+                           Director::Actcmd actcmd, QString text, int value, unsigned int idalarmArg);
+    // Group commands: on a given set, and on the set the command implies
+    // (the multi-selection, or the current object's descendants). True when
+    // the per-item sending ran.
+    bool doActcmd(Director::Actcmd actcmd, QSet<CurangeItem> set, ActcmdFilter filter);
+    bool doActcmd(Director::Actcmd actcmd, ActcmdFilter filter);
+
     // A decision on a web-service alarm.
     void doActcmdTvrgrdweb(int idtvrgrdweb, int idkernel, int idexec, int idalarm, Director::Actcmd actcmd,
                            QString text, int value, unsigned int idalarmArg);
@@ -841,10 +877,6 @@ private:
     // the right `allowed` checks; refuses with `title` otherwise.
     bool sendChecked(int idtvrkernel, const char* tag, const std::function<bool(const Tvrkernel*)>& allowed,
                      const QString& title, const std::function<bool(Tvrkernel*)>& send);
-    // The web selection's decisions after its alarm's actions changed.
-    void refreshGrdwebDecisions();
-    // Puts a local event on the event tape.
-    void tapeLocal(const SharedEventrec& event);
 
     // The wiring of the states, messages, alarm and change routing, card
     // information and event tape of one connection.
@@ -871,6 +903,16 @@ private:
     // Whether the history open for the selection takes a tape event.
     bool historyTakesTapeEvent(const Tvrkernel* tvrkernel, const velmor::tvra::Eventrec& event,
                                bool isshortcode) const;
+
+    // Under the map's read lock: runs send with the connection when the map
+    // still holds that very object under the id; false otherwise.
+    bool sendIfSame(int idtvrkernel, const QPointer<Tvrkernel>& tvrkernel,
+                    const std::function<bool(Tvrkernel*)>& send);
+    // The state group of a group command: processes kind-8 alarms after one
+    // question; false when there were none.
+    bool doStateGroup(const QSet<CurangeItem>& set, bool& asked);
+    bool sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcode, int target, const QString& first,
+                   const QString& second, const ActcmdFilter& filter);
 
     // The connection of a Kernel id under the held read lock, null if none.
     const Tvrkernel* tvrkernelAt(int idtvrkernel) const { return tvrkernels.value(idtvrkernel); }
@@ -921,6 +963,10 @@ private:
     mutable QReadWriteLock tvrgrdwebsLock{QReadWriteLock::Recursive};
     QMap<int, Tvrgrdweb*> tvrgrdwebs;
 };
+
+// A proposed code word: a line of the data folder's "password.txt", or of the
+// built-in list, which is then written to that file.
+QString getRandomPswrd();
 
 // The uid of the replaceable message window of one connection for a key
 // ("link" names its state message).

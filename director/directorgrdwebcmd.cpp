@@ -145,18 +145,7 @@ void Director::reactarmAction(reactarm::ReactarmAlarmAction action, QString owne
     if (history)
         emit apdHistory(event);
     if (evtape)
-        tapeLocal(event);
-}
-
-void Director::tapeLocal(const SharedEventrec& event)
-{
-    qWarning().noquote() << "[D$evtape]"
-                         << QStringLiteral("event#%1{code=%2;idcust=%3;idobj=%4}")
-                                .arg(event->idevent)
-                                .arg(event->code)
-                                .arg(event->idcust)
-                                .arg(event->idobj);
-    emit evtapeEvent(event, false);
+        tapeEvent(event, false);
 }
 
 int Director::senderTvrgrdwebId() const
@@ -201,7 +190,7 @@ void Director::onTvrgrdwebAlarmActions(int idkernel, int idexec, uint idalarm, r
             reactarmAction(action, owner, kernelName, deviceLabel, custnum, zonenum, append, isCurrent);
     }
     if (isCurrent)
-        refreshGrdwebDecisions();
+        updCugrdweb();
 }
 
 void Director::connectGrdwebDecisions(Tvrgrdweb* tvrgrdweb)
@@ -211,9 +200,4 @@ void Director::connectGrdwebDecisions(Tvrgrdweb* tvrgrdweb)
               onTvrgrdwebAlarmActions(idkernel, idexec, idalarm, actions, append);
           },
           Qt::QueuedConnection);
-}
-
-void Director::refreshGrdwebDecisions()
-{
-    emit refresh();
 }

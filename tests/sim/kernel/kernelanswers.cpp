@@ -2,6 +2,7 @@
 
 #include "kernelalarms.h"
 
+#include "kerneldata.h"
 #include "kerneldeviceanswers.h"
 #include "kernelevent.h"
 #include "kernelsim.h"
@@ -207,6 +208,18 @@ void KernelAnswers::answerCommand(const QByteArray& body)
               + element(QStringLiteral("Result"), good ? QStringLiteral("GOOD") : QStringLiteral("BAD"))
               + element(QStringLiteral("status"), cards.value(idcust).state) + element(QStringLiteral("statusext"), 0)
               + QStringLiteral("</ActionResult>"));
+    if (!good)
+        return;
+    const bool arming = cmdcode == 200 || cmdcode == 3 || cmdcode == 196 || cmdcode == 195;
+    if (!arming && cmdcode != 202)
+        return;
+    Card& card = cards[idcust];
+    card.state = arming ? 2 : 3;
+    KernelData::CustState change;
+    change.idcust = idcust;
+    change.idobj = card.idobj;
+    change.state = card.state;
+    sim->send(KernelData::stateFrame({}, {change}));
 }
 
 namespace {

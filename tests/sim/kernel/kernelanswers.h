@@ -19,7 +19,8 @@ class KernelSim;
 // "CustInfo"), its other fields (340, "CUST_OTHER_FIELDS"), its premises
 // (345, "Характеристика"), a mobile object's car (1302, "CarInfo") and the
 // result of a customer command (1104, "ActionResult": "GOOD" for a known card
-// that is not refused, "BAD" otherwise). Requests for unknown cards or cars
+// that is not refused, "BAD" otherwise; a good arming (200, 3, 196, 195) or
+// disarming (202) is followed by the card's state change, 1354). Requests for unknown cards or cars
 // get no answer. Events come back as the Kernel sends them: the event tape (22
 // with a length, as 1372), an object's events (356, bulk 1327 closed by
 // "ObjHistory2End"), a page of operative history (385) and an archive period
@@ -45,6 +46,7 @@ public:
         QString entrance;
         QString floor;
         QStringList others; // up to five values of the other fields
+        int idobj = 0;      // the card's object, named in its state changes
     };
 
     // One event as the 1324-byte record carries it.

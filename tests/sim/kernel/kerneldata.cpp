@@ -90,6 +90,7 @@ QByteArray KernelData::custrec(const Customer& cust)
     putAt<qint32>(rec, 157, cust.iddiap);
     putAt<qint32>(rec, 12, cust.idcategory);
     putAt<qint32>(rec, 133, cust.idclass);
+    putAt<qint32>(rec, 137, cust.mode);
     putAt<quint32>(rec, 161, cust.flags);
     putAt<qint32>(rec, 167, cust.idorgserv);
     putAt<qint32>(rec, 171, cust.idxo);

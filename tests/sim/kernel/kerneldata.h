@@ -54,6 +54,7 @@ public:
         quint32 flags = 0;          // bit 12: long-term arming
         int idorgserv = -1;
         int idxo = -1;
+        int mode = 0;               // bit 0: key-holder dialog, bit 5: static code word
     };
     struct Person
     {

@@ -1,0 +1,249 @@
+// Group commands: one Kernel request per card of a set (the multi-selection,
+// a given set, or the descendants of the current object), after one
+// question for the whole set. The items are collected under the map's read
+// lock, the question runs without it, and each item is sent under the lock
+// again, skipped when its connection is gone meanwhile. Each card is sent
+// once, whatever objects of it the set names.
+
+#include "director/director.h"
+
+#include "core/vocab/objmodel.h"
+
+#include <QDebug>
+#include <QMetaEnum>
+
+namespace obj = velmor::tvra::obj;
+
+namespace {
+
+constexpr const char* droptkRight = "action_Current_Droptk";
+
+bool leftOut(int type, int subtype)
+{
+    // Outputs and loops of subtype 7 or 11 are never part of a group.
+    return (type == 182 || type == 162) && (subtype == 7 || subtype == 11);
+}
+
+QString alarmTitle(const velmor::tvra::Alarmrec* alarm)
+{
+    QString title = alarm->codetext;
+    if (!alarm->evtext.isEmpty())
+        title += QStringLiteral("(%1)").arg(alarm->evtext);
+    return title;
+}
+
+} // namespace
+
+bool Director::doActcmd(Director::Actcmd actcmd, ActcmdFilter filter)
+{
+    QSet<CurangeItem> set;
+    switch (actcmd) {
+    case Arm:
+    case Disarm:
+    case State: set = curange; break;
+    case ArmAll:
+    case DisarmAll:
+    case ArmAlarmed:
+    case DisarmAlarmed: {
+        const bool arm = actcmd == ArmAll || actcmd == ArmAlarmed;
+        const bool alarmedOnly = actcmd == ArmAlarmed || actcmd == DisarmAlarmed;
+        QReadLocker locker(&tvrkernelsLock);
+        const Tvrkernel* k = tvrkernelAt(current.idtvrkernel);
+        if (!k || !k->isReady())
+            break;
+        const int id = k->idtvrkernel;
+        k->objcache.foreachChildren(
+            current.idobj,
+            [&](velmor::tvra::Objrec* each) {
+                const bool can = arm ? obj::canArmed(each->type, each->subtype, nullptr)
+                                     : obj::canDisarmed(each->type, each->subtype, nullptr);
+                if (can && (!alarmedOnly || each->state == 7))
+                    set.insert(CurangeItem(id, each->idcust, each->id, uint(-1)));
+                return true;
+            },
+            false, true);
+        break;
+    }
+    default: break;
+    }
+    return doActcmd(actcmd, set, filter);
+}
+
+bool Director::doActcmd(Director::Actcmd actcmd, QSet<CurangeItem> set, ActcmdFilter filter)
+{
+    QDebug info = qInfo().noquote();
+    info << "[D$actcmd]" << QString::fromLatin1(QMetaEnum::fromType<Actcmd>().valueToKey(actcmd));
+    info.nospace() << " QSet(";
+    bool firstItem = true;
+    for (const CurangeItem& item : qAsConst(set)) {
+        if (!firstItem)
+            info << ", ";
+        info << item;
+        firstItem = false;
+    }
+    info << ")";
+
+    if (set.isEmpty())
+        return false;
+    switch (actcmd) {
+    case Arm:
+    case ArmAll:
+        return sendGroup(actcmd, set, 200, 2, tr("Брать уже взятые"), tr("Не брать уже взятые"), filter);
+    case ArmAlarmed: return sendGroup(actcmd, set, 200, -1, QString(), QString(), filter);
+    case Disarm:
+    case DisarmAll:
+        return sendGroup(actcmd, set, 202, 3, tr("Снимать уже снятые"), tr("Не снимать уже снятые"), filter);
+    case DisarmAlarmed: return sendGroup(actcmd, set, 202, -1, QString(), QString(), filter);
+    case Droptk: return sendGroup(actcmd, set, 206, -1, tr("Сбросить выбранные тревоги"), QString(), filter);
+    case State: {
+        bool asked = false;
+        if (doStateGroup(set, asked) || asked)
+            return false;
+        return sendGroup(actcmd, set, 204, -1, QString(), QString(), filter);
+    }
+    default: return false;
+    }
+}
+
+bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcode, int target, const QString& first,
+                         const QString& second, const ActcmdFilter& filter)
+{
+    QList<ActcmdRangeItem> items;
+    QList<QPointer<Tvrkernel>> owners;
+    QSet<QPair<int, int>> cards;
+    bool inTarget = false;
+    {
+        QReadLocker locker(&tvrkernelsLock);
+        for (const CurangeItem& member : set) {
+            Tvrkernel* k = tvrkernels.value(member.idtvrkernel);
+            if (!k)
+                continue;
+            // Each card once, whichever of its objects the set names.
+            if (cards.contains({member.idtvrkernel, member.idcust}))
+                continue;
+            ActcmdRangeItem item;
+            item.idtvrkernel = member.idtvrkernel;
+            item.idcust = member.idcust;
+            item.idalarm = member.idalarm == uint(-1) ? 0 : member.idalarm;
+            item.cmdcode = cmdcode;
+            if (!k->custcache.use(member.idcust, [&item](velmor::tvra::Custrec* cust) {
+                    item.custnum = cust->custnum;
+                    item.zonenum = cust->zonenum;
+                    item.state = cust->state;
+                })) {
+                // Dropping an alarm needs no card.
+                if (cmdcode != 206)
+                    continue;
+            }
+            int type = -1, subtype = -1;
+            const bool hasObject = k->objcache.useByCustId(member.idcust, [&](velmor::tvra::Objrec* object) {
+                item.label = object->label.text();
+                type = object->type;
+                subtype = object->subtype;
+            });
+            if (!hasObject && cmdcode != 206)
+                continue;
+            if (leftOut(type, subtype))
+                continue;
+            // The operator's rights for the command and for the card.
+            const char* right = cmdcode == 200   ? "action_Current_Arm"
+                                : cmdcode == 202 ? "action_Current_Disarm"
+                                : cmdcode == 206 ? droptkRight
+                                                 : "action_Current_State";
+            const bool allowed = k->rights.hasAction(QLatin1String(right))
+                                 && (member.idcust < 0 ? k->allowObj(member.idobj) : k->allowCust(member.idcust));
+            if (!allowed) {
+                qInfo().noquote() << "[D$actcmd] refused" << right
+                                  << QStringLiteral("tvrkernel#%1").arg(item.idtvrkernel)
+                                  << QStringLiteral("cust#%1").arg(item.idcust);
+                continue;
+            }
+            cards.insert({member.idtvrkernel, member.idcust});
+            inTarget = inTarget || (target >= 0 && item.state == target);
+            items.append(item);
+            owners.append(k);
+        }
+    }
+    bool ran = false;
+    const auto run = [&](int choice) {
+        ran = true;
+        for (int i = 0; i < items.size(); ++i) {
+            const ActcmdRangeItem& item = items.at(i);
+            if (choice == 2 && target >= 0 && item.state == target)
+                continue;
+            if (filter
+                && !filter(item.cmdcode, item.idtvrkernel, item.idcust, item.state, item.custnum, item.zonenum,
+                           item.label))
+                continue;
+            sendIfSame(item.idtvrkernel, owners.at(i), [&item](Tvrkernel* k) {
+                if (item.cmdcode != 206)
+                    return k->sendCustcmd(item.cmdcode, item.idcust, -1, QString(""), 0, 0);
+                if (item.idalarm != 0)
+                    return k->sendAlarmDrop(item.idalarm, item.idcust);
+                if (item.idcust >= 1)
+                    return k->sendCustcmd(206, item.idcust, -1, QString(""), 0, 0);
+                return false;
+            });
+        }
+    };
+    if (actcmd == Droptk)
+        emit operact(run, first, QStringList(), QString(), QString(), QString());
+    else if (inTarget)
+        emit operact(run, first, QStringList(), QString(), second, QString());
+    else
+        run(1);
+    return ran;
+}
+
+bool Director::doStateGroup(const QSet<CurangeItem>& set, bool& asked)
+{
+    QList<CurangeSpecalarm> alarms;
+    QList<QPointer<Tvrkernel>> owners;
+    bool refused = false;
+    {
+        QReadLocker locker(&tvrkernelsLock);
+        for (const CurangeItem& member : set) {
+            Tvrkernel* k = tvrkernels.value(member.idtvrkernel);
+            if (!k || member.idalarm == 0 || member.idalarm == uint(-1))
+                continue;
+            CurangeSpecalarm found;
+            k->alarmcache.use(member.idalarm, [&](velmor::tvra::Alarmrec* alarm) {
+                if ((alarm->fact & 0xff) == 8)
+                    found = CurangeSpecalarm(member.idtvrkernel, member.idcust, member.idalarm, alarmTitle(alarm),
+                                             alarm->details);
+            });
+            if (found.idtvrkernel < 0)
+                continue;
+            // The rights are read outside the alarm cache's lock.
+            if (!k->rights.allowState() || !k->allowCust(member.idcust)) {
+                refused = true;
+                continue;
+            }
+            alarms.append(found);
+            owners.append(k);
+        }
+    }
+    if (refused)
+        qInfo().noquote() << "[D$actcmd] refused" << "State" << "kind-8 alarm";
+    if (alarms.isEmpty())
+        return false;
+    QStringList titles;
+    for (const CurangeSpecalarm& alarm : qAsConst(alarms))
+        titles << alarm.caption;
+    const QString choice = alarms.size() == 1 ? tr("Обработать тревогу \"%1\"?").arg(titles.first())
+                                              : tr("Обработать тревоги \"%1\"?").arg(titles.join(QStringLiteral(", ")));
+    asked = true;
+    emit operact(
+        [&](int answer) {
+            if (answer != 1)
+                return;
+            for (int i = 0; i < alarms.size(); ++i) {
+                const CurangeSpecalarm& alarm = alarms.at(i);
+                sendIfSame(alarm.idtvrkernel, owners.at(i), [&alarm](Tvrkernel* k) {
+                    return k->sendCustcmd(188, alarm.idcust, -1, QString(""), alarm.idalarm, 0);
+                });
+            }
+        },
+        choice, {tr("<big>Обработка присланных ХО тревог</big>")}, QString(), QString(), QString());
+    return true;
+}
