@@ -44,8 +44,12 @@
 //  9 event tape updates on
 // 10-11 actions tab, its buttons (to come)
 // 12 the Director's, profile and connection-list rows of the services   connectServices
+//    and of the history                connectHistorySignals
 // 13 tab bars                         setupTabBars
-// 14-19 key holders, event tape, history, alarms, card ranges (to come)
+// 14 key holders (to come)
+// 15 event tape                       setupEvtapeTab
+// 16 history                          setupHistoryTab
+// 17-19 alarms, card ranges (to come)
 // 20 plan tab: scroll bars, splitters setupSchemeTab
 // 21 search tab (to come)
 // 22 access-point buttons             bindSkdButtons
@@ -265,7 +269,10 @@ MainWindow::MainWindow(QWidget* parent)
     fillContextMenus();
     ui->action_Evtape_UpdatesEnabled->setChecked(true);
     connectServices();
+    connectHistorySignals();
     setupTabBars();
+    setupEvtapeTab();
+    setupHistoryTab();
     setupSchemeTab();
     bindSkdButtons();
     connectSettings();
@@ -603,8 +610,11 @@ void MainWindow::disableUnserved()
     }
     for (QAction* action : unservedActions())
         action->setEnabled(false);
-    for (int i = 0; i < ui->tabWidget->count(); ++i)
-        ui->tabWidget->widget(i)->setEnabled(false);
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        QWidget* page = ui->tabWidget->widget(i);
+        if (!servedPages.contains(page))
+            page->setEnabled(false);
+    }
 }
 
 void MainWindow::preShow()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/util/qdatetimeperiod.h"
+#include "custinfo/evtapemodel.h"
+#include "custinfo/historymodel.h"
 #include "director/director.h"
 #include "director/directortypes.h"
 #include "core/profile/profilemanager.h"
@@ -25,6 +27,7 @@
 #include <memory>
 
 class QAction;
+class QItemSelection;
 class QClickableLabel;
 class QCloseEvent;
 class QLabel;
@@ -36,6 +39,16 @@ class Ui_MainWindow;
 // A tab title with its count in brackets: an old count is dropped first; a
 // negative count gives the title alone.
 QString tabTitleCount(QString title, int count);
+
+// The text that tells what the history shows: the period (with "Сегодня"
+// or "Вчера" for a day of its own, against the given today), then the full or
+// the short form; an invalid period is the operative history.
+QString historyRequestText(const QDateTimePeriod& range, bool full, const QDate& today);
+// The periods of the history's period actions, up to now: from the start of
+// the week (Monday), of the month, of the year.
+QDateTimePeriod historySinceWeek(const QDateTime& now);
+QDateTimePeriod historySinceMonth(const QDateTime& now);
+QDateTimePeriod historySinceYear(const QDateTime& now);
 
 // The operator's main window: three QML panels above ten tabs, the menu bar
 // with the form's actions, and the status bar. Made once at start-up and never
@@ -177,4 +190,43 @@ private:
     TableForm* operlogForm = nullptr;
     // Receivers each action had when the window was built (its menus' own).
     QHash<const QAction*, int> builtReceivers;
+
+    // The event tape and the card history (mainwindowtape.cpp).
+    friend class TestMainWindowTape;
+public slots:
+    void updHistoryLabel(QDateTimePeriod range, bool full, bool strict);
+    void updHistoryTotal(int total, bool isup = true);
+    void clrHistoryLabel();
+    void setHistoryProgress(int total, int remains);
+    void setHistoryError(QString errstr);
+    void tableView_History_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void tableView_Evtape_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+
+private slots:
+    void on_action_History_DateSelect_triggered();
+    void on_action_History_ForWeek_triggered();
+    void on_action_History_ForMonth_triggered();
+    void on_action_History_ForYear_triggered();
+    void on_action_History_Period_triggered();
+    void on_button_HistoryOper_pressed();
+    void on_tableView_History_customContextMenuRequested(const QPoint& pos);
+    void on_tableView_Evtape_customContextMenuRequested(const QPoint& pos);
+    void on_action_History_InfoToClipboard_triggered();
+    void on_action_History_AddInfoToClipboard_triggered();
+    void on_action_Evtape_InfoToClipboard_triggered();
+    void on_action_Evtape_AddInfoToClipboard_triggered();
+    void on_action_Evtape_UpdatesEnabled_toggled(bool checked);
+    void on_label_EvtapeUpdatesEnable_clicked();
+    void on_tableView_Evtape_doubleClicked(const QModelIndex& index);
+
+private:
+    void connectHistorySignals();
+    void setupEvtapeTab();
+    void setupHistoryTab();
+    void chooseHistoryPeriod(const QDateTimePeriod& period);
+    // The pages whose slots exist; disableUnserved leaves them enabled.
+    QSet<QWidget*> servedPages;
+    EvtapeModel evtapeModel{this};
+    HistoryModel historyModel{this};
+    QMenu* historyPeriodMenu = nullptr;
 };

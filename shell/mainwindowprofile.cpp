@@ -94,6 +94,10 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
         // What was applied stays applied; a profile that cannot be read
         // changes nothing.
     }
+    profile->beginRead();
+    const int tapeLength = profile->events.tapeLength;
+    profile->endRead();
+    evtapeModel.eventsModel()->setCacheSize(tapeLength);
 }
 
 // Every record is computed first; the write itself only exchanges them, so

@@ -235,7 +235,22 @@ void MainWindow::updScreen()
 
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
-    Director::getInstance()->setEventsUsage(ui->tabWidget->widget(index) == ui->tabHistory);
+    const bool history = ui->tabWidget->widget(index) == ui->tabHistory;
+    if (history) {
+        // An object without a card has no archive of its own: the operative
+        // history is shown instead.
+        int idtvrkernel = -1;
+        int idcust = -1;
+        int idobj = -1;
+        Director::getInstance()->getCurrent(idtvrkernel, idcust, idobj);
+        if (ui->button_HistoryArchMenu->isChecked() && idcust < 0 && idobj > 0)
+            ui->button_HistoryOper->setChecked(true);
+        statusLabel_Selection->clear();
+        statusLabel_Selection->show();
+    } else {
+        statusLabel_Selection->hide();
+    }
+    Director::getInstance()->setEventsUsage(history);
 }
 
 void MainWindow::tabWidget_tabBar_showContextMenu(QPoint pos)

@@ -23,7 +23,10 @@ inline QtMessageHandler& previous()
 
 inline void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    // The Director traces its history requests at warning level; the window
+    // starts one when it turns the full history on.
+    const bool directorTrace = message.startsWith(QLatin1String("[D$history]"));
+    if (type != QtDebugMsg && type != QtInfoMsg && !directorTrace)
         all().append(message);
     previous()(type, context, message);
 }

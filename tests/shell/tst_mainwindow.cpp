@@ -592,7 +592,11 @@ void TestMainWindow::checklist_data()
     row(QStringLiteral("label_EvtapeUpdatesEnable"), "text", QStringLiteral("Включить обновление ленты"));
     row(QStringLiteral("button_HistoryArchMenu"), "text", QStringLiteral("За период"));
     row(QStringLiteral("button_HistoryOper"), "text", QStringLiteral("Оперативная"));
-    row(QStringLiteral("button_HistoryOper"), "checked", false);
+    // The constructor toggles the history's source, mode and query buttons once.
+    row(QStringLiteral("button_HistoryOper"), "checked", true);
+    row(QStringLiteral("button_HistoryFull"), "checked", true);
+    row(QStringLiteral("button_HistoryUnstrict"), "checked", true);
+    row(QStringLiteral("button_HistoryArchMenu"), "checked", false);
     row(QStringLiteral("button_HistoryShort"), "toolTip", QStringLiteral("Показывать краткую историю"));
     row(QStringLiteral("button_HistoryUnstrict"), "toolTip", QStringLiteral("Показывать историю по всем карточкам направления"));
     row(QStringLiteral("button_CustdiapComplexMenu"), "text", QStringLiteral("Карточки диапазона"));
@@ -653,7 +657,9 @@ void TestMainWindow::checklist_data()
         row(table, "cornerButtonEnabled", false);
         row(table, "sortingEnabled",
             table == QLatin1String("tableView_Search") || table == QLatin1String("tableView_Operlog"));
-        row(table + QStringLiteral(">h"), "cascadingSectionResizes", true);
+        // A grid with its model lets its controller fit the sections.
+        const bool hasModel = table == QLatin1String("tableView_Evtape") || table == QLatin1String("tableView_History");
+        row(table + QStringLiteral(">h"), "cascadingSectionResizes", !hasModel);
         row(table + QStringLiteral(">h"), "minimumSectionSize", 22);
         row(table + QStringLiteral(">h"), "highlightSections", false);
         row(table + QStringLiteral(">v"), "visible", false);
@@ -928,9 +934,10 @@ void TestMainWindow::stagedActionsAndPages()
     QVERIFY(!names.contains(QStringLiteral("action_WndCookedReports")));
     QVERIFY(window->ui->action_Video_Show->isEnabled());
     QTabWidget* tabs = window->ui->tabWidget;
+    const QSet<QWidget*> served{window->ui->tabEvtape, window->ui->tabHistory};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
-        QVERIFY(!tabs->widget(i)->isEnabled());
+        QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));
     }
     QCOMPARE(tabs->currentIndex(), 0);
 }

@@ -340,8 +340,10 @@ private slots:
         QCOMPARE(window->pults.activePult(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(director->hasActcmd(Director::Arm), waitMs);
         window->updScreen();
+        // The history's period actions have their slots: a card enables them.
+        QVERIFY(ui()->action_History_ForWeek->isEnabled());
+        QVERIFY(ui()->action_History_Period->isEnabled());
         // No receiver yet: disabled whatever the rights.
-        QVERIFY(!ui()->action_History_ForWeek->isEnabled());
         QVERIFY(!ui()->action_Current_Arm->isEnabled());
         QVERIFY(!ui()->button_HistoryStrict->isHidden());
 
