@@ -10,6 +10,7 @@
 #include "shell/qmlimageprovider.h"
 #include "shell/setupwidget.h"
 #include "uikit/dialogs/kitpictures.h"
+#include "uikit/forms/msgform.h"
 #include "uikit/fontmanager.h"
 #include "uikit/guikit.h"
 #include "uikit/tvrmvc.h"
@@ -42,9 +43,12 @@
 //  7 window shortcuts (before 8, 11 and 22)   installWindowShortcuts
 //  8 context menus                    fillContextMenus
 //  9 event tape updates on
-// 10-12 actions tab, its buttons, the Director's connections (to come)
+// 10-11 actions tab, its buttons (to come)
+// 12 the Director's connections: the alarms' rows   connectDirectorAlarms
 // 13 tab bars                         setupTabBars
-// 14-19 key holders, event tape, history, alarms, card ranges (to come)
+// 14-16 key holders, event tape, history (to come)
+// 17 alarms tab                       setupAlarmsTab
+// 18-19 card ranges (to come)
 // 20 plan tab: scroll bars, splitters setupSchemeTab
 // 21 search tab (to come)
 // 22 access-point buttons             bindSkdButtons
@@ -261,7 +265,9 @@ MainWindow::MainWindow(QWidget* parent)
     installWindowShortcuts();
     fillContextMenus();
     ui->action_Evtape_UpdatesEnabled->setChecked(true);
+    connectDirectorAlarms();
     setupTabBars();
+    setupAlarmsTab();
     setupSchemeTab();
     bindSkdButtons();
     fillStatusBar();
@@ -271,6 +277,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // A message window calls back into this window (its alert) when it goes:
+    // it must go while the members still exist.
+    qDeleteAll(findChildren<MsgForm*>(QString(), Qt::FindDirectChildrenOnly));
     delete ui;
 }
 
@@ -562,8 +571,11 @@ void MainWindow::disableUnserved()
 {
     for (QAction* action : unservedActions())
         action->setEnabled(false);
-    for (int i = 0; i < ui->tabWidget->count(); ++i)
-        ui->tabWidget->widget(i)->setEnabled(false);
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        QWidget* page = ui->tabWidget->widget(i);
+        if (page != ui->tabAlarms)
+            page->setEnabled(false);
+    }
 }
 
 void MainWindow::preShow()

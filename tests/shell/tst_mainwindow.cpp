@@ -653,7 +653,8 @@ void TestMainWindow::checklist_data()
         row(table, "cornerButtonEnabled", false);
         row(table, "sortingEnabled",
             table == QLatin1String("tableView_Search") || table == QLatin1String("tableView_Operlog"));
-        row(table + QStringLiteral(">h"), "cascadingSectionResizes", true);
+        // A grid that has its model resizes its columns one by one.
+        row(table + QStringLiteral(">h"), "cascadingSectionResizes", table != QLatin1String("tableView_Alarmpot"));
         row(table + QStringLiteral(">h"), "minimumSectionSize", 22);
         row(table + QStringLiteral(">h"), "highlightSections", false);
         row(table + QStringLiteral(">v"), "visible", false);
@@ -928,9 +929,16 @@ void TestMainWindow::stagedActionsAndPages()
     QVERIFY(!names.contains(QStringLiteral("action_WndCookedReports")));
     QVERIFY(window->ui->action_Video_Show->isEnabled());
     QTabWidget* tabs = window->ui->tabWidget;
+    // Only the alarms page has its slots so far.
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
-        QVERIFY(!tabs->widget(i)->isEnabled());
+        QCOMPARE(tabs->widget(i)->isEnabled(), tabs->widget(i) == window->ui->tabAlarms);
+    }
+    // The sound and the pot windows' actions reach their slots.
+    for (const char* name : {"action_StopSound", "action_AlarmpotForms_ShowAll", "action_AlarmpotForms_MoveCascade",
+                             "action_AlarmpotForms_CloseAll"}) {
+        QVERIFY2(!names.contains(QLatin1String(name)), name);
+        QVERIFY2(window->findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
     }
     QCOMPARE(tabs->currentIndex(), 0);
 }
