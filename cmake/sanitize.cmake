@@ -30,8 +30,22 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     # Leaks of Qt's own plugins are not ours to mend; each entry of the
     # suppression file says why it is there.
     set(OPDESK_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/lsan-qt.supp)
-    set(OPDESK_TEST_SANITIZER_ENV
-        "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1:detect_stack_use_after_return=1"
+    set(_asan detect_leaks=1:detect_stack_use_after_return=1)
+    set(_others
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
         "LSAN_OPTIONS=suppressions=${OPDESK_LSAN_SUPPRESSIONS}:print_suppressions=0")
+    # Qt's frames carry no frame pointers: the slow unwinder lets a leak's
+    # stack show the plugin the suppressions name.
+    set(OPDESK_TEST_SANITIZER_ENV
+        "ASAN_OPTIONS=${_asan}:fast_unwind_on_malloc=0:strict_string_checks=1" ${_others})
+    # Tests on a real X server (test_platform xcb) differ in two options:
+    # - fast_unwind_on_malloc=1: Mesa's llvmpipe registers the unwind tables of
+    #   the code it generates under libgcc's unwinder lock, and the slow
+    #   unwinder, taking the same lock from inside malloc, deadlocked them;
+    # - strict_string_checks=0: libxkbcommon-x11, reading the keymap as Qt's
+    #   xcb plugin connects, hands the server's names to strndup without a
+    #   terminating zero, which strndup allows (it stops at the count) but the
+    #   strict check reports as an overflow.
+    set(OPDESK_TEST_SANITIZER_ENV_XCB
+        "ASAN_OPTIONS=${_asan}:fast_unwind_on_malloc=1:strict_string_checks=0" ${_others})
 endif()

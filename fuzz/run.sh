@@ -14,5 +14,13 @@ case "$(basename "$target")" in
 fuzz_grdweb) export ASAN_OPTIONS=${ASAN_OPTIONS:-fast_unwind_on_malloc=0} ;;
 esac
 mkdir -p "$work/corpus" "$OPDESK_ROOT"
+# Every input that once made this target fail runs first, once each: a fault
+# that comes back fails the run before any fuzzing.
+name=$(basename "$target")
+regressions="$(cd "$(dirname "$0")" && pwd)/regressions/${name#fuzz_}"
+if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
+    echo "replaying $(ls -A "$regressions" | wc -l) regression inputs of $regressions"
+    "$target" -timeout=10 -rss_limit_mb=2560 -artifact_prefix="$work/" "$regressions"/*
+fi
 exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
     -dict="$(dirname "$0")/sections.dict" -print_final_stats=1 -artifact_prefix="$work/" "$@" "$work/corpus" "$seeds"

@@ -43,7 +43,10 @@ GrdwebKernel* readKernel(int id, const QJsonObject& object)
         const QJsonObject notes = dict.value().toObject();
         for (auto note = notes.constBegin(); note != notes.constEnd(); ++note)
             entries->insert(json::keyInt(note.key()), json::toText(note.value()));
-        kernel->dicts.insert(json::keyInt(dict.key()), entries);
+        // Keys such as "5" and "05" name one dictionary: the later one stands.
+        const int iddict = json::keyInt(dict.key());
+        delete kernel->dicts.value(iddict, nullptr);
+        kernel->dicts.insert(iddict, entries);
     }
     return kernel;
 }

@@ -44,6 +44,7 @@
 //  8 context menus                    fillContextMenus
 //  9 event tape updates on
 // 10-11 actions tab, its buttons (to come)
+// 12 the Director's, profile and connection-list rows of the services   connectServices
 // 12 the Director's connections: the alarms' rows   connectDirectorAlarms
 // 13 tab bars                         setupTabBars
 // 14-16 key holders, event tape, history (to come)
@@ -52,7 +53,9 @@
 // 20 plan tab: scroll bars, splitters setupSchemeTab
 // 21 search tab (to come)
 // 22 access-point buttons             bindSkdButtons
-// 23-25 operator log, configuration connections, QML panels (to come)
+// 23 operator log (to come)
+// 24 configuration connections        connectSettings
+// 25 QML panels (to come)
 // 26 status bar                       fillStatusBar
 // 27 clock                            startClock
 // Then the actions and pages whose slots do not exist yet are disabled.
@@ -265,11 +268,13 @@ MainWindow::MainWindow(QWidget* parent)
     installWindowShortcuts();
     fillContextMenus();
     ui->action_Evtape_UpdatesEnabled->setChecked(true);
+    connectServices();
     connectDirectorAlarms();
     setupTabBars();
     setupAlarmsTab();
     setupSchemeTab();
     bindSkdButtons();
+    connectSettings();
     fillStatusBar();
     startClock();
     disableUnserved();
@@ -453,6 +458,8 @@ void MainWindow::setupTabBars()
     mainTabs->setWhatsThis(tr("Вкладки главного окна"));
     FontManager::getInstance()->load(mainTabs, this, nullptr);
     mainTabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mainTabs, SIGNAL(customContextMenuRequested(QPoint)), this,
+            SLOT(tabWidget_tabBar_showContextMenu(QPoint)));
     ui->tabBar_Alarmpots->setWhatsThis(tr("Вкладки тревог главного окна"));
     FontManager::getInstance()->load(ui->tabBar_Alarmpots, this, nullptr);
     ui->tabBar_Alarmpots->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -564,11 +571,45 @@ QList<QAction*> MainWindow::unservedActions() const
     return unserved;
 }
 
+namespace {
+
+// QObject::receivers is protected; its address taken through a subclass may
+// be applied to any object.
+struct ReceiverProbe : QObject
+{
+    static constexpr auto count = &ReceiverProbe::receivers;
+};
+
+} // namespace
+
+int MainWindow::receiverCount(QAction* action) const
+{
+    return (action->*ReceiverProbe::count)(SIGNAL(triggered(bool)))
+           + (action->*ReceiverProbe::count)(SIGNAL(toggled(bool)));
+}
+
+bool MainWindow::hasReceiver(QAction* action) const
+{
+    const QByteArray slot = reachedSlot(action->objectName());
+    if (!slot.isEmpty() && metaObject()->indexOfMethod(slot) >= 0)
+        return true;
+    return receiverCount(action) > builtReceivers.value(action, 0);
+}
+
+void MainWindow::enableServed(QAction* action, bool enabled)
+{
+    action->setEnabled(enabled && hasReceiver(action));
+}
+
 // While the window is being built up: an action that would reach nothing is
 // disabled, and so is every page whose tab has no slots yet (as a widget, so
 // that the tab itself stays selectable and the window starts on its first tab).
 void MainWindow::disableUnserved()
 {
+    for (QObject* child : children()) {
+        if (auto* action = qobject_cast<QAction*>(child))
+            builtReceivers.insert(action, receiverCount(action));
+    }
     for (QAction* action : unservedActions())
         action->setEnabled(false);
     for (int i = 0; i < ui->tabWidget->count(); ++i) {

@@ -3,6 +3,7 @@
 #include "core/util/qdatetimeperiod.h"
 #include "director/director.h"
 #include "director/directortypes.h"
+#include "core/profile/profilemanager.h"
 #include "kernel/records/replstatus.h"
 #include "shell/pultsmodel.h"
 #include "uikit/eventfilters.h"
@@ -11,10 +12,12 @@
 #include "uikit/models/plaindictmodel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <QTimeLine>
@@ -23,6 +26,7 @@
 
 class QAction;
 class QClickableLabel;
+class QCloseEvent;
 class QLabel;
 class QQuickWidget;
 class QmlImageProvider;
@@ -84,6 +88,35 @@ public slots:
     // it on a first start), the card-range columns, the scheme splitter.
     void preShow();
 
+    // The active Kernel connection in the status bar.
+    void pults_activeChanged(int id);
+    // The online connection of the list when there is one; with several the
+    // operator chooses (the active one offered first). -1: none or cancelled.
+    int chooseTvrkernel(QString title);
+    void updateTvrkernel(int id, QString name, bool online);
+    void actupdTvrkernel(int id);
+    void showLogin(const Tvrkernel* link);
+    void hideLogin(const Tvrkernel* link);
+    void hideTvrkernel(const Tvrkernel* link);
+    void showErrormsg(unsigned int id, QString text);
+    void hideMsgform(unsigned int id);
+    void showFailmsg(QString text);
+    // Enables exactly the commands the selection and the rights allow.
+    void updScreen();
+    void on_tabWidget_currentChanged(int index);
+    void tabWidget_tabBar_showContextMenu(QPoint pos);
+    void assignProfile(SharedProfile profile, bool init);
+    void onFontChanged(QWidget* widget);
+    void on_menuMain_Help_aboutToShow();
+    void on_action_Whatsnew_triggered();
+    // Copies the windows' state into the current profile in one write; its
+    // connection then stores it on the Kernel.
+    void on_action_SaveProfile_triggered();
+
+protected:
+    // Saves the geometry and the profile, then asks whether to quit.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // The construction steps, in the order the constructor runs them.
     void createMembers();
@@ -100,6 +133,18 @@ private:
     void fillStatusBar();
     void startClock();
     void disableUnserved();
+    // Step 12 (the rows of the status, login and message services) and step
+    // 24: the Director's signals, the profile and the connection list.
+    void connectServices();
+    void connectSettings();
+
+    // Whether triggering the action reaches anything: a slot of this window,
+    // or a receiver connected after the window was built.
+    bool hasReceiver(QAction* action) const;
+    int receiverCount(QAction* action) const;
+    void enableServed(QAction* action, bool enabled);
+    // The quit question; true when the operator says yes.
+    bool confirmQuit();
 
     void showTab(QWidget* page);
 
@@ -136,6 +181,8 @@ private:
     QMenu menuCustcmdsYet;
     QMenu menuSkdobjs;
     TableForm* operlogForm = nullptr;
+    // Receivers each action had when the window was built (its menus' own).
+    QHash<const QAction*, int> builtReceivers;
 
     // The alarms tab, the floating pot windows and the alerts
     // (mainwindowalarms.cpp).

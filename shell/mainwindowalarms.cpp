@@ -368,9 +368,7 @@ void MainWindow::tableView_Alarmpot_selectionChanged(const QItemSelection&, cons
     if (multiselect == alarmpotMultiselect)
         return;
     alarmpotMultiselect = multiselect;
-    // The command states follow the selection once the screen update exists.
-    if (metaObject()->indexOfMethod("updScreen()") >= 0)
-        QMetaObject::invokeMethod(this, "updScreen");
+    updScreen();
 }
 
 void MainWindow::selectTvrkernelAlarm(int idtvrkernel, uint idalarm, int)

@@ -277,12 +277,14 @@ void Tvrkernel::Link::handleConnect()
 
 void Tvrkernel::Link::handleDisconnect()
 {
-    kernel->setState(Connecting);
+    // The session goes before Connecting is announced: a listener of the new
+    // state must not find the old operator, caches or tape.
     kernel->clear();
     bulk->clear();
     images->clear();
     schemes->clear();
     initialEvtape.store(false);
+    kernel->setState(Connecting);
     QLinxClient::handleDisconnect();
 }
 

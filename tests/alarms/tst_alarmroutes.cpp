@@ -85,13 +85,7 @@ class TestAlarmRoutes : public QObject
         return brush.isValid() ? brush.value<QBrush>().color() : QColor();
     }
 
-    int viewDecisions()
-    {
-        int count = 0;
-        for (const GrdwebSim::Request& request : web.requests(QStringLiteral("/client/cmd")))
-            count += request.queryValue(QStringLiteral("cmd")) == QStringLiteral("SetAlarmreactViewDesision");
-        return count;
-    }
+    int viewDecisions() { return web.commandCount(QStringLiteral("SetAlarmreactViewDesision")); }
 
 private slots:
     void initTestCase()

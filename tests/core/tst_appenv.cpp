@@ -1,6 +1,7 @@
 #include "core/app/appenv.h"
 #include "core/app/global.h"
 #include "core/app/version.h"
+#include "tests/testroot.h"
 
 #include <QtTest>
 
@@ -15,7 +16,7 @@ class TestAppenv : public QObject
     Q_OBJECT
 
 private:
-    QString root = qEnvironmentVariable("OPDESK_ROOT");
+    QString root = testroot::path();
 
 private slots:
     void initTestCase()

@@ -1,5 +1,6 @@
 #include "core/util/crc.h"
 #include "core/util/zlibutils.h"
+#include "tests/testroot.h"
 
 #include <QtTest>
 #include <QTemporaryFile>
@@ -40,7 +41,7 @@ class TestChecksums : public QObject
 private slots:
     void initTestCase()
     {
-        folder = qEnvironmentVariable("OPDESK_ROOT", QDir::tempPath() + QStringLiteral("/opdesk-checksums"));
+        folder = testroot::path();
         QVERIFY(QDir().mkpath(folder));
     }
 

@@ -1,4 +1,5 @@
 #include "core/app/inifile.h"
+#include "tests/testroot.h"
 
 #include <QtTest>
 
@@ -34,7 +35,7 @@ class TestIniFile : public QObject
     Q_OBJECT
 
 private:
-    QString folder = qEnvironmentVariable("OPDESK_ROOT") + QStringLiteral("/ini");
+    QString folder = testroot::path() + QStringLiteral("/ini");
 
     void writeFile(QString const& path, QByteArray const& text)
     {

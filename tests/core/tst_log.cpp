@@ -1,6 +1,7 @@
 #include "core/app/global.h"
 #include "core/app/log.h"
 #include "core/app/logfile.h"
+#include "tests/testroot.h"
 
 #include <QtTest>
 
@@ -67,7 +68,7 @@ class TestLog : public QObject
     Q_OBJECT
 
 private:
-    QString root = qEnvironmentVariable("OPDESK_ROOT");
+    QString root = testroot::path();
     QString base = root + QStringLiteral("/var/log/velmor/taviroa-arm/");
     QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 

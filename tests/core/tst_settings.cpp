@@ -1,5 +1,6 @@
 #include "core/app/inifile.h"
 #include "core/app/settings.h"
+#include "tests/testroot.h"
 
 #include <QtTest>
 
@@ -143,7 +144,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString root = qEnvironmentVariable("OPDESK_ROOT");
+        const QString root = testroot::path();
         QVERIFY(!root.isEmpty());
         QDir(root).removeRecursively();
         QVERIFY(QDir().mkpath(root + QStringLiteral("/etc/velmor/taviroa-arm")));

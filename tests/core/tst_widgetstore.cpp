@@ -1,5 +1,6 @@
 #include "core/app/global.h"
 #include "core/gui/widgetstore.h"
+#include "tests/testroot.h"
 
 #include <QtTest>
 #include <QWidget>
@@ -11,7 +12,7 @@ class TestWidgetStore : public QObject
     Q_OBJECT
 
 private:
-    QString configHome = qEnvironmentVariable("OPDESK_ROOT") + QStringLiteral("/home/.config");
+    QString configHome = testroot::path() + QStringLiteral("/home/.config");
 
     QString storePath() const { return configHome + QStringLiteral("/velmor/taviroa-arm/opdesk/widgets.conf"); }
 

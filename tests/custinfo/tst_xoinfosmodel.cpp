@@ -2,6 +2,7 @@
 // them: through its signals, which reach the table queued.
 #include "custinfo/xoinfosmodel.h"
 #include "custinfo/xolistmodel.h"
+#include "xoinfotexts.h"
 
 #include "director/director.h"
 
@@ -28,14 +29,6 @@ SharedXoinfo xoinfo(const QString& number, const QString& status, const QString&
     record->keys = keys;
     record->phones = phones;
     return record;
-}
-
-QStringList column(const QAbstractItemModel& model, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < model.rowCount(); ++row)
-        texts << model.index(row, column).data().toString();
-    return texts;
 }
 
 } // namespace

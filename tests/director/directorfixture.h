@@ -14,6 +14,7 @@
 #include "tests/sim/kernel/kernelloading.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
+#include "tests/testroot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,7 +128,7 @@ inline bool goOnline(int id)
 
 inline void prepareRoot()
 {
-    const QString root = qEnvironmentVariable("OPDESK_ROOT");
+    const QString root = testroot::path();
     QDir(root).removeRecursively();
     QDir().mkpath(root);
     velmor::tvra::initguid();

@@ -535,6 +535,39 @@ private slots:
         QCOMPARE(devices.count(), 1);
     }
 
+    // A Kernel's dictionaries by key: keys that read as one number name one
+    // dictionary, the later one stands and the earlier one is freed (the
+    // rows run once more under valgrind, which fails on a block lost).
+    void dictionaryKeys_data()
+    {
+        QTest::addColumn<QJsonObject>("dicts");
+        QTest::addColumn<int>("iddict");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("one key") << QJsonObject{{"5", QJsonObject{{"3", "три"}, {"1", "один"}}}} << 5
+                                 << QStringList{"один", "три"};
+        QTest::newRow("5 and 05") << QJsonObject{{"05", QJsonObject{{"2", "два"}}},
+                                                 {"5", QJsonObject{{"1", "один"}}}}
+                                  << 5 << QStringList{"один"};
+        QTest::newRow("not a number reads 0") << QJsonObject{{"0", QJsonObject{{"2", "два"}}},
+                                                             {"x", QJsonObject{{"1", "один"}}}}
+                                              << 0 << QStringList{"один"};
+    }
+
+    void dictionaryKeys()
+    {
+        QFETCH(QJsonObject, dicts);
+        QFETCH(int, iddict);
+        QFETCH(QStringList, labels);
+        QJsonObject kernels = kernelsFixture();
+        QJsonObject kernel = kernels.value("7").toObject();
+        kernel["dicts"] = dicts;
+        kernels["7"] = kernel;
+        sim->setKernels(kernels);
+        auto grdweb = connection();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 5000);
+        QCOMPARE(grdweb->cache.getDictLabels(7, iddict), labels);
+    }
+
     // The connection's signals go out once the cache's lock is released: a
     // listener connected directly may read the cache, and one that throws
     // leaves the cache unlocked and the stream running.

@@ -30,6 +30,8 @@ namespace {
 constexpr int waitMs = 15000;
 // A batch whose marker comes back later than this is a stalled link thread.
 constexpr qint64 stallMs = 1000;
+// How long a stalled batch is still awaited, to report its real length.
+constexpr qint64 stallWaitMs = 60000;
 constexpr int batchFrames = 16;
 // Growth of resident memory over the run that counts as exhaustion.
 constexpr qint64 memoryLimitBytes = qint64(512) << 20;
@@ -125,10 +127,19 @@ private slots:
                 continue;
             }
             if (!back) {
+                // The stall's real length: the marker is awaited on, up to the
+                // test's own bound, so that the report tells 1.2 s from 50 s.
+                QTimer::singleShot(stallWaitMs, &waiting, &QEventLoop::quit);
+                while (lastMarker != marker && handling.elapsed() < stallWaitMs)
+                    waiting.exec();
+                const QString took = lastMarker == marker
+                    ? QStringLiteral("%1 ms").arg(handling.elapsed())
+                    : QStringLiteral("over %1 ms, unfinished").arg(handling.elapsed());
                 QString dump;
                 for (const KernelFrame& frame : qAsConst(batch))
                     dump += QStringLiteral("%1 %2\n").arg(frame.code()).arg(QString::fromLatin1(frame.body().toHex()));
-                QFAIL(qPrintable(QStringLiteral("link thread stalled over %1 ms (seed %2, after %3 frames) on:\n%4")
+                QFAIL(qPrintable(QStringLiteral("link thread stalled %1, more than %2 ms (seed %3, after %4 frames) on:\n%5")
+                                     .arg(took)
                                      .arg(stallMs)
                                      .arg(seed)
                                      .arg(frames)

@@ -2,6 +2,7 @@
 #include "kernel/cache/custimgcache.h"
 #include "kernel/cache/schemepackcache.h"
 #include "kernel/cache/xophotocache.h"
+#include "tests/testroot.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -32,7 +33,7 @@ private:
 void TestKernelFilecaches::initTestCase()
 {
     // Files go under the test's own root, never into the system's temporary folder.
-    folder = qEnvironmentVariable("OPDESK_ROOT", QDir::currentPath()) + "/files";
+    folder = testroot::path() + "/files";
     QVERIFY(QDir().mkpath(folder));
 }
 

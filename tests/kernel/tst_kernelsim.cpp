@@ -4,6 +4,7 @@
 #include "tests/sim/kernel/kernelscript.h"
 #include "tests/sim/kernel/kernelsim.h"
 
+#include <QFile>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <QtTest>
@@ -32,7 +33,55 @@ private:
         return frame;
     }
 
+    // The process's highest virtual size so far: an allocation shows in it even
+    // when none of its pages are ever touched.
+    static qint64 peakVirtualBytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmPeak:"))
+                return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return -1;
+    }
+
 private slots:
+    // A compressed block read by the simulator: a plain size larger than the
+    // stream could inflate to is refused before anything is allocated for it.
+    void compressedBlockSizes_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<qint32>("claimed");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("as claimed") << QByteArray("abc") << 3 << true;
+        QTest::newRow("highly compressible") << QByteArray(1 << 20, '\0') << (1 << 20) << true;
+        QTest::newRow("1 GiB claimed over a tiny stream") << QByteArray("abc") << (1 << 30) << false;
+        QTest::newRow("claim beyond the stream's reach") << QByteArray(1 << 20, '\0') << (1 << 28) << false;
+    }
+
+    void compressedBlockSizes()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(qint32, claimed);
+        QFETCH(bool, read);
+        QByteArray body(4, '\0');
+        qToLittleEndian<qint32>(claimed, body.data());
+        body.append(qCompress(plain).mid(4));
+        const qint64 peakBefore = peakVirtualBytes();
+        QVERIFY(peakBefore > 0);
+        QByteArray inflated;
+        KernelBodyReader reader(body);
+        QCOMPARE(reader.readCompressed(inflated), read);
+        if (read)
+            QCOMPARE(inflated, plain);
+        else
+            QCOMPARE(reader.position(), 0);
+        QVERIFY2(peakVirtualBytes() - peakBefore < (qint64(64) << 20),
+                 qPrintable(QStringLiteral("the peak grew by %1 MiB").arg((peakVirtualBytes() - peakBefore) >> 20)));
+    }
+
     void framesBothWaysAndReconnect()
     {
         KernelSim sim;

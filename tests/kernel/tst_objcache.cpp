@@ -274,9 +274,10 @@ private slots:
         QVERIFY(cache.setSocket(1, true));
         QVERIFY(cache.get(1)->dtsocket > 25569.0);
         QVERIFY(cache.setSocket(1, false));
-        QCOMPARE(cache.get(1)->dtsocket, 0.0);
+        // Copies: the packed record's double may not be bound to a reference.
+        QCOMPARE(double(cache.get(1)->dtsocket), 0.0);
         QCOMPARE(held->infstate, 0);
-        QCOMPARE(held->dtsocket, 0.0);
+        QCOMPARE(double(held->dtsocket), 0.0);
         QVERIFY(!cache.setInfstate(2, 1, idcust));
         QVERIFY(!cache.setSocket(2, true));
     }
@@ -466,9 +467,10 @@ private slots:
         while (timer.elapsed() < 300) {
             for (int id = 1; id <= 20; ++id) {
                 const SharedObjrec rec = cache.get(id);
-                QCOMPARE(rec->state, rec->extstate);
-                QCOMPARE(double(rec->state), rec->dtstate);
-                lastSeen = qMax(lastSeen, rec->state);
+                // Copies: the packed record's fields may not be bound to references.
+                QCOMPARE(int(rec->state), int(rec->extstate));
+                QCOMPARE(double(rec->state), double(rec->dtstate));
+                lastSeen = qMax(lastSeen, int(rec->state));
             }
         }
         stop = true;

@@ -2,6 +2,8 @@
 // failure, and which links stop their client. Each case runs a probe process
 // with its own "netcore64.so" on LD_LIBRARY_PATH.
 
+#include "tests/testroot.h"
+
 #include <QtTest>
 #include <QProcess>
 
@@ -42,7 +44,7 @@ class TestQLinx : public QObject
 private slots:
     void initTestCase()
     {
-        root = qEnvironmentVariable("OPDESK_ROOT", QDir::tempPath() + QStringLiteral("/opdesk-qlinx"));
+        root = testroot::path();
         QVERIFY(QDir().mkpath(root));
     }
 

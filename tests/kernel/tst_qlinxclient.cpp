@@ -119,6 +119,20 @@ QList<unsigned short> codes(const QList<Handled>& handled)
 
 } // namespace
 
+// AddressSanitizer moves tens of thousands of frames about four times slower:
+// the bounds of the bulk waits allow for it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int slowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int slowdown = 4;
+#else
+constexpr int slowdown = 1;
+#endif
+#else
+constexpr int slowdown = 1;
+#endif
+
 class TestQLinxClient : public QObject
 {
     Q_OBJECT
@@ -304,12 +318,12 @@ private slots:
         const QByteArray body(bodySize, 'x');
         for (int i = 0; i < frames; ++i)
             QVERIFY(sim->send(quint16(1000 + i % 2), body));
-        QTRY_COMPARE_WITH_TIMEOUT(client->transported(), before + taken, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(client->transported(), before + taken, 20000 * slowdown);
         QTest::qWait(500);
         QCOMPARE(client->transported(), before + taken);
 
         client->gate.release();
-        QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), frames + 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), frames + 1, 30000 * slowdown);
         QCOMPARE(client->handled().last().code, quint16(1000 + (frames - 1) % 2));
     }
 };

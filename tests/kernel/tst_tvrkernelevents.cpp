@@ -278,6 +278,28 @@ private slots:
         kernel->setEvtape(true);
         const int connections = sim->connectionCount();
         kernelLogin->announceVersion = false;
+        // What a listener of the announcement sees the moment Connecting is
+        // announced (on the link thread): the old session must be gone already.
+        struct Seen {
+            QMutex lock;
+            bool announced = false;
+            int operatorId = 0;
+            QString operatorName;
+            bool evtape = true;
+        };
+        auto seen = std::make_shared<Seen>();
+        QMetaObject::Connection watch = connect(
+            kernel.get(), &Tvrkernel::stateChanged, kernel.get(),
+            [this, seen](Tvrkernel::State, Tvrkernel::State state) {
+                QMutexLocker locker(&seen->lock);
+                if (state != Tvrkernel::Connecting || seen->announced)
+                    return;
+                seen->announced = true;
+                seen->operatorId = kernel->operatorId();
+                seen->operatorName = kernel->operatorName();
+                seen->evtape = kernel->evtapeOn();
+            },
+            Qt::DirectConnection);
         sim->drop();
         QVERIFY(QTest::qWaitFor([this] { return kernel->state() == Tvrkernel::Connecting
                                                  || kernel->state() == Tvrkernel::Registering; },
@@ -287,6 +309,13 @@ private slots:
         QCOMPARE(kernel->operatorId(), -1);
         QVERIFY(kernel->operatorName().isEmpty());
         QVERIFY(!kernel->evtapeOn());
+        QTRY_VERIFY_WITH_TIMEOUT([&seen] { QMutexLocker locker(&seen->lock); return seen->announced; }(), waitMs);
+        disconnect(watch);
+        QMutexLocker locker(&seen->lock);
+        QCOMPARE(seen->operatorId, -1);
+        QVERIFY(seen->operatorName.isEmpty());
+        QVERIFY(!seen->evtape);
+        locker.unlock();
         QVERIFY(sim->waitConnection(connections, waitMs));
         QVERIFY(waitState(Tvrkernel::Registering));
     }

@@ -8,6 +8,7 @@
 #include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelsim.h"
+#include "tests/testroot.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -123,7 +124,7 @@ private:
 void TestTvrkernelSenders::initTestCase()
 {
     logcollector::install();
-    folder = qEnvironmentVariable("OPDESK_ROOT", QDir::currentPath()) + "/files";
+    folder = testroot::path() + "/files";
     QVERIFY(QDir().mkpath(folder));
 }
 

@@ -2,6 +2,7 @@
 // registration through LD_LIBRARY_PATH (OPDESK_TEST_ENGINE names which):
 // none, one lacking PrepareReportForPrintWithBlank, and a complete one.
 #include "reports/qpreprep.h"
+#include "tests/testroot.h"
 
 #include <QBuffer>
 #include <QLibrary>
@@ -63,8 +64,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString root = qEnvironmentVariable("OPDESK_ROOT");
-        QVERIFY(!root.isEmpty());
+        const QString root = testroot::path();
         QDir(root).removeRecursively();
         QVERIFY(QDir().mkpath(root));
     }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QLibrary>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,11 +13,21 @@ using velmor::KeyReaderWorker;
 
 namespace {
 
-QStringList logLines;
+// Lines come from the reader's thread too: the list is kept under a lock
+// and read through copies.
+QMutex logLock;
+QStringList loggedLines;
 
 void collect(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    logLines.append(text);
+    QMutexLocker locker(&logLock);
+    loggedLines.append(text);
+}
+
+QStringList logLines()
+{
+    QMutexLocker locker(&logLock);
+    return loggedLines;
 }
 
 // A ROM in reader order with its CRC computed, as 16 hexadecimal digits.
@@ -67,7 +78,10 @@ void TestKeyReader::cleanup()
     while (reader->subscribers() > 0)
         reader->removeSubscriber();
     QFile::remove(control);
-    logLines.clear();
+    {
+        QMutexLocker locker(&logLock);
+        loggedLines.clear();
+    }
 }
 
 void TestKeyReader::lay(const QByteArray& text)
@@ -139,7 +153,7 @@ void TestKeyReader::reads()
     if (!online)
         QCOMPARE(states.count(), 0);
     // The reader's log never names the key.
-    for (const QString& line : qAsConst(logLines))
+    for (const QString& line : logLines())
         QVERIFY2(read.isEmpty() || !line.contains(read.at(0)), qPrintable(line));
 }
 
@@ -199,9 +213,10 @@ void TestKeyReader::newWorkerWaitsForTheOldOne()
     QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), 3000);
     QCOMPARE(states.count(), 1);
     // The old worker let go of the reader before the new one loaded it.
-    const auto indexOf = [](const QString& text, int from) {
-        for (int i = from; i < logLines.size(); ++i) {
-            if (logLines.at(i).contains(text))
+    const QStringList lines = logLines();
+    const auto indexOf = [&lines](const QString& text, int from) {
+        for (int i = from; i < lines.size(); ++i) {
+            if (lines.at(i).contains(text))
                 return i;
         }
         return -1;
@@ -222,7 +237,7 @@ void TestKeyReader::missingLibrary()
     KeyReader* reader = KeyReader::getInstance();
     QSignalSpy states(reader, &KeyReader::readerState);
     reader->addSubscriber();
-    QTRY_VERIFY_WITH_TIMEOUT(logLines.filter("Failed to load library: keycore64.so").size() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(logLines().filter("Failed to load library: keycore64.so").size() >= 2, 3000);
     QVERIFY(!reader->isOnline());
     QCOMPARE(states.count(), 1); // only the state told at subscription
 }

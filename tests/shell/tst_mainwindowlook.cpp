@@ -4,6 +4,11 @@
 #include "tests/shell/qtwarnings.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QMenuBar>
 #include <QQuickItem>
@@ -22,6 +27,7 @@ class TestMainWindowLook : public QObject
 private slots:
     void initTestCase();
     void windowAsShown();
+    void quitQuestion();
 };
 
 void TestMainWindowLook::initTestCase()
@@ -57,6 +63,33 @@ void TestMainWindowLook::windowAsShown()
     QVERIFY(window.grab().save(file));
     qInfo().noquote() << "The window as shown:" << file;
     QVERIFY2(qtwarnings::all().isEmpty(), qPrintable(qtwarnings::text()));
+}
+
+// The question asked on closing, as the operator sees it; No keeps the window.
+void TestMainWindowLook::quitQuestion()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(QStringLiteral("quitconfirm.png"));
+    QString text;
+    QSize size;
+    bool saved = false;
+    QTimer::singleShot(300, &window, [&] {
+        auto* dialog = window.findChild<QDialog*>(QStringLiteral("QuitConfirm"));
+        if (!dialog)
+            return;
+        text = dialog->findChild<QLabel*>(QStringLiteral("label"))->text();
+        size = dialog->size();
+        saved = dialog->grab().save(file);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::No)->click();
+    });
+    QVERIFY(!window.close());
+    QVERIFY(saved);
+    qInfo().noquote() << "The quit question:" << file;
+    QCOMPARE(text, QStringLiteral("Выйти из программы?"));
+    QCOMPARE(size, QSize(300, 125));
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestMainWindowLook)

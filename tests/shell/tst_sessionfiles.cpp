@@ -8,6 +8,7 @@
 #include "tests/shell/sessionsecrets.h"
 
 #include "core/util/shorttext.h"
+#include "tests/testroot.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -43,7 +44,7 @@ class TestSessionFiles : public QObject
 {
     Q_OBJECT
 
-    QString root = qEnvironmentVariable("OPDESK_ROOT");
+    QString root = testroot::path();
     // Folders an installation provides before the program's first start.
     QStringList installed;
     QByteArray output;

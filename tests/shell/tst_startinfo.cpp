@@ -1,6 +1,7 @@
 // The opdesk executable as an installation sees it: information options,
 // and the files a first start leaves behind, all under OPDESK_ROOT.
 #include "tests/shell/opdeskprocess.h"
+#include "tests/testroot.h"
 
 #include <QtTest>
 
@@ -9,7 +10,7 @@ class TestStartInfo : public QObject
     Q_OBJECT
 
 private:
-    QString root = qEnvironmentVariable("OPDESK_ROOT");
+    QString root = testroot::path();
 
     QProcess* start(QStringList const& arguments)
     {

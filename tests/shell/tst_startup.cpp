@@ -12,6 +12,7 @@
 #include "shell/mainwindow.h"
 #include "shell/splash.h"
 #include "tests/shell/opdeskprocess.h"
+#include "tests/testroot.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -155,7 +156,7 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private:
-    QString root = qEnvironmentVariable("OPDESK_ROOT");
+    QString root = testroot::path();
     QString engine = qEnvironmentVariable("OPDESK_TEST_ENGINE", QStringLiteral("process"));
     RecordedBox box;
     std::unique_ptr<Startup> startup;

@@ -1,5 +1,6 @@
 #include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qactionmenu.h"
+#include "tests/testroot.h"
 
 #include <QAction>
 #include <QDir>
@@ -228,7 +229,7 @@ void TestActionButton::iconLeftTextCentred()
     button.setIconSize(QSize(16, 16));
     button.resize(300, 32);
     const QImage image = button.grab().toImage();
-    const QString folder = qEnvironmentVariable("OPDESK_ROOT", QDir::tempPath());
+    const QString folder = testroot::path();
     QDir().mkpath(folder);
     image.save(folder + QStringLiteral("/actionbutton.png"));
 

@@ -1,6 +1,7 @@
 #include "core/app/global.h"
 #include "core/gui/widgetstore.h"
 #include "uikit/fontmanager.h"
+#include "tests/testroot.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -50,7 +51,7 @@ private:
 
 void TestFontManager::initTestCase()
 {
-    const QString configHome = qEnvironmentVariable("OPDESK_ROOT") + QStringLiteral("/home/.config");
+    const QString configHome = testroot::path() + QStringLiteral("/home/.config");
     QDir(configHome).removeRecursively();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
     velmor::tvra::Global::getInstance();

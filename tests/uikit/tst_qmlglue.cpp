@@ -3,6 +3,7 @@
 #include "core/vocab/domaintexts.h"
 #include "core/vocab/palette.h"
 #include "uikit/tvrqml.h"
+#include "tests/testroot.h"
 
 #include <QAction>
 #include <QDir>
@@ -221,7 +222,7 @@ void TestQmlGlue::panelSeesTheProgram()
     QCOMPARE(widget->quickWindow()->color(), QColor(Qt::transparent));
     QCOMPARE(QQuickWindow::textRenderType(), QQuickWindow::NativeTextRendering);
 
-    const QString folder = qEnvironmentVariable("OPDESK_ROOT", QDir::tempPath());
+    const QString folder = testroot::path();
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/panel.qml"));
     QVERIFY(file.open(QIODevice::WriteOnly));

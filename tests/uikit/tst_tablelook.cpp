@@ -1,6 +1,7 @@
 #include "core/vocab/palette.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/tvrmvc.h"
+#include "tests/testroot.h"
 
 #include <QDir>
 #include <QStandardItemModel>
@@ -42,7 +43,7 @@ QColor cellColour(const QImage& image, QTableView& view, int row)
 
 void save(const QImage& image, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("OPDESK_ROOT", QDir::tempPath());
+    const QString folder = testroot::path();
     QDir().mkpath(folder);
     QVERIFY(image.save(folder + "/" + name));
 }

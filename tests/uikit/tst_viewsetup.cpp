@@ -363,8 +363,10 @@ void TestViewSetup::groupTree()
     source.appendRow(group("b", 1));
 
     QSortFilterProxyModel proxy;
+    // A view does not own its style: this one outlives the tree.
+    mvc::TreeViewGridStyle style(true);
     QTreeGrid tree;
-    mvc::setup(&tree, &proxy, new mvc::TreeViewGridStyle(true), false, mvc::treeItemGroupDelegate, false);
+    mvc::setup(&tree, &proxy, &style, false, mvc::treeItemGroupDelegate, false);
     proxy.setSourceModel(&source); // a model reset
     for (int row = 0; row < 2; ++row) {
         QVERIFY(tree.isFirstColumnSpanned(row, QModelIndex()));

@@ -515,6 +515,14 @@ int GrdwebSim::count(const QString& path) const
     return requests(path).size();
 }
 
+int GrdwebSim::commandCount(const QString& cmd) const
+{
+    int found = 0;
+    for (const Request& request : requests(QStringLiteral("/client/cmd")))
+        found += request.queryValue(QStringLiteral("cmd")) == cmd ? 1 : 0;
+    return found;
+}
+
 GrdwebSim::Request GrdwebSim::last(const QString& path) const
 {
     const auto found = requests(path);

@@ -110,6 +110,7 @@ public:
     QList<Request> requests() const;
     QList<Request> requests(const QString& path) const;
     int count(const QString& path) const;
+    int commandCount(const QString& cmd) const; // "/client/cmd" requests with that "cmd"
     Request last(const QString& path) const; // empty when none
     void clearRequests();
 

@@ -35,10 +35,23 @@ QString custInfoXml(int idcust, const FullCard& card)
                  .arg(card.longarm ? 4096 : 0);
     parts << QStringLiteral("<Телефоны><Телефон><Номер>123</Номер><Коментарий>дом</Коментарий></Телефон>"
                             "<Телефон><Номер>456</Номер></Телефон></Телефоны>");
-    parts << QStringLiteral("<Хоз.Органы><Хоз.Орган><XoId>11</XoId><Номер>7</Номер><Статус>Ответственный</Статус>"
-                            "<ФИО>Иванов И.И.</ФИО><Телефон>111</Телефон></Хоз.Орган>"
-                            "<Хоз.Орган><XoId>12</XoId><Номер>12</Номер><ФИО>Петров П.П.</ФИО></Хоз.Орган>"
-                            "</Хоз.Органы>");
+    parts << QStringLiteral("<Хоз.Органы>");
+    for (const Holder& holder : card.holders) {
+        parts << QStringLiteral("<Хоз.Орган>");
+        element(QStringLiteral("XoId"), QString::number(holder.id));
+        const auto optional = [&element](const QString& name, const QString& text) {
+            if (!text.isEmpty())
+                element(name, text);
+        };
+        optional(QStringLiteral("Номер"), holder.number);
+        optional(QStringLiteral("Статус"), holder.status);
+        optional(QStringLiteral("ФИО"), holder.fio);
+        optional(QStringLiteral("Телефон"), holder.phone);
+        for (const QString& key : holder.keys)
+            element(QStringLiteral("Ключ"), key);
+        parts << QStringLiteral("</Хоз.Орган>");
+    }
+    parts << QStringLiteral("</Хоз.Органы>");
     parts << QStringLiteral("<TZLIST_ALL><TZLIST_RT_NAME>%1</TZLIST_RT_NAME><TZLIST_RT>%2"
                             "<TimeZone><Time>8:00-20:30</Time><Day>Пн Вт</Day><DayNow>Пн</DayNow></TimeZone>"
                             "<TimeZone><Time>9:15-10:45</Time><Day>Ср</Day><DayNow>Пн</DayNow></TimeZone>"

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // The full card answer (359, the code-36 event "CustInfo") as a Kernel sends
 // it: phones, key holders, schedules, the card's state with its long-term
 // arming flag, the contract and the device's texts.
 namespace kernelcards {
+
+// A key holder as the card lists it; empty texts are left out.
+struct Holder
+{
+    int id = 0;
+    QString number;
+    QString status;
+    QString fio;
+    QString phone;
+    QStringList keys; // in the clear: the Kernel sends keys as they are
+};
 
 struct FullCard
 {
@@ -22,6 +35,9 @@ struct FullCard
     // and name; it has two intervals, the first one for its own day.
     QString regimeKind = QStringLiteral("free");
     QString regimeName = QStringLiteral("Режим");
+    QList<Holder> holders = {{11, QStringLiteral("7"), QStringLiteral("Ответственный"), QStringLiteral("Иванов И.И."),
+                              QStringLiteral("111"), {}},
+                             {12, QStringLiteral("12"), QString(), QStringLiteral("Петров П.П."), QString(), {}}};
 };
 
 // The XML body of the card's answer.

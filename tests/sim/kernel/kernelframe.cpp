@@ -247,7 +247,11 @@ bool KernelBodyReader::readCompressed(QByteArray& plain)
 {
     const int start = pos;
     qint32 count = 0;
-    if (!readInt(count) || count < 0 || !isZlibHeader(data.mid(pos, 2))) {
+    // Deflate makes at most about 1032 plain bytes of one stream byte; a size
+    // beyond that is a lie, and qUncompress would allocate all of it first.
+    constexpr qint64 deflateRatio = 1032;
+    if (!readInt(count) || count < 0 || !isZlibHeader(data.mid(pos, 2))
+        || count > qint64(data.size() - pos) * deflateRatio) {
         pos = start;
         return false;
     }

@@ -1,0 +1,2 @@
+# The test reads the form through the shell library's generated header.
+set_source_files_properties(${source} PROPERTIES SKIP_AUTOUIC ON)
