@@ -10,6 +10,7 @@
 #include "shell/qmlimageprovider.h"
 #include "shell/setupwidget.h"
 #include "uikit/dialogs/kitpictures.h"
+#include "uikit/forms/msgform.h"
 #include "uikit/fontmanager.h"
 #include "uikit/guikit.h"
 #include "uikit/tvrmvc.h"
@@ -44,12 +45,14 @@
 //  9 event tape updates on
 // 10-11 actions tab, its buttons (to come)
 // 12 the Director's, profile and connection-list rows of the services   connectServices
-//    and of the history                connectHistorySignals
+//    of the history                   connectHistorySignals
+//    and of the alarms                connectDirectorAlarms
 // 13 tab bars                         setupTabBars
 // 14 key holders (to come)
 // 15 event tape                       setupEvtapeTab
 // 16 history                          setupHistoryTab
-// 17-19 alarms, card ranges (to come)
+// 17 alarms tab                       setupAlarmsTab
+// 18-19 card ranges (to come)
 // 20 plan tab: scroll bars, splitters setupSchemeTab
 // 21 search tab (to come)
 // 22 access-point buttons             bindSkdButtons
@@ -270,9 +273,11 @@ MainWindow::MainWindow(QWidget* parent)
     ui->action_Evtape_UpdatesEnabled->setChecked(true);
     connectServices();
     connectHistorySignals();
+    connectDirectorAlarms();
     setupTabBars();
     setupEvtapeTab();
     setupHistoryTab();
+    setupAlarmsTab();
     setupSchemeTab();
     bindSkdButtons();
     connectSettings();
@@ -283,6 +288,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // A message window calls back into this window (its alert) when it goes:
+    // it must go while the members still exist.
+    qDeleteAll(findChildren<MsgForm*>(QString(), Qt::FindDirectChildrenOnly));
     delete ui;
 }
 

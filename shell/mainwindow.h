@@ -33,8 +33,14 @@ class QCloseEvent;
 class QLabel;
 class QQuickWidget;
 class QmlImageProvider;
+class AlarmpotModel;
+class QItemSelection;
 class TableForm;
 class Ui_MainWindow;
+
+// The alert kind that a new alarm of the pot raises: the pot id for pots 1
+// to 14, none for any other.
+Director::Altact altactOf(int idpot);
 
 // A tab title with its count in brackets: an old count is dropped first; a
 // negative count gives the title alone.
@@ -229,4 +235,47 @@ private:
     EvtapeModel evtapeModel{this};
     HistoryModel historyModel{this};
     QMenu* historyPeriodMenu = nullptr;
+
+    // The alarms tab, the floating pot windows and the alerts
+    // (mainwindowalarms.cpp).
+public slots:
+    void setAlarmpots(SharedAlarmpots& alarmpots);
+    void updAlarmpots(int idpot, uint count, QVariant arg, bool isup);
+    // Sets or clears a pot tab's highlight; whether it was highlighted before.
+    bool setAlarmpot(int index, bool on);
+    // Starts (enable) or ends an alert: 1 to 15 an alert kind, a negated
+    // event code an event sound. True when enable and the code has a setting.
+    bool doAlert(int code, bool enable = false);
+    void doStopSound(bool preventBroadcast = false);
+    void eventHandler(SharedEventrec pevent, bool initial);
+    void attachAlert(int uid, Director::Altact altact);
+    void detachAlert(int uid);
+    void showLinkmsg(uint uid, QString caption, QString title, QString text, bool error, Director::Altact altact);
+    void selectTvrkernelAlarm(int idtvrkernel, uint idalarm, int idpot);
+    void showAlarmpotForm(int idpot, QString title);
+    void tableForm_Alarmpot_closed();
+    void tableView_Alarmpot_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void tableView_AlarmpotN_clicked(const QModelIndex& index);
+    void tabBar_Alarmpots_showContextMenu(QPoint pos);
+
+private slots:
+    void on_tabBar_Alarmpots_currentChanged(int index);
+    void on_tabBar_Alarmpots_tabBarClicked(int index);
+    void on_tabBar_Alarmpots_tabBarDoubleClicked(int index);
+    void on_tableView_Alarmpot_pressed(const QModelIndex& index);
+    void on_tableView_Alarmpot_doubleClicked(const QModelIndex& index);
+    void on_action_AlarmpotForms_ShowAll_triggered();
+    void on_action_AlarmpotForms_MoveCascade_triggered();
+    void on_action_AlarmpotForms_CloseAll_triggered();
+
+private:
+    // Group A rows of the alarms: the Director's pot list, current alarm,
+    // event tape, link messages and stop-sound requests.
+    void connectDirectorAlarms();
+    // Step 17.
+    void setupAlarmsTab();
+    int alarmpotCount(int idpot) const;
+
+    AlarmpotModel* alarmpotModel = nullptr;
+    QMap<int, TableForm*> alarmpotForms;
 };

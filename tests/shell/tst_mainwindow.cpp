@@ -658,7 +658,8 @@ void TestMainWindow::checklist_data()
         row(table, "sortingEnabled",
             table == QLatin1String("tableView_Search") || table == QLatin1String("tableView_Operlog"));
         // A grid with its model lets its controller fit the sections.
-        const bool hasModel = table == QLatin1String("tableView_Evtape") || table == QLatin1String("tableView_History");
+        const bool hasModel = table == QLatin1String("tableView_Evtape") || table == QLatin1String("tableView_History")
+            || table == QLatin1String("tableView_Alarmpot");
         row(table + QStringLiteral(">h"), "cascadingSectionResizes", !hasModel);
         row(table + QStringLiteral(">h"), "minimumSectionSize", 22);
         row(table + QStringLiteral(">h"), "highlightSections", false);
@@ -934,10 +935,16 @@ void TestMainWindow::stagedActionsAndPages()
     QVERIFY(!names.contains(QStringLiteral("action_WndCookedReports")));
     QVERIFY(window->ui->action_Video_Show->isEnabled());
     QTabWidget* tabs = window->ui->tabWidget;
-    const QSet<QWidget*> served{window->ui->tabEvtape, window->ui->tabHistory};
+    const QSet<QWidget*> served{window->ui->tabAlarms, window->ui->tabEvtape, window->ui->tabHistory};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
         QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));
+    }
+    // The sound and the pot windows' actions reach their slots.
+    for (const char* name : {"action_StopSound", "action_AlarmpotForms_ShowAll", "action_AlarmpotForms_MoveCascade",
+                             "action_AlarmpotForms_CloseAll"}) {
+        QVERIFY2(!names.contains(QLatin1String(name)), name);
+        QVERIFY2(window->findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
     }
     QCOMPARE(tabs->currentIndex(), 0);
 }

@@ -184,6 +184,8 @@ void KernelLogin::onLogin(const KernelFrame& frame)
     else
         rights = kernelevent::declaration() + rights;
     sim->send(KernelFrame(frame.code() == 40 ? 40 : 35, KernelFrame::compressedText(rights)));
+    if (!profileXml.isEmpty())
+        sim->send(KernelFrame(49, KernelFrame::compressedText(kernelevent::declaration() + profileXml)));
     emit loggedIn(user);
 }
 

@@ -14,7 +14,7 @@ class KernelSim;
 // "DBVERSION" (code 36); the action catalogue (20) is kept; a login (23, or 40
 // for a renewed one) by name and password or by touch-memory key is checked
 // against the accounts and answered with the rights (35, or 40) or with an
-// "Autorization" refusal (36); a login with a new password changes the
+// "Autorization" refusal (36), and the profile (49) when one is set; a login with a new password changes the
 // account's password; an account that must change its password is answered
 // with the change demand until a login brings a new one; a key look-up (54)
 // is answered with "InfoByOperator". The key-reader mode goes out in
@@ -49,6 +49,9 @@ public:
     // The rights document sent on every accepted login instead of one built
     // from `granted` (see KernelData::rightsXml); empty: built.
     QString rightsXml;
+    // The operator's interface profile ("<PROPERTIES>...</PROPERTIES>") sent
+    // as message 49 after the rights of every accepted login; empty: none.
+    QString profileXml;
 
     void addAccount(const QString& user, const QString& password, int userid);
     // A touch-memory key (hexadecimal) that logs the user in.
