@@ -138,9 +138,7 @@ private slots:
     void cleanupTestCase()
     {
         director->unCurrent();
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
         web.stop();
     }
 

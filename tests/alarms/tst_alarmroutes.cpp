@@ -313,9 +313,7 @@ private slots:
     void cleanupTestCase()
     {
         init();
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
     }
 };
 

@@ -95,6 +95,17 @@ inline bool configure(QList<ConnectionTvrkernel*> kernels, QList<ConnectionTvrgr
     return written;
 }
 
+// Ends every connection the Director holds and lets the removed ones go, as
+// a test's clean-up does before its application object ends.
+inline bool closeAllConnections()
+{
+    if (!configure({}))
+        return false;
+    Director::getInstance()->reinit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
 // The connection object the Director holds under the id, for the test to
 // act on as the login dialog and the windows will.
 inline Tvrkernel* tvrkernel(int id)

@@ -116,9 +116,7 @@ private slots:
     void cleanupTestCase()
     {
         // No connection outlives the test's application object.
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
         web.stop();
     }
 

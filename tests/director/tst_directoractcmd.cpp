@@ -190,9 +190,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
     }
 
     void init()

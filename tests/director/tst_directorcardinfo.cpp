@@ -180,9 +180,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
         web.stop();
     }
 

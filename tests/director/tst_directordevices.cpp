@@ -230,9 +230,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
     }
 
     void skdcmds_data()

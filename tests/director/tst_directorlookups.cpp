@@ -102,9 +102,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
     }
 
     void getters_data()

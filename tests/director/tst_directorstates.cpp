@@ -62,9 +62,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
         web.stop();
     }
 

@@ -142,9 +142,7 @@ private slots:
     void cleanupTestCase()
     {
         window.reset();
-        QVERIFY(configure({}));
-        director->reinit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
     }
 
     // The Kernel's login state opens the connection's login dialog; logging
