@@ -8,7 +8,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 # (CI's, a worktree) hits the same cache entries.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+# Configured every time, so that a tree made with another build type follows
+# OPDESK_BUILD_TYPE (Release unless set: no debug information, a small tree).
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${OPDESK_BUILD_TYPE:-Release}" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
