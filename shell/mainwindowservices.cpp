@@ -145,10 +145,19 @@ void MainWindow::hideLogin(const Tvrkernel* link)
     LoginForm::shut(link);
 }
 
-// The connection may be gone already: the pointer is only compared.
+// The connection may be gone already: the pointer is only compared. The
+// notice comes queued: when the connection's states passed while the event
+// loop was busy (a start-up, a fast Kernel), it arrives after the same
+// connection asked for the login again, and the dialog it opened stays.
 void MainWindow::hideTvrkernel(const Tvrkernel* link)
 {
-    LoginForm::shut(link);
+    bool asksLogin = false;
+    Director::getInstance()->foreachTvrkernel([link, &asksLogin](const Tvrkernel* each) {
+        if (each == link)
+            asksLogin = each->state() == Tvrkernel::Login || each->state() == Tvrkernel::LoginFail;
+    });
+    if (!asksLogin)
+        LoginForm::shut(link);
 }
 
 void MainWindow::showErrormsg(unsigned int id, QString text)

@@ -132,9 +132,10 @@ void KernelAnswers::answerGenpwd(const QByteArray& body)
     sendPasswordAnswer(KernelFrame(82).putUint(quint32(uid)).putText(generatedPassword));
 }
 
-void KernelAnswers::addFullCard(int idcust, const kernelcards::FullCard& card)
+void KernelAnswers::addFullCard(int idcust, const kernelcards::FullCard& card, int idobj)
 {
     Card basic;
+    basic.idobj = idobj;
     basic.number = card.number;
     basic.name = card.name;
     basic.address = card.address;
