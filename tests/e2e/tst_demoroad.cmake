@@ -6,3 +6,6 @@ set(test_platform xcb)
 set(test_own_display ON)
 target_link_libraries(${test} PRIVATE opdesk_shell)
 add_dependencies(${test} keycore64 netcore64)
+# The cold-start figure is measured with no other test competing for the
+# processors. The test exists only after this file, hence the deferred call.
+cmake_language(EVAL CODE "cmake_language(DEFER CALL set_tests_properties ${test} PROPERTIES RUN_SERIAL TRUE)")

@@ -269,6 +269,7 @@ private slots:
     // of the process to the login dialog on the screen takes under 2 s.
     void splashToLoginDialog()
     {
+        const qint64 beforeStartup = processAgeMs();
         startup = std::make_unique<Startup>([](const QString& title, const QString& text) {
             QFAIL(qPrintable(title + QStringLiteral(": ") + text));
         });
@@ -294,7 +295,8 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() != nullptr, waitMs);
         coldStartMs = processAgeMs();
-        std::printf("cold start to the login dialog: %lld ms\n", static_cast<long long>(coldStartMs));
+        std::printf("cold start to the login dialog: %lld ms (%lld ms of them before the start-up function)\n",
+                    static_cast<long long>(coldStartMs), static_cast<long long>(beforeStartup));
         std::fflush(stdout);
         QVERIFY2(coldStartMs >= 0 && coldStartMs < coldStartLimitMs, qPrintable(QString::number(coldStartMs)));
     }
