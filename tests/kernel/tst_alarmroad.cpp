@@ -574,8 +574,13 @@ private slots:
     {
         QList<Tvrkernel::State> states;
         QList<QList<int>> cams;
-        connect(kernel.get(), &Tvrkernel::stateChanged, this,
-                [&](Tvrkernel::State, Tvrkernel::State now) { states << now; }, Qt::QueuedConnection);
+        // The link thread announces Registering just after it connects, and on
+        // a loaded machine that notice can arrive after this connection; only
+        // the changes the frames below cause are counted.
+        connect(kernel.get(), &Tvrkernel::stateChanged, this, [&](Tvrkernel::State, Tvrkernel::State now) {
+            if (now != Tvrkernel::Registering)
+                states << now;
+        }, Qt::QueuedConnection);
         connect(kernel.get(), &Tvrkernel::showVideocam, this,
                 [&](int id, int idobj, bool alarm) { cams << QList<int>{id, idobj, alarm}; }, Qt::QueuedConnection);
         sim->send(KernelAlarms::deniedByReplFrame());
