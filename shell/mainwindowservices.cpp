@@ -152,10 +152,13 @@ void MainWindow::hideLogin(const Tvrkernel* link)
 void MainWindow::hideTvrkernel(const Tvrkernel* link)
 {
     bool asksLogin = false;
-    Director::getInstance()->foreachTvrkernel([link, &asksLogin](const Tvrkernel* each) {
+    const auto check = [link, &asksLogin](const Tvrkernel* each) {
         if (each == link)
             asksLogin = each->state() == Tvrkernel::Login || each->state() == Tvrkernel::LoginFail;
-    });
+    };
+    // The connections hold the ids 1..N.
+    for (int id = 1; Director::getInstance()->useTvrkernel(id, check); ++id) {
+    }
     if (!asksLogin)
         LoginForm::shut(link);
 }

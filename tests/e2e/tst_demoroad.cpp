@@ -81,6 +81,13 @@ qint64 processAgeMs()
     return qint64(upSeconds * 1000.0 - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK)));
 }
 
+// The load average of the last minute.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
+}
+
 QString appLog()
 {
     QString text;
@@ -298,7 +305,17 @@ private slots:
         std::printf("cold start to the login dialog: %lld ms (%lld ms of them before the start-up function)\n",
                     static_cast<long long>(coldStartMs), static_cast<long long>(beforeStartup));
         std::fflush(stdout);
-        QVERIFY2(coldStartMs >= 0 && coldStartMs < coldStartLimitMs, qPrintable(QString::number(coldStartMs)));
+        QVERIFY(coldStartMs >= 0);
+        // A machine busy with more runnable work than it has processors
+        // measures its load, not the program: the figure is then only printed.
+        const double load = loadAverage();
+        if (load > QThread::idealThreadCount()) {
+            std::printf("cold start not checked: load average %.1f on %d processors\n", load,
+                        QThread::idealThreadCount());
+            std::fflush(stdout);
+            return;
+        }
+        QVERIFY2(coldStartMs < coldStartLimitMs, qPrintable(QString::number(coldStartMs)));
     }
 
     // The Kernel's key mode shows the key frame; the laid key logs in.
