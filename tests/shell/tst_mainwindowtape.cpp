@@ -51,6 +51,7 @@ private slots:
     void tapeShowsEventsNewestFirst();
     void tapeSwitch();
     void historyDayRowsAndClipboard();
+    void selectedRowsKeepDarkText();
 
 private:
     Ui_MainWindow* ui() const { return window->ui; }
@@ -295,6 +296,20 @@ void TestMainWindowTape::historyDayRowsAndClipboard()
     QCOMPARE(grid->columnSpan(9, 0), columns);
     window->updHistoryLabel(QDateTimePeriod(), true, false);
     save(ui()->tabHistory, QStringLiteral("history"));
+}
+
+// A selected row is painted in its status colour's stronger shade; its text
+// stays the grid's dark text, which reads on the light shades too.
+void TestMainWindowTape::selectedRowsKeepDarkText()
+{
+    for (QTableView* grid : {static_cast<QTableView*>(ui()->tableView_Evtape),
+                             static_cast<QTableView*>(ui()->tableView_History)}) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = grid->palette().color(group, QPalette::HighlightedText);
+            QCOMPARE(text, grid->palette().color(group, QPalette::Text));
+            QVERIFY2(qGray(text.rgb()) < 96, qPrintable(grid->objectName() + QLatin1Char(' ') + text.name()));
+        }
+    }
 }
 
 QTEST_MAIN(TestMainWindowTape)
