@@ -5,7 +5,9 @@
 // tape event's double click to its card; a card's history in pages of 50,
 // fetched on scrolling and ended by a short page; a live event of the card
 // on top of its history; an archive period over several days and back to
-// the operative history; the history tab with an object without a card.
+// the operative history; one day chosen in the date picker; the history tab
+// with an object without a card; a page marked incomplete and an archive
+// whose file is missing.
 
 #include "shell/mainwindow.h"
 
