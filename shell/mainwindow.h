@@ -199,6 +199,7 @@ private:
 
     // The event tape and the card history (mainwindowtape.cpp).
     friend class TestMainWindowTape;
+    friend class TestMainWindowTapeRoad;
 public slots:
     void updHistoryLabel(QDateTimePeriod range, bool full, bool strict);
     void updHistoryTotal(int total, bool isup = true);

@@ -44,6 +44,46 @@ void copyRole(const QAbstractItemView* view, int role)
     QApplication::clipboard()->setText(value.toString());
 }
 
+// A selected row shows its status colour in a stronger shade (the table
+// delegate's); on those shades, light ones among them, the grid's own dark
+// text reads where the style's light highlighted text would not. The grids'
+// style sheets give them a new palette whenever they are polished, so the
+// colour is set again after every palette change.
+class SelectedTextKeeper : public QObject
+{
+public:
+    explicit SelectedTextKeeper(QAbstractItemView* view)
+        : QObject(view)
+    {
+        view->installEventFilter(this);
+        keep(view);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Polish)
+            keep(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void keep(QWidget* view)
+    {
+        QPalette palette = view->palette();
+        bool changed = false;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QBrush text = palette.brush(group, QPalette::Text);
+            if (palette.brush(group, QPalette::HighlightedText) != text) {
+                palette.setBrush(group, QPalette::HighlightedText, text);
+                changed = true;
+            }
+        }
+        // Setting it sends one more palette change, which finds nothing to do.
+        if (changed)
+            view->setPalette(palette);
+    }
+};
+
 void popUp(QMenu* menu, const QAbstractItemView* view, const QPoint& pos)
 {
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -116,6 +156,7 @@ void MainWindow::setupEvtapeTab()
     velmor::tvra::mvc::setup(ui->tableView_Evtape->asView(), &evtapeModel, false,
                              velmor::tvra::mvc::defaultTableItemDelegate, true, false);
     FontManager::getInstance()->load(ui->tableView_Evtape, this, nullptr);
+    new SelectedTextKeeper(ui->tableView_Evtape);
     connect(ui->tableView_Evtape->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::tableView_Evtape_selectionChanged, Qt::DirectConnection);
     connect(
@@ -145,6 +186,7 @@ void MainWindow::setupHistoryTab()
     velmor::tvra::mvc::setup(ui->tableView_History->asView(), &historyModel, false,
                              velmor::tvra::mvc::defaultTableItemDelegate, true, false);
     FontManager::getInstance()->load(ui->tableView_History, this, nullptr);
+    new SelectedTextKeeper(ui->tableView_History);
     connect(
         &historyModel, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex& parent, int first, int last) {

@@ -365,9 +365,11 @@ void Tvrkernel::Link::handleArchiveEnd(QLinxMsg* msg)
         const QDate date = dt2.date();
         const QTime time(23, 59, 59, 999);
         const QDateTime end(date, time, Qt::UTC);
+        // The marker's one text is its information, which the history shows
+        // as the tooltip of the marker's row.
         const QString text = param1 < 0 ? translate("Архивный файл не найден") : QString();
-        emitHistoryEvent(new Eventrec(0, param1, -1, -1, 0, end, date, time, -1, -1, QString(), QString(), 0, text,
-                                      QString(), QString(), QString(), kernel->name, 1));
+        emitHistoryEvent(new Eventrec(0, param1, -1, -1, 0, end, date, time, -1, -1, QString(), QString(), 0,
+                                      QString(), QString(), text, QString(), kernel->name, 1));
     }
     QByteArray* body = bulk->get(16387);
     if (body)

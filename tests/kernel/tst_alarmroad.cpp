@@ -517,7 +517,8 @@ private slots:
         QCOMPARE(marker.kind, 1);
         QCOMPARE(marker.idtvrkernel, 0);
         QCOMPARE(marker.idevent, -1);
-        QCOMPARE(marker.evtext, QStringLiteral("Архивный файл не найден"));
+        QCOMPARE(marker.info, QStringLiteral("Архивный файл не найден"));
+        QVERIFY(marker.evtext.isEmpty());
         QCOMPARE(marker.dt, QDateTime(QDate(2025, 12, 10), QTime(23, 59, 59, 999), Qt::UTC));
         const Eventrec& archived = *history.events.at(1);
         QCOMPARE(archived.idevent, 201);

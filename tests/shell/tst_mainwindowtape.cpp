@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QProgressBar>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -51,6 +52,8 @@ private slots:
     void tapeShowsEventsNewestFirst();
     void tapeSwitch();
     void historyDayRowsAndClipboard();
+    void selectedRowsKeepDarkText();
+    void contextMenus();
 
 private:
     Ui_MainWindow* ui() const { return window->ui; }
@@ -295,6 +298,61 @@ void TestMainWindowTape::historyDayRowsAndClipboard()
     QCOMPARE(grid->columnSpan(9, 0), columns);
     window->updHistoryLabel(QDateTimePeriod(), true, false);
     save(ui()->tabHistory, QStringLiteral("history"));
+}
+
+// A selected row is painted in its status colour's stronger shade; its text
+// stays the grid's dark text, which reads on the light shades too.
+void TestMainWindowTape::selectedRowsKeepDarkText()
+{
+    for (QTableView* grid : {static_cast<QTableView*>(ui()->tableView_Evtape),
+                             static_cast<QTableView*>(ui()->tableView_History)}) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = grid->palette().color(group, QPalette::HighlightedText);
+            QCOMPARE(text, grid->palette().color(group, QPalette::Text));
+            QVERIFY2(qGray(text.rgb()) < 96, qPrintable(grid->objectName() + QLatin1Char(' ') + text.name()));
+        }
+    }
+}
+
+// Each grid's menu is made on demand with the grid as parent, holds the
+// tab's actions and ends with the font item, and goes when it closes.
+void TestMainWindowTape::contextMenus()
+{
+    const auto shownMenu = [](QWidget* grid) -> QMenu* {
+        const auto menus = grid->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QMenu* menu : menus) {
+            if (menu->isVisible())
+                return menu;
+        }
+        return nullptr;
+    };
+    const auto items = [](const QMenu* menu) {
+        QStringList names;
+        const auto actions = menu->actions();
+        for (const QAction* action : actions)
+            names << (action->isSeparator() ? QStringLiteral("-")
+                                            : action->objectName().isEmpty() ? action->text() : action->objectName());
+        return names;
+    };
+    const QString font = QStringLiteral("Настроить шрифт...");
+
+    ui()->tabWidget->setCurrentWidget(ui()->tabHistory);
+    window->on_tableView_History_customContextMenuRequested(QPoint(10, 10));
+    QMenu* menu = shownMenu(ui()->tableView_History);
+    QVERIFY(menu);
+    QCOMPARE(items(menu), (QStringList{"action_Current_AddHistoryComment", "-", "action_History_InfoToClipboard",
+                                       "action_History_AddInfoToClipboard", "-", "action_History_Print", "-", font}));
+    menu->close();
+    QTRY_VERIFY_WITH_TIMEOUT(ui()->tableView_History->findChildren<QMenu*>().isEmpty(), waitMs);
+
+    ui()->tabWidget->setCurrentWidget(ui()->tabEvtape);
+    window->on_tableView_Evtape_customContextMenuRequested(QPoint(10, 10));
+    menu = shownMenu(ui()->tableView_Evtape);
+    QVERIFY(menu);
+    QCOMPARE(items(menu), (QStringList{"action_Evtape_InfoToClipboard", "action_Evtape_AddInfoToClipboard", "-",
+                                       "action_Evtape_UpdatesEnabled", "-", font}));
+    menu->close();
+    QTRY_VERIFY_WITH_TIMEOUT(ui()->tableView_Evtape->findChildren<QMenu*>().isEmpty(), waitMs);
 }
 
 QTEST_MAIN(TestMainWindowTape)

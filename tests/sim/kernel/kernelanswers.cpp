@@ -235,7 +235,7 @@ QByteArray KernelAnswers::eventRecord(const Event& event)
 {
     KernelFrame record;
     record.putInt(event.idevent).putInt(event.idcust).putInt(event.custnum).putInt(event.zonenum);
-    record.putDouble(kernelevent::tdatetime(event.time)).putLong(0).putInt(event.code);
+    record.putDouble(kernelevent::tdatetime(event.time)).putLong(qint64(event.flags)).putInt(event.code);
     record.putFixedText(event.text, 255).putInt(event.idobj);
     record.putFixedText(event.source, 104).putFixedText(event.user, 104).putFixedText(event.info, 104);
     record.putFixedText(event.xo, 200);
@@ -297,7 +297,7 @@ void KernelAnswers::answerHistoryPage(const QByteArray& body)
             page.append(event);
     }
     KernelFrame plain;
-    plain.putByte(0).putInt(page.size());
+    plain.putByte(historyIncomplete ? 1 : 0).putInt(page.size());
     for (const Event& event : qAsConst(page))
         plain.putData(eventRecord(event));
     ++answerCount;
@@ -332,6 +332,7 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
         record.custnum = event.custnum;
         record.zonenum = event.zonenum;
         record.dt = at;
+        record.flags = event.flags;
         record.code = event.code;
         record.evtext = event.text;
         record.idobj = event.idobj;
@@ -348,7 +349,7 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
     if (lastDay == to && to > from)
         lastDay -= 1;
     ++answerCount;
-    const QList<KernelFrame> frames = KernelAlarms::archiveHistory(found, from, lastDay, 0);
+    const QList<KernelFrame> frames = KernelAlarms::archiveHistory(found, from, lastDay, archiveStatus);
     for (const KernelFrame& frame : frames)
         sim->send(frame);
 }

@@ -57,6 +57,7 @@ public:
         int custnum = 0;
         int zonenum = -1;
         QDateTime time;
+        quint64 flags = 0; // the colour bits: 0x1000, 0x2000, 0x4000
         int code = 0;
         QString text;
         int idobj = -1;
@@ -108,6 +109,11 @@ public:
 
     // Events in the order the Kernel holds them, oldest first.
     void addEvent(const Event& event) { events.append(event); }
+    // Pages of operative history marked as incomplete (the archive server
+    // is not running).
+    bool historyIncomplete = false;
+    // The archive end's status: negative when the archive file was not found.
+    qint32 archiveStatus = 0;
 
     // The record of an event.
     static QByteArray eventRecord(const Event& event);
