@@ -158,6 +158,22 @@ bool viewShows(const QAbstractItemView* view, const QString& text)
     return false;
 }
 
+// The rows of the view with a cell showing the text.
+int rowsShowing(const QAbstractItemView* view, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    int count = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->index(row, column).data().toString() == text) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 int dayRows(const QAbstractItemView* view)
 {
     const QAbstractItemModel* model = view->model();
@@ -389,10 +405,10 @@ private slots:
         showPage("tabEvtape");
         auto* tape = window->findChild<QTableView*>(QStringLiteral("tableView_Evtape"));
         QVERIFY(tape);
-        const int sent = demo->tapeEventsSent();
-        QTRY_VERIFY_WITH_TIMEOUT(demo->tapeEventsSent() > sent + 1, waitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(viewShows(tape, demo->lastTapeText()), waitMs);
-        QVERIFY(tape->model()->rowCount() >= 2);
+        // The simulator's live events keep coming, newest on top.
+        const int live = rowsShowing(tape, KernelDemo::tapeInfo);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsShowing(tape, KernelDemo::tapeInfo) >= live + 2, waitMs);
+        QVERIFY(tape->model()->index(0, 0).data().toString().size() > 0);
         shot(window, QStringLiteral("06-tape"));
 
         showPage("tabHistory");

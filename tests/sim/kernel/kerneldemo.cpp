@@ -4,6 +4,7 @@
 #include "kernelcards.h"
 #include "kernelcommands.h"
 #include "kernelevent.h"
+#include "kernelevtapefeed.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
 #include "kernelsim.h"
@@ -45,6 +46,7 @@ QString demoProfile()
 } // namespace
 
 const QList<int> KernelDemo::alarmPots = {1, 2, 3, 4, 8, 10, 11};
+const QString KernelDemo::tapeInfo = QStringLiteral("Событие ленты");
 
 KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     : QObject(parent)
@@ -128,10 +130,26 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         }
     }
 
+    // The steady tape: the first ten cards' devices in turn, with the kinds of
+    // events the history holds.
+    QList<KernelAnswers::Event> tapePatterns;
+    for (int i = 0; i < 10 && i < base.customers.size(); ++i) {
+        const KernelData::Customer& customer = base.customers.at(i);
+        const DemoEvent& what = demoEvents[i % std::size(demoEvents)];
+        KernelAnswers::Event event;
+        event.idcust = customer.id;
+        event.custnum = customer.custnum;
+        event.code = what.code;
+        event.text = QString::fromUtf8(what.text);
+        event.idobj = deviceOf(customer.id);
+        event.source = QStringLiteral("Прибор %1").arg(event.idobj);
+        event.info = tapeInfo;
+        tapePatterns << event;
+    }
+    tapePart = new KernelEvtapeFeed(sim, tapePatterns, options.tapeMs, this);
+
     alarmTimer.setInterval(options.alarmMs);
-    tapeTimer.setInterval(options.tapeMs);
     connect(&alarmTimer, &QTimer::timeout, this, &KernelDemo::alarmTick);
-    connect(&tapeTimer, &QTimer::timeout, this, &KernelDemo::tapeTick);
     connect(loginPart, &KernelLogin::loggedIn, this, &KernelDemo::startFeeds);
     connect(sim, &KernelSim::disconnected, this, &KernelDemo::stopFeeds);
     // Connected after the loading's own answer: the alarms follow the snapshot.
@@ -155,6 +173,15 @@ int KernelDemo::deviceOf(int idcust) const
     return -1;
 }
 
+int KernelDemo::custnumOf(int idcust) const
+{
+    for (const KernelData::Customer& customer : base.customers) {
+        if (customer.id == idcust)
+            return customer.custnum;
+    }
+    return 0;
+}
+
 QString KernelDemo::codeWordOf(int idcust)
 {
     return QStringLiteral("сирень-%1").arg(idcust);
@@ -173,8 +200,6 @@ void KernelDemo::startFeeds()
     loggedIn = true;
     if (options.alarmMs > 0)
         alarmTimer.start();
-    if (options.tapeMs > 0)
-        tapeTimer.start();
 }
 
 // The alarms stay active across a lost connection: the next login gets them
@@ -183,7 +208,6 @@ void KernelDemo::stopFeeds()
 {
     loggedIn = false;
     alarmTimer.stop();
-    tapeTimer.stop();
 }
 
 KernelAlarms::Alarm KernelDemo::alarmFor(int idcust) const
@@ -191,10 +215,7 @@ KernelAlarms::Alarm KernelDemo::alarmFor(int idcust) const
     KernelAlarms::Alarm alarm;
     alarm.idcust = idcust;
     alarm.idobj = deviceOf(idcust);
-    for (const KernelData::Customer& customer : base.customers) {
-        if (customer.id == idcust)
-            alarm.custnum = customer.custnum;
-    }
+    alarm.custnum = custnumOf(idcust);
     alarm.objname = QStringLiteral("Прибор %1").arg(alarm.idobj);
     alarm.address = QStringLiteral("ул. Садовая, %1").arg(alarm.custnum);
     alarm.fact = 3;
@@ -235,38 +256,17 @@ void KernelDemo::putTapeEvent(int idcust, int code, const QString& text)
     event.text = text;
     event.idobj = deviceOf(idcust);
     event.source = QStringLiteral("Прибор %1").arg(event.idobj);
-    for (const KernelData::Customer& customer : qAsConst(base.customers)) {
-        if (customer.id == idcust)
-            event.custnum = customer.custnum;
-    }
+    event.custnum = custnumOf(idcust);
     answersPart->addEvent(event);
 
-    KernelAlarms::Event tape;
-    tape.idevent = event.idevent;
-    tape.idcust = event.idcust;
-    tape.custnum = event.custnum;
-    tape.dt = kernelevent::tdatetime(event.time);
-    tape.code = event.code;
-    tape.evtext = event.text;
-    tape.idobj = event.idobj;
-    tape.source = event.source;
-    if (loggedIn && sim->send(KernelAlarms::evtapeFrame({tape}))) {
-        ++tapeSent;
-        lastTape = event.text;
-    }
+    if (loggedIn)
+        sim->send(KernelFrame(1372, kernelevent::compressed(KernelAnswers::eventRecord(event))));
 }
 
 void KernelDemo::alarmTick()
 {
     raiseAlarm(alarmPots.at(nextPot));
     nextPot = (nextPot + 1) % alarmPots.size();
-}
-
-void KernelDemo::tapeTick()
-{
-    const int idcust = customerId(nextCard + tapeSent);
-    const DemoEvent& what = demoEvents[tapeSent % std::size(demoEvents)];
-    putTapeEvent(idcust, what.code, QString::fromUtf8(what.text));
 }
 
 void KernelDemo::sendActiveAlarms()
