@@ -24,6 +24,7 @@
 #include "shell/style.h"
 #include "tests/devices/dialogtesting.h"
 #include "tests/director/directorfixture.h"
+#include "grdweb/tvrgrdweb.h"
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelrequests.h"
@@ -666,6 +667,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->alarmpotMultiselect, waitMs);
     }
 
+    // One selected row left while the window still counts several (the
+    // selection shrank unannounced): the command goes to the current card
+    // alone, without the mass-command window.
+    void singleRowStillCountedSeveral()
+    {
+        QVERIFY(select(25, 11, "action_Current_State"));
+        QTableGrid* grid = window->ui->tableView_Alarmpot;
+        grid->selectionModel()->select(grid->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->alarmpotMultiselect, waitMs);
+        window->alarmpotMultiselect = true;
+        const int from = kernel->sim->received().size();
+        action("action_Current_State")->trigger();
+        QVERIFY(settle());
+        window->alarmpotMultiselect = false;
+        QVERIFY(!CmdMass::instance);
+        const QStringList sent = custcmds(from);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(sent.first().contains(QStringLiteral("<command>204</command><cust>25</cust>")), qPrintable(sent.first()));
+        grid->clearSelection();
+    }
+
+    // Test mode without a root card asks nothing and sends nothing.
+    void testModeWithoutRootCard()
+    {
+        director->unCurrent();
+        const int from = kernel->sim->received().size();
+        window->actcmdTestMode(Director::ModeTestOn);
+        QVERIFY(settle());
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(requests(1641, from).isEmpty() && requests(1642, from).isEmpty());
+    }
+
     // Arming everything below a device that has nothing below it: the
     // operator is told, and the new window closes again.
     void armAllWithoutDevices()
@@ -757,6 +791,62 @@ private slots:
         QCOMPARE(dialogs.shown, QStringList{"AboutForm"});
         QVERIFY(modal);
         QVERIFY(window->findChildren<AboutForm*>().isEmpty());
+    }
+
+    // A dictionary command on a web-service alarm lists the web service's
+    // labels, not the Kernel's nodes, and the chosen label goes to the web
+    // service.
+    void webAlarmDictionary()
+    {
+        GrdwebSim web;
+        QVERIFY(web.start());
+        web.setAccount(QStringLiteral("duty"), QStringLiteral("pw"));
+        web.setKernels(QJsonObject{
+            {"7", QJsonObject{{"hash", 11},
+                              {"name", "Ядро 7"},
+                              {"rights", QJsonObject{{"alarmreact_inspect", 1}, {"alarmreact_comment", 1}}},
+                              {"dicts", QJsonObject{{"260", QJsonObject{{"1", "Хозяин дома"}, {"2", "Кошка"}}}}}}}});
+        QVERIFY(configure({kernelEntry("Ядро", kernel->port())}, {webEntry("Веб", web)}));
+        director->reinit();
+        QVERIFY(goOnline(1));
+        QTRY_VERIFY_WITH_TIMEOUT(tvrgrdwebs().value(1001) && tvrgrdwebs().value(1001)->isReady(), waitMs);
+        Tvrgrdweb* w = tvrgrdwebs().value(1001);
+        const uint idalarm = 401;
+        web.putAlarmreact(QJsonObject{
+            {"7", QJsonObject{{"3", QJsonObject{{QString::number(idalarm),
+                                                 QJsonObject{{"idCust", "21"},
+                                                             {"idDevice", "1"},
+                                                             {"dtEvent", 1700000000123.0},
+                                                             {"state", 1},
+                                                             {"actions", QJsonArray()}}}}}}}});
+        QTRY_VERIFY_WITH_TIMEOUT(w->cache.getAlarmState(7, 3, idalarm) == 1, waitMs);
+        director->setCurrent(CurrentItem::grdweb(1001, 7, 21, 1, {3, idalarm, true}));
+        director->updCugrdweb();
+        window->updScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(action("action_Current_AlarmreactInspect")->isEnabled(), waitMs);
+
+        QStringList labels;
+        QString chosenLabel;
+        dialogs.expect("ChooseDinode", [&labels, &chosenLabel](QDialog* dialog) {
+            labels = qobject_cast<QStringListModel*>(dialog->findChild<QListView*>("listView_Dict")->model())
+                         ->stringList();
+            chosenLabel = labels.value(1);
+            chosen("listView_Dict", 1)(dialog);
+        });
+        const int before = web.commandCount(QStringLiteral("setAlarmreact"));
+        const int kernelBefore = kernel->countOf(16641) + kernel->countOf(1119);
+        action("action_Current_AlarmreactInspect")->trigger();
+        QCOMPARE(dialogs.shown, QStringList{"ChooseDinode"});
+        labels.sort();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Кошка"), QStringLiteral("Хозяин дома")}));
+        QTRY_COMPARE_WITH_TIMEOUT(web.commandCount(QStringLiteral("setAlarmreact")), before + 1, waitMs);
+        QCOMPARE(web.last(QStringLiteral("/client/cmd")).queryValue(QStringLiteral("comment")), chosenLabel);
+        QVERIFY(settle());
+        QCOMPARE(kernel->countOf(16641) + kernel->countOf(1119), kernelBefore);
+        director->unCurrent();
+        QVERIFY(configure({kernelEntry("Ядро", kernel->port())}));
+        director->reinit();
+        QVERIFY(goOnline(1));
     }
 
     // A connection the window never met is not looked at: nothing closes.
