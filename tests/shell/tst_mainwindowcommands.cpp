@@ -51,7 +51,7 @@ KernelData base()
                                "action_Current_State",        "action_Current_Droptk",
                                "action_Current_InspectResult", "action_Current_AddHistoryComment",
                                "action_Current_SetCustComment", "action_Current_SetModeTestOn",
-                               "action_Current_SetModeTestOn_Always"};
+                               "action_Current_SetModeTestOn_Always", "action_Skd_PassOne"};
     data.customers = {{21, 101, -1, QStringLiteral("Снятая"), 3, 0, 1},
                       {22, 102, -1, QStringLiteral("Взятая"), 2, 0, 1},
                       {23, 103, -1, QStringLiteral("Радио"), 2, 0, 1},
@@ -70,7 +70,10 @@ KernelData base()
                     KernelData::object(4, 0, 150, 0, QStringLiteral("Прибор 4"), 24),
                     KernelData::object(11, 0, 150, 0, QStringLiteral("Прибор 11"), 25),
                     KernelData::object(12, 0, 150, 0, QStringLiteral("Прибор 12"), 26),
-                    KernelData::object(13, 0, 150, 0, QStringLiteral("Прибор 13"), 27)};
+                    KernelData::object(13, 0, 150, 0, QStringLiteral("Прибор 13"), 27),
+                    // Device 1 is a turnstile: its two readers.
+                    KernelData::object(5, 1, 151, 0, QStringLiteral("Вход")),
+                    KernelData::object(6, 1, 151, 0, QStringLiteral("Выход"))};
     // The dictionary of inspection results.
     KernelData::Object first = KernelData::object(60, 0, 260, 0, QStringLiteral("Ложный вызов"));
     first.localaddr = 1;
@@ -721,6 +724,26 @@ private slots:
         QCOMPARE(title, QStringLiteral("Ожидание ответов на команды"));
         QTRY_VERIFY_WITH_TIMEOUT(!CmdMass::instance, waitMs);
         QVERIFY(custcmds(from).isEmpty());
+    }
+
+    // An access-control action runs its command on the selection, and only
+    // while it is enabled.
+    void accessControlCommand()
+    {
+        QVERIFY(select(21, 1, "action_Current_State"));
+        QAction* pass = action("action_Curskd_PassOne");
+        pass->setEnabled(false);
+        int from = kernel->sim->received().size();
+        QMetaObject::invokeMethod(pass, "triggered", Q_ARG(bool, false));
+        QVERIFY(settle());
+        QVERIFY(requests(1107, from).isEmpty());
+        pass->setEnabled(true);
+        from = kernel->sim->received().size();
+        pass->trigger();
+        QVERIFY(settle());
+        // One request per reader of the turnstile.
+        QCOMPARE(requests(1107, from).size(), 2);
+        pass->setEnabled(false);
     }
 
     // A question: Yes is true, No, Escape and the window's close button false.
