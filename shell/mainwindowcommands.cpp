@@ -211,7 +211,8 @@ void MainWindow::actcmdTestMode(int cmd)
 // window.
 void MainWindow::actcmdObject(int cmd)
 {
-    CmdMass* mass = CmdMass::get(this);
+    // The window may be closed while the Director's question is open.
+    const QPointer<CmdMass> mass = CmdMass::get(this);
     if (!mass)
         return;
     Director::getInstance()->doActcmd(Director::Actcmd(cmd), massRows(mass));
@@ -244,18 +245,18 @@ void MainWindow::actcmdMassalarm(int cmd)
         onCurrent();
         return;
     }
-    CmdMass* mass = cmd == Director::Droptk ? nullptr : CmdMass::get(this);
-    const Director::ActcmdFilter rows = mass ? massRows(mass) : Director::ActcmdFilter();
-    QPointer<CmdMass> window(mass);
-    const bool ran = set.isEmpty() ? director->doActcmd(Director::Actcmd(cmd), rows)
-                                   : director->doActcmd(Director::Actcmd(cmd), set, rows);
-    if (window)
-        finishMass(window, ran);
+    // Without a window (a drop, or an earlier window still open) the command
+    // goes on all the same.
+    const QPointer<CmdMass> mass = cmd == Director::Droptk ? nullptr : CmdMass::get(this);
+    const Director::ActcmdFilter filter = mass ? massRows(mass) : Director::ActcmdFilter();
+    const bool ran = set.isEmpty() ? director->doActcmd(Director::Actcmd(cmd), filter)
+                                   : director->doActcmd(Director::Actcmd(cmd), set, filter);
+    finishMass(mass, ran);
 }
 
 void MainWindow::finishMass(CmdMass* mass, bool ran)
 {
-    QPointer<CmdMass> window(mass);
+    const QPointer<CmdMass> window(mass);
     if (!window)
         return;
     if (ran && window->isEmpty()) {

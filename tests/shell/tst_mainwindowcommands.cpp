@@ -746,6 +746,47 @@ private slots:
         pass->setEnabled(false);
     }
 
+    // While an earlier mass-command window is open the operator is told;
+    // a command over selected alarms then goes on without a window, a command
+    // over a device's cards does not.
+    void earlierMassWindowOpen()
+    {
+        QPointer<CmdMass> earlier = CmdMass::get(window.get());
+        QVERIFY(earlier);
+        QVERIFY(select(25, 11, "action_Current_Disarm"));
+        selectAlarmRows();
+        QString told;
+        dialogs.expect("QMessageBox", [&told](QDialog* dialog) {
+            told = static_cast<QMessageBox*>(dialog)->text();
+            static_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
+        });
+        // The cards are disarmed already: the Director asks whether to
+        // disarm them again.
+        dialogs.expect("OperAct", ok());
+        int from = kernel->sim->received().size();
+        action("action_Current_Disarm")->trigger();
+        QVERIFY(settle());
+        QCOMPARE(dialogs.shown, (QStringList{"QMessageBox", "OperAct"}));
+        QCOMPARE(told, QStringLiteral("Закройте окно с предыдущими командами!"));
+        QCOMPARE(custcmds(from).size(), 3);
+        QCOMPARE(CmdMass::instance, earlier.data());
+        QCOMPARE(earlier->statesModel()->rowCount(), 0);
+        window->ui->tableView_Alarmpot->clearSelection();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->alarmpotMultiselect, waitMs);
+
+        dialogs.clear();
+        QVERIFY(select(24, 4, "action_Current_ArmAll"));
+        dialogs.expect("QMessageBox",
+                       [](QDialog* dialog) { static_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click(); });
+        from = kernel->sim->received().size();
+        action("action_Current_ArmAll")->trigger();
+        QVERIFY(settle());
+        QCOMPARE(dialogs.shown, QStringList{"QMessageBox"});
+        QVERIFY(custcmds(from).isEmpty());
+        QCOMPARE(CmdMass::instance, earlier.data());
+        closeMassWindow();
+    }
+
     // A question: Yes is true, No, Escape and the window's close button false.
     void question_data()
     {
