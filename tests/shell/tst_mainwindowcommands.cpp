@@ -58,7 +58,10 @@ KernelData base()
                       {24, 104, -1, QStringLiteral("Пустой прибор"), 3, 0, 1},
                       {25, 105, -1, QStringLiteral("Склад"), 2, 0, 1},
                       {26, 106, -1, QStringLiteral("Гараж"), 2, 0, 1},
-                      {27, 107, -1, QStringLiteral("Офис"), 2, 0, 1}};
+                      {27, 107, -1, QStringLiteral("Офис"), 2, 0, 1},
+                      {28, 108, -1, QStringLiteral("Здание"), 3, 0, 1},
+                      {29, 108, 1, QStringLiteral("Зона 1"), 3, 0, 1},
+                      {30, 108, 2, QStringLiteral("Зона 2"), 3, 0, 1}};
     // Devices of their own (type 150); the radio card's device sits on a
     // radio line.
     KernelData::Object radioLine = KernelData::object(30, 0, 170, 0, QStringLiteral("Радиоканал"));
@@ -73,7 +76,11 @@ KernelData base()
                     KernelData::object(13, 0, 150, 0, QStringLiteral("Прибор 13"), 27),
                     // Device 1 is a turnstile: its two readers.
                     KernelData::object(5, 1, 151, 0, QStringLiteral("Вход")),
-                    KernelData::object(6, 1, 151, 0, QStringLiteral("Выход"))};
+                    KernelData::object(6, 1, 151, 0, QStringLiteral("Выход")),
+                    // Device 7 with two armable zones of their own cards.
+                    KernelData::object(7, 0, 150, 0, QStringLiteral("Прибор 7"), 28),
+                    KernelData::object(8, 7, 162, 2, QStringLiteral("Зона 1"), 29),
+                    KernelData::object(9, 7, 162, 3, QStringLiteral("Зона 2"), 30)};
     // The dictionary of inspection results.
     KernelData::Object first = KernelData::object(60, 0, 260, 0, QStringLiteral("Ложный вызов"));
     first.localaddr = 1;
@@ -306,13 +313,15 @@ private slots:
         velmor::style::stylize(*qApp, QStringLiteral("Tvr3x"));
         kernel = std::make_unique<SimKernel>(base());
         answers = new KernelAnswers(kernel->sim.get(), kernel->sim.get());
-        for (int idcust : {21, 22, 24, 25, 26, 27}) {
+        const QMap<int, int> devices{{21, 1}, {22, 2}, {24, 4}, {25, 11}, {26, 12}, {27, 13},
+                                     {28, 7}, {29, 8},  {30, 9}};
+        for (auto device = devices.cbegin(); device != devices.cend(); ++device) {
             KernelAnswers::Card card;
-            card.number = QString::number(80 + idcust);
-            card.name = QStringLiteral("Карточка %1").arg(idcust);
-            card.state = idcust == 21 || idcust == 24 ? 3 : 2;
-            card.idobj = idcust == 21 ? 1 : idcust == 22 ? 2 : idcust == 24 ? 4 : idcust - 14;
-            answers->addCard(idcust, card);
+            card.number = QString::number(80 + device.key());
+            card.name = QStringLiteral("Карточка %1").arg(device.key());
+            card.state = QList<int>{22, 25, 26, 27}.contains(device.key()) ? 2 : 3;
+            card.idobj = device.value();
+            answers->addCard(device.key(), card);
         }
         kernelcards::FullCard radio;
         radio.number = QStringLiteral("103");
@@ -668,6 +677,32 @@ private slots:
         QCOMPARE(drops, 3);
         window->ui->tableView_Alarmpot->clearSelection();
         QTRY_VERIFY_WITH_TIMEOUT(!window->alarmpotMultiselect, waitMs);
+    }
+
+    // Arming everything below a device: one window lists its zones' cards
+    // and shows their answers.
+    void armAllZones()
+    {
+        QVERIFY(select(28, 7, "action_Current_ArmAll"));
+        const int from = kernel->sim->received().size();
+        action("action_Current_ArmAll")->trigger();
+        QVERIFY(settle());
+        QVERIFY(dialogs.shown.isEmpty());
+        const QStringList sent = custcmds(from);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.join(QString()).contains(QStringLiteral("<command>200</command><cust>29</cust>")));
+        QVERIFY(sent.join(QString()).contains(QStringLiteral("<command>200</command><cust>30</cust>")));
+        CmdMass* mass = CmdMass::instance;
+        QVERIFY(mass && mass->isVisible());
+        QStringList cards;
+        for (int row = 0; row < mass->statesModel()->rowCount(); ++row)
+            cards << mass->statesModel()->rowAt(row)->cust;
+        cards.sort();
+        QCOMPARE(cards, (QStringList{QStringLiteral("108.1"), QStringLiteral("108.2")}));
+        QTRY_COMPARE_WITH_TIMEOUT(mass->statesModel()->result().second, 2, waitMs);
+        for (int row = 0; row < 2; ++row)
+            QTRY_COMPARE_WITH_TIMEOUT(mass->statesModel()->rowAt(row)->resultText, QStringLiteral("ВЗЯТ"), waitMs);
+        closeMassWindow();
     }
 
     // One selected row left while the window still counts several (the
