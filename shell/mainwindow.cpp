@@ -47,6 +47,7 @@
 // 12 the Director's, profile and connection-list rows of the services   connectServices
 //    of the history                   connectHistorySignals
 //    and of the alarms                connectDirectorAlarms
+//    questions, command results, removed connections   connectCommands
 // 13 tab bars                         setupTabBars
 // 14 key holders (to come)
 // 15 event tape                       setupEvtapeTab
@@ -56,7 +57,7 @@
 // 20 plan tab: scroll bars, splitters setupSchemeTab
 // 21 search tab (to come)
 // 22 access-point buttons             bindSkdButtons
-// 23 operator log (to come)
+// 23 operator log                   setupOperlogTab
 // 24 configuration connections        connectSettings
 // 25 QML panels (to come)
 // 26 status bar                       fillStatusBar
@@ -274,12 +275,14 @@ MainWindow::MainWindow(QWidget* parent)
     connectServices();
     connectHistorySignals();
     connectDirectorAlarms();
+    connectCommands();
     setupTabBars();
     setupEvtapeTab();
     setupHistoryTab();
     setupAlarmsTab();
     setupSchemeTab();
     bindSkdButtons();
+    setupOperlogTab();
     connectSettings();
     fillStatusBar();
     startClock();

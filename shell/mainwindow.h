@@ -6,6 +6,7 @@
 #include "director/director.h"
 #include "director/directortypes.h"
 #include "core/profile/profilemanager.h"
+#include "kernel/records/hwstatusrec.h"
 #include "kernel/records/replstatus.h"
 #include "shell/pultsmodel.h"
 #include "uikit/eventfilters.h"
@@ -24,6 +25,7 @@
 #include <QString>
 #include <QTimeLine>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -34,6 +36,7 @@ class QLabel;
 class QQuickWidget;
 class QmlImageProvider;
 class AlarmpotModel;
+class CmdMass;
 class QItemSelection;
 class TableForm;
 class Ui_MainWindow;
@@ -196,6 +199,58 @@ private:
     TableForm* operlogForm = nullptr;
     // Receivers each action had when the window was built (its menus' own).
     QHash<const QAction*, int> builtReceivers;
+
+    // Operator commands, the Director's questions, command results and the
+    // operator log (mainwindowcommands.cpp).
+    friend class TestMainWindowCommands;
+public slots:
+    // The slot of every command action: asks what the command needs and
+    // hands it to the Director.
+    void actcmd();
+    // The slot of every access-control action.
+    void skdcmd();
+    void showOperact(std::function<void(int)> consumer, QString choose1, QStringList appendix, QString comment1,
+                     QString choose2, QString comment2);
+    void showChooseXo(std::function<void(int, QString, QString)> consumer, QString pswrd);
+    void showQuestion(QString title, QString text, std::function<void(bool)> consumer);
+    // Closes the windows of a connection the Director removed. The pointer
+    // is only compared: the connection may be gone.
+    void closeTvrkernel(const Tvrkernel* tvrkernel);
+    void showAbout();
+    void showCmdwait(int idtvrkernel, int idcust, QString cust, int cmdcode, int objtype, int objsubtype);
+    void showCmdresult(int idtvrkernel, int idcust, int state, bool succ, QString param0, QString param1,
+                       int param2);
+    void showCmdresultDevice(int idtvrkernel, int idobj, int idcust, QString param1, bool flag);
+    void addCmdresultState(int idtvrkernel, int idobj, int idcust, int idrootcust, int custnum, int zonenum,
+                           int oldstate, int oldextstate, int curstate, int curextstate, int curhwstate);
+    void setCmdresultHwstatus(int idtvrkernel, int idobj, int idcust, SharedHwstatusrecs recs);
+    void updCmdresultInfstate(int idtvrkernel, int idobj, int idcust);
+
+private slots:
+    void on_action_DutyTurn_triggered();
+
+private:
+    // Group A rows of the questions, the command results and the removed
+    // connections.
+    void connectCommands();
+    // Step 23.
+    void setupOperlogTab();
+    // Notes the id of a connection that asks for its login, while it is alive.
+    void noteTvrkernel(const Tvrkernel* tvrkernel);
+    // The card's note as the card panel shows it; empty without one.
+    QString custComment() const;
+    void actcmdDinode(int cmd, int kind);
+    void actcmdText(int cmd, const QString& title, const QString& label, QString text);
+    void actcmdTestMode(int cmd);
+    void actcmdObject(int cmd);
+    void actcmdMassalarm(int cmd);
+    // Shows a mass-command window with rows, or tells that there were none
+    // and closes it; closes it at once when the command did not run.
+    void finishMass(CmdMass* mass, bool ran);
+    // The connections met at their login: pointer to id.
+    QHash<const Tvrkernel*, int> metTvrkernels;
+    // The connection the actions tab's dictionary list is bound to; -1: none.
+    int sourceKernelId = -1;
 
     // The event tape and the card history (mainwindowtape.cpp).
     friend class TestMainWindowTape;

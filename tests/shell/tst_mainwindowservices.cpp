@@ -341,8 +341,8 @@ private slots:
         // The history's period actions have their slots: a card enables them.
         QVERIFY(ui()->action_History_ForWeek->isEnabled());
         QVERIFY(ui()->action_History_Period->isEnabled());
-        // No receiver yet: disabled whatever the rights.
-        QVERIFY(!ui()->action_Current_Arm->isEnabled());
+        // The command slot exists: the rights decide.
+        QVERIFY(ui()->action_Current_Arm->isEnabled());
         QVERIFY(!ui()->button_HistoryStrict->isHidden());
 
         QObject receiver;

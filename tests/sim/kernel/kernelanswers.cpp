@@ -212,15 +212,25 @@ void KernelAnswers::answerCommand(const QByteArray& body)
     if (!good)
         return;
     const bool arming = cmdcode == 200 || cmdcode == 3 || cmdcode == 196 || cmdcode == 195;
-    if (!arming && cmdcode != 202)
+    const bool poll = cmdcode == 204 && pollReportsState;
+    if (!arming && cmdcode != 202 && !poll)
         return;
     Card& card = cards[idcust];
-    card.state = arming ? 2 : 3;
+    if (!poll)
+        card.state = arming ? 2 : 3;
     KernelData::CustState change;
     change.idcust = idcust;
     change.idobj = card.idobj;
     change.state = card.state;
-    sim->send(KernelData::stateFrame({}, {change}));
+    QList<KernelData::ObjState> devices;
+    if (changesDeviceState && !poll && card.idobj > 0) {
+        KernelData::ObjState device;
+        device.idobj = card.idobj;
+        device.state = card.state;
+        device.hwstate = card.state;
+        devices << device;
+    }
+    sim->send(KernelData::stateFrame(devices, {change}));
 }
 
 namespace {

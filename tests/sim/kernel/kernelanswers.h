@@ -94,6 +94,13 @@ public:
     void addCar(int idobj, const Car& car) { cars.insert(idobj, car); }
     // Commands (by code) that the Kernel answers as failed.
     void refuseCommand(int cmdcode) { refused.insert(cmdcode, true); }
+    // Whether a good poll (204) is followed by the card's state, as a Kernel
+    // reports what the poll found; off by default.
+    bool pollReportsState = false;
+    // Whether an arming's or disarming's state change also carries the card's
+    // device, its state and hardware state set to the card's new state; off
+    // by default.
+    bool changesDeviceState = false;
     // Type 1 plan, 2 place.
     void addImage(int idcust, int type, const QByteArray& data, int checksum)
     {
