@@ -3,10 +3,11 @@
 // service in this process. The splash names its step, the login dialog shows
 // its key frame, a laid key logs the operator in, an alarm in category 2
 // arrives with its count, counter, colour and sound, pressing its row brings
-// the live tape and the card's history, a web alarm is confirmed once as
-// seen, a dropped Kernel connection shows its message with its sound and logs
-// in again by itself, and the log holds none of the secrets. A picture of the
-// screen is saved at each step under OPDESK_ROOT.
+// the live tape and the card's history, F3 arms the card and the result
+// shows in its indicator and the operator's log, a web alarm is confirmed
+// once as seen, a dropped Kernel connection shows its message with its sound
+// and logs in again by itself, and the log holds none of the secrets. A
+// picture of the screen is saved at each step under OPDESK_ROOT.
 
 #include "shell/startup.h"
 
@@ -14,6 +15,7 @@
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
 #include "custinfo/eventsmodel.h"
+#include "devices/cmdindi.h"
 #include "director/currentitem.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
@@ -238,6 +240,18 @@ class TestDemoRoad : public QObject
     {
         tabs()->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
     }
+    // The customer commands (1104) the Kernel received since `from`, as their texts.
+    QStringList custCommands(int from) const
+    {
+        QStringList texts;
+        const QList<KernelFrame>& all = kernel->received();
+        for (int i = from; i < all.size(); ++i) {
+            QString text;
+            if (all.at(i).code() == 1104 && KernelBodyReader(all.at(i).body()).readText(text))
+                texts << text;
+        }
+        return texts;
+    }
 
 private slots:
     void initTestCase()
@@ -420,6 +434,40 @@ private slots:
         shot(window, QStringLiteral("07-history"));
     }
 
+    // F3 arms the selected card: the command reaches the Kernel as 1104 with
+    // 200, the indicator shows its result, the card's new state reaches the
+    // window and "Протокол оператора" shows the command.
+    void armByF3()
+    {
+        const int idcust = demo->customerId(4);
+        QSignalSpy states(Director::getInstance(), &Director::cmdresultState);
+        auto* arm = window->findChild<QAction*>(QStringLiteral("action_Current_Arm"));
+        QVERIFY(arm);
+        QTRY_VERIFY_WITH_TIMEOUT(arm->isEnabled(), waitMs);
+        const int from = kernel->received().size();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F3);
+        QTRY_COMPARE_WITH_TIMEOUT(custCommands(from).size(), 1, waitMs);
+        QVERIFY(custCommands(from).first().contains(QStringLiteral("<command>200</command>")));
+        QVERIFY(custCommands(from).first().contains(QStringLiteral("<cust>%1</cust>").arg(idcust)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(CmdIndi::get(1, idcust) && CmdIndi::get(1, idcust)->hasResult(), waitMs);
+        QVERIFY(CmdIndi::get(1, idcust)->isVisible());
+        // The card's new state reaches the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(2).toInt() == idcust, waitMs);
+        screenShot(QStringLiteral("09-arm-result"));
+        CmdIndi::get(1, idcust)->close();
+
+        showPage("tabOperlog");
+        auto* log = window->findChild<QTableView*>(QStringLiteral("tableView_Operlog"));
+        QVERIFY(log);
+        QTRY_VERIFY_WITH_TIMEOUT(log->model()->rowCount() >= 1, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(log->model()->index(0, 3).data().toString() != QStringLiteral("Отправлена"), waitMs);
+        QCOMPARE(log->model()->index(0, 0).data().toString(), QString::number(demo->custnumOf(idcust)));
+        shot(window, QStringLiteral("10-operator-log"));
+    }
+
     // A web alarm shows in "Реагирование" and is reported seen once.
     void webAlarm()
     {
@@ -430,11 +478,11 @@ private slots:
         const uint id = webFeed->putAlarm();
         QTRY_COMPARE_WITH_TIMEOUT(potTabs()->tabText(potTab(AlarmsModel::webPot)),
                                   QStringLiteral("Реагирование (1)"), waitMs);
-        shot(window, QStringLiteral("08-web-alarm"));
+        shot(window, QStringLiteral("11-web-alarm"));
         QTRY_COMPARE_WITH_TIMEOUT(web.commandCount(QStringLiteral("SetAlarmreactViewDesision")), 1, waitMs);
         const GrdwebSim::Request seen = web.last(QStringLiteral("/client/cmd"));
         QCOMPARE(seen.queryValue(QStringLiteral("idAlarm")), QString::number(id));
-        shot(window, QStringLiteral("08-web-alarm"));
+        shot(window, QStringLiteral("11-web-alarm"));
         QTest::qWait(500);
         QCOMPARE(web.commandCount(QStringLiteral("SetAlarmreactViewDesision")), 1);
     }
@@ -451,7 +499,7 @@ private slots:
         const int logins = demo->login()->logins();
         kernel->drop();
         QTRY_VERIFY_WITH_TIMEOUT(shownWindowSaying(QStringLiteral("Обрыв связи")) != nullptr, waitMs);
-        screenShot(QStringLiteral("09-connection-lost"));
+        screenShot(QStringLiteral("12-connection-lost"));
         QTRY_VERIFY_WITH_TIMEOUT(played(7), waitMs);
 
         QTRY_COMPARE_WITH_TIMEOUT(demo->login()->logins(), logins + 1, waitMs);
@@ -462,7 +510,7 @@ private slots:
         QCOMPARE(expected.size(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(kernelRows(), expected, waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(shownWindowSaying(QStringLiteral("Обрыв связи")) == nullptr, waitMs);
-        shot(window, QStringLiteral("10-connection-restored"));
+        shot(window, QStringLiteral("13-connection-restored"));
     }
 
     // The trace-level log of the whole road holds no password, key or code word.
