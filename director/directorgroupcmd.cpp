@@ -20,8 +20,8 @@ constexpr const char* droptkRight = "action_Current_Droptk";
 
 bool leftOut(int type, int subtype)
 {
-    // Outputs and loops of subtype 7 or 11 are never part of a group.
-    return (type == 182 || type == 162) && (subtype == 7 || subtype == 11);
+    // Outputs, and loops of subtype 7 or 11, are never part of a group.
+    return type == 182 || (type == 162 && (subtype == 7 || subtype == 11));
 }
 
 QString alarmTitle(const velmor::tvra::Alarmrec* alarm)
@@ -130,28 +130,22 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
                     item.custnum = cust->custnum;
                     item.zonenum = cust->zonenum;
                     item.state = cust->state;
-                })) {
-                // Dropping an alarm needs no card.
-                if (cmdcode != 206)
-                    continue;
-            }
+                }))
+                continue;
             int type = -1, subtype = -1;
             const bool hasObject = k->objcache.useByCustId(member.idcust, [&](velmor::tvra::Objrec* object) {
                 item.label = object->label.text();
                 type = object->type;
                 subtype = object->subtype;
             });
-            if (!hasObject && cmdcode != 206)
-                continue;
-            if (leftOut(type, subtype))
+            if (!hasObject || leftOut(type, subtype))
                 continue;
             // The operator's rights for the command and for the card.
             const char* right = cmdcode == 200   ? "action_Current_Arm"
                                 : cmdcode == 202 ? "action_Current_Disarm"
                                 : cmdcode == 206 ? droptkRight
                                                  : "action_Current_State";
-            const bool allowed = k->rights.hasAction(QLatin1String(right))
-                                 && (member.idcust < 0 ? k->allowObj(member.idobj) : k->allowCust(member.idcust));
+            const bool allowed = k->rights.hasAction(QLatin1String(right)) && k->allowCust(member.idcust);
             if (!allowed) {
                 qInfo().noquote() << "[D$actcmd] refused" << right
                                   << QStringLiteral("tvrkernel#%1").arg(item.idtvrkernel)
