@@ -307,6 +307,9 @@ class TestDirectorActcmd : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimKernel> kernel;
+    // A second Kernel whose operator may poll but not arm; its connection
+    // stays at the login until the test that needs it.
+    std::unique_ptr<SimKernel> kernel2;
     KernelAnswers* answers = nullptr;
     Director* director = nullptr;
     // The consumer's answers: the choice for operact (0 cancels), Yes/No.
@@ -358,8 +361,15 @@ private slots:
         answers->addCard(21, {QStringLiteral("101"), QStringLiteral("Снятая"), {}, {}, 3, {}, {}, {}, 1});
         answers->addCard(22, {QStringLiteral("102"), QStringLiteral("Взятая"), {}, {}, 2, {}, {}, {}, 2});
         answers->dailyPassword = QStringLiteral("ДЕНЬ");
-        // The second connection never comes online: nothing listens there.
-        QVERIFY(configure({kernelEntry("Ядро", kernel->port()), kernelEntry("Ядро 2", QStringLiteral("1"))}));
+        KernelData second;
+        second.userid = 13;
+        second.actions = QStringList{QStringLiteral("action_Current_State")};
+        second.ranges = {1};
+        second.customers = {{81, 181, -1, QStringLiteral("Вторая"), 3, 0, 1}};
+        second.objects << KernelData::object(81, 0, 157, 356, QStringLiteral("Прибор 81"), 81);
+        kernel2 = std::make_unique<SimKernel>(second);
+        QVERIFY(kernel2->listen());
+        QVERIFY(configure({kernelEntry("Ядро", kernel->port()), kernelEntry("Ядро 2", kernel2->port())}));
         director = Director::getInstance();
         connect(director, &Director::operact, this,
                 [this](std::function<void(int)> consumer, QString choose1, QStringList appendix, QString,
@@ -1204,6 +1214,37 @@ private slots:
         received.sort();
         QCOMPARE(received, sent);
         QCOMPARE(dialogs, QStringList{shown});
+    }
+
+    // A group over two connections: each item goes to its own Kernel, and
+    // the items of a connection whose operator lacks the command's right are
+    // skipped with a log line.
+    void groupOverTwoConnections()
+    {
+        QVERIFY(goOnline(2));
+        QTRY_VERIFY_WITH_TIMEOUT(director->isObjActive(2, 81), waitMs);
+        errors.clear();
+        const QSet<CurangeItem> set{CurangeItem(1, 50, 50, 0), CurangeItem(2, 81, 81, 0)};
+        logLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+        int from = kernel->sim->received().size();
+        int from2 = kernel2->sim->received().size();
+        const bool ran = director->doActcmd(Director::Arm, set, nullptr);
+        qInstallMessageHandler(previous);
+        QVERIFY(ran);
+        QVERIFY(settle());
+        QCOMPARE(requests(*kernel, from), QStringList{custcmd(200, 50)});
+        QCOMPARE(requests(*kernel2, from2), QStringList());
+        QVERIFY(logLines.contains(QStringLiteral("[D$actcmd] refused action_Current_Arm tvrkernel#2 cust#81")));
+
+        // Polling is allowed on both.
+        from = kernel->sim->received().size();
+        from2 = kernel2->sim->received().size();
+        QVERIFY(director->doActcmd(Director::State, set, nullptr));
+        QVERIFY(settle());
+        QCOMPARE(requests(*kernel, from), QStringList{custcmd(204, 50)});
+        QTRY_COMPARE_WITH_TIMEOUT(requests(*kernel2, from2), QStringList{custcmd(204, 81)}, waitMs);
+        QVERIFY(dialogs.isEmpty() && errors.isEmpty());
     }
 
     void randomPswrd()
