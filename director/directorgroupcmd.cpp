@@ -12,6 +12,8 @@
 #include <QDebug>
 #include <QMetaEnum>
 
+#include <memory>
+
 namespace obj = velmor::tvra::obj;
 
 namespace {
@@ -158,9 +160,11 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
             owners.append(k);
         }
     }
-    bool ran = false;
-    const auto run = [&](int choice) {
-        ran = true;
+    // The continuation owns what it sends: an answer that comes after this
+    // call returned still finds its items.
+    const auto ran = std::make_shared<bool>(false);
+    const auto run = [this, items, owners, target, filter, ran](int choice) {
+        *ran = true;
         for (int i = 0; i < items.size(); ++i) {
             const ActcmdRangeItem& item = items.at(i);
             if (choice == 2 && target >= 0 && item.state == target)
@@ -186,7 +190,7 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
         emit operact(run, first, QStringList(), QString(), second, QString());
     else
         run(1);
-    return ran;
+    return *ran;
 }
 
 bool Director::doStateGroup(const QSet<CurangeItem>& set, bool& asked)
@@ -228,7 +232,7 @@ bool Director::doStateGroup(const QSet<CurangeItem>& set, bool& asked)
                                               : tr("Обработать тревоги \"%1\"?").arg(titles.join(QStringLiteral(", ")));
     asked = true;
     emit operact(
-        [&](int answer) {
+        [this, alarms, owners](int answer) {
             if (answer != 1)
                 return;
             for (int i = 0; i < alarms.size(); ++i) {

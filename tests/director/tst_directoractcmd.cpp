@@ -1247,6 +1247,34 @@ private slots:
         QVERIFY(dialogs.isEmpty() && errors.isEmpty());
     }
 
+    // A dialog answered after the group command returned: the answer still
+    // sends what was collected (and nothing dangles).
+    void groupAnsweredLater()
+    {
+        std::function<void(int)> kept;
+        const QMetaObject::Connection connection = connect(
+            director, &Director::operact, this,
+            [&kept](std::function<void(int)> consumer, QString, QStringList, QString, QString, QString) {
+                kept = consumer;
+            },
+            Qt::DirectConnection);
+        int from = kernel->sim->received().size();
+        QVERIFY(!director->doActcmd(Director::Arm, {CurangeItem(1, 63, 63, 0), CurangeItem(1, 62, 62, 0)}, nullptr));
+        QVERIFY(kept);
+        kept(2);
+        QVERIFY(settle());
+        QCOMPARE(requests(*kernel, from), QStringList{custcmd(200, 62)});
+
+        kept = nullptr;
+        from = kernel->sim->received().size();
+        QVERIFY(!director->doActcmd(Director::State, {CurangeItem(1, 40, 40, 520)}, nullptr));
+        disconnect(connection);
+        QVERIFY(kept);
+        kept(1);
+        QVERIFY(settle());
+        QCOMPARE(requests(*kernel, from), QStringList{custcmd(188, 40, -1, QString(), 520, 0)});
+    }
+
     void randomPswrd()
     {
         const QString path = velmor::tvra::datafolder(QString(), true) + QStringLiteral("/password.txt");
