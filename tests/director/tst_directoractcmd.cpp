@@ -1042,6 +1042,23 @@ private slots:
         QCOMPARE(custcmds(*kernel, from), (QList<int>{204, 204}));
     }
 
+    // A command on the current Kernel selection takes its card, object and
+    // root card from the selection.
+    void commandOnTheSelection()
+    {
+        director->setCurrentCust(1, 51);
+        int id = -1, idcust = -1, idobj = -1;
+        director->getCurrent(id, idcust, idobj);
+        QCOMPARE(idcust, 51);
+        const int from = kernel->sim->received().size();
+        director->doActcmd(Director::GetSerialNum);
+        director->doActcmd(Director::Armts);
+        director->unCurrent();
+        QVERIFY(settle());
+        QCOMPARE(requests(*kernel, from), (QStringList{custcmd(14, 50), custcmd(9, 51)}));
+        QVERIFY(errors.isEmpty());
+    }
+
     // The code word the key-holder chooser proposes for arming: the card's
     // own when it is static or the card is not disarmed, else the daily one
     // when the Kernel asks for it, else a word of the word file.
