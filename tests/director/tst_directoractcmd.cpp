@@ -40,7 +40,9 @@ void addCommandCards(KernelData& data)
                  << QStringLiteral("action_Current_GetLocation") << QStringLiteral("action_Current_ArriveGZ")
                  << QStringLiteral("action_Current_CancelCallGZ") << QStringLiteral("action_Current_ReportPH")
                  << QStringLiteral("action_Current_InspectResult") << QStringLiteral("action_Current_GuardDecision")
-                 << QStringLiteral("action_Current_Autopsy");
+                 << QStringLiteral("action_Current_Autopsy") << QStringLiteral("action_Current_Alarm2Long")
+                 << QStringLiteral("action_Current_Alarm2LongTemp") << QStringLiteral("action_Current_AddHistoryComment")
+                 << QStringLiteral("action_Current_SetCustComment");
     const auto card = [&data](int id, int state, int extstate = 0, int mode = 0) {
         KernelData::Customer cust{id, 100 + id, -1, QStringLiteral("Карточка %1").arg(id), state, extstate, 1};
         cust.mode = mode;
@@ -627,6 +629,22 @@ private slots:
                                                                   << nothing << nothing;
         row("GPRSOff on the root device", Director::GPRSOff, 51, 51) << QStringList{gprs(120, 792)} << nothing
                                                                     << nothing << nothing;
+        full("MovAlarm2Long", Director::MovAlarm2Long, 40, 40, 520, QString(), false, 0)
+            << QStringList{request(1284, QStringLiteral("idcust=40; idpotsrc=2; idpotdst=4; mode=0; idalarm=520;"))}
+            << nothing << nothing << nothing;
+        full("MovAlarm2LongTemp", Director::MovAlarm2LongTemp, 40, 40, 520, QString(), false, 0)
+            << QStringList{request(1284, QStringLiteral("idcust=40; idpotsrc=2; idpotdst=4; mode=1; idalarm=520;"))}
+            << nothing << nothing << nothing;
+        row("MovAlarm2Long without an alarm", Director::MovAlarm2Long, 40, 40) << nothing << nothing << nothing
+                                                                               << nothing;
+        withArgs("AddHistoryComment", Director::AddHistoryComment, 50, 50, QStringLiteral("ключ у соседа"), 0)
+            << QStringList{request(361, QStringLiteral("idcust=50; comment='ключ у соседа';"))} << nothing << nothing
+            << nothing;
+        withArgs("UpdCustComment", Director::UpdCustComment, 50, 50, QStringLiteral("звонить после 9"), 0)
+            << QStringList{request(358, QStringLiteral("idcust=50; comment='звонить после 9';"))} << nothing
+            << nothing << nothing;
+        withArgs("ClrCustComment", Director::ClrCustComment, 50, 50, QStringLiteral("ignored"), 0)
+            << QStringList{request(358, QStringLiteral("idcust=50; comment='';"))} << nothing << nothing << nothing;
         const QString dropCard = QStringLiteral("operact: Сброс тревоги оператором / Карточка: 140 / Пульт: Ядро");
         full("Droptk on a card", Director::Droptk, 40, 40, 520, QString(), false, 1)
             << QStringList{request(1105, QStringLiteral("idalarm=520; cmd=206; idcust=40; idpot=2;"))}
