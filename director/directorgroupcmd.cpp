@@ -134,20 +134,26 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
                     item.state = cust->state;
                 }))
                 continue;
-            int type = -1, subtype = -1;
+            int idobj = -1, type = -1, subtype = -1;
             const bool hasObject = k->objcache.useByCustId(member.idcust, [&](velmor::tvra::Objrec* object) {
                 item.label = object->label.text();
+                idobj = object->id;
                 type = object->type;
                 subtype = object->subtype;
             });
             if (!hasObject || leftOut(type, subtype))
                 continue;
-            // The operator's rights for the command and for the card.
+            // The operator's rights for the command and for the card, or
+            // for the card of its root device, as a single command checks.
             const char* right = cmdcode == 200   ? "action_Current_Arm"
                                 : cmdcode == 202 ? "action_Current_Disarm"
                                 : cmdcode == 206 ? droptkRight
                                                  : "action_Current_State";
-            const bool allowed = k->rights.hasAction(QLatin1String(right)) && k->allowCust(member.idcust);
+            int rootCust = -1;
+            if (!k->objcache.getRootInfo(idobj, nullptr, &rootCust, nullptr, nullptr))
+                rootCust = -1;
+            const bool allowed = k->rights.hasAction(QLatin1String(right))
+                                 && (k->allowCust(member.idcust) || (rootCust >= 0 && k->allowCust(rootCust)));
             if (!allowed) {
                 qInfo().noquote() << "[D$actcmd] refused" << right
                                   << QStringLiteral("tvrkernel#%1").arg(item.idtvrkernel)

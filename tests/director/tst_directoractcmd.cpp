@@ -95,6 +95,11 @@ void addCommandCards(KernelData& data)
     device(50, 150, 1, 50);
     card(51, 3);
     device(51, 162, 1, 51, 50);
+    // A zone card outside the operator's ranges on another loop of it: the
+    // root card's range lets commands through.
+    card(52, 3);
+    data.customers.last().iddiap = 2;
+    device(52, 162, 1, 52, 50);
     // An object program with loops for the descendant sets: 61 (subtype 1, arms
     // only), 62 (2, both), 63 (14, both; its card armed), 64 (5, neither),
     // and under the hub 66 the loop 67 (19, both). 61, 63 and 67 are in
@@ -712,6 +717,8 @@ private slots:
                                                << false << QString() << 0 << 0 << nothing << nothing
                                                << QStringList{QStringLiteral("Пульт \"Ядро 2\" не активен!")}
                                                << nothing;
+        row("zone card allowed through its root card", Director::Armts, 52, 52)
+            << QStringList{custcmd(9, 52)} << nothing << nothing << QStringList{wait(52, 152, 9, 162, 1)};
         row("card not in the cache", Director::Arm, 99, 1)
             << nothing << nothing << QStringList{QStringLiteral("Не найдена активная карточка")} << nothing;
 
@@ -1178,8 +1185,8 @@ private slots:
     }
 
     // The filter sees each item and skips those it refuses; a card outside
-    // the operator's ranges is skipped with a log line; an output of any
-    // subtype is never part of a group.
+    // the operator's ranges is skipped with a log line unless its root card
+    // is inside them; an output of any subtype is never part of a group.
     void groupFilterAndRefusals()
     {
         QStringList seen;
@@ -1196,7 +1203,7 @@ private slots:
             return idcust != 62;
         };
         QSet<CurangeItem> set{CurangeItem(1, 61, 61, 0), CurangeItem(1, 62, 62, 0), CurangeItem(1, 23, 3, 0),
-                              CurangeItem(1, 68, 68, 0), CurangeItem(1, 99, 1, 0)};
+                              CurangeItem(1, 68, 68, 0), CurangeItem(1, 99, 1, 0), CurangeItem(1, 52, 52, 0)};
         logLines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(keepLog);
         const int from = kernel->sim->received().size();
@@ -1204,9 +1211,12 @@ private slots:
         qInstallMessageHandler(previous);
         QVERIFY(ran);
         QVERIFY(settle());
-        QCOMPARE(requests(*kernel, from), QStringList{custcmd(200, 61)});
+        QStringList received = requests(*kernel, from);
+        received.sort();
+        QCOMPARE(received, (QStringList{custcmd(200, 52), custcmd(200, 61)}));
         seen.sort();
-        QCOMPARE(seen, (QStringList{QStringLiteral("200 1 61 3 161 -1 Прибор 61"),
+        QCOMPARE(seen, (QStringList{QStringLiteral("200 1 52 3 152 -1 Прибор 52"),
+                                    QStringLiteral("200 1 61 3 161 -1 Прибор 61"),
                                     QStringLiteral("200 1 62 3 162 -1 Прибор 62")}));
         QVERIFY(logLines.contains(QStringLiteral("[D$actcmd] refused action_Current_Arm tvrkernel#1 cust#23")));
         QVERIFY(dialogs.isEmpty() && errors.isEmpty());
