@@ -1067,6 +1067,21 @@ private slots:
         QCOMPARE(custcmds(*kernel, from), (QList<int>{204, 204}));
     }
 
+    // Without the Kernel's warning parameter a suspended contract arms
+    // without asking.
+    void suspendedWithoutWarning()
+    {
+        QVERIFY(setParams(false, false));
+        const int from = kernel->sim->received().size();
+        director->doActcmdTvrkernel(1, 50, 50, 0, QString(), 50, 50, false, false, true, Director::Arm, QString(), 0,
+                                    0);
+        const bool settled = settle();
+        QVERIFY(setParams(false, true));
+        QVERIFY(settled);
+        QCOMPARE(requests(*kernel, from), QStringList{custcmd(200, 50)});
+        QVERIFY(dialogs.isEmpty());
+    }
+
     // A command on the current Kernel selection takes its card, object and
     // root card from the selection.
     void commandOnTheSelection()
