@@ -42,7 +42,8 @@ void addCommandCards(KernelData& data)
                  << QStringLiteral("action_Current_InspectResult") << QStringLiteral("action_Current_GuardDecision")
                  << QStringLiteral("action_Current_Autopsy") << QStringLiteral("action_Current_Alarm2Long")
                  << QStringLiteral("action_Current_Alarm2LongTemp") << QStringLiteral("action_Current_AddHistoryComment")
-                 << QStringLiteral("action_Current_SetCustComment");
+                 << QStringLiteral("action_Current_SetCustComment") << QStringLiteral("action_Current_CallReag")
+                 << QStringLiteral("action_Current_CancelReag");
     const auto card = [&data](int id, int state, int extstate = 0, int mode = 0) {
         KernelData::Customer cust{id, 100 + id, -1, QStringLiteral("Карточка %1").arg(id), state, extstate, 1};
         cust.mode = mode;
@@ -698,6 +699,14 @@ private slots:
         withArgs("ArriveGZMpo: the card's alarm and the text", Director::ArriveGZMpo, 40, 40,
                  QStringLiteral("на месте"), 7)
             << QStringList{react(783, 7, 520, 40, 40, QStringLiteral("на месте"))} << nothing << nothing << nothing;
+
+        withArgs("CallReag", Director::CallReagMpo, 40, 40, QStringLiteral("вызов"), 3)
+            << QStringList{react(1000, 3, 520, 40, 40, QStringLiteral("вызов"))} << nothing << nothing << nothing;
+        withArgs("CancelReag", Director::CancelReag, 40, 40, QString(), 3)
+            << QStringList{react(1009, 3, 520, 40, 40, QString())} << nothing << nothing << nothing;
+        withArgs("AlarmreactComment, which no right names", Director::AlarmreactComment, 40, 40,
+                 QStringLiteral("на связи"), 7)
+            << QStringList{react(1011, 7, 520, 40, 40, QStringLiteral("на связи"))} << nothing << nothing << nothing;
 
         // Without a card: mobile objects ask first.
         withArgs("mobile object with a call sign, Yes", Director::CallGZ, -1, 70, QStringLiteral("едут"), 7, 1)
