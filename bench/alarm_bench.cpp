@@ -21,7 +21,14 @@
 //   the transport thread), before it is queued for the link thread;
 // - the baseline: the same frames, sent the same way, taken by a bare link
 //   client whose link thread only logs and deletes them; alarms per second from
-//   the arrival of the first frame to the link thread's end of the last one.
+//   the arrival of the first frame to the link thread's end of the last one;
+// - a second baseline that leaves out nothing a reader can skip: the bare
+//   client also inflates each body and checks its size and CRC; the road's
+//   ratio to it (aim: at least 0.7);
+// - a storm (BM_AlarmStorm): 1,000 alarms per second in messages of 10 for
+//   10 s, each message written on its time by a 1 ms timer of the simulator's
+//   thread; the 99th percentile from a message's arrival to the alarmAdded of
+//   each of its alarms (aim: under 2 ms).
 // Goal: the road at least half the bare rate, its p99 under 5 ms.
 // Not met: on an 8-core shared machine the road gives about 340-400k alarms/s
 // against 3.1-3.4M bare (ratio 0.11-0.14) and a p99 of 22-27 ms, with 2.4-2.9 us
@@ -31,6 +38,14 @@
 // frame costs about 30 us, so inflation alone exceeds what a ratio of 0.5
 // allows, and frames sent back to back wait behind each other. One message
 // with nothing ahead of it reaches its last alarmAdded in 0.1-0.3 ms.
+// A later run, with the machine's load average between 25 and 50 (other
+// builds and tests): the road 50-64k alarms/s against 460-880k bare and
+// 170-710k inflated (medians: ratio 0.11 to bare, 0.21 to inflated), p99
+// 137-196 ms, 5.8 us of link-thread processor time per alarm; the storm's p99
+// 14.7 ms with about 0.2 ms of link-thread processor time per message of 10.
+// Neither aim is met there, and the storm's latency is almost all waiting
+// for a processor: the link thread works for 0.2 ms of each 10 ms period.
+// The inflation stays on the link thread.
 //
 // The simulator runs on a thread of its own with its own event loop, so
 // neither the benchmark's waiting loop nor the receivers share a thread with

@@ -16,20 +16,34 @@
 // Measured in one run:
 // - steady phase, all alarms in pot 2, the tab shown: the 99th percentile of
 //   the time from a frame leaving the simulator (just before the simulator
-//   writes it, on its own thread) to (a) the Director's addTvrkernelAlarm,
-//   the baseline, (b) the row in the grid's pot view, (c) the end of the
-//   first paint of the grid's viewport after that, (d) the pot-2 sound
-//   reported playing (the player's playing set, one report per alarm, in
-//   order). Goal: (c) and (d) under 50 ms.
+//   writes it, on its own thread) to (a) its arrival at the link client (the
+//   transport's thread), (b) alarmAdded (the link thread), (c) the
+//   Director's addTvrkernelAlarm, the baseline, (d) the row in the grid's pot
+//   view, (e) the end of the first paint of the grid's viewport after that,
+//   (f) the pot-2 sound reported playing (the player's playing set, one
+//   report per alarm, in order). Goal: (e) and (f) under 50 ms.
 // - burst phase, alarms in pots 2, 3 and 6 in turn: the longest gap between
 //   ticks of a 10 ms timer on the GUI thread while they arrive (goal: under
 //   100 ms); afterwards the list must hold every alarm sent, and each pot's
 //   count must equal the number sent to it (the program exits with 1 when
 //   not).
 //
-// Figures of one run on the shared 8-core machine (load average about 60,
-// other builds and tests running): see the closing note of this work; they
-// are printed as "steady:" and "burst:" lines.
+// One run by hand (600 s, then the burst) on the shared 8-core machine with a
+// load average of 25 to 50 from other builds and tests, all alarms on one
+// device: steady p99 (p50) frame -> link client 8.1 (0.22) ms, -> alarmAdded
+// 13.0 (0.34) ms, -> addTvrkernelAlarm 76.9 (18.1) ms, -> row in the pot view
+// 76.9 (18.1) ms, -> grid painted 122.7 (33.3) ms, -> sound playing 132.6
+// (38.1) ms; burst: longest gap 460 ms, addTvrkernelAlarm p99 393 ms, and
+// the list held all 60,000 alarms with every pot's count right. The goals
+// are not met. The transport and the link thread take well under a
+// millisecond; the time is spent waiting for the GUI thread, which for each
+// alarm inserts a row into the list and its pot view, repaints every row of
+// the alarm's device (a device's state changes with each alarm; here every
+// alarm is on the same device, so the repaint passes over the whole list,
+// which grows by 50 rows a second), paints the grid and starts the sound; a
+// profile of a short run shows painting and that repaint as its main work.
+// Before the repaints of one turn of the event loop were joined, the same
+// burst stopped the GUI thread for minutes.
 
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
@@ -37,6 +51,9 @@
 #include "bench/simthread.h"
 #include "core/profile/profilemanager.h"
 #include "director/directortypes.h"
+#include "kernel/transport/qlinxclient.h"
+#include "kernel/transport/qlinxmsg.h"
+#include "kernel/tvrkernel.h"
 #include "shell/mainwindow.h"
 #include "tests/director/directorfixture.h"
 #include "tests/shell/alarmsfixture.h"
@@ -67,6 +84,31 @@ namespace {
 QElapsedTimer benchClock;
 
 constexpr qint64 none = -1;
+
+// Times stamped on the transport's and the link's threads: the arrival of
+// the n-th alarm frame at the link client (one alarm per frame, in order)
+// and each alarm's alarmAdded, by alarm index.
+std::unique_ptr<std::atomic<qint64>[]> arrivalNs;
+std::unique_ptr<std::atomic<qint64>[]> addedNs;
+std::atomic<int> arrived{0};
+int stampCapacity = 0;
+
+void stampArrival(const velmor::tvra::QLinxMsg& msg)
+{
+    if (msg.code() != 1362)
+        return;
+    const int i = arrived.fetch_add(1);
+    if (i < stampCapacity)
+        arrivalNs[size_t(i)].store(benchClock.nsecsElapsed());
+}
+
+std::vector<qint64> copied(const std::unique_ptr<std::atomic<qint64>[]>& stamps)
+{
+    std::vector<qint64> values(static_cast<size_t>(stampCapacity));
+    for (int i = 0; i < stampCapacity; ++i)
+        values[size_t(i)] = stamps[size_t(i)].load();
+    return values;
+}
 
 // Ends the paint of one widget with a time stamp: the event has been
 // handled, so the viewport has drawn its rows.
@@ -246,6 +288,13 @@ int main(int argc, char** argv)
     std::vector<qint64> inViewNs(size_t(total), none);
     std::vector<qint64> paintedNs(size_t(total), none);
     std::vector<qint64> soundNs(size_t(total), none);
+    stampCapacity = total;
+    arrivalNs = std::make_unique<std::atomic<qint64>[]>(size_t(total));
+    addedNs = std::make_unique<std::atomic<qint64>[]>(size_t(total));
+    for (int i = 0; i < total; ++i) {
+        arrivalNs[size_t(i)].store(none);
+        addedNs[size_t(i)].store(none);
+    }
 
     auto sender = std::make_unique<SenderThread>();
     if (sender->port == 0 || !configure({kernelEntry(QStringLiteral("Ядро"), QString::number(sender->port))})) {
@@ -287,6 +336,14 @@ int main(int argc, char** argv)
     velmor::audio::SoundController::getInstance()->load(potSound);
 
     const auto indexOf = [total](uint idalarm) { return idalarm >= 1 && int(idalarm) <= total ? int(idalarm) - 1 : -1; };
+
+    // On the link thread: the time of the signal itself.
+    velmor::tvra::QLinxClient::setArrivalProbe(&stampArrival);
+    QObject::connect(tvrkernel(1), &Tvrkernel::alarmAdded, tvrkernel(1), [indexOf](SharedAlarmrec alarm) {
+        const int i = alarm ? indexOf(alarm->idalarm) : -1;
+        if (i >= 0)
+            addedNs[size_t(i)].store(benchClock.nsecsElapsed());
+    }, Qt::DirectConnection);
 
     QObject::connect(director, &Director::addTvrkernelAlarm, &app, [&](int, SharedAlarmrec alarm) {
         const int i = alarm ? indexOf(alarm->idalarm) : -1;
@@ -349,6 +406,8 @@ int main(int argc, char** argv)
         (seconds + 60) * 1000);
     QTest::qWait(500);
     std::printf("steady: %s\n", steadyDone ? "every alarm arrived" : "NOT every alarm arrived in time");
+    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), 0, steadyCount));
+    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), 0, steadyCount));
     print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, 0, steadyCount));
     print("frame -> row in pot view", percentiles(sentNs, inViewNs, 0, steadyCount));
     print("frame -> grid painted", percentiles(sentNs, paintedNs, 0, steadyCount), 50);
@@ -383,6 +442,8 @@ int main(int argc, char** argv)
     bool countsEqual = AlarmsModel::getInstance()->rowCount() == total;
     std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < 100 ms: %s)\n", longestGap / 1e6,
                 longestGap < 100000000 ? "met" : "NOT met");
+    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), steadyCount, total));
+    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), steadyCount, total));
     print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, steadyCount, total));
     print("frame -> row in pot view", percentiles(sentNs, inViewNs, steadyCount, total));
     std::printf("  list holds %d of %d alarms\n", AlarmsModel::getInstance()->rowCount(), total);
@@ -395,6 +456,7 @@ int main(int argc, char** argv)
                                                         : "ALARMS MISSING or counts differ");
     std::fflush(stdout);
 
+    velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
     window.reset();
     closeAllConnections();
     sender.reset();

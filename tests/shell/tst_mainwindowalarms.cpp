@@ -680,6 +680,12 @@ private slots:
         QSignalSpy current(director, &Director::currentAlarm);
         window->tableView_AlarmpotN_clicked(form(6)->grid()->model()->index(0, 0));
         QTRY_VERIFY_WITH_TIMEOUT(!current.isEmpty(), waitMs);
+        // The current alarm is selected in its pot's window; alarm 0 clears
+        // the windows' selections too.
+        QVERIFY(form(6)->grid()->selectionModel()->isRowSelected(0, QModelIndex()));
+        emit director->currentAlarm(1, 0, -1);
+        QVERIFY(!form(6)->grid()->selectionModel()->hasSelection());
+        QVERIFY(!grid->selectionModel()->hasSelection());
 
         QPointer<TableForm> closed = form(3);
         closed->close();
