@@ -35,8 +35,12 @@
 // 76.9 (18.1) ms, -> grid painted 122.7 (33.3) ms, -> sound playing 132.6
 // (38.1) ms; burst: longest gap 460 ms, addTvrkernelAlarm p99 393 ms, and
 // the list held all 60,000 alarms with every pot's count right. The goals
-// are not met. The transport and the link thread take well under a
-// millisecond; the time is spent waiting for the GUI thread, which for each
+// are not met. The test command's run (120 s, then the burst) right after:
+// painted p99 49.7 ms and sound 49.3 ms (met, the list being 6,000 rows long
+// at the end), addTvrkernelAlarm 28.1 ms; burst: longest gap 147 ms, all
+// 36,000 alarms held with the right counts. The transport and the link
+// thread take well under a millisecond at the median; the time is spent
+// waiting for the GUI thread, which for each
 // alarm inserts a row into the list and its pot view, repaints every row of
 // the alarm's device (a device's state changes with each alarm; here every
 // alarm is on the same device, so the repaint passes over the whole list,
