@@ -14,6 +14,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <utility>
 
 using velmor::tvra::Alarmrec;
 using velmor::tvra::reactarm::ReactarmAlarm;
@@ -463,16 +464,45 @@ void AlarmsModel::updTvrkernelAlarm(int idtvrkernel, uint idalarm)
     repaintRow(kernelRowOf(element), {Qt::BackgroundRole, Qt::DisplayRole});
 }
 
+// Every new alarm reports its object as changed. Repainting that object's
+// rows at once for each alarm made a flood of alarms from one device cost
+// the whole list per alarm; the objects noted in one turn of the event loop
+// are repainted together in the next.
 void AlarmsModel::updTvrkernelObj(int idtvrkernel, int idobj)
 {
+    if (objectsToRepaint.isEmpty())
+        QMetaObject::invokeMethod(this, &AlarmsModel::repaintObjects, Qt::QueuedConnection);
+    objectsToRepaint.insert(kernelKey(idtvrkernel, uint(idobj)));
+}
+
+void AlarmsModel::repaintObjects()
+{
+    const QSet<quint64> objects = std::exchange(objectsToRepaint, {});
+    if (objects.isEmpty())
+        return;
     Director* director = Director::getInstance();
-    for (int element = kernelRows.size() - 1; element >= 0; --element) {
-        const Alarmrec& rec = *kernelRows.at(element).rec;
-        if (rec.idtvrkernel != idtvrkernel)
-            continue;
+    QHash<quint64, int> cardObjects;
+    const auto repainted = [&](const Alarmrec& rec) {
+        if (objects.contains(kernelKey(rec.idtvrkernel, uint(rec.idobj))))
+            return true;
+        if (rec.idobj != -1)
+            return false;
         // A card-level alarm takes its colours from the card's object.
-        if (rec.idobj == idobj || (rec.idobj == -1 && director->getObjIdByCust(idtvrkernel, rec.idcust) == idobj))
-            repaintRow(kernelRowOf(element), {Qt::BackgroundRole});
+        const quint64 card = kernelKey(rec.idtvrkernel, uint(rec.idcust));
+        auto found = cardObjects.find(card);
+        if (found == cardObjects.end())
+            found = cardObjects.insert(card, director->getObjIdByCust(rec.idtvrkernel, rec.idcust));
+        return found.value() != -1 && objects.contains(kernelKey(rec.idtvrkernel, uint(found.value())));
+    };
+    int first = -1;
+    for (int row = 0; row <= kernelRows.size(); ++row) {
+        const bool hit = row < kernelRows.size() && repainted(*kernelRows.at(kernelRows.size() - 1 - row).rec);
+        if (hit && first < 0)
+            first = row;
+        if (!hit && first >= 0) {
+            emit dataChanged(index(first, 0), index(row - 1, sectionCount - 1), {Qt::BackgroundRole});
+            first = -1;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 // The one list of the alarms active at this workstation: every Kernel
@@ -124,6 +125,9 @@ private:
     int kernelRowOf(int element) const { return kernelRows.size() - 1 - element; }
     int webRowOf(int element) const { return kernelRows.size() + webRows.size() - 1 - element; }
     void repaintRow(int row, const QVector<int>& roles);
+    // Repaints the rows of the objects noted since the last turn of the
+    // event loop: one pass over the list and one signal per run of rows.
+    void repaintObjects();
 
     QVariant kernelData(const velmor::tvra::Alarmrec& rec, int column, int role) const;
     QVariant webData(const WebRow& row, int column, int role) const;
@@ -133,4 +137,6 @@ private:
     QVector<WebRow> webRows;
     QHash<quint64, quint64> kernelIndex;
     quint64 nextSeq = 0;
+    // Connection and object ids (kernelKey) whose rows wait for repaintObjects.
+    QSet<quint64> objectsToRepaint;
 };

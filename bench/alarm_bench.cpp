@@ -21,7 +21,14 @@
 //   the transport thread), before it is queued for the link thread;
 // - the baseline: the same frames, sent the same way, taken by a bare link
 //   client whose link thread only logs and deletes them; alarms per second from
-//   the arrival of the first frame to the link thread's end of the last one.
+//   the arrival of the first frame to the link thread's end of the last one;
+// - a second baseline that leaves out nothing a reader can skip: the bare
+//   client also inflates each body and checks its size and CRC; the road's
+//   ratio to it (aim: at least 0.7);
+// - a storm (BM_AlarmStorm): 1,000 alarms per second in messages of 10 for
+//   10 s, each message written on its time by a 1 ms timer of the simulator's
+//   thread; the 99th percentile from a message's arrival to the alarmAdded of
+//   each of its alarms (aim: under 2 ms).
 // Goal: the road at least half the bare rate, its p99 under 5 ms.
 // Not met: on an 8-core shared machine the road gives about 340-400k alarms/s
 // against 3.1-3.4M bare (ratio 0.11-0.14) and a p99 of 22-27 ms, with 2.4-2.9 us
@@ -31,6 +38,14 @@
 // frame costs about 30 us, so inflation alone exceeds what a ratio of 0.5
 // allows, and frames sent back to back wait behind each other. One message
 // with nothing ahead of it reaches its last alarmAdded in 0.1-0.3 ms.
+// A later run, with the machine's load average between 25 and 50 (other
+// builds and tests): the road 50-64k alarms/s against 460-880k bare and
+// 170-710k inflated (medians: ratio 0.11 to bare, 0.21 to inflated), p99
+// 137-196 ms, 5.8 us of link-thread processor time per alarm; the storm's p99
+// 14.7 ms with about 0.2 ms of link-thread processor time per message of 10.
+// Neither aim is met there, and the storm's latency is almost all waiting
+// for a processor: the link thread works for 0.2 ms of each 10 ms period.
+// The inflation stays on the link thread.
 //
 // The simulator runs on a thread of its own with its own event loop, so
 // neither the benchmark's waiting loop nor the receivers share a thread with
@@ -38,6 +53,7 @@
 // are handed to it at once and reach the workstation back to back, so an
 // alarm's latency includes its frame's wait behind the frames before it.
 
+#include "bench/simthread.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
@@ -48,7 +64,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -69,8 +84,9 @@ constexpr quint16 alarmCode = 1362;
 QElapsedTimer benchClock;
 
 // Arrival times of the alarm frames of the current run, in arrival order.
-// The transport delivers one client's frames one at a time, in order.
-std::vector<qint64> arrivalNs(messageCount, 0);
+// The transport delivers one client's frames one at a time, in order. Sized
+// by resetArrivals before a run starts.
+std::vector<qint64> arrivalNs;
 std::atomic<int> arrived{0};
 
 void stampArrival(const velmor::tvra::QLinxMsg& msg)
@@ -78,34 +94,47 @@ void stampArrival(const velmor::tvra::QLinxMsg& msg)
     if (msg.code() != alarmCode)
         return;
     const int index = arrived.load(std::memory_order_relaxed);
-    if (index < messageCount)
+    if (index < int(arrivalNs.size()))
         arrivalNs[size_t(index)] = benchClock.nsecsElapsed();
     arrived.store(index + 1, std::memory_order_release);
 }
 
-// Receives the frames and does nothing with them but the link's own last step.
+// Receives the frames and does nothing with them but the link's own last
+// step; with inflate, it first does what no reader of an alarm message can
+// skip: inflates the body and checks its size and CRC.
 class BareClient : public velmor::tvra::QLinxClient
 {
 public:
-    BareClient(const QString& host, int port, QObject* owner) : QLinxClient(host, port, owner)
+    BareClient(const QString& host, int port, QObject* owner, bool inflate = false)
+        : QLinxClient(host, port, owner)
+        , inflate(inflate)
     {
         start(host, port);
     }
     ~BareClient() override { stopLink(); }
 
     std::atomic<int> frames{0};
+    std::atomic<int> guarded{0};
     std::atomic<qint64> lastNs{0};
 
 protected:
     void handleRecv(velmor::tvra::QLinxMsg* msg) override
     {
         const bool counted = msg->code() == alarmCode;
+        if (counted && inflate) {
+            msg->decompress();
+            if (msg->checkGuard())
+                guarded.fetch_add(1);
+        }
         QLinxClient::handleRecv(msg);
         if (counted) {
             lastNs.store(benchClock.nsecsElapsed());
             frames.fetch_add(1);
         }
     }
+
+private:
+    const bool inflate;
 };
 
 // The simulator on its own thread. It is created, used and destroyed there.
@@ -114,9 +143,7 @@ class SenderThread
 public:
     SenderThread()
     {
-        thread.start();
-        anchor.moveToThread(&thread);
-        onThread([this] {
+        thread.run([this] {
             sim = new KernelSim;
             QObject::connect(sim, &KernelSim::connected, sim, [this] { connected.store(true); });
             if (sim->listen())
@@ -126,36 +153,30 @@ public:
 
     ~SenderThread()
     {
-        // The anchor goes back to the destroying thread with the simulator gone.
-        onThread([this, home = QThread::currentThread()] {
-            delete sim;
-            anchor.moveToThread(home);
-        });
-        thread.quit();
-        thread.wait();
+        thread.run([this] { delete sim; });
     }
 
     // Queues all frames for writing at once; the simulator's thread writes
     // them as its socket takes them.
     void sendAll(const QList<KernelFrame>& frames)
     {
-        QMetaObject::invokeMethod(&anchor, [this, frames] {
+        thread.post([this, frames] {
             for (const KernelFrame& frame : frames)
                 sim->send(frame);
         });
+    }
+
+    // Writes frame i at i / framesPerSecond seconds after the call.
+    void sendPaced(const QList<KernelFrame>& frames, double framesPerSecond)
+    {
+        thread.pace(frames.size(), framesPerSecond, [this, frames](int i) { sim->send(frames.at(i)); });
     }
 
     quint16 port = 0;
     std::atomic<bool> connected{false};
 
 private:
-    void onThread(const std::function<void()>& work)
-    {
-        QMetaObject::invokeMethod(&anchor, work, Qt::BlockingQueuedConnection);
-    }
-
-    QThread thread;
-    QObject anchor;
+    SimThread thread;
     KernelSim* sim = nullptr;
 };
 
@@ -178,9 +199,9 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-void resetArrivals()
+void resetArrivals(int frames)
 {
-    std::fill(arrivalNs.begin(), arrivalNs.end(), 0);
+    arrivalNs.assign(size_t(frames), 0);
     arrived.store(0);
 }
 
@@ -188,17 +209,21 @@ struct Figures
 {
     double alarmsPerSecond = 0;
     double bareAlarmsPerSecond = 0;
+    double inflatedAlarmsPerSecond = 0;
     double p99Ms = 0;
     double linkCpuUsPerAlarm = 0;
 };
 
-bool runRoad(const QList<KernelFrame>& frames, Figures& figures)
+// The alarms of `frames` (count of them, ids from 1, perFrame in each)
+// through a Kernel connection: all at once, or at framesPerSecond when given.
+bool runRoad(const QList<KernelFrame>& frames, Figures& figures, int count = alarmCount, int perFrame = perMessage,
+             double framesPerSecond = 0)
 {
     SenderThread sender;
     if (sender.port == 0)
         return false;
     Tvrkernel kernel(nullptr, 1, QStringLiteral("bench"), QStringLiteral("127.0.0.1"), sender.port);
-    std::vector<qint64> signalNs(alarmCount, 0);
+    std::vector<qint64> signalNs(size_t(count), 0);
     std::atomic<int> added{0};
     qint64 firstCpuNs = 0;
     qint64 lastCpuNs = 0;
@@ -207,48 +232,55 @@ bool runRoad(const QList<KernelFrame>& frames, Figures& figures)
     // work of the road apart from waiting for a processor on a busy machine.
     QObject::connect(&kernel, &Tvrkernel::alarmAdded, [&](SharedAlarmrec rec) {
         const quint32 index = rec->idalarm - 1;
-        if (index < quint32(alarmCount))
+        if (index < quint32(count))
             signalNs[index] = benchClock.nsecsElapsed();
-        const int count = added.load(std::memory_order_relaxed) + 1;
-        if (count == 1)
+        const int done = added.load(std::memory_order_relaxed) + 1;
+        if (done == 1)
             firstCpuNs = threadCpuNs();
-        else if (count == alarmCount)
+        else if (done == count)
             lastCpuNs = threadCpuNs();
-        added.store(count);
+        added.store(done);
     });
     kernel.start();
     if (!waitUntil([&] { return sender.connected.load() && kernel.linkOnline(); }))
         return false;
-    resetArrivals();
-    sender.sendAll(frames);
-    if (!waitUntil([&] { return added.load() >= alarmCount; }))
+    resetArrivals(frames.size());
+    if (framesPerSecond > 0)
+        sender.sendPaced(frames, framesPerSecond);
+    else
+        sender.sendAll(frames);
+    if (!waitUntil([&] { return added.load() >= count; }))
         return false;
     const qint64 first = arrivalNs.front();
     const qint64 last = *std::max_element(signalNs.begin(), signalNs.end());
-    figures.alarmsPerSecond = alarmCount / ((last - first) / 1e9);
-    std::vector<qint64> latencies(alarmCount);
-    for (int i = 0; i < alarmCount; ++i)
-        latencies[size_t(i)] = signalNs[size_t(i)] - arrivalNs[size_t(i / perMessage)];
+    figures.alarmsPerSecond = count / ((last - first) / 1e9);
+    std::vector<qint64> latencies(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        latencies[size_t(i)] = signalNs[size_t(i)] - arrivalNs[size_t(i / perFrame)];
     std::sort(latencies.begin(), latencies.end());
-    figures.p99Ms = latencies[size_t(alarmCount * 99 / 100)] / 1e6;
-    figures.linkCpuUsPerAlarm = (lastCpuNs - firstCpuNs) / 1e3 / (alarmCount - 1);
+    figures.p99Ms = latencies[size_t(count) * 99 / 100] / 1e6;
+    figures.linkCpuUsPerAlarm = (lastCpuNs - firstCpuNs) / 1e3 / (count - 1);
     return true;
 }
 
-bool runBare(const QList<KernelFrame>& frames, Figures& figures)
+// Alarms per second through a bare link client, with or without inflating
+// and checking each body.
+bool runBare(const QList<KernelFrame>& frames, bool inflate, double& alarmsPerSecond)
 {
     SenderThread sender;
     if (sender.port == 0)
         return false;
     QObject owner;
-    BareClient bare(QStringLiteral("127.0.0.1"), sender.port, &owner);
+    BareClient bare(QStringLiteral("127.0.0.1"), sender.port, &owner, inflate);
     if (!waitUntil([&] { return sender.connected.load() && bare.online(); }))
         return false;
-    resetArrivals();
+    resetArrivals(frames.size());
     sender.sendAll(frames);
     if (!waitUntil([&] { return bare.frames.load() >= messageCount; }))
         return false;
-    figures.bareAlarmsPerSecond = alarmCount / ((bare.lastNs.load() - arrivalNs.front()) / 1e9);
+    if (inflate && bare.guarded.load() != messageCount)
+        return false;
+    alarmsPerSecond = alarmCount / ((bare.lastNs.load() - arrivalNs.front()) / 1e9);
     return true;
 }
 
@@ -265,36 +297,76 @@ void BM_AlarmRoad(benchmark::State& state)
     velmor::tvra::QLinxClient::setArrivalProbe(&stampArrival);
     for (auto _ : state) {
         Figures figures;
-        if (!runRoad(frames, figures) || !runBare(frames, figures)) {
+        if (!runRoad(frames, figures) || !runBare(frames, false, figures.bareAlarmsPerSecond)
+            || !runBare(frames, true, figures.inflatedAlarmsPerSecond)) {
             velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
             state.SkipWithError("the alarms did not arrive in time");
             return;
         }
         runs.push_back(figures);
-        std::printf("  run: %.0f alarms/s, bare %.0f alarms/s, ratio %.2f, p99 %.3f ms, link thread %.2f us/alarm\n",
+        std::printf("  run: %.0f alarms/s, bare %.0f alarms/s, ratio %.2f, inflated %.0f alarms/s, ratio %.2f, "
+                    "p99 %.3f ms, link thread %.2f us/alarm\n",
                     figures.alarmsPerSecond, figures.bareAlarmsPerSecond,
-                    figures.alarmsPerSecond / figures.bareAlarmsPerSecond, figures.p99Ms, figures.linkCpuUsPerAlarm);
+                    figures.alarmsPerSecond / figures.bareAlarmsPerSecond, figures.inflatedAlarmsPerSecond,
+                    figures.alarmsPerSecond / figures.inflatedAlarmsPerSecond, figures.p99Ms,
+                    figures.linkCpuUsPerAlarm);
     }
     velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
-    std::vector<double> rates, bareRates, ratios, p99s, cpus;
+    std::vector<double> rates, bareRates, ratios, inflatedRates, inflatedRatios, p99s, cpus;
     for (const Figures& figures : runs) {
         rates.push_back(figures.alarmsPerSecond);
         bareRates.push_back(figures.bareAlarmsPerSecond);
         ratios.push_back(figures.alarmsPerSecond / figures.bareAlarmsPerSecond);
+        inflatedRates.push_back(figures.inflatedAlarmsPerSecond);
+        inflatedRatios.push_back(figures.alarmsPerSecond / figures.inflatedAlarmsPerSecond);
         p99s.push_back(figures.p99Ms);
         cpus.push_back(figures.linkCpuUsPerAlarm);
     }
     state.counters["alarms_per_s"] = median(rates);
     state.counters["bare_alarms_per_s"] = median(bareRates);
     state.counters["ratio"] = median(ratios);
+    state.counters["inflated_alarms_per_s"] = median(inflatedRates);
+    state.counters["inflated_ratio"] = median(inflatedRatios);
     state.counters["p99_ms"] = median(p99s);
     state.counters["link_cpu_us_per_alarm"] = median(cpus);
     std::printf("alarm road (median of %zu): %.0f alarms/s, bare receive %.0f alarms/s (ratio %.2f, goal >= 0.5), "
+                "receive with inflation and CRC %.0f alarms/s (ratio %.2f, aim >= 0.7), "
                 "p99 %.3f ms (goal < 5); link thread %.2f us of processor time per alarm\n",
-                runs.size(), median(rates), median(bareRates), median(ratios), median(p99s), median(cpus));
+                runs.size(), median(rates), median(bareRates), median(ratios), median(inflatedRates),
+                median(inflatedRatios), median(p99s), median(cpus));
+}
+
+// A storm: 1,000 alarms per second in messages of 10 for 10 s, each message
+// written on its time; the 99th percentile from a message's arrival at the
+// link client to the alarmAdded of each of its alarms.
+void BM_AlarmStorm(benchmark::State& state)
+{
+    constexpr int stormAlarms = 10000;
+    constexpr int stormPerMessage = 10;
+    constexpr double messagesPerSecond = 100;
+    const QList<KernelFrame> frames = KernelAlarms::generated(alarmCode, stormAlarms, stormPerMessage);
+    velmor::tvra::QLinxClient::setArrivalProbe(&stampArrival);
+    std::vector<double> p99s, cpus;
+    for (auto _ : state) {
+        Figures figures;
+        if (!runRoad(frames, figures, stormAlarms, stormPerMessage, messagesPerSecond)) {
+            velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
+            state.SkipWithError("the alarms did not arrive in time");
+            return;
+        }
+        p99s.push_back(figures.p99Ms);
+        cpus.push_back(figures.linkCpuUsPerAlarm);
+    }
+    velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
+    state.counters["p99_ms"] = median(p99s);
+    state.counters["link_cpu_us_per_alarm"] = median(cpus);
+    std::printf("alarm storm (1,000 alarms/s in messages of 10 for 10 s): p99 arrival to alarmAdded %.3f ms "
+                "(aim < 2); link thread %.2f us of processor time per alarm\n",
+                median(p99s), median(cpus));
 }
 
 BENCHMARK(BM_AlarmRoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AlarmStorm)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

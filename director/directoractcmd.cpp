@@ -329,11 +329,14 @@ void Director::doActcmdTvrkernel(int idtvrkernel, int idobj, int idcust, unsigne
             // AlarmreactComment on a Kernel alarm and DropGzCust name no
             // right: the Kernel is their check.
             const char* right = rightOf(actcmd);
+            // A card the cache does not know has no range to check: the
+            // operator is told it is not found, below.
+            const bool custUnknown = idcust >= 0 && !k->custcache.get(idcust);
             if (right) {
                 bool allowed = k->rights.hasAction(QLatin1String(right));
-                if (allowed && idcust >= 0)
+                if (allowed && idcust >= 0 && !custUnknown)
                     allowed = k->allowCust(idcust) || (idrootcust >= 0 && k->allowCust(idrootcust));
-                else if (allowed && idobj >= 0)
+                else if (allowed && idcust < 0 && idobj >= 0)
                     allowed = k->allowObj(idobj);
                 if (!allowed)
                     refusedTitle = Tvrkernel::actionTitle(QLatin1String(right));

@@ -12,6 +12,8 @@
 #include <QDebug>
 #include <QMetaEnum>
 
+#include <memory>
+
 namespace obj = velmor::tvra::obj;
 
 namespace {
@@ -20,8 +22,8 @@ constexpr const char* droptkRight = "action_Current_Droptk";
 
 bool leftOut(int type, int subtype)
 {
-    // Outputs and loops of subtype 7 or 11 are never part of a group.
-    return (type == 182 || type == 162) && (subtype == 7 || subtype == 11);
+    // Outputs, and loops of subtype 7 or 11, are never part of a group.
+    return type == 182 || (type == 162 && (subtype == 7 || subtype == 11));
 }
 
 QString alarmTitle(const velmor::tvra::Alarmrec* alarm)
@@ -130,28 +132,28 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
                     item.custnum = cust->custnum;
                     item.zonenum = cust->zonenum;
                     item.state = cust->state;
-                })) {
-                // Dropping an alarm needs no card.
-                if (cmdcode != 206)
-                    continue;
-            }
-            int type = -1, subtype = -1;
+                }))
+                continue;
+            int idobj = -1, type = -1, subtype = -1;
             const bool hasObject = k->objcache.useByCustId(member.idcust, [&](velmor::tvra::Objrec* object) {
                 item.label = object->label.text();
+                idobj = object->id;
                 type = object->type;
                 subtype = object->subtype;
             });
-            if (!hasObject && cmdcode != 206)
+            if (!hasObject || leftOut(type, subtype))
                 continue;
-            if (leftOut(type, subtype))
-                continue;
-            // The operator's rights for the command and for the card.
+            // The operator's rights for the command and for the card, or
+            // for the card of its root device, as a single command checks.
             const char* right = cmdcode == 200   ? "action_Current_Arm"
                                 : cmdcode == 202 ? "action_Current_Disarm"
                                 : cmdcode == 206 ? droptkRight
                                                  : "action_Current_State";
+            int rootCust = -1;
+            if (!k->objcache.getRootInfo(idobj, nullptr, &rootCust, nullptr, nullptr))
+                rootCust = -1;
             const bool allowed = k->rights.hasAction(QLatin1String(right))
-                                 && (member.idcust < 0 ? k->allowObj(member.idobj) : k->allowCust(member.idcust));
+                                 && (k->allowCust(member.idcust) || (rootCust >= 0 && k->allowCust(rootCust)));
             if (!allowed) {
                 qInfo().noquote() << "[D$actcmd] refused" << right
                                   << QStringLiteral("tvrkernel#%1").arg(item.idtvrkernel)
@@ -164,9 +166,11 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
             owners.append(k);
         }
     }
-    bool ran = false;
-    const auto run = [&](int choice) {
-        ran = true;
+    // The continuation owns what it sends: an answer that comes after this
+    // call returned still finds its items.
+    const auto ran = std::make_shared<bool>(false);
+    const auto run = [this, items, owners, target, filter, ran](int choice) {
+        *ran = true;
         for (int i = 0; i < items.size(); ++i) {
             const ActcmdRangeItem& item = items.at(i);
             if (choice == 2 && target >= 0 && item.state == target)
@@ -192,7 +196,7 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
         emit operact(run, first, QStringList(), QString(), second, QString());
     else
         run(1);
-    return ran;
+    return *ran;
 }
 
 bool Director::doStateGroup(const QSet<CurangeItem>& set, bool& asked)
@@ -234,7 +238,7 @@ bool Director::doStateGroup(const QSet<CurangeItem>& set, bool& asked)
                                               : tr("Обработать тревоги \"%1\"?").arg(titles.join(QStringLiteral(", ")));
     asked = true;
     emit operact(
-        [&](int answer) {
+        [this, alarms, owners](int answer) {
             if (answer != 1)
                 return;
             for (int i = 0; i < alarms.size(); ++i) {

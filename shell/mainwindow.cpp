@@ -472,6 +472,8 @@ void MainWindow::setupTabBars()
     ui->tabBar_Alarmpots->setWhatsThis(tr("Вкладки тревог главного окна"));
     FontManager::getInstance()->load(ui->tabBar_Alarmpots, this, nullptr);
     ui->tabBar_Alarmpots->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->tabBar_Alarmpots, SIGNAL(customContextMenuRequested(QPoint)), this,
+            SLOT(tabBar_Alarmpots_showContextMenu(QPoint)));
 }
 
 // Step 20, as far as the plan tab exists: the picture areas scroll by

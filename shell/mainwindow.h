@@ -331,6 +331,13 @@ private:
     // Step 17.
     void setupAlarmsTab();
     int alarmpotCount(int idpot) const;
+    // The alarms page became current (ends the current pot's alert) or
+    // another page did (clears the grid's selection).
+    void alarmsPageChanged(bool current);
+    // The pot windows of an assigned profile, made or found, not shown.
+    void restoreAlarmpotForms(QMap<int, Profile::AlarmpotProperties>& settings);
+    // The grid's new font for every pot window; false for another widget.
+    bool alarmpotFontChanged(QWidget* widget);
 
     AlarmpotModel* alarmpotModel = nullptr;
     QMap<int, TableForm*> alarmpotForms;

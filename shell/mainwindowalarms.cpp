@@ -10,6 +10,7 @@
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
+#include "core/gui/profileview.h"
 #include "core/profile/profilemanager.h"
 #include "uikit/fontmanager.h"
 #include "uikit/forms/msgform.h"
@@ -462,4 +463,45 @@ void MainWindow::on_action_AlarmpotForms_CloseAll_triggered()
     const QList<TableForm*> forms = alarmpotForms.values();
     for (TableForm* form : forms)
         form->close();
+}
+
+void MainWindow::alarmsPageChanged(bool current)
+{
+    if (!current) {
+        ui->tableView_Alarmpot->clearSelection();
+        statusLabel_Total->hide();
+        return;
+    }
+    QTabBar* bar = ui->tabBar_Alarmpots;
+    const int index = bar->currentIndex();
+    if (index >= 0) {
+        setAlarmpot(index, false);
+        doAlert(altactOf(bar->tabData(index).toInt()), false);
+    }
+    statusLabel_Total->show();
+}
+
+// Each restored position that had to be given up moves the fallback of the
+// next one by 10, so that such windows do not cover each other.
+void MainWindow::restoreAlarmpotForms(QMap<int, Profile::AlarmpotProperties>& settings)
+{
+    int fallback = 15;
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        TableForm* form = alarmpotForms.value(it.key());
+        if (!form) {
+            form = new TableForm(this, QVariant(it.key()), false);
+            alarmpotForms.insert(it.key(), form);
+        }
+        if (profileview::applyTo(it.value(), form, form->grid(), fallback))
+            fallback += 10;
+    }
+}
+
+bool MainWindow::alarmpotFontChanged(QWidget* widget)
+{
+    if (widget != ui->tableView_Alarmpot)
+        return false;
+    for (TableForm* form : qAsConst(alarmpotForms))
+        form->setTableFont(widget->font());
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "devices/choosedinode.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/qtreegrid.h"
+#include "uikit/tableform.h"
 
 #include <QDebug>
 
@@ -34,11 +35,13 @@ void swapRecords(Profile::MainWindowProperties& a, Profile::MainWindowProperties
     std::swap(a.splitter.valid, b.splitter.valid);
 }
 
-// Copies the main window's, the card image window's and, when asked, the
-// dictionary chooser's records under the profile's read lock, which is
-// released whatever happens.
+// Copies the main window's, the card image window's, the pot windows' and,
+// when asked, the dictionary chooser's records under the profile's read lock,
+// which is released whatever happens. A pot without a stored record is left
+// out.
 void copyWindowRecords(const Profile& profile, Profile::MainWindowProperties& mainWindow,
                        std::unique_ptr<Profile::WidgetProperties>& wndScheme,
+                       QMap<int, Profile::AlarmpotProperties>& alarmpotForms,
                        Profile::ChoosedinodeProperties* chooseDinode = nullptr)
 {
     profile.beginRead();
@@ -48,6 +51,10 @@ void copyWindowRecords(const Profile& profile, Profile::MainWindowProperties& ma
             *chooseDinode = profile.widgets.chooseDinode;
         if (profile.widgets.wndScheme)
             wndScheme = std::make_unique<Profile::WidgetProperties>(*profile.widgets.wndScheme);
+        for (auto it = profile.widgets.alarmpotForms.cbegin(); it != profile.widgets.alarmpotForms.cend(); ++it) {
+            if (it.value())
+                alarmpotForms.insert(it.key(), *it.value());
+        }
     } catch (...) {
         profile.endRead();
         throw;
@@ -62,10 +69,33 @@ void swapRecords(Profile::ChoosedinodeProperties& a, Profile::ChoosedinodeProper
     std::swap(a.grid, b.grid);
 }
 
+// The records of every pot window the main window holds, shown or hidden, in
+// ascending pot id. Each starts from the record the profile had for its pot,
+// so that the columns of a window whose grid was never laid out in this run
+// keep what was saved; pots without a window are left out.
+QMap<int, Profile::AlarmpotProperties*> alarmpotRecords(const QMap<int, TableForm*>& forms,
+                                                        const QMap<int, Profile::AlarmpotProperties>& saved)
+{
+    QMap<int, Profile::AlarmpotProperties*> records;
+    try {
+        for (auto it = forms.cbegin(); it != forms.cend(); ++it) {
+            if (!it.value())
+                continue;
+            auto record = std::make_unique<Profile::AlarmpotProperties>(saved.value(it.key()));
+            profileview::set(*record, it.value(), it.value()->grid());
+            records.insert(it.key(), record.release());
+        }
+    } catch (...) {
+        qDeleteAll(records);
+        throw;
+    }
+    return records;
+}
+
 } // namespace
 
-// The window's geometry, its six grids, the card-range splitter and the card
-// image window follow the profile. The records are copied under the
+// The window's geometry, its six grids, the card-range splitter, the card
+// image window and the pot windows follow the profile. The records are copied under the
 // profile's read lock and applied after it is released, so that no lock is
 // held while the widgets lay themselves out.
 void MainWindow::assignProfile(SharedProfile profile, bool init)
@@ -75,8 +105,9 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
         return;
     Profile::MainWindowProperties mainWindow;
     std::unique_ptr<Profile::WidgetProperties> wndScheme;
+    QMap<int, Profile::AlarmpotProperties> alarmpotSettings;
     try {
-        copyWindowRecords(*profile, mainWindow, wndScheme);
+        copyWindowRecords(*profile, mainWindow, wndScheme, alarmpotSettings);
         profileview::applyTo(mainWindow, this, -1);
         profileview::applyTo(mainWindow.custdiapObjs, ui->treeView_Custdiapobjs);
         profileview::applyTo(mainWindow.evtape, ui->tableView_Evtape);
@@ -90,6 +121,7 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
             profileview::applyTo(*wndScheme, &wndCustimg, -1);
             wndCustimg.show();
         }
+        restoreAlarmpotForms(alarmpotSettings);
     } catch (...) {
         // What was applied stays applied; a profile that cannot be read
         // changes nothing.
@@ -111,9 +143,11 @@ void MainWindow::on_action_SaveProfile_triggered()
 
     Profile::MainWindowProperties mainWindow;
     std::unique_ptr<Profile::WidgetProperties> wndScheme;
+    QMap<int, Profile::AlarmpotProperties> savedAlarmpots;
+    QMap<int, Profile::AlarmpotProperties*> alarmpots;
     Profile::ChoosedinodeProperties chooseDinode;
     try {
-        copyWindowRecords(*profile, mainWindow, wndScheme, &chooseDinode);
+        copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode);
         chooseDinode.set(&ChooseDinode::rectWindow);
         profileview::set(mainWindow, this, ui->splitter_CustdiapsV->sizes(), ui->treeView_Custdiapobjs,
                          ui->tableView_Evtape, ui->tableView_History, ui->tableView_Alarmpot, ui->tableView_Xolist,
@@ -125,6 +159,7 @@ void MainWindow::on_action_SaveProfile_triggered()
         } else {
             wndScheme.reset();
         }
+        alarmpots = alarmpotRecords(alarmpotForms, savedAlarmpots);
     } catch (...) {
         qWarning().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
         return;
@@ -135,6 +170,8 @@ void MainWindow::on_action_SaveProfile_triggered()
     swapRecords(profile->widgets.chooseDinode, chooseDinode);
     Profile::WidgetProperties* oldScheme = profile->widgets.wndScheme;
     profile->widgets.wndScheme = wndScheme.release();
+    profile->widgets.alarmpotForms.swap(alarmpots);
     profile->endWrite(Profile::Widgets);
     delete oldScheme;
+    qDeleteAll(alarmpots);
 }

@@ -247,6 +247,7 @@ void MainWindow::updScreen()
 
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
+    alarmsPageChanged(ui->tabWidget->widget(index) == ui->tabAlarms);
     const bool history = ui->tabWidget->widget(index) == ui->tabHistory;
     if (history) {
         // An object without a card has no archive of its own: the operative
@@ -277,6 +278,7 @@ void MainWindow::tabWidget_tabBar_showContextMenu(QPoint pos)
 void MainWindow::onFontChanged(QWidget* widget)
 {
     qDebug().noquote() << "[font]" << (widget ? widget->objectName() : QString());
+    alarmpotFontChanged(widget);
 }
 
 void MainWindow::on_menuMain_Help_aboutToShow()

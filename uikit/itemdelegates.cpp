@@ -78,6 +78,11 @@ void TableItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         else if (hidden)
             highlight = Qt::transparent;
         setBrushInAllGroups(opt.palette, QPalette::Highlight, QBrush(highlight));
+        // A coloured row whose selection looks unselected keeps the text
+        // colour of an unselected row: the highlighted text colour (white)
+        // would not read on the row's own light colour.
+        if (hidden && background.isValid())
+            setBrushInAllGroups(opt.palette, QPalette::HighlightedText, opt.palette.brush(QPalette::Text));
     }
     if (hideUnfocused)
         opt.state &= ~QStyle::State_HasFocus;

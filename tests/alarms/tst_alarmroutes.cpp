@@ -178,10 +178,16 @@ private slots:
         emit director->addTvrkernelAlarm(1, alarmOn(12, 2, storeCust, 3));
         emit director->addTvrkernelAlarm(1, alarmOn(13, -1, storeCust, 3));
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        // Reported twice in one turn of the event loop: painted once.
         emit director->hasObjUpdates(1, 1);
+        emit director->hasObjUpdates(1, 1);
+        QTRY_VERIFY(!changed.isEmpty());
+        QCoreApplication::processEvents();
         QList<int> rows;
         for (const QList<QVariant>& args : qAsConst(changed)) {
-            rows << args[0].toModelIndex().row();
+            for (int row = args[0].toModelIndex().row(); row <= args[1].toModelIndex().row(); ++row)
+                rows << row;
+            QCOMPARE(args[1].toModelIndex().column(), model->columnCount() - 1);
             QCOMPARE(args[2].value<QVector<int>>(), QVector<int>{Qt::BackgroundRole});
         }
         std::sort(rows.begin(), rows.end());

@@ -267,6 +267,22 @@ private slots:
         QCOMPARE(event->info, QStringLiteral("Ключ у соседа"));
         web.setRecordDecisions(false);
     }
+
+    // A command on the current selection goes to the web service when the
+    // selection is one of its alarms: the selected alarm's executor and id
+    // with the operator's text; a card command has no decision there.
+    void commandOnTheWebSelection()
+    {
+        director->setCurrent(CurrentItem::grdweb(webId, kernelId, 21, 2, {execId, alarmId, true}));
+        web.clearRequests();
+        QSignalSpy errors(director, &Director::errormsg);
+        director->doActcmd(Director::Arm);
+        director->doActcmd(Director::AlarmreactComment, QStringLiteral("Открыто окно"));
+        QTRY_VERIFY_WITH_TIMEOUT(!decisionsOf(web.requests()).isEmpty(), waitMs);
+        QCOMPARE(decisionsOf(web.requests()), QStringList{"900 1011 \"Открыто окно\""});
+        QCOMPARE(errors.count(), 0);
+        director->unCurrent();
+    }
 };
 
 QTEST_MAIN(TestDirectorGrdwebcmd)

@@ -13,6 +13,7 @@
 #include "devices/choosedinode.h"
 #include "shell/loginform.h"
 #include "tests/director/directorfixture.h"
+#include "tests/shell/profiletext.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "uikit/forms/failmsg.h"
 #include "uikit/forms/msgform.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +35,7 @@
 #include <memory>
 
 using namespace directorfixture;
+using namespace profiletext;
 
 namespace {
 
@@ -68,20 +69,6 @@ void later(std::function<void()> fn, int ms = 100)
     QTimer::singleShot(ms, qApp, std::move(fn));
 }
 
-// The text of an element of the profile sent in message 24; null when the
-// element is absent.
-QString elementOf(const QString& xml, const QString& name)
-{
-    const QRegularExpression element(QStringLiteral("<%1>(.*)</%1>").arg(name),
-                                     QRegularExpression::DotMatchesEverythingOption
-                                         | QRegularExpression::InvertedGreedinessOption);
-    const QRegularExpressionMatch match = element.match(xml);
-    if (match.hasMatch())
-        return match.captured(1);
-    const QRegularExpression empty(QStringLiteral("<%1\\s*/>").arg(name));
-    return empty.match(xml).hasMatch() ? QStringLiteral("") : QString();
-}
-
 const QString storedProfile = QStringLiteral(
     "<XML_WIDGETS>"
     "<MAINWINDOW><LEFT>40</LEFT><TOP>30</TOP><WIDTH>1100</WIDTH><HEIGHT>800</HEIGHT></MAINWINDOW>"
@@ -106,17 +93,6 @@ class TestMainWindow : public QObject
 
     Ui_MainWindow* ui() const { return window->ui; }
     QLabel* pultLabel() const { return window->statusLabel_Pult; }
-
-    // The profile text of the last message 24 the simulator received.
-    QString lastSentProfile() const
-    {
-        QString xml;
-        for (const KernelFrame& frame : kernel->sim->received()) {
-            if (frame.code() == 24)
-                xml = QString::fromLatin1(frame.body());
-        }
-        return xml;
-    }
 
 private slots:
     void initTestCase()
@@ -455,7 +431,7 @@ private slots:
         QVERIFY(velmor::tvra::ini::local::loadSize(window.get(), saved));
         QCOMPARE(saved, QSize(1111, 777));
         QTRY_COMPARE_WITH_TIMEOUT(kernel->countOf(24), sent + 1, waitMs);
-        const QString xml = lastSentProfile();
+        const QString xml = lastSentProfile(*kernel->sim);
         QVERIFY(xml.contains(QStringLiteral("<PROPERTIES>")));
         const QString mainRecord = elementOf(xml, QStringLiteral("MAINWINDOW"));
         QVERIFY2(mainRecord.contains(QStringLiteral("<WIDTH>1111</WIDTH>")), qPrintable(mainRecord));
@@ -489,7 +465,7 @@ private slots:
         const int sent = kernel->countOf(24);
         window->ui->action_SaveProfile->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(kernel->countOf(24), sent + 1, waitMs);
-        QVERIFY(!elementOf(lastSentProfile(), QStringLiteral("WNDSCHEME")).isEmpty());
+        QVERIFY(!elementOf(lastSentProfile(*kernel->sim), QStringLiteral("WNDSCHEME")).isEmpty());
         window->wndCustimg.hide();
     }
 

@@ -21,6 +21,7 @@ class TestViewSetup : public QObject
 private slots:
     void selectionColour_data();
     void selectionColour();
+    void inactiveSelectionText();
     void cellTexts_data();
     void cellTexts();
     void rowHeightFollowsFont();
@@ -54,9 +55,8 @@ QStandardItemModel* colouredModel(const QList<QColor>& backgrounds, int rows, QO
     return model;
 }
 
-// The colour the delegate gives the middle of a selected, empty cell painted
-// over a grey backdrop.
-QColor selectedCellColour(QAbstractItemDelegate* delegate, QAbstractItemView* view, const QModelIndex& index)
+// A selected cell painted by the delegate over a grey backdrop.
+QImage selectedCell(QAbstractItemDelegate* delegate, QAbstractItemView* view, const QModelIndex& index)
 {
     QImage image(60, 20, QImage::Format_ARGB32);
     image.fill(palette::fg_gray3);
@@ -69,7 +69,14 @@ QColor selectedCellColour(QAbstractItemDelegate* delegate, QAbstractItemView* vi
     QPainter painter(&image);
     delegate->paint(&painter, option, index);
     painter.end();
-    return image.pixelColor(50, 10);
+    return image;
+}
+
+// The colour the delegate gives the middle of a selected cell, right of its
+// text.
+QColor selectedCellColour(QAbstractItemDelegate* delegate, QAbstractItemView* view, const QModelIndex& index)
+{
+    return selectedCell(delegate, view, index).pixelColor(50, 10);
 }
 
 bool near(const QColor& a, const QColor& b)
@@ -129,6 +136,24 @@ void TestViewSetup::selectionColour()
     }
     const QColor painted = selectedCellColour(delegate, view, view->model()->index(0, 0));
     QVERIFY2(near(painted, expected), qPrintable(painted.name() + " instead of " + expected.name()));
+}
+
+// A selected coloured row in an inactive window looks unselected: its text
+// keeps the list's own colour (dark) instead of the highlighted text colour
+// (white), which would not read on the row's light colour.
+void TestViewSetup::inactiveSelectionText()
+{
+    QTableView table;
+    table.setModel(colouredModel({palette::bg_red}, 1, &table));
+    QVERIFY(!table.isActiveWindow());
+    const QImage cell = selectedCell(mvc::defaultTableItemDelegate, &table, table.model()->index(0, 0));
+    int darkest = 255;
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x)
+            darkest = qMin(darkest, cell.pixelColor(x, y).lightness());
+    }
+    QVERIFY2(darkest < 100, qPrintable(QString::number(darkest)));
+    QVERIFY(near(cell.pixelColor(50, 10), palette::bg_red));
 }
 
 void TestViewSetup::cellTexts_data()

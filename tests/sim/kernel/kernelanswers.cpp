@@ -51,6 +51,12 @@ void KernelAnswers::onFrame(const KernelFrame& frame)
     case 1104:
         answerCommand(frame.body());
         break;
+    case 56:
+        // The workstation asks for the daily code word once the parameter
+        // that requires it arrives; one valid to the end of the day.
+        if (!dailyPassword.isEmpty() && frame.body().size() == 4)
+            sim->send(KernelFrame(56).putInt(0).putDouble(86399.0 / 86400.0).putRaw(dailyPassword));
+        break;
     case 22:
         answerEvtape(frame.body());
         break;

@@ -20,7 +20,8 @@ class KernelSim;
 // (345, "Характеристика"), a mobile object's car (1302, "CarInfo") and the
 // result of a customer command (1104, "ActionResult": "GOOD" for a known card
 // that is not refused, "BAD" otherwise; a good arming (200, 3, 196, 195) or
-// disarming (202) is followed by the card's state change, 1354). Requests for unknown cards or cars
+// disarming (202) is followed by the card's state change, 1354), and the
+// daily code word (56) when one is set. Requests for unknown cards or cars
 // get no answer. Events come back as the Kernel sends them: the event tape (22
 // with a length, as 1372), an object's events (356, bulk 1327 closed by
 // "ObjHistory2End"), a page of operative history (385) and an archive period
@@ -138,6 +139,8 @@ public:
     int minPasswordLength = 6;
     QList<PasswordRule> extraRules;
     QString generatedPassword = QStringLiteral("Qw7#rT2y");
+    // The daily code word (56) sent when the workstation asks; empty: no answer.
+    QString dailyPassword;
     QStringList otherFieldNames = {QStringLiteral("Доп. 1"), QStringLiteral("Доп. 2"), QStringLiteral("Доп. 3"),
                                    QStringLiteral("Доп. 4"), QStringLiteral("Доп. 5")};
 

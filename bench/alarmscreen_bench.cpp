@@ -1,0 +1,468 @@
+// The alarm on screen: the Kernel simulator sends alarms one per message
+// (code 1362) through netcore64.so to the real Director and main window, which
+// put each into the alarm list, the grid of the current pot and, for pot 2,
+// the profile's pot-2 sound (made single for this run, so that every alarm
+// starts it again).
+//
+// Run it from the repository root after a build, on an X server (the grid
+// must really paint), with the sound server of scripts/test.sh or without
+// one (then no sound is reported and its figure stays empty):
+//     LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=xcb build/bin/bench_alarmscreen 2>/dev/null
+// Options: --seconds N (steady phase, 600 by default), --rate N (alarms per
+// second in it, 50), --burst-seconds N (30), --burst-rate N (1000). The test
+// command runs it for 120 seconds (test bench_alarmscreen). The workstation's
+// files go to a temporary folder of its own.
+//
+// Measured in one run:
+// - steady phase, all alarms in pot 2, the tab shown: the 99th percentile of
+//   the time from a frame leaving the simulator (just before the simulator
+//   writes it, on its own thread) to (a) its arrival at the link client (the
+//   transport's thread), (b) alarmAdded (the link thread), (c) the
+//   Director's addTvrkernelAlarm, the baseline, (d) the row in the grid's pot
+//   view, (e) the end of the first paint of the grid's viewport after that,
+//   (f) the pot-2 sound reported playing (the player's playing set, one
+//   report per alarm, in order). Goal: (e) and (f) under 50 ms.
+// - burst phase, alarms in pots 2, 3 and 6 in turn: the longest gap between
+//   ticks of a 10 ms timer on the GUI thread while they arrive (goal: under
+//   100 ms); afterwards the list must hold every alarm sent, and each pot's
+//   count must equal the number sent to it (the program exits with 1 when
+//   not).
+//
+// One run by hand (600 s, then the burst) on the shared 8-core machine with a
+// load average of 25 to 50 from other builds and tests, all alarms on one
+// device: steady p99 (p50) frame -> link client 8.1 (0.22) ms, -> alarmAdded
+// 13.0 (0.34) ms, -> addTvrkernelAlarm 76.9 (18.1) ms, -> row in the pot view
+// 76.9 (18.1) ms, -> grid painted 122.7 (33.3) ms, -> sound playing 132.6
+// (38.1) ms; burst: longest gap 460 ms, addTvrkernelAlarm p99 393 ms, and
+// the list held all 60,000 alarms with every pot's count right. The goals
+// are not met. The test command's run (120 s, then the burst) right after:
+// painted p99 49.7 ms and sound 49.3 ms (met, the list being 6,000 rows long
+// at the end), addTvrkernelAlarm 28.1 ms; burst: longest gap 147 ms, all
+// 36,000 alarms held with the right counts. The transport and the link
+// thread take well under a millisecond at the median; the time is spent
+// waiting for the GUI thread, which for each
+// alarm inserts a row into the list and its pot view, repaints every row of
+// the alarm's device (a device's state changes with each alarm; here every
+// alarm is on the same device, so the repaint passes over the whole list,
+// which grows by 50 rows a second), paints the grid and starts the sound; a
+// profile of a short run shows painting and that repaint as its main work.
+// Before the repaints of one turn of the event loop were joined, the same
+// burst stopped the GUI thread for minutes.
+
+#include "alarms/alarmpotmodel.h"
+#include "alarms/alarmsmodel.h"
+#include "alarms/audio/soundcontroller.h"
+#include "bench/simthread.h"
+#include "core/profile/profilemanager.h"
+#include "director/directortypes.h"
+#include "kernel/transport/qlinxclient.h"
+#include "kernel/transport/qlinxmsg.h"
+#include "kernel/tvrkernel.h"
+#include "shell/mainwindow.h"
+#include "tests/director/directorfixture.h"
+#include "tests/shell/alarmsfixture.h"
+#include "tests/sim/kernel/kernelalarms.h"
+#include "uikit/qtablegrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace directorfixture;
+
+namespace {
+
+QElapsedTimer benchClock;
+
+constexpr qint64 none = -1;
+
+// Times stamped on the transport's and the link's threads: the arrival of
+// the n-th alarm frame at the link client (one alarm per frame, in order)
+// and each alarm's alarmAdded, by alarm index.
+std::unique_ptr<std::atomic<qint64>[]> arrivalNs;
+std::unique_ptr<std::atomic<qint64>[]> addedNs;
+std::atomic<int> arrived{0};
+int stampCapacity = 0;
+
+void stampArrival(const velmor::tvra::QLinxMsg& msg)
+{
+    if (msg.code() != 1362)
+        return;
+    const int i = arrived.fetch_add(1);
+    if (i < stampCapacity)
+        arrivalNs[size_t(i)].store(benchClock.nsecsElapsed());
+}
+
+std::vector<qint64> copied(const std::unique_ptr<std::atomic<qint64>[]>& stamps)
+{
+    std::vector<qint64> values(static_cast<size_t>(stampCapacity));
+    for (int i = 0; i < stampCapacity; ++i)
+        values[size_t(i)] = stamps[size_t(i)].load();
+    return values;
+}
+
+// Ends the paint of one widget with a time stamp: the event has been
+// handled, so the viewport has drawn its rows.
+class BenchApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    QWidget* watched = nullptr;
+    std::function<void()> painted;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const bool paint = receiver == watched && event->type() == QEvent::Paint;
+        const bool result = QApplication::notify(receiver, event);
+        if (paint && painted)
+            painted();
+        return result;
+    }
+};
+
+// Sounds for pots 2 and 6 and the lost connection.
+QString profileXml()
+{
+    QString sounds;
+    for (const auto& [name, sound] : {std::pair<const char*, int>{"XML_SOUNDS_FOR_ALARM", 2},
+                                      std::pair<const char*, int>{"XML_SOUNDS_FOR_FUCKED_ARMS", 5},
+                                      std::pair<const char*, int>{"XML_SOUNDS_ERR_CONNECT", 7}}) {
+        sounds += QStringLiteral("<%1><ENABLED>1</ENABLED><WAVEX>Звук %2</WAVEX></%1>")
+                      .arg(QLatin1String(name))
+                      .arg(sound);
+    }
+    return QStringLiteral("<PROPERTIES><XML_SOUNDS><XML_SOUNDS_OFF_ONLY_OWN_PC>1</XML_SOUNDS_OFF_ONLY_OWN_PC>"
+                          "</XML_SOUNDS><XML_ACTIONS_SOUNDS>%1</XML_ACTIONS_SOUNDS></PROPERTIES>")
+        .arg(sounds);
+}
+
+KernelFrame alarmFrame(quint32 id, qint32 pot)
+{
+    return KernelAlarms::alarmFrame({alarmsfixture::alarm(id, pot)});
+}
+
+// The simulator on a thread of its own, created, used and destroyed there.
+// It writes the frames of a phase on a schedule and notes when each left.
+class SenderThread
+{
+public:
+    SenderThread()
+    {
+        thread.run([this] {
+            kernel = std::make_unique<SimKernel>(alarmsfixture::base());
+            kernel->login->profileXml = profileXml();
+            if (kernel->listen())
+                port = kernel->sim->port();
+        });
+    }
+
+    ~SenderThread()
+    {
+        thread.run([this] { kernel.reset(); });
+    }
+
+    // Writes frame i at i / rate seconds after the start and stores the time
+    // just before the write in sentNs[first + i].
+    void run(const std::vector<KernelFrame>* frames, int first, double rate, std::vector<qint64>* sentNs)
+    {
+        done.store(false);
+        thread.pace(
+            int(frames->size()), rate,
+            [this, frames, first, sentNs](int i) {
+                (*sentNs)[size_t(first + i)] = benchClock.nsecsElapsed();
+                kernel->sim->send((*frames)[size_t(i)]);
+            },
+            [this] { done.store(true); });
+    }
+
+    quint16 port = 0;
+    std::atomic<bool> done{false};
+
+private:
+    SimThread thread;
+    std::unique_ptr<SimKernel> kernel;
+};
+
+struct Percentiles
+{
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+    int count = 0;
+};
+
+Percentiles percentiles(const std::vector<qint64>& from, const std::vector<qint64>& to, int first, int last)
+{
+    std::vector<double> ms;
+    for (int i = first; i < last; ++i) {
+        if (from[size_t(i)] != none && to[size_t(i)] != none)
+            ms.push_back((to[size_t(i)] - from[size_t(i)]) / 1e6);
+    }
+    Percentiles result;
+    result.count = int(ms.size());
+    if (ms.empty())
+        return result;
+    std::sort(ms.begin(), ms.end());
+    result.p50 = ms[ms.size() / 2];
+    result.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    result.max = ms.back();
+    return result;
+}
+
+void print(const char* name, const Percentiles& p, double goalMs = 0)
+{
+    std::printf("  %-28s p50 %7.2f ms  p99 %7.2f ms  max %8.2f ms  (%d alarms)", name, p.p50, p.p99, p.max, p.count);
+    if (goalMs > 0)
+        std::printf("  goal p99 < %.0f ms: %s", goalMs, p.count > 0 && p.p99 < goalMs ? "met" : "NOT met");
+    std::printf("\n");
+}
+
+int optionOf(const QStringList& args, const QString& name, int fallback)
+{
+    const int at = args.indexOf(name);
+    if (at < 0 || at + 1 >= args.size())
+        return fallback;
+    bool ok = false;
+    const int value = args.at(at + 1).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The fixtures empty the workstation's folder: it is always a fresh one
+    // of this run, never a folder the caller's environment names.
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 2;
+    qputenv("OPDESK_ROOT", root.path().toLocal8Bit());
+
+    BenchApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int seconds = optionOf(args, QStringLiteral("--seconds"), 600);
+    const int rate = optionOf(args, QStringLiteral("--rate"), 50);
+    const int burstSeconds = optionOf(args, QStringLiteral("--burst-seconds"), 30);
+    const int burstRate = optionOf(args, QStringLiteral("--burst-rate"), 1000);
+    const int steadyCount = seconds * rate;
+    const int burstCount = burstSeconds * burstRate;
+    const int total = steadyCount + burstCount;
+
+    benchClock.start();
+    prepareRoot();
+    registerDirectorTypes();
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+
+    // Alarm ids are 1 .. total; index = id - 1.
+    std::vector<KernelFrame> steadyFrames;
+    std::vector<KernelFrame> burstFrames;
+    QMap<int, int> sentPerPot;
+    steadyFrames.reserve(size_t(steadyCount));
+    for (int i = 0; i < steadyCount; ++i)
+        steadyFrames.push_back(alarmFrame(quint32(i + 1), 2));
+    const int burstPots[] = {2, 3, 6};
+    burstFrames.reserve(size_t(burstCount));
+    for (int i = 0; i < burstCount; ++i)
+        burstFrames.push_back(alarmFrame(quint32(steadyCount + i + 1), burstPots[i % 3]));
+    sentPerPot[2] = steadyCount;
+    for (int i = 0; i < burstCount; ++i)
+        ++sentPerPot[burstPots[i % 3]];
+
+    std::vector<qint64> sentNs(size_t(total), none);
+    std::vector<qint64> directorNs(size_t(total), none);
+    std::vector<qint64> inViewNs(size_t(total), none);
+    std::vector<qint64> paintedNs(size_t(total), none);
+    std::vector<qint64> soundNs(size_t(total), none);
+    stampCapacity = total;
+    arrivalNs = std::make_unique<std::atomic<qint64>[]>(size_t(total));
+    addedNs = std::make_unique<std::atomic<qint64>[]>(size_t(total));
+    for (int i = 0; i < total; ++i) {
+        arrivalNs[size_t(i)].store(none);
+        addedNs[size_t(i)].store(none);
+    }
+
+    auto sender = std::make_unique<SenderThread>();
+    if (sender->port == 0 || !configure({kernelEntry(QStringLiteral("Ядро"), QString::number(sender->port))})) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        return 2;
+    }
+
+    Director* director = Director::getInstance();
+    auto window = std::make_unique<MainWindow>();
+    window->resize(1100, 700);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 2;
+    director->reinit();
+    if (!goOnline(1) || !waitUntil([] { return bool(ProfileManager::getInstance()->current()); }, waitMs)) {
+        std::fprintf(stderr, "the login did not complete\n");
+        return 2;
+    }
+    auto* pots = window->findChild<QTabBar*>(QStringLiteral("tabBar_Alarmpots"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    auto* grid = window->findChild<QTableGrid*>(QStringLiteral("tableView_Alarmpot"));
+    if (!waitUntil([pots] { return pots->count() == 3; }, waitMs))
+        return 2;
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabAlarms")));
+    for (int i = 0; i < pots->count(); ++i) {
+        if (pots->tabData(i).toInt() == 2)
+            pots->setCurrentIndex(i);
+    }
+
+    // Every alarm of pot 2 starts the sound again.
+    QString potSound;
+    {
+        const SharedProfile profile = ProfileManager::getInstance()->current();
+        profile->beginWrite(true);
+        profile->sounds.forAlarm.loop = false;
+        potSound = profile->sounds.forAlarm.path();
+        profile->endWrite(Profile::None);
+    }
+    velmor::audio::SoundController::getInstance()->load(potSound);
+
+    const auto indexOf = [total](uint idalarm) { return idalarm >= 1 && int(idalarm) <= total ? int(idalarm) - 1 : -1; };
+
+    // On the link thread: the time of the signal itself.
+    velmor::tvra::QLinxClient::setArrivalProbe(&stampArrival);
+    QObject::connect(tvrkernel(1), &Tvrkernel::alarmAdded, tvrkernel(1), [indexOf](SharedAlarmrec alarm) {
+        const int i = alarm ? indexOf(alarm->idalarm) : -1;
+        if (i >= 0)
+            addedNs[size_t(i)].store(benchClock.nsecsElapsed());
+    }, Qt::DirectConnection);
+
+    QObject::connect(director, &Director::addTvrkernelAlarm, &app, [&](int, SharedAlarmrec alarm) {
+        const int i = alarm ? indexOf(alarm->idalarm) : -1;
+        if (i >= 0 && directorNs[size_t(i)] == none)
+            directorNs[size_t(i)] = benchClock.nsecsElapsed();
+    }, Qt::DirectConnection);
+
+    std::deque<int> waitingPaint;
+    QAbstractItemModel* view = grid->model();
+    QObject::connect(view, &QAbstractItemModel::rowsInserted, &app, [&](const QModelIndex&, int first, int last) {
+        const qint64 now = benchClock.nsecsElapsed();
+        for (int row = first; row <= last; ++row) {
+            const CurrentItem item = view->index(row, 0).data(AlarmsModel::CurrentItemRole).value<CurrentItem>();
+            const int i = indexOf(item.idalarm);
+            if (i < 0)
+                continue;
+            inViewNs[size_t(i)] = now;
+            waitingPaint.push_back(i);
+        }
+    });
+    app.watched = grid->viewport();
+    app.painted = [&] {
+        const qint64 now = benchClock.nsecsElapsed();
+        for (int i : waitingPaint)
+            paintedNs[size_t(i)] = now;
+        waitingPaint.clear();
+    };
+    // Every alarm of pot 2 plays the sound once, in the order the alarms
+    // reach the Director: the n-th report that the sound started belongs to
+    // the n-th of them.
+    std::vector<int> soundOrder;
+    QObject::connect(director, &Director::addTvrkernelAlarm, &app, [&](int, SharedAlarmrec alarm) {
+        if (alarm && alarm->idpot == 2)
+            soundOrder.push_back(indexOf(alarm->idalarm));
+    }, Qt::DirectConnection);
+    size_t soundNext = 0;
+    bool soundWasPlaying = false;
+    QObject::connect(velmor::audio::SoundController::getInstance(),
+                     &velmor::audio::SoundController::playingsetChanged, &app, [&](const QStringList& set) {
+                         const bool playing = set.join(QLatin1Char('\n')).contains(potSound);
+                         if (playing && !soundWasPlaying && soundNext < soundOrder.size()) {
+                             const int i = soundOrder[soundNext++];
+                             if (i >= 0)
+                                 soundNs[size_t(i)] = benchClock.nsecsElapsed();
+                         }
+                         soundWasPlaying = playing;
+                     });
+
+    std::printf("alarm on screen: %d s at %d alarms/s in pot 2, then %d s at %d alarms/s in pots 2, 3, 6\n", seconds,
+                rate, burstSeconds, burstRate);
+    std::fflush(stdout);
+
+    // Steady phase.
+    sender->run(&steadyFrames, 0, rate, &sentNs);
+    const bool steadyDone = waitUntil(
+        [&] {
+            return sender->done.load()
+                   && AlarmsModel::getInstance()->volmeter.value(2) >= uint(steadyCount);
+        },
+        (seconds + 60) * 1000);
+    QTest::qWait(500);
+    std::printf("steady: %s\n", steadyDone ? "every alarm arrived" : "NOT every alarm arrived in time");
+    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), 0, steadyCount));
+    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), 0, steadyCount));
+    print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, 0, steadyCount));
+    print("frame -> row in pot view", percentiles(sentNs, inViewNs, 0, steadyCount));
+    print("frame -> grid painted", percentiles(sentNs, paintedNs, 0, steadyCount), 50);
+    print("frame -> sound playing", percentiles(sentNs, soundNs, 0, steadyCount), 50);
+    std::fflush(stdout);
+
+    // Burst phase: the GUI thread's timer keeps ticking.
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    qint64 lastTick = benchClock.nsecsElapsed();
+    qint64 longestGap = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = benchClock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    ticker.start(10);
+    lastTick = benchClock.nsecsElapsed();
+    sender->run(&burstFrames, steadyCount, burstRate, &sentNs);
+    const auto allIn = [&] {
+        if (AlarmsModel::getInstance()->rowCount() < total)
+            return false;
+        for (auto it = sentPerPot.cbegin(); it != sentPerPot.cend(); ++it) {
+            if (AlarmsModel::getInstance()->volmeter.value(it.key()) < uint(it.value()))
+                return false;
+        }
+        return true;
+    };
+    const bool burstDone = waitUntil([&] { return sender->done.load() && allIn(); }, (burstSeconds + 120) * 1000);
+    ticker.stop();
+
+    bool countsEqual = AlarmsModel::getInstance()->rowCount() == total;
+    std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < 100 ms: %s)\n", longestGap / 1e6,
+                longestGap < 100000000 ? "met" : "NOT met");
+    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), steadyCount, total));
+    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), steadyCount, total));
+    print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, steadyCount, total));
+    print("frame -> row in pot view", percentiles(sentNs, inViewNs, steadyCount, total));
+    std::printf("  list holds %d of %d alarms\n", AlarmsModel::getInstance()->rowCount(), total);
+    for (auto it = sentPerPot.cbegin(); it != sentPerPot.cend(); ++it) {
+        const uint counted = AlarmsModel::getInstance()->volmeter.value(it.key());
+        std::printf("  pot %d: counted %u, sent %d\n", it.key(), counted, it.value());
+        countsEqual = countsEqual && counted == uint(it.value());
+    }
+    std::printf("burst: %s\n", burstDone && countsEqual ? "every alarm in the list, counts equal"
+                                                        : "ALARMS MISSING or counts differ");
+    std::fflush(stdout);
+
+    velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
+    window.reset();
+    closeAllConnections();
+    sender.reset();
+    return steadyDone && burstDone && countsEqual ? 0 : 1;
+}
