@@ -47,8 +47,9 @@
 // 12 the Director's, profile and connection-list rows of the services   connectServices
 //    of the history                   connectHistorySignals
 //    and of the alarms                connectDirectorAlarms
+//    and of the card                  connectDirectorCard
 // 13 tab bars                         setupTabBars
-// 14 key holders (to come)
+// 14 key holders                      setupXolistTab
 // 15 event tape                       setupEvtapeTab
 // 16 history                          setupHistoryTab
 // 17 alarms tab                       setupAlarmsTab
@@ -58,7 +59,7 @@
 // 22 access-point buttons             bindSkdButtons
 // 23 operator log (to come)
 // 24 configuration connections        connectSettings
-// 25 QML panels (to come)
+// 25 QML panels                      setupQuickPanels
 // 26 status bar                       fillStatusBar
 // 27 clock                            startClock
 // Then the actions and pages whose slots do not exist yet are disabled.
@@ -72,6 +73,8 @@ static void registerShellResources()
 {
     Q_INIT_RESOURCE(mainwin);
     Q_INIT_RESOURCE(shell);
+    Q_INIT_RESOURCE(card);
+    Q_INIT_RESOURCE(qmlimports);
 }
 
 namespace {
@@ -274,13 +277,16 @@ MainWindow::MainWindow(QWidget* parent)
     connectServices();
     connectHistorySignals();
     connectDirectorAlarms();
+    connectDirectorCard();
     setupTabBars();
+    setupXolistTab();
     setupEvtapeTab();
     setupHistoryTab();
     setupAlarmsTab();
     setupSchemeTab();
     bindSkdButtons();
     connectSettings();
+    setupQuickPanels();
     fillStatusBar();
     startClock();
     disableUnserved();

@@ -265,6 +265,8 @@ void MainWindow::tabWidget_tabBar_showContextMenu(QPoint pos)
 void MainWindow::onFontChanged(QWidget* widget)
 {
     qDebug().noquote() << "[font]" << (widget ? widget->objectName() : QString());
+    if (widget && widget == ui->quick_Deskinfo)
+        emit setDeskinfoFont(widget->font());
 }
 
 void MainWindow::on_menuMain_Help_aboutToShow()

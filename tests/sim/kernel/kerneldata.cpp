@@ -70,6 +70,7 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint16>(rec, 175, qint16(obj.chankind));
     putAt<quint8>(rec, 243, quint8(obj.regflag));
     putDoubleAt(rec, 2411, obj.dtsocket);
+    putAt<qint32>(rec, 410, obj.carxo);
     return rec;
 }
 

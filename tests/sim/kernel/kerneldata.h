@@ -39,6 +39,7 @@ public:
         int chankind = 0;           // the channel kind of a line or unit
         int regflag = 0;
         double dtsocket = 0;        // TDateTime since the GPRS session is up; 0 when down
+        int carxo = 0;              // 1: the object of a car crew member
     };
     struct Customer
     {
