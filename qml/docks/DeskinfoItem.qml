@@ -102,9 +102,10 @@ Frame {
     }
 
     Component.onCompleted: {
+        // Kept as text: a colour read from a property would follow it.
         var colours = []
         for (var i = 0; i < fields.length; ++i)
-            colours.push(fields[i].color)
+            colours.push(String(fields[i].color))
         defaultColors = colours
         reset()
     }

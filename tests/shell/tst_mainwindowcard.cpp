@@ -8,6 +8,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/records/tzinterval.h"
+#include "custinfo/xoinfosmodel.h"
 #include "director/currenttz.h"
 #include "shell/style.h"
 #include "tests/director/directorfixture.h"
@@ -150,6 +151,33 @@ class TestMainWindowCard : public QObject
         qInfo().noquote() << "Picture:" << file;
     }
 
+    // The navigator's tile of a list row, through the list itself.
+    QQuickItem* tile(int row)
+    {
+        QObject* list = root(ui()->quick_Custnav)->findChild<QObject*>(QStringLiteral("navitems"));
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+        return item;
+    }
+    static void click(QQuickWidget* panel, QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    QQuickItem* button(const char* name) const
+    {
+        return root(ui()->quick_Custcmds)->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    static CurrentTz* zone(const QString& name, QList<QList<int>> intervals)
+    {
+        auto* tz = new CurrentTz;
+        tz->name = name;
+        tz->showName = true;
+        for (const QList<int>& each : intervals)
+            tz->intervals << new TzInterval(each.at(0), each.at(1), each.at(2), each.at(3), tz);
+        return tz;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -263,6 +291,272 @@ private slots:
         QCOMPARE(ui()->quick_Deskinfo->minimumHeight(), ui()->quick_Deskinfo->maximumHeight());
         save(ui()->centralWidget, QStringLiteral("card-kernel"));
         QVERIFY2(documentWarnings().isEmpty(), qPrintable(documentWarnings().join('\n')));
+    }
+
+    // The premises answer reaches the characteristics text; the card's key
+    // holders fill the key holders tab and count in its title.
+    void premisesAndKeyHolders()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->plainText_Custxka->toPlainText().startsWith(QStringLiteral("Подъезд: 2; ")),
+                                 waitMs);
+        QCOMPARE(window->wndCustxka.text(), ui()->plainText_Custxka->toPlainText());
+        QVERIFY(ui()->tabXolist->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->tableView_Xolist->model()->rowCount(), 2, waitMs);
+        const int tab = ui()->tabWidget->indexOf(ui()->tabXolist);
+        QTRY_COMPARE(ui()->tabWidget->tabText(tab), QStringLiteral("Список ХО (2)"));
+        QStringList names;
+        for (int row = 0; row < 2; ++row)
+            names << ui()->tableView_Xolist->model()->index(row, XoinfosModel::Fio).data().toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Иванов И.И."), QStringLiteral("Петров П.П.")}));
+        window->updXolistCount(0);
+        QCOMPARE(ui()->tabWidget->tabText(tab), QStringLiteral("Список ХО (0)"));
+        window->updXolistCount(-1);
+        QCOMPARE(ui()->tabWidget->tabText(tab), QStringLiteral("Список ХО"));
+        window->updXolistCount(2);
+        ui()->tabWidget->setCurrentWidget(ui()->tabXolist);
+        save(window.get(), QStringLiteral("keyholders-tab"));
+    }
+
+    // The root card's plain loops by local address, "05"-style titles,
+    // coloured by guard state, marked when in the multi-selection; a click
+    // makes a loop current.
+    void navigator()
+    {
+        QCOMPARE(window->custnavModel.rowCount(), 4);
+        QStringList titles;
+        for (int row = 0; row < 4; ++row) {
+            QQuickItem* item = tile(row);
+            QVERIFY(item);
+            titles << item->property("title").toString();
+            const int idobj = item->property("id2").toInt();
+            QCOMPARE(item->property("bgcolor").value<QColor>(), window->custnavModel.colorOf(1, idobj));
+            QVERIFY(!item->property("marked").toBool());
+        }
+        QCOMPARE(titles, (QStringList{"02", "05", "12", "123"}));
+        QCOMPARE(tile(0)->property("bgcolor").value<QColor>(), window->custnavModel.colorOf(1, 13));
+        QVERIFY(tile(0)->property("bgcolor").value<QColor>() != tile(2)->property("bgcolor").value<QColor>());
+        QQuickItem* rootTile = root(ui()->quick_Custnav)->findChild<QQuickItem*>(QStringLiteral("navitem0"));
+        QVERIFY(rootTile->property("selected").toBool());
+
+        QList<CurangeItem> range{{1, 32, 12, 0}};
+        director->setCurange(range);
+        QTRY_VERIFY(tile(2)->property("marked").toBool());
+        QVERIFY(!tile(1)->property("marked").toBool());
+        director->clrCurange();
+        QTRY_VERIFY(!tile(2)->property("marked").toBool());
+
+        QSignalSpy current(director, &Director::currentChanged);
+        click(ui()->quick_Custnav, tile(1));
+        QTRY_COMPARE(current.count(), 1);
+        QCOMPARE(current.first().mid(0, 3), (QVariantList{1, 31, 11}));
+        QTRY_VERIFY(tile(1)->property("selected").toBool());
+        QVERIFY(!rootTile->property("selected").toBool());
+        QCOMPARE(window->pults.activePult(), 1);
+    }
+
+    // The buttons follow their actions and trigger them; "Еще..." pops up
+    // the menu of further commands. "Х-ка" shows and hides its window.
+    void commandStrip()
+    {
+        QQuickItem* arm = button("btnArm");
+        QAction* action = ui()->action_Current_Arm;
+        const bool was = action->isEnabled();
+        action->setEnabled(false);
+        QCOMPARE(arm->property("enabled").toBool(), false);
+        action->setEnabled(true);
+        QCOMPARE(arm->property("enabled").toBool(), true);
+        action->setEnabled(was);
+        QCOMPARE(button("btnDisArm")->property("text").toString(), QStringLiteral("Снять"));
+
+        QVERIFY(button("btnCustxka")->property("enabled").toBool());
+        QVERIFY(window->wndCustxka.isHidden());
+        click(ui()->quick_Custcmds, button("btnCustxka"));
+        QTRY_VERIFY(window->wndCustxka.isVisible());
+        click(ui()->quick_Custcmds, button("btnCustxka"));
+        QTRY_VERIFY(window->wndCustxka.isHidden());
+
+        click(ui()->quick_Custcmds, button("btnYet"));
+        QTRY_VERIFY(window->menuCustcmdsYet.isVisible());
+        window->menuCustcmdsYet.hide();
+    }
+
+    // A web card: its schedules show "Загрузка..." until the reply with the
+    // card's command id; a reply with another id changes nothing.
+    void webCard()
+    {
+        // No Kernel card stays selected, so no late answer of one comes in.
+        director->unCurrent();
+        emit director->reqCustinfo();
+        QCOMPARE(text("custinfo", "lbSpezNaz"), QStringLiteral("Загрука информации..."));
+        emit director->setTvrgrdwebCustinfo(
+            1001, 7, 77, 2, 0, "01.03.2026 10:00", "0777", "Склад", "ул. Заводская, 9", {"100", "200", "300"}, "100",
+            "Склад", "звонить", "", "", "", "дуб", "", "УКТ", "1234", "", "ООО Хоз", "Сервис", "Техник Т.", "ключ",
+            "45 сек", false, "1", "2", "", "", "", "", "", "Договор не перезаключен", "старый договор", "Тревога",
+            1, 1, "01.03.2026 09:00", "зона 1", "Выезд", 2, "01.03.2026 09:05", "экипаж 3", 55u);
+        QCOMPARE(text("custinfo", "lbCardNum"), QStringLiteral("0777"));
+        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("100 ..."));
+        QCOMPARE(colour("custinfo", "lbContractActive"), QColor("orange"));
+        QCOMPARE(text("custinfo", "lblCardState"), QStringLiteral("Тревога"));
+        QCOMPARE(text("custinfo", "lbOperActionExt"), QStringLiteral("экипаж 3"));
+        QVERIFY(!field("custinfo", "rzCUSTALWAYSGUARDED")->property("visible").toBool());
+        for (const char* name : {"tzName0", "tzName1", "tzName2"})
+            QCOMPARE(text("custinfo", name), QStringLiteral("Загрузка..."));
+
+        std::unique_ptr<CurrentTz> regime(zone("Будни", {{7, 30, 19, 0}}));
+        std::unique_ptr<CurrentTz> trouble(zone("Ночь", {{22, 0, 6, 0}}));
+        std::unique_ptr<CurrentTz> disarm(zone("День", {{9, 0, 18, 0}, {19, 0, 20, 0}}));
+        emit director->setTvrgrdwebCustinfoTz(56u, regime.get(), trouble.get(), disarm.get());
+        QCOMPARE(text("custinfo", "tzName0"), QStringLiteral("Загрузка..."));
+        QCOMPARE(call(field("custinfo", "tzBar0"), "asString").toString(), QString());
+        emit director->setTvrgrdwebCustinfoTz(55u, regime.get(), trouble.get(), disarm.get());
+        QCOMPARE(text("custinfo", "tzName0"), QStringLiteral("Будни"));
+        QCOMPARE(text("custinfo", "tzName1"), QStringLiteral("Ночь"));
+        QCOMPARE(call(field("custinfo", "tzBar2"), "asString").toString(), QStringLiteral("09:00-18:00; 19:00-20:00"));
+        save(ui()->centralWidget, QStringLiteral("card-web"));
+
+        // The arrows step through the three schedules round.
+        QQuickItem* next = root(ui()->quick_Deskinfo)->findChild<QQuickItem*>(QStringLiteral("btnTzNext"));
+        QQuickItem* previous = root(ui()->quick_Deskinfo)->findChild<QQuickItem*>(QStringLiteral("btnTzPrev"));
+        click(ui()->quick_Deskinfo, previous);
+        QTRY_COMPARE(text("custinfo", "lbTzTitle"), QStringLiteral("Время для снятия"));
+        click(ui()->quick_Deskinfo, next);
+        click(ui()->quick_Deskinfo, next);
+        QTRY_COMPARE(text("custinfo", "lbTzTitle"), QStringLiteral("Время для сработок"));
+        click(ui()->quick_Deskinfo, previous);
+        QTRY_COMPARE(text("custinfo", "lbTzTitle"), QStringLiteral("Режимное время"));
+        QVERIFY2(documentWarnings().isEmpty(), qPrintable(documentWarnings().join('\n')));
+    }
+
+    // A click on a hint field shows its full text in the hint window.
+    void hints()
+    {
+        QQuickItem* phone = qobject_cast<QQuickItem*>(field("custinfo", "lbPhone"));
+        click(ui()->quick_Deskinfo, phone);
+        QTRY_VERIFY(window->wndHint.isVisible());
+        QCOMPARE(window->wndHint.windowTitle(), QStringLiteral("Карточка 0777: поле \"Телефоны\""));
+        QCOMPARE(window->wndHint.text(), QStringLiteral("100\n200\n300"));
+        window->wndHint.hide();
+    }
+
+    void vehicle()
+    {
+        QCOMPARE(director->setCurrent(1, -1, carObject), Director::CurrentResult::success);
+        QCOMPARE(currentPage(), 1);
+        QCOMPARE(text("carinfoAuto", "lbMark"), QStringLiteral("Загрука информации..."));
+        QCOMPARE(colour("carinfoAuto", "lbMark"), QColor(Qt::red));
+        QTRY_COMPARE_WITH_TIMEOUT(text("carinfoAuto", "lbModel"), QStringLiteral("Веста"), waitMs);
+        QCOMPARE(text("carinfoAuto", "lbMark"), QStringLiteral("Лада"));
+        QCOMPARE(colour("carinfoAuto", "lbMark"), QColor(Qt::black));
+        QCOMPARE(text("carinfoAuto", "lbStatenum"), QStringLiteral("А123ВС"));
+        QCOMPARE(colour("carinfoAuto", "lbStatenum"), QColor("green"));
+        QCOMPARE(text("carinfoAuto", "lbVin"), QStringLiteral("XTA000"));
+        QCOMPARE(text("carinfoAuto", "lbXoPhones"), QStringLiteral("111; 222"));
+        QVERIFY(text("carinfoAuto", "lbXo").contains(QStringLiteral("Сидоров")));
+    }
+
+    void ambulance()
+    {
+        QCOMPARE(director->setCurrent(1, -1, crewObject), Director::CurrentResult::success);
+        QCOMPARE(currentPage(), 2);
+        QCOMPARE(text("carinfoSmp", "lbCar"), QStringLiteral("Загрука информации..."));
+        QTRY_COMPARE_WITH_TIMEOUT(text("carinfoSmp", "lbSmpId"), QStringLiteral("Бр-12"), waitMs);
+        QCOMPARE(text("carinfoSmp", "lbCar"), QStringLiteral("Реанимобиль"));
+        QCOMPARE(text("carinfoSmp", "lbModel"), QStringLiteral("Газель"));
+        QCOMPARE(text("carinfoSmp", "lbFio"), QStringLiteral("Врач В.В."));
+        QCOMPARE(text("carinfoSmp", "lbHospname"), QStringLiteral("Больница №1"));
+        QCOMPARE(text("carinfoSmp", "lbHospaddr"), QStringLiteral("ул. Мира, 5"));
+        QCOMPARE(text("carinfoSmp", "lbCalladdr"), QStringLiteral("пр. Победы, 10"));
+    }
+
+    // The key holder's page with the age words and the photo, which comes
+    // after the person by its photo id.
+    void keyHolder()
+    {
+        QCOMPARE(director->setCurrent(1, -1, holderObject), Director::CurrentResult::success);
+        QCOMPARE(currentPage(), 3);
+        QCOMPARE(text("carinfoXo", "lbFio"), QStringLiteral("Загрука информации..."));
+        QCOMPARE(colour("carinfoXo", "lbFio"), QColor(Qt::red));
+        QTRY_VERIFY_WITH_TIMEOUT(text("carinfoXo", "lbFio").contains(QStringLiteral("Кузнецова")), waitMs);
+        const QDate birth = QDate::currentDate().addYears(-21).addDays(-3);
+        QCOMPARE(text("carinfoXo", "lbBirth"), birth.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (21 год)"));
+        QCOMPARE(text("carinfoXo", "lbAddr"), QStringLiteral("ул. Садовая, 3"));
+        QCOMPARE(text("carinfoXo", "lbWork"), QStringLiteral("Школа"));
+        QCOMPARE(text("carinfoXo", "txtDescr"), QStringLiteral("Рост средний"));
+        QObject* photo = field("carinfoXo", "photo");
+        QTRY_VERIFY_WITH_TIMEOUT(photo->property("source").toString().startsWith(QLatin1String("file:")), waitMs);
+        QTRY_COMPARE(photo->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(text("carinfoXo", "photoText"), QStringLiteral("<не удалось загрузить фото>"));
+        save(ui()->centralWidget, QStringLiteral("card-keyholder"));
+
+        // The photo window shows the same file.
+        QQuickItem* area = root(ui()->quick_Deskinfo)->findChild<QQuickItem*>(QStringLiteral("photoArea"));
+        click(ui()->quick_Deskinfo, area);
+        QTRY_VERIFY(window->wndPhoto.isVisible());
+        QVERIFY(window->wndPhoto.windowTitle().startsWith(QStringLiteral("Изображение - Кузнецова")));
+        window->wndPhoto.hide();
+
+        // Another photo message, or one without a file.
+        emit director->setXophoto(holderPhoto + 1, QString());
+        QVERIFY(photo->property("source").toString().startsWith(QLatin1String("file:")));
+        emit director->setXophoto(holderPhoto, QString());
+        QCOMPARE(text("carinfoXo", "photoText"), QStringLiteral("НЕТ ФОТО"));
+        QCOMPARE(photo->property("source").toString(), QString());
+        // A person without a photo; the age words of another age.
+        emit director->setCarinfoXo(1, 9, QStringLiteral("Орлов О.О."), QDate::currentDate().addYears(-23), "", "",
+                                    {}, "", 0);
+        QCOMPARE(text("carinfoXo", "photoText"), QStringLiteral("НЕТ ФОТО"));
+        QVERIFY(text("carinfoXo", "lbBirth").endsWith(QStringLiteral(" (23 года)")));
+        emit director->setCarinfoXo(1, 9, QStringLiteral("Орлов О.О."), QDate(), "", "", {}, "", 0);
+        QCOMPARE(text("carinfoXo", "lbBirth"), QString());
+        QVERIFY2(documentWarnings().isEmpty(), qPrintable(documentWarnings().join('\n')));
+    }
+
+    // The characteristics text: premises line, blocks with their lines
+    // indented, the route and the key holders.
+    void characteristics_data()
+    {
+        QTest::addColumn<QStringList>("values"); // front floor balkon lockinfo route
+        QTest::addColumn<bool>("holders");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("nothing") << QStringList{"", "", "", "", ""} << false << "" << "";
+        QTest::newRow("floor and balcony")
+            << QStringList{"", "3", "да", "", ""} << false << "Этаж: 3; Балкон: да; \n" << "";
+        QTest::newRow("locked, two lines")
+            << QStringList{"", "", "", "первая^-!-^вторая", ""} << false
+            << "Заблокировано:\n    первая\n    вторая\n" << "";
+        QTest::newRow("route and holders")
+            << QStringList{"2", "", "", "", "налево\r\nнаправо"} << true
+            << "Подъезд: 2; \n\nМаршрут движения:\n    налево\n    направо\nСписок ХО:\n    Иванов И.И.\n"
+               "        Телефоны: 1; 2\n        Ключи: К1"
+            << "налево\nнаправо";
+    }
+
+    void characteristics()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(bool, holders);
+        QFETCH(QString, text);
+        QFETCH(QString, route);
+        SharedXoinfos list;
+        if (holders) {
+            auto xo = SharedXoinfo::create();
+            xo->fio(QStringLiteral("Иванов И.И."));
+            xo->phones = QStringList{"1", "2"};
+            xo->keys = QStringList{"К1"};
+            list << xo;
+        }
+        const QString e;
+        window->setCustxka(values.at(0), e, values.at(1), e, e, e, e, e, values.at(2), e, e, e, e, values.at(3), list,
+                           values.at(4));
+        QCOMPARE(ui()->plainText_Custxka->toPlainText(), text);
+        QCOMPARE(ui()->plainText_SchemeRoute->toPlainText(), route);
+        QCOMPARE(window->wndCustxka.text(), text);
+        window->clrCustxka();
+        QVERIFY(ui()->plainText_Custxka->toPlainText().isEmpty());
+        QVERIFY(ui()->plainText_SchemeRoute->toPlainText().isEmpty());
+        QVERIFY(window->wndCustxka.text().isEmpty());
     }
 
     void ageWords_data()
