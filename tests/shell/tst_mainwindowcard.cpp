@@ -559,6 +559,71 @@ private slots:
         QVERIFY(window->wndCustxka.text().isEmpty());
     }
 
+    // The shown-field switches, the pinned identifier, the "▼" menus, the
+    // page's context menu and the panel's font.
+    void fieldSwitches()
+    {
+        QCOMPARE(director->setCurrent(1, rootCard, rootObject), Director::CurrentResult::success);
+        QTRY_COMPARE_WITH_TIMEOUT(text("custinfo", "lbCardNum"), QStringLiteral("0042"), waitMs);
+        const auto visible = [this](const char* name) { return field("custinfo", name)->property("visible").toBool(); };
+        ui()->action_Custinfo_ShowTechman->trigger();
+        QVERIFY(visible("lbTexnik") && !visible("lbOrgserv"));
+        QCOMPARE(text("custinfo", "lbTexnik"), QStringLiteral("Петров"));
+        ui()->action_Custinfo_ShowOrgserv->trigger();
+        QVERIFY(!visible("lbTexnik") && visible("lbOrgserv"));
+        ui()->action_Custinfo_ShowLuid->trigger();
+        QVERIFY(visible("lbIdent") && !visible("lbSerial"));
+        ui()->action_Custinfo_ShowSerialnum->trigger();
+        QVERIFY(!visible("lbIdent") && visible("lbSerial"));
+        emit window->showCustinfoField_LuidOnly(true);
+        QVERIFY(visible("lbIdent") && !visible("btnmenuIdInfo"));
+        emit window->showCustinfoField_LuidOnly(false);
+        QVERIFY(visible("lbIdent") && visible("btnmenuIdInfo"));
+
+        // A plain device does not pin the identifier.
+        QSignalSpy pinned(window.get(), &MainWindow::showCustinfoField_LuidOnly);
+        director->unCurrent();
+        QCOMPARE(director->setCurrent(1, 31, 11), Director::CurrentResult::success);
+        QCOMPARE(pinned.count(), 1);
+        QCOMPARE(pinned.first().first().toBool(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(text("custinfo", "lbCardNum"), QStringLiteral("0042"), waitMs);
+
+        const auto popped = [this]() -> QMenu* {
+            for (QMenu* menu : ui()->quick_Deskinfo->findChildren<QMenu*>()) {
+                if (menu->isVisible())
+                    return menu;
+            }
+            return nullptr;
+        };
+        click(ui()->quick_Deskinfo, qobject_cast<QQuickItem*>(field("custinfo", "btnmenuServiceInfo")));
+        QTRY_VERIFY(popped());
+        QCOMPARE(popped()->actions(), (QList<QAction*>{ui()->action_Custinfo_ShowTechman}));
+        popped()->close();
+        QTRY_VERIFY(!popped());
+        click(ui()->quick_Deskinfo, qobject_cast<QQuickItem*>(field("custinfo", "btnmenuIdInfo")));
+        QTRY_VERIFY(popped());
+        QCOMPARE(popped()->actions().size(), 4);
+        // The identifier is on show: the item offers the serial number.
+        QCOMPARE(popped()->actions().first(), ui()->action_Custinfo_ShowSerialnum);
+        QCOMPARE(popped()->actions().last(), ui()->action_Current_DropSerialNum);
+        popped()->close();
+        QTRY_VERIFY(!popped());
+
+        QQuickItem* name = qobject_cast<QQuickItem*>(field("custinfo", "lbCardName"));
+        const QPointF point = name->mapToScene(QPointF(5, 5));
+        QTest::mouseClick(ui()->quick_Deskinfo, Qt::RightButton, Qt::NoModifier, point.toPoint());
+        QTRY_VERIFY(window->menuCustinfo.isVisible());
+        window->menuCustinfo.hide();
+
+        QFont large = ui()->quick_Deskinfo->font();
+        large.setPointSize(15);
+        emit window->setDeskinfoFont(large);
+        QCOMPARE(deskinfo("custinfo")->property("frameFont").value<QFont>().pointSize(), 15);
+        QCOMPARE(deskinfo("carinfoXo")->property("frameFont").value<QFont>().pointSize(), 15);
+        large.setPointSize(11);
+        emit window->setDeskinfoFont(large);
+    }
+
     void ageWords_data()
     {
         QTest::addColumn<int>("age");
