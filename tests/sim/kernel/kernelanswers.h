@@ -95,6 +95,12 @@ public:
     // set.
     struct Car
     {
+        Car() = default;
+        Car(const QString& model, const QString& stateNumber, const QString& colour)
+            : model(model), stateNumber(stateNumber), colour(colour)
+        {
+        }
+
         QString model;
         QString stateNumber;
         QString colour;
