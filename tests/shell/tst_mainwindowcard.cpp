@@ -20,6 +20,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -105,6 +108,7 @@ class TestMainWindowCard : public QObject
 
     std::unique_ptr<SimKernel> kernel;
     KernelAnswers* answers = nullptr;
+    GrdwebSim web;
     std::unique_ptr<MainWindow> window;
     Director* director = nullptr;
 
@@ -227,10 +231,14 @@ private slots:
                           QString::fromLatin1(QCryptographicHash::hash(photo, QCryptographicHash::Sha1).toHex()));
 
         QVERIFY(kernel->listen());
-        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port())}));
+        QVERIFY(web.start());
+        web.setAccount(QStringLiteral("duty"), QStringLiteral("pw"));
+        web.setKernels(QJsonObject{{"7", QJsonObject{{"hash", 11}, {"name", "Ядро 7"}, {"rights", QJsonObject{}}}}});
+        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port())}, {webEntry(QStringLiteral("Веб"), web)}));
         director = Director::getInstance();
         director->reinit();
         QVERIFY(goOnline(1));
+        QTRY_VERIFY_WITH_TIMEOUT(tvrgrdwebs().value(1001) && tvrgrdwebs().value(1001)->isReady(), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(director->getObj(1, holderObject), waitMs);
 
         window = std::make_unique<MainWindow>();
@@ -247,6 +255,7 @@ private slots:
     {
         window.reset();
         QVERIFY(closeAllConnections());
+        web.stop();
     }
 
     // The documents load without a warning; no page is shown at first.
@@ -379,6 +388,51 @@ private slots:
         click(ui()->quick_Custcmds, button("btnYet"));
         QTRY_VERIFY(window->menuCustcmdsYet.isVisible());
         window->menuCustcmdsYet.hide();
+    }
+
+    // The web card through the reaction web service: its schedules come by
+    // the command id of their own request, later than the card.
+    void webCardFromService()
+    {
+        const auto reply = [](const QJsonObject& object, int delayMs) {
+            GrdwebSim::Reply answer;
+            answer.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+            answer.delayMs = delayMs;
+            return answer;
+        };
+        web.setCommandReply(QStringLiteral("getCustInfo"),
+                            reply({{"idKernel", 7},
+                                   {"idCust", 88},
+                                   {"custState", 2},
+                                   {"custNum", "0888"},
+                                   {"name", "Аптека"},
+                                   {"address", "ул. Гагарина, 4"},
+                                   {"phoneNums", QJsonArray{QJsonObject{{"phoneNumber", "700"}}}},
+                                   {"contract", "Д-88"}},
+                                  0));
+        const QDateTime day(QDate(2026, 12, 9), QTime(12, 0)); // a Wednesday
+        const QJsonArray windows{QJsonObject{{"startHour", 8}, {"startMinute", 30}, {"endHour", 12}},
+                                 QJsonObject{{"startHour", 13}, {"endHour", 18}, {"endMinute", 45}}};
+        web.setCommandReply(QStringLiteral("getTzInfo"),
+                            reply({{QString::number(day.toMSecsSinceEpoch()),
+                                    QJsonObject{{"LTZRegime", QJsonObject{{"typeTimeInterval", 3},
+                                                                          {"name", "Рабочие часы"},
+                                                                          {"timeZone", windows}}},
+                                                {"LTZTrouble", QJsonObject{{"typeTimeInterval", 1}}},
+                                                {"LTZDisarm", QJsonObject{{"typeTimeInterval", 2}}}}}},
+                                  1500));
+        director->setCurrent(CurrentItem::grdweb(1001, 7, 88, -1));
+        QCOMPARE(currentPage(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(text("custinfo", "lbCardNum"), QStringLiteral("0888"), waitMs);
+        QCOMPARE(text("custinfo", "lbCardName"), QStringLiteral("Аптека"));
+        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("700"));
+        QCOMPARE(colour("custinfo", "lbContractActive"), QColor("green"));
+        for (const char* name : {"tzName0", "tzName1", "tzName2"})
+            QCOMPARE(text("custinfo", name), QStringLiteral("Загрузка..."));
+        QTRY_COMPARE_WITH_TIMEOUT(text("custinfo", "tzName1"), QStringLiteral("Всегда"), waitMs);
+        QCOMPARE(text("custinfo", "tzName2"), QStringLiteral("Никогда"));
+        QCOMPARE(call(field("custinfo", "tzBar0"), "asString").toString(), QStringLiteral("08:30-12:00; 13:00-18:45"));
+        director->unCurrent();
     }
 
     // A web card: its schedules show "Загрузка..." until the reply with the
