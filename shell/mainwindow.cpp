@@ -48,8 +48,9 @@
 //    of the history                   connectHistorySignals
 //    and of the alarms                connectDirectorAlarms
 //    questions, command results, removed connections   connectCommands
+//    and of the card                  connectDirectorCard
 // 13 tab bars                         setupTabBars
-// 14 key holders (to come)
+// 14 key holders                      setupXolistTab
 // 15 event tape                       setupEvtapeTab
 // 16 history                          setupHistoryTab
 // 17 alarms tab                       setupAlarmsTab
@@ -59,7 +60,7 @@
 // 22 access-point buttons             bindSkdButtons
 // 23 operator log                   setupOperlogTab
 // 24 configuration connections        connectSettings
-// 25 QML panels (to come)
+// 25 QML panels                      setupQuickPanels
 // 26 status bar                       fillStatusBar
 // 27 clock                            startClock
 // Then the actions and pages whose slots do not exist yet are disabled.
@@ -73,6 +74,8 @@ static void registerShellResources()
 {
     Q_INIT_RESOURCE(mainwin);
     Q_INIT_RESOURCE(shell);
+    Q_INIT_RESOURCE(card);
+    Q_INIT_RESOURCE(qmlimports);
 }
 
 namespace {
@@ -276,7 +279,9 @@ MainWindow::MainWindow(QWidget* parent)
     connectHistorySignals();
     connectDirectorAlarms();
     connectCommands();
+    connectDirectorCard();
     setupTabBars();
+    setupXolistTab();
     setupEvtapeTab();
     setupHistoryTab();
     setupAlarmsTab();
@@ -284,6 +289,7 @@ MainWindow::MainWindow(QWidget* parent)
     bindSkdButtons();
     setupOperlogTab();
     connectSettings();
+    setupQuickPanels();
     fillStatusBar();
     startClock();
     disableUnserved();

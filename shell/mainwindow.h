@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/util/qdatetimeperiod.h"
+#include "custinfo/custnavmodel.h"
 #include "custinfo/evtapemodel.h"
 #include "custinfo/historymodel.h"
+#include "custinfo/xolistmodel.h"
 #include "director/director.h"
 #include "director/directortypes.h"
 #include "core/profile/profilemanager.h"
@@ -15,15 +17,18 @@
 #include "uikit/models/plaindictmodel.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QPoint>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QTimeLine>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -291,6 +296,64 @@ private:
     EvtapeModel evtapeModel{this};
     HistoryModel historyModel{this};
     QMenu* historyPeriodMenu = nullptr;
+
+    // The card panels, the object characteristics and the key holders
+    // (mainwindowcard.cpp).
+    friend class TestMainWindowCard;
+public slots:
+    void setCustxka(QString front, QString frontcode, QString floor, QString rooms, QString wtotal, QString wfront,
+                    QString wback, QString wside, QString balkon, QString building, QString objopen, QString descr,
+                    QString addinfo, QString lockinfo, SharedXoinfos xoinfolist, QString route);
+    void clrCustxka();
+    void toggleWndCustxka();
+    // Follows a new selection: the actions tab's dictionary source, the
+    // identifier pin of the card panel and the active connection.
+    void selectTvrkernelObj(int idtvrkernel, int idcust, int idobj, int iddiap);
+    void updXolistCount(int count);
+
+    // Called by the card panels' documents.
+    void custnav_hideToolTip();
+    void custnav_contentHeightChanged(int h);
+    void custcmds_contentHeightChanged(int h);
+    void deskinfo_contentHeightChanged(int h);
+    void custnav_contextMenu(QPointF pos);
+    void custinfo_contextMenu(QPointF pos);
+    void custcmdsYet_contextMenu(QPointF pos);
+    void custinfo_menu_ServiceInfo(QPointF pos, bool techmanVisible);
+    void custinfo_menu_IdInfo(QPointF pos, bool identVisible);
+    void carinfoXo_contextMenu(QPointF pos);
+    void carinfoSmp_contextMenu(QPointF pos);
+    void carinfoAuto_contextMenu(QPointF pos);
+    void deskinfo_setHint(QString title, QString text);
+    void deskinfo_showHint();
+    void carinfoxo_showPhoto(QString title, QUrl url);
+
+    void on_action_Custinfo_ShowTechman_triggered();
+    void on_action_Custinfo_ShowOrgserv_triggered();
+    void on_action_Custinfo_ShowSerialnum_triggered();
+    void on_action_Custinfo_ShowLuid_triggered();
+    void on_tableView_Xolist_customContextMenuRequested(const QPoint& pos);
+
+signals:
+    void setDeskinfoFont(QFont f);
+    void showCustinfoField_Techman();
+    void showCustinfoField_Orgserv();
+    void showCustinfoField_Serialnum();
+    void showCustinfoField_Luid();
+    void showCustinfoField_LuidOnly(bool force);
+
+private:
+    // Group A rows of the card: the selection and the characteristics.
+    void connectDirectorCard();
+    // Step 14.
+    void setupXolistTab();
+    // Step 25.
+    void setupQuickPanels();
+    // A menu for the card panel that deletes itself when closed.
+    QMenu* cardPanelMenu();
+
+    CustnavModel custnavModel{this};
+    XolistModel xolistModel{this};
 
     // The alarms tab, the floating pot windows and the alerts
     // (mainwindowalarms.cpp).

@@ -279,6 +279,8 @@ void MainWindow::onFontChanged(QWidget* widget)
 {
     qDebug().noquote() << "[font]" << (widget ? widget->objectName() : QString());
     alarmpotFontChanged(widget);
+    if (widget && widget == ui->quick_Deskinfo)
+        emit setDeskinfoFont(widget->font());
 }
 
 void MainWindow::on_menuMain_Help_aboutToShow()

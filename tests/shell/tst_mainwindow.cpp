@@ -659,7 +659,8 @@ void TestMainWindow::checklist_data()
             table == QLatin1String("tableView_Search") || table == QLatin1String("tableView_Operlog"));
         // A grid with its model lets its controller fit the sections.
         const bool hasModel = table == QLatin1String("tableView_Evtape") || table == QLatin1String("tableView_History")
-            || table == QLatin1String("tableView_Alarmpot") || table == QLatin1String("tableView_Operlog");
+            || table == QLatin1String("tableView_Alarmpot") || table == QLatin1String("tableView_Operlog")
+            || table == QLatin1String("tableView_Xolist");
         row(table + QStringLiteral(">h"), "cascadingSectionResizes", !hasModel);
         row(table + QStringLiteral(">h"), "minimumSectionSize", 22);
         row(table + QStringLiteral(">h"), "highlightSections", false);
@@ -936,7 +937,7 @@ void TestMainWindow::stagedActionsAndPages()
     QVERIFY(window->ui->action_Video_Show->isEnabled());
     QTabWidget* tabs = window->ui->tabWidget;
     const QSet<QWidget*> served{window->ui->tabAlarms, window->ui->tabEvtape, window->ui->tabHistory,
-                                window->ui->tabOperlog};
+                                window->ui->tabOperlog, window->ui->tabXolist};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
         QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));

@@ -189,9 +189,37 @@ void KernelAnswers::answerCar(const QByteArray& body)
     if (!reader.readInt(idobj) || !cars.contains(idobj))
         return;
     const Car& car = cars[idobj];
-    const QString xml = QStringLiteral("<CarInfo>") + element(QStringLiteral("id"), idobj)
+    QString xml = QStringLiteral("<CarInfo>") + element(QStringLiteral("id"), idobj)
         + element(QStringLiteral("Model"), car.model) + element(QStringLiteral("Color"), car.colour)
-        + element(QStringLiteral("StateNum"), car.stateNumber) + QStringLiteral("</CarInfo>");
+        + element(QStringLiteral("StateNum"), car.stateNumber);
+    const std::pair<const char*, QString> optional[] = {
+        {"CarMark", car.mark},        {"CarVin", car.vin},           {"OutYear", car.outYear},
+        {"ADDINFO", car.addinfo},     {"CarDep", car.dep},           {"SmpId", car.smpId},
+        {"SmpFio", car.smpFio},       {"SmpPhone", car.smpPhone},    {"SmpHospname", car.smpHospname},
+        {"SmpHospaddr", car.smpHospaddr}, {"SmpCar", car.smpCar},    {"SmpCalladdr", car.smpCalladdr}};
+    for (const auto& [name, text] : optional) {
+        if (!text.isEmpty())
+            xml += element(QString::fromLatin1(name), text);
+    }
+    for (const CarPerson& person : car.persons) {
+        xml += QStringLiteral("<XO>") + element(QStringLiteral("id_xo"), person.id)
+            + element(QStringLiteral("status"), person.status) + element(QStringLiteral("SURNAME"), person.surname)
+            + element(QStringLiteral("NAME"), person.name);
+        const std::pair<const char*, QString> texts[] = {{"BIRTHDATE", person.birthdate},
+                                                         {"ADDRESS", person.address},
+                                                         {"WORKPLACE", person.workplace},
+                                                         {"COMMENT", person.comment}};
+        for (const auto& [name, text] : texts) {
+            if (!text.isEmpty())
+                xml += element(QString::fromLatin1(name), text);
+        }
+        if (person.photoId > 0)
+            xml += element(QStringLiteral("FOTO_ID"), person.photoId);
+        for (const QString& phone : person.phones)
+            xml += QStringLiteral("<PHONE>") + element(QStringLiteral("VAL"), phone) + QStringLiteral("</PHONE>");
+        xml += QStringLiteral("</XO>");
+    }
+    xml += QStringLiteral("</CarInfo>");
     ++answerCount;
     sim->send(deviceanswers::xml(1302, kernelevent::declaration() + xml));
 }

@@ -78,11 +78,47 @@ public:
         int checksum = 0;
     };
 
+    // A person of a car's crew: the responsible one has status 1; a photo id
+    // above 0 names a photo the workstation then asks for.
+    struct CarPerson
+    {
+        int id = 0;
+        int status = 1;
+        QString surname;
+        QString name;
+        QString birthdate;      // dd.MM.yyyy
+        QString address;
+        QString workplace;
+        QString comment;
+        QStringList phones;
+        int photoId = 0;
+    };
+    // A mobile object's car; an ambulance crew's texts are sent when smpId is
+    // set.
     struct Car
     {
+        Car() = default;
+        Car(const QString& model, const QString& stateNumber, const QString& colour)
+            : model(model), stateNumber(stateNumber), colour(colour)
+        {
+        }
+
         QString model;
         QString stateNumber;
         QString colour;
+        QString mark;
+        QString vin;
+        QString outYear;
+        QString addinfo;
+        QString dep;
+        QString smpId;
+        QString smpFio;
+        QString smpPhone;
+        QString smpHospname;
+        QString smpHospaddr;
+        QString smpCar;
+        QString smpCalladdr;
+        QList<CarPerson> persons;
     };
 
     explicit KernelAnswers(KernelSim* sim, QObject* parent = nullptr);

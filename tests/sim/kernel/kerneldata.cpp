@@ -71,6 +71,7 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<quint8>(rec, 243, quint8(obj.regflag));
     putDoubleAt(rec, 2411, obj.dtsocket);
     putAt<quint32>(rec, 2376, obj.extflags);
+    putAt<qint32>(rec, 410, obj.carxo);
     return rec;
 }
 

@@ -40,6 +40,7 @@ public:
         int regflag = 0;
         double dtsocket = 0;        // TDateTime since the GPRS session is up; 0 when down
         quint32 extflags = 0;       // bit 12: the operator is asked before disarming
+        int carxo = 0;              // 1: the object of a car crew member
     };
     struct Customer
     {
