@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -240,6 +242,16 @@ class TestDemoRoad : public QObject
     {
         tabs()->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
     }
+    // A text of the card information panel's card page, or "<none>".
+    QString cardText(const char* name) const
+    {
+        auto* panel = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
+        QObject* page = panel && panel->rootObject()
+                            ? panel->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))
+                            : nullptr;
+        QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
     // The customer commands (1104) the Kernel received since `from`, as their texts.
     QStringList custCommands(int from) const
     {
@@ -432,6 +444,18 @@ private slots:
         QVERIFY(viewShows(history, QStringLiteral("Взятие под охрану"))
                 || viewShows(history, QStringLiteral("Снятие с охраны")));
         shot(window, QStringLiteral("07-history"));
+    }
+
+    // The card panel shows the selected card.
+    void cardPanel()
+    {
+        const int idcust = demo->customerId(4);
+        const QString number = QStringLiteral("%1").arg(demo->custnumOf(idcust), 4, 10, QLatin1Char('0'));
+        QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), number, waitMs);
+        QCOMPARE(cardText("lbAddress"), QStringLiteral("ул. Садовая, %1").arg(demo->custnumOf(idcust)));
+        QVERIFY(!cardText("lbCardStatus").isEmpty());
+        showPage("tabAlarms");
+        shot(window, QStringLiteral("08-card-panel"));
     }
 
     // F3 arms the selected card: the command reaches the Kernel as 1104 with

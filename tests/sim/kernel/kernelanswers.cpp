@@ -148,7 +148,7 @@ void KernelAnswers::addFullCard(int idcust, const kernelcards::FullCard& card, i
     basic.codeWord = card.codeWord;
     basic.entrance = card.entrance;
     cards.insert(idcust, basic);
-    fullCards.insert(idcust, kernelcards::custInfoXml(idcust, card));
+    fullCards.insert(idcust, card);
 }
 
 void KernelAnswers::answerCard(quint16 code, const QByteArray& body)
@@ -160,7 +160,11 @@ void KernelAnswers::answerCard(quint16 code, const QByteArray& body)
     const Card& card = cards[idcust];
     QString xml;
     if (code == 359 && fullCards.contains(idcust)) {
-        xml = fullCards.value(idcust);
+        // The card as it is now: an arming or disarming changed its state.
+        kernelcards::FullCard full = fullCards.value(idcust);
+        if (card.state != 0)
+            full.state = card.state;
+        xml = kernelcards::custInfoXml(idcust, full);
     } else if (code == 359) {
         xml = QStringLiteral("<CustInfo>") + element(QStringLiteral("CustId"), idcust)
             + element(QStringLiteral("CustState"), card.state) + element(QStringLiteral("Карточка"), card.number)

@@ -216,7 +216,7 @@ private:
 
     KernelSim* sim;
     QMap<int, Card> cards;
-    QMap<int, QString> fullCards;
+    QMap<int, kernelcards::FullCard> fullCards;
     QMap<int, Car> cars;
     QMap<int, bool> refused;
     QList<Event> events;

@@ -93,6 +93,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         card.codeWord = codeWordOf(customer.id);
         card.contract = QStringLiteral("Д-%1").arg(customer.custnum);
         card.serial = QStringLiteral("S-%1").arg(customer.custnum);
+        card.state = customer.state;
         card.holders = {{customer.id * 10 + 1, QStringLiteral("1"), QStringLiteral("Ответственный"),
                          QStringLiteral("Иванов И.И."), QStringLiteral("+7 900 000-%1").arg(customer.custnum, 4, 10,
                                                                                               QLatin1Char('0')),
