@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs the workstation against the bundled
-# Kernel simulator. Everything it writes stays under $OPDESK_ROOT (default ./build/demo-root).
+# Kernel and reaction web-service simulators playing the demo. Everything it
+# writes stays under $OPDESK_ROOT (default ./build/demo-root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${OPDESK_SKIP_SETUP:-0}" != 1 ]; then
@@ -20,59 +21,94 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 KERNEL_PORT=${OPDESK_KERNEL_PORT:-25001}
-# A demo configuration with one Kernel connection to the simulator, made once;
+GRDWEB_PORT=${OPDESK_GRDWEB_PORT:-25002}
+DEMO_ACCOUNT=${OPDESK_DEMO_ACCOUNT:-operator:operator}
+DEMO_WEB_ACCOUNT=${OPDESK_DEMO_WEB_ACCOUNT:-dispatcher:dispatcher}
+# The demo operator's touch-memory key: its ROM as the reader reads it
+# (family 01, serial least significant byte first, CRC) and the key number
+# the workstation makes of it, which the Kernel knows.
+DEMO_KEY_ROM=0107A3C5E901420A
+DEMO_KEY=4201E9C5A307
+# A demo configuration with one Kernel and one reaction web service, made once;
 # later runs keep what the program (or the operator) wrote into it.
 if [ ! -e "$CONF_DIR/opdesk.conf" ]; then
     cat > "$CONF_DIR/opdesk.conf" <<CONF
 [OPDESK]
 COUNT=1
+COUNT_GRDWEB=1
 [OPDESK CONNECTIONS 1]
 PULT ACTIVE=1
 PULT NAME=Симулятор ядра
 Kernel Host=127.0.0.1
 Kernel Port=$KERNEL_PORT
 PULT NUMBER=1
+[OPDESK GRDWEB CONNECTIONS 1]
+GRDWEB_ID=1
+GRDWEB_ACTIVE=1
+GRDWEB_NAME=Симулятор реагирования
+GRDWEB_SERVER=http://127.0.0.1
+GRDWEB_PORT=$GRDWEB_PORT
+GRDWEB_USE_PROXY=0
+GRDWEB_LOGIN=${DEMO_WEB_ACCOUNT%%:*}
+GRDWEB_PASSWORD=${DEMO_WEB_ACCOUNT#*:}
 CONF
     chmod 0660 "$CONF_DIR/opdesk.conf"
 fi
+# The stand-in key reader reads the key lying on it from this file: empty, no
+# key; 16 hexadecimal digits, that key. The demo starts with no key laid.
+export OPDESK_KEYREADER_FILE="$OPDESK_ROOT/keyreader"
+: > "$OPDESK_KEYREADER_FILE"
+chmod 0660 "$OPDESK_KEYREADER_FILE"
 
 for option in -v -r -p; do
     echo "== opdesk $option"; "$BUILD/bin/opdesk" "$option"; echo
 done
 
-SIM_PID=""
-stop_simulator() {
-    if [ -n "$SIM_PID" ]; then
-        kill "$SIM_PID" 2>/dev/null || true
-        wait "$SIM_PID" 2>/dev/null || true
-    fi
+SIM_PIDS=()
+stop_simulators() {
+    for pid in "${SIM_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
 }
-trap stop_simulator EXIT
-if [ -x "$BUILD/bin/kernelsim" ]; then
-    DEMO_ACCOUNT=${OPDESK_DEMO_ACCOUNT:-operator:operator}
-    SIM_LOG="$OPDESK_ROOT/kernelsim.log"
-    echo "== kernelsim on 127.0.0.1:$KERNEL_PORT (its log: $SIM_LOG)"
-    # A demo operator account and a small generated base, served after the
-    # login, and a new alarm every 3 seconds, each withdrawn 6 seconds later.
-    "$BUILD/bin/kernelsim" --port "$KERNEL_PORT" \
-        --account "$DEMO_ACCOUNT" --base 200,100,5 --alarms 3 >"$SIM_LOG" 2>&1 &
-    SIM_PID=$!
-    # The workstation connects on its own; this only checks that the
-    # simulator has started taking connections.
+trap stop_simulators EXIT
+# Waits until the simulator takes connections on the port; fails when it ended.
+wait_listening() {
+    local pid=$1 port=$2 log=$3
     for _ in $(seq 50); do
-        if (exec 3<>"/dev/tcp/127.0.0.1/$KERNEL_PORT") 2>/dev/null; then
-            break
+        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            return 0
         fi
-        if ! kill -0 "$SIM_PID" 2>/dev/null; then
-            echo "== kernelsim ended; see $SIM_LOG" >&2
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "== simulator ended; see $log" >&2
             exit 1
         fi
         sleep 0.1
     done
+}
+if [ -x "$BUILD/bin/kernelsim" ]; then
+    SIM_LOG="$OPDESK_ROOT/kernelsim.log"
+    echo "== kernelsim on 127.0.0.1:$KERNEL_PORT (its log: $SIM_LOG)"
+    # The demo Kernel: 300 devices and zones, 150 cards in 5 ranges, the
+    # operator's account and key, the event tape every 2 seconds and an alarm
+    # every 5 seconds in the categories in turn.
+    "$BUILD/bin/kernelsim" --demo --port "$KERNEL_PORT" --account "$DEMO_ACCOUNT" \
+        --key "$DEMO_KEY:${DEMO_ACCOUNT%%:*}" --base 300,150,5 --alarms 5 >"$SIM_LOG" 2>&1 &
+    SIM_PIDS+=($!)
+    wait_listening "$!" "$KERNEL_PORT" "$SIM_LOG"
+fi
+if [ -x "$BUILD/bin/grdwebsim" ]; then
+    WEB_LOG="$OPDESK_ROOT/grdwebsim.log"
+    echo "== grdwebsim on 127.0.0.1:$GRDWEB_PORT (its log: $WEB_LOG)"
+    # The reaction web service: a new alarm for the crew every 20 seconds.
+    "$BUILD/bin/grdwebsim" --alarms 20 "$GRDWEB_PORT" "${DEMO_WEB_ACCOUNT%%:*}" "${DEMO_WEB_ACCOUNT#*:}" \
+        >"$WEB_LOG" 2>&1 &
+    SIM_PIDS+=($!)
+    wait_listening "$!" "$GRDWEB_PORT" "$WEB_LOG"
 fi
 
-DEMO_USER=${OPDESK_DEMO_ACCOUNT:-operator:operator}
-echo "== opdesk (files under $OPDESK_ROOT; the demo account's user: ${DEMO_USER%%:*})"
+echo "== opdesk (files under $OPDESK_ROOT; the demo account's user: ${DEMO_ACCOUNT%%:*})"
+echo "== to log in by key: echo $DEMO_KEY_ROM > $OPDESK_KEYREADER_FILE"
 # On the screen of the session; without one, on a virtual X server.
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "$BUILD/bin/opdesk" "$@"

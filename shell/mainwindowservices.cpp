@@ -145,10 +145,22 @@ void MainWindow::hideLogin(const Tvrkernel* link)
     LoginForm::shut(link);
 }
 
-// The connection may be gone already: the pointer is only compared.
+// The connection may be gone already: the pointer is only compared. The
+// notice comes queued: when the connection's states passed while the event
+// loop was busy (a start-up, a fast Kernel), it arrives after the same
+// connection asked for the login again, and the dialog it opened stays.
 void MainWindow::hideTvrkernel(const Tvrkernel* link)
 {
-    LoginForm::shut(link);
+    bool asksLogin = false;
+    const auto check = [link, &asksLogin](const Tvrkernel* each) {
+        if (each == link)
+            asksLogin = each->state() == Tvrkernel::Login || each->state() == Tvrkernel::LoginFail;
+    };
+    // The connections hold the ids 1..N.
+    for (int id = 1; Director::getInstance()->useTvrkernel(id, check); ++id) {
+    }
+    if (!asksLogin)
+        LoginForm::shut(link);
 }
 
 void MainWindow::showErrormsg(unsigned int id, QString text)

@@ -49,10 +49,7 @@ constexpr int eventSoundCode = 77;
 
 QString category(const char* name, bool enabled, int sound)
 {
-    return QStringLiteral("<%1><ENABLED>%2</ENABLED><WAVEX>Звук %3</WAVEX></%1>")
-        .arg(QLatin1String(name))
-        .arg(enabled ? 1 : 0)
-        .arg(sound);
+    return KernelLogin::soundCategory(name, enabled, sound);
 }
 
 // Pots 2, 3 and 6 and the lost connection sound, pot 4 is silent; one

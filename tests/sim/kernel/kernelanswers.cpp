@@ -138,16 +138,17 @@ void KernelAnswers::answerGenpwd(const QByteArray& body)
     sendPasswordAnswer(KernelFrame(82).putUint(quint32(uid)).putText(generatedPassword));
 }
 
-void KernelAnswers::addFullCard(int idcust, const kernelcards::FullCard& card)
+void KernelAnswers::addFullCard(int idcust, const kernelcards::FullCard& card, int idobj)
 {
     Card basic;
+    basic.idobj = idobj;
     basic.number = card.number;
     basic.name = card.name;
     basic.address = card.address;
     basic.codeWord = card.codeWord;
     basic.entrance = card.entrance;
     cards.insert(idcust, basic);
-    fullCards.insert(idcust, kernelcards::custInfoXml(idcust, card));
+    fullCards.insert(idcust, card);
 }
 
 void KernelAnswers::answerCard(quint16 code, const QByteArray& body)
@@ -159,7 +160,11 @@ void KernelAnswers::answerCard(quint16 code, const QByteArray& body)
     const Card& card = cards[idcust];
     QString xml;
     if (code == 359 && fullCards.contains(idcust)) {
-        xml = fullCards.value(idcust);
+        // The card as it is now: an arming or disarming changed its state.
+        kernelcards::FullCard full = fullCards.value(idcust);
+        if (card.state != 0)
+            full.state = card.state;
+        xml = kernelcards::custInfoXml(idcust, full);
     } else if (code == 359) {
         xml = QStringLiteral("<CustInfo>") + element(QStringLiteral("CustId"), idcust)
             + element(QStringLiteral("CustState"), card.state) + element(QStringLiteral("Карточка"), card.number)

@@ -126,7 +126,8 @@ public:
     void addCard(int idcust, const Card& card) { cards.insert(idcust, card); }
     // A card answered with the full card (phones, key holders, schedules,
     // flags); its other fields and premises come from the card's basic form.
-    void addFullCard(int idcust, const kernelcards::FullCard& card);
+    // The card's object, when given, is named in its state changes.
+    void addFullCard(int idcust, const kernelcards::FullCard& card, int idobj = 0);
     void addCar(int idobj, const Car& car) { cars.insert(idobj, car); }
     // Commands (by code) that the Kernel answers as failed.
     void refuseCommand(int cmdcode) { refused.insert(cmdcode, true); }
@@ -215,7 +216,7 @@ private:
 
     KernelSim* sim;
     QMap<int, Card> cards;
-    QMap<int, QString> fullCards;
+    QMap<int, kernelcards::FullCard> fullCards;
     QMap<int, Car> cars;
     QMap<int, bool> refused;
     QList<Event> events;

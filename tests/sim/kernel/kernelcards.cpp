@@ -12,7 +12,7 @@ QString custInfoXml(int idcust, const FullCard& card)
     };
     parts << QStringLiteral("<CustInfo>");
     element(QStringLiteral("CustId"), QString::number(idcust));
-    element(QStringLiteral("CustState"), QStringLiteral("5"));
+    element(QStringLiteral("CustState"), QString::number(card.state));
     element(QStringLiteral("Карточка"), card.number);
     element(QStringLiteral("Наименование"), card.name);
     element(QStringLiteral("Адрес"), card.address);

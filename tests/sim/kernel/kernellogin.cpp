@@ -34,6 +34,14 @@ void KernelLogin::demandChange(const QString& user, const QString& title, const 
     account.changeReason = reason;
 }
 
+QString KernelLogin::soundCategory(const char* name, bool enabled, int sound)
+{
+    return QStringLiteral("<%1><ENABLED>%2</ENABLED><WAVEX>Звук %3</WAVEX></%1>")
+        .arg(QLatin1String(name))
+        .arg(enabled ? 1 : 0)
+        .arg(sound);
+}
+
 void KernelLogin::sendKeyMode(int mode)
 {
     sim->send(deviceanswers::keyMode(mode));

@@ -52,6 +52,9 @@ public:
     // The operator's interface profile ("<PROPERTIES>...</PROPERTIES>") sent
     // as message 49 after the rights of every accepted login; empty: none.
     QString profileXml;
+    // One alert category of such a profile: on or off, with the built-in
+    // sound of the number ("Звук N").
+    static QString soundCategory(const char* name, bool enabled, int sound);
 
     void addAccount(const QString& user, const QString& password, int userid);
     // A touch-memory key (hexadecimal) that logs the user in.

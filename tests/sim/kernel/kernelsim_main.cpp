@@ -6,11 +6,14 @@
 // (rights, snapshot, string data), with --alarms raises and withdraws alarms
 // after a login (see kernelalarmfeed.h), and logs every frame. It keeps serving
 // after the scenario unless --exit is given; a failed scenario exits with 1
-// under --exit.
+// under --exit. With --demo it plays the demo Kernel instead (see kerneldemo.h):
+// its base, categories, cards, histories, tape and alarms; --base sizes its
+// base and --alarms sets its alarm interval (5 seconds unless given).
 
 #include "kernelalarmfeed.h"
 #include "kernelanswers.h"
 #include "kernelcommands.h"
+#include "kerneldemo.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
 #include "kernelscript.h"
@@ -43,6 +46,10 @@ int main(int argc, char** argv)
         QStringLiteral("Without a scenario: after a login, a new alarm every SECONDS seconds, each withdrawn "
                        "two periods later."),
         QStringLiteral("seconds"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+        QStringLiteral("Without a scenario: the demo Kernel (categories, cards, key holders, histories, the "
+                       "event tape every 2 seconds, alarms in turn, key login)."));
+    parser.addOption(demoOption);
     parser.addOption(baseOption);
     parser.addOption(alarmsOption);
     parser.addOption(portOption);
@@ -64,18 +71,6 @@ int main(int argc, char** argv)
     const QStringList files = parser.positionalArguments();
     KernelLogin* login = nullptr;
     if (files.isEmpty()) {
-        login = new KernelLogin(&sim, &sim);
-        new KernelAnswers(&sim, &sim);
-        new KernelCommands(&sim, &sim);
-        int userid = 0;
-        for (const QString& account : parser.values(accountOption)) {
-            const int colon = account.indexOf(QLatin1Char(':'));
-            if (colon <= 0) {
-                qCritical("kernelsim: an account is USER:PASSWORD");
-                return 2;
-            }
-            login->addAccount(account.left(colon), account.mid(colon + 1), ++userid);
-        }
         const QStringList sizes = parser.value(baseOption).split(QLatin1Char(','));
         bool sizesOk = sizes.size() == 3;
         QList<int> counts;
@@ -88,20 +83,45 @@ int main(int argc, char** argv)
             qCritical("kernelsim: a base is OBJECTS,CUSTOMERS,RANGES");
             return 2;
         }
-        const KernelData base = KernelData::generated(counts.at(0), counts.at(1), counts.at(2));
-        login->rightsXml = base.rightsXml();
-        new KernelLoading(&sim, base, &sim);
+        int alarmSeconds = 0;
         if (parser.isSet(alarmsOption)) {
-            const int seconds = parser.value(alarmsOption).toInt(&ok);
-            if (!ok || seconds <= 0 || seconds > 3600) {
+            alarmSeconds = parser.value(alarmsOption).toInt(&ok);
+            if (!ok || alarmSeconds <= 0 || alarmSeconds > 3600) {
                 qCritical("kernelsim: --alarms takes 1 to 3600 seconds");
                 return 2;
             }
-            const auto* feed = new KernelAlarmFeed(&sim, login, base, seconds * 1000, &sim);
-            if (feed->isEmpty()) {
-                qCritical("kernelsim: --alarms needs a base with devices and customers");
+        }
+        if (parser.isSet(demoOption)) {
+            KernelDemo::Options options;
+            options.objects = counts.at(0);
+            options.customers = counts.at(1);
+            options.ranges = counts.at(2);
+            options.alarmMs = (alarmSeconds > 0 ? alarmSeconds : 5) * 1000;
+            auto* demo = new KernelDemo(&sim, options, &sim);
+            login = demo->login();
+        } else {
+            login = new KernelLogin(&sim, &sim);
+            new KernelAnswers(&sim, &sim);
+            new KernelCommands(&sim, &sim);
+            const KernelData base = KernelData::generated(counts.at(0), counts.at(1), counts.at(2));
+            login->rightsXml = base.rightsXml();
+            new KernelLoading(&sim, base, &sim);
+            if (alarmSeconds > 0) {
+                const auto* feed = new KernelAlarmFeed(&sim, login, base, alarmSeconds * 1000, &sim);
+                if (feed->isEmpty()) {
+                    qCritical("kernelsim: --alarms needs a base with devices and customers");
+                    return 2;
+                }
+            }
+        }
+        int userid = 0;
+        for (const QString& account : parser.values(accountOption)) {
+            const int colon = account.indexOf(QLatin1Char(':'));
+            if (colon <= 0) {
+                qCritical("kernelsim: an account is USER:PASSWORD");
                 return 2;
             }
+            login->addAccount(account.left(colon), account.mid(colon + 1), ++userid);
         }
         for (const QString& key : parser.values(keyOption)) {
             const int colon = key.indexOf(QLatin1Char(':'));
@@ -112,8 +132,8 @@ int main(int argc, char** argv)
             login->addKey(key.left(colon), key.mid(colon + 1));
         }
     }
-    if (!files.isEmpty() && parser.isSet(alarmsOption)) {
-        qCritical("kernelsim: --alarms is for the mode without a scenario");
+    if (!files.isEmpty() && (parser.isSet(alarmsOption) || parser.isSet(demoOption))) {
+        qCritical("kernelsim: --alarms and --demo are for the mode without a scenario");
         return 2;
     }
     if (files.size() > 1) {

@@ -1,0 +1,572 @@
+// The whole road through the real program: the start-up sequence of opdesk in
+// this process at trace level, against the demo Kernel and a reaction web
+// service in this process. The splash names its step, the login dialog shows
+// its key frame, a laid key logs the operator in, an alarm in category 2
+// arrives with its count, counter, colour and sound, pressing its row brings
+// the live tape and the card's history, F3 arms the card and the result
+// shows in its indicator and the operator's log, a web alarm is confirmed
+// once as seen, a dropped Kernel connection shows its message with its sound
+// and logs in again by itself, and the log holds none of the secrets. A
+// picture of the screen is saved at each step under OPDESK_ROOT.
+
+#include "shell/startup.h"
+
+#include "alarms/alarmcolors.h"
+#include "alarms/alarmsmodel.h"
+#include "alarms/audio/soundcontroller.h"
+#include "custinfo/eventsmodel.h"
+#include "devices/cmdindi.h"
+#include "director/currentitem.h"
+#include "director/director.h"
+#include "kernel/tvrkernel.h"
+#include "shell/loginform.h"
+#include "shell/mainwindow.h"
+#include "tests/sim/grdweb/grdwebalarmfeed.h"
+#include "tests/sim/grdweb/grdwebsim.h"
+#include "tests/sim/kernel/kerneldemo.h"
+#include "tests/sim/kernel/kernellogin.h"
+#include "tests/sim/kernel/kernelsim.h"
+#include "tests/testroot.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using velmor::shell::Startup;
+
+namespace {
+
+constexpr int waitMs = 20000;
+constexpr int coldStartLimitMs = 2000;
+
+// The demo key's ROM as the reader reads it, and the key number the
+// workstation makes of it (the serial, most significant byte first).
+const QByteArray keyRom = "0107a3c5e901420a";
+const QString keyText = QStringLiteral("4201E9C5A307");
+const QString webPassword = QStringLiteral("Web-Road-5K2d");
+
+QtMessageHandler workstationHandler = nullptr;
+
+// The simulators run in this process but are the peers: their own lines
+// (which quote what they receive) stay out of the workstation's log.
+void withoutPeers(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith(QLatin1String("[kernelsim]")))
+        workstationHandler(type, context, text);
+}
+
+// Milliseconds since this process started, from the kernel's own record.
+qint64 processAgeMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command's closing parenthesis; the start time is field 22.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double startTicks = fields.at(19).toDouble();
+    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    return qint64(upSeconds * 1000.0 - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK)));
+}
+
+// The load average of the last minute.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
+}
+
+QString appLog()
+{
+    QString text;
+    QDirIterator it(testroot::path() + QStringLiteral("/var/log"), {QStringLiteral("*.log")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+int kernelState()
+{
+    int state = -1;
+    Director::getInstance()->useTvrkernel(1, [&state](const Tvrkernel* link) { state = int(link->state()); });
+    return state;
+}
+
+QWidget* shownLoginForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<LoginForm*>(widget) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// A shown top-level window holding a label with the text.
+QWidget* shownWindowSaying(const QString& text)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        for (const QLabel* label : widget->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(text))
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+// The Kernel alarms in the list, by id.
+QList<quint32> kernelRows()
+{
+    const AlarmsModel* model = AlarmsModel::getInstance();
+    QList<quint32> ids;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const auto item = model->index(row, 0).data(AlarmsModel::CurrentItemRole).value<CurrentItem>();
+        if (item.isKernel)
+            ids << item.idalarm;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Whether any cell of the view's rows shows the text.
+bool viewShows(const QAbstractItemView* view, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->index(row, column).data().toString().contains(text))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The rows of the view with a cell showing the text.
+int rowsShowing(const QAbstractItemView* view, const QString& text)
+{
+    const QAbstractItemModel* model = view->model();
+    int count = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->index(row, column).data().toString() == text) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+int dayRows(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    int count = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        count += model->index(row, 0).data(EventsModel::DayRole).isValid() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestDemoRoad : public QObject
+{
+    Q_OBJECT
+
+    QString root = testroot::path();
+    std::unique_ptr<KernelSim> kernel;
+    KernelDemo* demo = nullptr;
+    GrdwebSim web;
+    GrdwebAlarmFeed* webFeed = nullptr;
+    std::unique_ptr<Startup> startup;
+    MainWindow* window = nullptr;
+    QStringList playedSounds;
+    qint64 coldStartMs = -1;
+
+    QString controlFile() const { return root + QStringLiteral("/keyreader"); }
+
+    void shot(QWidget* widget, const QString& name)
+    {
+        QCoreApplication::processEvents();
+        QVERIFY(widget->grab().save(root + QStringLiteral("/%1.png").arg(name)));
+    }
+    // The whole screen, for steps whose windows stand beside the main window.
+    void screenShot(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(root + QStringLiteral("/%1.png").arg(name)));
+    }
+    bool played(int sound) const
+    {
+        return playedSounds.join(QLatin1Char(' ')).contains(QStringLiteral("sound%1.wav").arg(sound));
+    }
+    QTabBar* potTabs() const { return window->findChild<QTabBar*>(QStringLiteral("tabBar_Alarmpots")); }
+    QTabWidget* tabs() const { return window->findChild<QTabWidget*>(QStringLiteral("tabWidget")); }
+    int potTab(int idpot) const
+    {
+        for (int i = 0; i < potTabs()->count(); ++i) {
+            if (potTabs()->tabData(i).toInt() == idpot)
+                return i;
+        }
+        return -1;
+    }
+    QString statusText(const QString& start) const
+    {
+        for (const QLabel* label : window->statusBar()->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().startsWith(start))
+                return label->text();
+        }
+        return QString();
+    }
+    void showPage(const char* name)
+    {
+        tabs()->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
+    }
+    // A text of the card information panel's card page, or "<none>".
+    QString cardText(const char* name) const
+    {
+        auto* panel = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
+        QObject* page = panel && panel->rootObject()
+                            ? panel->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))
+                            : nullptr;
+        QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+    // The customer commands (1104) the Kernel received since `from`, as their texts.
+    QStringList custCommands(int from) const
+    {
+        QStringList texts;
+        const QList<KernelFrame>& all = kernel->received();
+        for (int i = from; i < all.size(); ++i) {
+            QString text;
+            if (all.at(i).code() == 1104 && KernelBodyReader(all.at(i).body()).readText(text))
+                texts << text;
+        }
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!root.isEmpty());
+        QDir(root).removeRecursively();
+        for (const char* folder : {"/etc/velmor/taviroa-arm", "/var/log/velmor/taviroa-arm",
+                                   "/var/opt/velmor/taviroa-arm", "/tmp/runtime", "/home"})
+            QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
+        QFile(controlFile()).open(QIODevice::WriteOnly);
+        qputenv("OPDESK_KEYREADER_FILE", controlFile().toLocal8Bit());
+
+        KernelDemo::Options options;
+        options.objects = 120;
+        options.customers = 60;
+        options.ranges = 3;
+        options.alarmMs = 0;  // the test raises its alarms itself
+        options.tapeMs = 700;
+        kernel = std::make_unique<KernelSim>();
+        demo = new KernelDemo(kernel.get(), options, kernel.get());
+        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("Road-Pass-8Hq3"), 1);
+        demo->login()->addKey(keyText, QStringLiteral("operator"));
+        QVERIFY(kernel->listen());
+        QVERIFY(web.start());
+        web.setAccount(QStringLiteral("dispatcher"), webPassword);
+        web.setRecordDecisions(true);
+        webFeed = new GrdwebAlarmFeed(&web, 0, this);
+
+        QFile configuration(root + QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf"));
+        QVERIFY(configuration.open(QIODevice::WriteOnly));
+        configuration.write(QStringLiteral("[OPDESK]\nCOUNT=1\nCOUNT_GRDWEB=1\n"
+                                           "[OPDESK CONNECTIONS 1]\nPULT ACTIVE=1\nPULT NAME=Симулятор ядра\n"
+                                           "Kernel Host=127.0.0.1\nKernel Port=%1\nPULT NUMBER=1\n"
+                                           "[OPDESK GRDWEB CONNECTIONS 1]\nGRDWEB_ID=1\nGRDWEB_ACTIVE=1\n"
+                                           "GRDWEB_NAME=Симулятор реагирования\nGRDWEB_SERVER=http://127.0.0.1\n"
+                                           "GRDWEB_PORT=%2\nGRDWEB_USE_PROXY=0\nGRDWEB_LOGIN=dispatcher\n"
+                                           "GRDWEB_PASSWORD=%3\n")
+                                .arg(kernel->port())
+                                .arg(web.port())
+                                .arg(webPassword)
+                                .toUtf8());
+        configuration.close();
+    }
+
+    void cleanupTestCase()
+    {
+        QFile::remove(controlFile());
+        web.stop();
+    }
+
+    // Cold start: the splash names each step while it runs; from the start
+    // of the process to the login dialog on the screen takes under 2 s.
+    void splashToLoginDialog()
+    {
+        const qint64 beforeStartup = processAgeMs();
+        startup = std::make_unique<Startup>([](const QString& title, const QString& text) {
+            QFAIL(qPrintable(title + QStringLiteral(": ") + text));
+        });
+        QString splashText;
+        const auto realWindow = startup->buildMainWindow;
+        startup->buildMainWindow = [&]() -> MainWindow* {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible() && widget->windowFlags().testFlag(Qt::SplashScreen)) {
+                    splashText = widget->findChild<QLabel*>(QStringLiteral("labelInfo"))->text();
+                    widget->grab().save(root + QStringLiteral("/01-splash.png"));
+                }
+            }
+            return realWindow();
+        };
+        QCOMPARE(startup->run(*qApp), 0);
+        workstationHandler = qInstallMessageHandler(withoutPeers);
+        connect(velmor::audio::SoundController::getInstance(),
+                &velmor::audio::SoundController::playingsetChanged, this,
+                [this](const QStringList& set) { playedSounds += set; });
+        QCOMPARE(splashText, QStringLiteral("Инициализация интерфейса..."));
+        window = startup->mainWindow();
+        QVERIFY(window && window->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() != nullptr, waitMs);
+        coldStartMs = processAgeMs();
+        std::printf("cold start to the login dialog: %lld ms (%lld ms of them before the start-up function)\n",
+                    static_cast<long long>(coldStartMs), static_cast<long long>(beforeStartup));
+        std::fflush(stdout);
+        QVERIFY(coldStartMs >= 0);
+        // A machine busy with more runnable work than it has processors
+        // measures its load, not the program: the figure is then only printed.
+        const double load = loadAverage();
+        if (load > QThread::idealThreadCount()) {
+            std::printf("cold start not checked: load average %.1f on %d processors\n", load,
+                        QThread::idealThreadCount());
+            std::fflush(stdout);
+            return;
+        }
+        QVERIFY2(coldStartMs < coldStartLimitMs, qPrintable(QString::number(coldStartMs)));
+    }
+
+    // The Kernel's key mode shows the key frame; the laid key logs in.
+    void loginByKey()
+    {
+        QWidget* dialog = shownLoginForm();
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QWidget*>(QStringLiteral("label_Key"))->isVisible(), waitMs);
+        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("frame_Key"))->isVisible());
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        shot(dialog, QStringLiteral("02-login-key"));
+
+        QFile control(controlFile());
+        QVERIFY(control.open(QIODevice::WriteOnly));
+        control.write(keyRom + '\n');
+        control.close();
+        QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Online), waitMs);
+        QVERIFY(QFile(controlFile()).open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() == nullptr, waitMs);
+        QCOMPARE(demo->login()->logins(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(statusText(QStringLiteral("Пульт: Симулятор ядра;")).contains(
+                                     QStringLiteral("Логин: operator;")),
+                                 waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(potTab(2) >= 0, true, waitMs);
+        QCOMPARE(tabs()->count(), 10);
+        shot(window, QStringLiteral("03-main-window"));
+    }
+
+    // A new alarm in category 2: its tab count, the status counter, the row's
+    // colour and the profile's sound for the category.
+    void alarmArrives()
+    {
+        showPage("tabAlarms");
+        potTabs()->setCurrentIndex(potTab(2));
+        const QString tabBefore = potTabs()->tabText(potTab(2));
+        QCOMPARE(tabBefore, QStringLiteral("Оп (0)"));
+        QCOMPARE(statusText(QStringLiteral("Оп.тревог:")), QStringLiteral("Оп.тревог: 0"));
+
+        const quint32 id = demo->raiseAlarm(2, demo->customerId(4));
+        QVERIFY(id != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(potTabs()->tabText(potTab(2)), QStringLiteral("Оп (1)"), waitMs);
+        QCOMPARE(statusText(QStringLiteral("Оп.тревог:")), QStringLiteral("Оп.тревог: 1"));
+        QVERIFY(!potTabs()->tabIcon(potTab(2)).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(played(2), waitMs);
+
+        auto* grid = window->findChild<QTableView*>(QStringLiteral("tableView_Alarmpot"));
+        QVERIFY(grid);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 1, waitMs);
+        const QBrush background = grid->model()->index(0, 1).data(Qt::BackgroundRole).value<QBrush>();
+        QCOMPARE(background.color().name(), velmor::tvra::color::bg_alarm.name());
+        shot(window, QStringLiteral("04-alarm-category-2"));
+    }
+
+    // Pressing the alarm's row selects its card: the tape shows the
+    // simulator's live events and the history tab its days.
+    void selectAlarm()
+    {
+        auto* grid = window->findChild<QTableView*>(QStringLiteral("tableView_Alarmpot"));
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        const int idcust = demo->customerId(4);
+        const auto currentCard = [] {
+            int idtvrkernel = 0, idcust = -1, idobj = -1;
+            Director::getInstance()->getCurrent(idtvrkernel, idcust, idobj);
+            return idcust;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(currentCard(), idcust, waitMs);
+        shot(window, QStringLiteral("05-alarm-selected"));
+
+        showPage("tabEvtape");
+        auto* tape = window->findChild<QTableView*>(QStringLiteral("tableView_Evtape"));
+        QVERIFY(tape);
+        // The simulator's live events keep coming, newest on top.
+        const int live = rowsShowing(tape, KernelDemo::tapeInfo);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsShowing(tape, KernelDemo::tapeInfo) >= live + 2, waitMs);
+        QVERIFY(tape->model()->index(0, 0).data().toString().size() > 0);
+        shot(window, QStringLiteral("06-tape"));
+
+        showPage("tabHistory");
+        auto* history = window->findChild<QTableView*>(QStringLiteral("tableView_History"));
+        QVERIFY(history);
+        QTRY_VERIFY_WITH_TIMEOUT(dayRows(history) >= 2, waitMs);
+        QVERIFY(viewShows(history, QStringLiteral("Взятие под охрану"))
+                || viewShows(history, QStringLiteral("Снятие с охраны")));
+        shot(window, QStringLiteral("07-history"));
+    }
+
+    // The card panel shows the selected card.
+    void cardPanel()
+    {
+        const int idcust = demo->customerId(4);
+        const QString number = QStringLiteral("%1").arg(demo->custnumOf(idcust), 4, 10, QLatin1Char('0'));
+        QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), number, waitMs);
+        QCOMPARE(cardText("lbAddress"), QStringLiteral("ул. Садовая, %1").arg(demo->custnumOf(idcust)));
+        QVERIFY(!cardText("lbCardStatus").isEmpty());
+        showPage("tabAlarms");
+        shot(window, QStringLiteral("08-card-panel"));
+    }
+
+    // F3 arms the selected card: the command reaches the Kernel as 1104 with
+    // 200, the indicator shows its result, the card's new state reaches the
+    // window and "Протокол оператора" shows the command.
+    void armByF3()
+    {
+        const int idcust = demo->customerId(4);
+        QSignalSpy states(Director::getInstance(), &Director::cmdresultState);
+        auto* arm = window->findChild<QAction*>(QStringLiteral("action_Current_Arm"));
+        QVERIFY(arm);
+        QTRY_VERIFY_WITH_TIMEOUT(arm->isEnabled(), waitMs);
+        const int from = kernel->received().size();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F3);
+        QTRY_COMPARE_WITH_TIMEOUT(custCommands(from).size(), 1, waitMs);
+        QVERIFY(custCommands(from).first().contains(QStringLiteral("<command>200</command>")));
+        QVERIFY(custCommands(from).first().contains(QStringLiteral("<cust>%1</cust>").arg(idcust)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(CmdIndi::get(1, idcust) && CmdIndi::get(1, idcust)->hasResult(), waitMs);
+        QVERIFY(CmdIndi::get(1, idcust)->isVisible());
+        // The card's new state reaches the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(2).toInt() == idcust, waitMs);
+        screenShot(QStringLiteral("09-arm-result"));
+        CmdIndi::get(1, idcust)->close();
+
+        showPage("tabOperlog");
+        auto* log = window->findChild<QTableView*>(QStringLiteral("tableView_Operlog"));
+        QVERIFY(log);
+        QTRY_VERIFY_WITH_TIMEOUT(log->model()->rowCount() >= 1, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(log->model()->index(0, 3).data().toString() != QStringLiteral("Отправлена"), waitMs);
+        QCOMPARE(log->model()->index(0, 0).data().toString(), QString::number(demo->custnumOf(idcust)));
+        shot(window, QStringLiteral("10-operator-log"));
+    }
+
+    // A web alarm shows in "Реагирование" and is reported seen once.
+    void webAlarm()
+    {
+        showPage("tabAlarms");
+        QTRY_VERIFY_WITH_TIMEOUT(potTab(AlarmsModel::webPot) >= 0, waitMs);
+        QCOMPARE(potTabs()->tabText(potTab(AlarmsModel::webPot)), QStringLiteral("Реагирование (0)"));
+        potTabs()->setCurrentIndex(potTab(AlarmsModel::webPot));
+        const uint id = webFeed->putAlarm();
+        QTRY_COMPARE_WITH_TIMEOUT(potTabs()->tabText(potTab(AlarmsModel::webPot)),
+                                  QStringLiteral("Реагирование (1)"), waitMs);
+        shot(window, QStringLiteral("11-web-alarm"));
+        QTRY_COMPARE_WITH_TIMEOUT(web.commandCount(QStringLiteral("SetAlarmreactViewDesision")), 1, waitMs);
+        const GrdwebSim::Request seen = web.last(QStringLiteral("/client/cmd"));
+        QCOMPARE(seen.queryValue(QStringLiteral("idAlarm")), QString::number(id));
+        shot(window, QStringLiteral("11-web-alarm"));
+        QTest::qWait(500);
+        QCOMPARE(web.commandCount(QStringLiteral("SetAlarmreactViewDesision")), 1);
+    }
+
+    // The Kernel drops the connection: the message with its sound; the
+    // workstation logs in again by itself and its alarm list is the Kernel's.
+    void lostConnection()
+    {
+        // One more alarm while the connection is up, and one raised while it
+        // is down the Kernel keeps for the next login.
+        demo->raiseAlarm(3);
+        QTRY_COMPARE_WITH_TIMEOUT(kernelRows().size(), 2, waitMs);
+        playedSounds.clear();
+        const int logins = demo->login()->logins();
+        kernel->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindowSaying(QStringLiteral("Обрыв связи")) != nullptr, waitMs);
+        screenShot(QStringLiteral("12-connection-lost"));
+        QTRY_VERIFY_WITH_TIMEOUT(played(7), waitMs);
+
+        QTRY_COMPARE_WITH_TIMEOUT(demo->login()->logins(), logins + 1, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Online), waitMs);
+        demo->raiseAlarm(10);
+        QList<quint32> expected = demo->activeAlarms();
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(expected.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(kernelRows(), expected, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindowSaying(QStringLiteral("Обрыв связи")) == nullptr, waitMs);
+        shot(window, QStringLiteral("13-connection-restored"));
+    }
+
+    // The trace-level log of the whole road holds no password, key or code word.
+    void logHoldsNoSecrets()
+    {
+        const QString log = appLog();
+        QVERIFY2(log.contains(QStringLiteral("LOAD exec...")), "no log of the road");
+        const qulonglong key = keyText.toULongLong(nullptr, 16);
+        const QStringList secrets{QString::fromLatin1(keyRom),
+                                  QString::fromLatin1(keyRom).toUpper(),
+                                  keyText,
+                                  keyText.toLower(),
+                                  QString::number(key),
+                                  webPassword,
+                                  KernelDemo::codeWordOf(demo->customerId(4))};
+        for (const QString& secret : secrets)
+            QVERIFY2(!log.contains(secret), qPrintable(secret));
+    }
+};
+
+// The program's own command line asks for the trace level; QtTest reads the
+// test's arguments.
+int main(int argc, char** argv)
+{
+    std::vector<char*> programArguments(argv, argv + argc);
+    static char traceLevel[] = "--log:trace";
+    programArguments.push_back(traceLevel);
+    int programArgc = int(programArguments.size());
+    programArguments.push_back(nullptr);
+    QApplication application(programArgc, programArguments.data());
+    TestDemoRoad test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_demoroad.moc"

@@ -1,0 +1,277 @@
+#include "kerneldemo.h"
+
+#include "kernelanswers.h"
+#include "kernelcards.h"
+#include "kernelcommands.h"
+#include "kernelevent.h"
+#include "kernelevtapefeed.h"
+#include "kernelloading.h"
+#include "kernellogin.h"
+#include "kernelsim.h"
+
+#include <QDateTime>
+
+#include <iterator>
+
+namespace {
+
+struct DemoEvent
+{
+    int code;
+    const char* text;
+};
+
+// What the history and the tape tell, in turn.
+const DemoEvent demoEvents[] = {
+    {10, "Взятие под охрану"},
+    {11, "Снятие с охраны"},
+    {12, "Проверка связи"},
+    {13, "Тревога шлейфа"},
+    {14, "Восстановление шлейфа"},
+};
+
+const char* const alarmTexts[] = {"Неисправность", "Тревога", "Повреждение", "Длительная тревога",
+                                  "Проверка", "Тестовый режим", "Тревога МПО"};
+
+// Sounds for the troubles (1), the operative alarms (2) and the lost connection.
+QString demoProfile()
+{
+    return QStringLiteral("<PROPERTIES><XML_SOUNDS><XML_SOUNDS_OFF_ONLY_OWN_PC>0</XML_SOUNDS_OFF_ONLY_OWN_PC>"
+                          "</XML_SOUNDS><XML_ACTIONS_SOUNDS>")
+           + KernelLogin::soundCategory("XML_SOUNDS_FOR_TROUBLE", true, 1)
+           + KernelLogin::soundCategory("XML_SOUNDS_FOR_ALARM", true, 2)
+           + KernelLogin::soundCategory("XML_SOUNDS_ERR_CONNECT", true, 7) + QStringLiteral("</XML_ACTIONS_SOUNDS></PROPERTIES>");
+}
+
+} // namespace
+
+const QList<int> KernelDemo::alarmPots = {1, 2, 3, 4, 8, 10, 11};
+const QString KernelDemo::tapeInfo = QStringLiteral("Событие ленты");
+
+KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
+    : QObject(parent)
+    , sim(sim)
+    , options(options)
+    , base(KernelData::generated(options.objects, options.customers, options.ranges))
+{
+    base.pots = {{1, -1, QStringLiteral("Неиспр"), QStringLiteral("неисправности")},
+                 {2, -1, QStringLiteral("Оп"), QStringLiteral("оперативные тревоги")},
+                 {3, -1, QStringLiteral("Повр"), QStringLiteral("повреждения")},
+                 {4, -1, QStringLiteral("Длит"), QStringLiteral("длительные тревоги")},
+                 {8, -1, QStringLiteral("Пров"), QStringLiteral("проверенные тревоги")},
+                 {10, -1, QStringLiteral("Тест"), QStringLiteral("тестовый режим")},
+                 {11, -1, QStringLiteral("МПО"), QStringLiteral("тревоги МПО")}};
+    base.actions = QStringList{QStringLiteral("action_Current_Arm"),
+                               QStringLiteral("action_Current_Disarm"),
+                               QStringLiteral("action_Current_State"),
+                               QStringLiteral("action_Current_Alarm"),
+                               QStringLiteral("action_Current_Testarm"),
+                               QStringLiteral("action_Current_Droptk"),
+                               QStringLiteral("action_Current_AddHistoryComment"),
+                               QStringLiteral("action_Current_SetLongarmOn"),
+                               QStringLiteral("action_Current_SetLongarmOff"),
+                               QStringLiteral("action_Current_GuardDecision")};
+    for (KernelData::Customer& customer : base.customers) {
+        customer.state = 3;
+        customer.name = QStringLiteral("Объект %1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
+    }
+
+    loginPart = new KernelLogin(sim, this);
+    loginPart->keyMode = 2;
+    loginPart->profileXml = demoProfile();
+    loginPart->rightsXml = base.rightsXml();
+    answersPart = new KernelAnswers(sim, this);
+    commandsPart = new KernelCommands(sim, this);
+    loadingPart = new KernelLoading(sim, base, this);
+
+    // Full cards with two key holders each, and their devices for the commands.
+    for (const KernelData::Customer& customer : qAsConst(base.customers)) {
+        kernelcards::FullCard card;
+        card.number = QStringLiteral("%1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
+        card.name = customer.name;
+        card.address = QStringLiteral("ул. Садовая, %1").arg(customer.custnum);
+        card.codeWord = codeWordOf(customer.id);
+        card.contract = QStringLiteral("Д-%1").arg(customer.custnum);
+        card.serial = QStringLiteral("S-%1").arg(customer.custnum);
+        card.state = customer.state;
+        card.holders = {{customer.id * 10 + 1, QStringLiteral("1"), QStringLiteral("Ответственный"),
+                         QStringLiteral("Иванов И.И."), QStringLiteral("+7 900 000-%1").arg(customer.custnum, 4, 10,
+                                                                                              QLatin1Char('0')),
+                         {}},
+                        {customer.id * 10 + 2, QStringLiteral("2"), QString(), QStringLiteral("Петрова А.С."),
+                         QString(), {}}};
+        answersPart->addFullCard(customer.id, card, deviceOf(customer.id));
+    }
+    for (const KernelData::Object& object : qAsConst(base.objects)) {
+        if (object.type == 150 && object.idcust > 0)
+            commandsPart->addDevice(object.id, object.idcust);
+    }
+
+    // A few days of history for every card, oldest first as the Kernel holds it.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime first(now.date().addDays(-options.historyDays + 1), QTime(8, 0));
+    for (int day = 0; day < options.historyDays; ++day) {
+        for (int hour = 0; hour < 12; hour += 4) {
+            const QDateTime at = first.addDays(day).addSecs(hour * 3600);
+            if (at > now)
+                break;
+            for (const KernelData::Customer& customer : qAsConst(base.customers)) {
+                const DemoEvent& what = demoEvents[(customer.id + hour / 4 + day) % std::size(demoEvents)];
+                KernelAnswers::Event event;
+                event.idevent = nextEvent++;
+                event.idcust = customer.id;
+                event.custnum = customer.custnum;
+                event.time = at.addSecs(customer.id * 7);
+                event.code = what.code;
+                event.text = QString::fromUtf8(what.text);
+                event.idobj = deviceOf(customer.id);
+                event.source = QStringLiteral("Прибор %1").arg(event.idobj);
+                answersPart->addEvent(event);
+            }
+        }
+    }
+
+    // The steady tape: the first ten cards' devices in turn, with the kinds of
+    // events the history holds.
+    QList<KernelAnswers::Event> tapePatterns;
+    for (int i = 0; i < 10 && i < base.customers.size(); ++i) {
+        const KernelData::Customer& customer = base.customers.at(i);
+        const DemoEvent& what = demoEvents[i % std::size(demoEvents)];
+        KernelAnswers::Event event;
+        event.idcust = customer.id;
+        event.custnum = customer.custnum;
+        event.code = what.code;
+        event.text = QString::fromUtf8(what.text);
+        event.idobj = deviceOf(customer.id);
+        event.source = QStringLiteral("Прибор %1").arg(event.idobj);
+        event.info = tapeInfo;
+        tapePatterns << event;
+    }
+    tapePart = new KernelEvtapeFeed(sim, tapePatterns, options.tapeMs, this);
+
+    alarmTimer.setInterval(options.alarmMs);
+    connect(&alarmTimer, &QTimer::timeout, this, &KernelDemo::alarmTick);
+    connect(loginPart, &KernelLogin::loggedIn, this, &KernelDemo::startFeeds);
+    connect(sim, &KernelSim::disconnected, this, &KernelDemo::stopFeeds);
+    // Connected after the loading's own answer: the alarms follow the snapshot.
+    connect(sim, &KernelSim::frameReceived, this, [this](const KernelFrame& frame) {
+        if (frame.code() == 1352)
+            sendActiveAlarms();
+    });
+}
+
+int KernelDemo::customerId(int n) const
+{
+    return base.customers.isEmpty() ? -1 : base.customers.at(n % base.customers.size()).id;
+}
+
+int KernelDemo::deviceOf(int idcust) const
+{
+    for (const KernelData::Object& object : base.objects) {
+        if (object.type == 150 && object.idcust == idcust)
+            return object.id;
+    }
+    return -1;
+}
+
+int KernelDemo::custnumOf(int idcust) const
+{
+    for (const KernelData::Customer& customer : base.customers) {
+        if (customer.id == idcust)
+            return customer.custnum;
+    }
+    return 0;
+}
+
+QString KernelDemo::codeWordOf(int idcust)
+{
+    return QStringLiteral("сирень-%1").arg(idcust);
+}
+
+QList<quint32> KernelDemo::activeAlarms() const
+{
+    QList<quint32> ids;
+    for (const KernelAlarms::Alarm& alarm : active)
+        ids << alarm.idalarm;
+    return ids;
+}
+
+void KernelDemo::startFeeds()
+{
+    loggedIn = true;
+    if (options.alarmMs > 0)
+        alarmTimer.start();
+}
+
+// The alarms stay active across a lost connection: the next login gets them
+// again after its snapshot.
+void KernelDemo::stopFeeds()
+{
+    loggedIn = false;
+    alarmTimer.stop();
+}
+
+KernelAlarms::Alarm KernelDemo::alarmFor(int idcust) const
+{
+    KernelAlarms::Alarm alarm;
+    alarm.idcust = idcust;
+    alarm.idobj = deviceOf(idcust);
+    alarm.custnum = custnumOf(idcust);
+    alarm.objname = QStringLiteral("Прибор %1").arg(alarm.idobj);
+    alarm.address = QStringLiteral("ул. Садовая, %1").arg(alarm.custnum);
+    alarm.fact = 3;
+    alarm.code = 3;
+    return alarm;
+}
+
+quint32 KernelDemo::raiseAlarm(int idpot, int idcust)
+{
+    if (!sim->isConnected())
+        return 0;
+    if (idcust < 0)
+        idcust = customerId(nextCard++);
+    if (active.size() >= options.maxActive) {
+        KernelAlarms::Alarm withdrawn = active.takeFirst();
+        withdrawn.withdrawn = true;
+        sim->send(KernelAlarms::alarmFrame({withdrawn}));
+    }
+    KernelAlarms::Alarm alarm = alarmFor(idcust);
+    alarm.idalarm = nextAlarm++;
+    alarm.idpot = idpot;
+    const int index = alarmPots.indexOf(idpot);
+    alarm.codetext = QString::fromUtf8(alarmTexts[index < 0 ? 1 : index]);
+    alarm.dt = kernelevent::tdatetime(QDateTime::currentDateTime());
+    active << alarm;
+    sim->send(KernelAlarms::alarmFrame({alarm}));
+    putTapeEvent(idcust, 20 + idpot, alarm.codetext);
+    return alarm.idalarm;
+}
+
+void KernelDemo::putTapeEvent(int idcust, int code, const QString& text)
+{
+    KernelAnswers::Event event;
+    event.idevent = nextEvent++;
+    event.idcust = idcust;
+    event.time = QDateTime::currentDateTime();
+    event.code = code;
+    event.text = text;
+    event.idobj = deviceOf(idcust);
+    event.source = QStringLiteral("Прибор %1").arg(event.idobj);
+    event.custnum = custnumOf(idcust);
+    answersPart->addEvent(event);
+
+    if (loggedIn)
+        sim->send(KernelFrame(1372, kernelevent::compressed(KernelAnswers::eventRecord(event))));
+}
+
+void KernelDemo::alarmTick()
+{
+    raiseAlarm(alarmPots.at(nextPot));
+    nextPot = (nextPot + 1) % alarmPots.size();
+}
+
+void KernelDemo::sendActiveAlarms()
+{
+    if (!active.isEmpty())
+        sim->sendAll(KernelAlarms::alarmList(1330, active));
+}
