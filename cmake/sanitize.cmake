@@ -15,6 +15,8 @@ option(OPDESK_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
 
 # Environment entries that every test adds to its own.
 set(OPDESK_TEST_SANITIZER_ENV "")
+# Compile options of the tests and the simulators (test code only).
+set(OPDESK_TEST_SANITIZER_CXXFLAGS "")
 
 if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     if(OPDESK_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -26,6 +28,15 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     endif()
     add_compile_options(${_sanitizers})
     add_link_options(-fsanitize=address,undefined)
+
+    # gcc 12 with the instrumentation takes the stores that the simulators'
+    # and fixtures' record writers make at an offset into a QByteArray they
+    # have just sized for writes into Qt's shared empty header (24 bytes), and
+    # a loop counter of a QCOMPARE loop for maybe uninitialized. The normal
+    # build compiles the same code without either warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(OPDESK_TEST_SANITIZER_CXXFLAGS -Wno-stringop-overflow -Wno-maybe-uninitialized)
+    endif()
 
     # Leaks of Qt's own plugins are not ours to mend; each entry of the
     # suppression file says why it is there.

@@ -53,7 +53,9 @@ void loadFonts(QString const& folder)
 // start-up reaches them as well.
 void setItemViewFontOnFirstFocusChange(QApplication& application)
 {
-    auto* context = new QObject;
+    // A child of the application, so that it goes with it when no window
+    // ever takes the focus.
+    auto* context = new QObject(&application);
     QObject::connect(
         &application, &QApplication::focusChanged, context,
         [&application, context] {
