@@ -86,11 +86,9 @@ void reaction(QPainter& p, bool passed)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+    QDir out;
+    if (!imagesFolder(argc, argv, &out))
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("."));
     draw(out, QStringLiteral("smsinform_16_0"), 16, [](QPainter& p) { smsBubble(p, grey, 0); });
     draw(out, QStringLiteral("smsinform_16_1"), 16, [](QPainter& p) { smsBubble(p, QColor(0x50, 0x90, 0xd0), 2); });

@@ -100,11 +100,9 @@ void question(QPainter& p)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+    QDir out;
+    if (!imagesFolder(argc, argv, &out))
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
     draw(out, QStringLiteral("attention_16"), {16, 16}, attention);
     draw(out, QStringLiteral("information_16"), {16, 16}, information);
     draw(out, QStringLiteral("questmsg"), {64, 64}, question);

@@ -38,3 +38,15 @@ inline bool drawPng(const QDir& out, const QString& name, QSize size, const std:
     p.end();
     return savePng(image, out.filePath(name + QStringLiteral(".png")));
 }
+
+// The one argument of every drawing program: the folder to write into. Says
+// the usage on stderr and returns false when the arguments are not that.
+inline bool imagesFolder(int argc, char** argv, QDir* out)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+        return false;
+    }
+    *out = QDir(QString::fromLocal8Bit(argv[1]));
+    return true;
+}

@@ -113,11 +113,9 @@ void programIcon(QPainter& p, int size)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+    QDir out;
+    if (!imagesFolder(argc, argv, &out))
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
     draw(out, QStringLiteral("zoomin_24"), {24, 24}, [](QPainter& p) { magnifier(p, plus); });
     draw(out, QStringLiteral("zoomout_24"), {24, 24}, [](QPainter& p) { magnifier(p, minus); });
     draw(out, QStringLiteral("zoomreal_24"), {24, 24}, [](QPainter& p) { magnifier(p, realSize); });

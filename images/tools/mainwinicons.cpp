@@ -264,11 +264,9 @@ void replication(QPainter& p, const QColor& light)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+    QDir out;
+    if (!imagesFolder(argc, argv, &out))
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("tvrcust"));
     draw(out, QStringLiteral("refresh1_16_1"), 16, refresh);
     draw(out, QStringLiteral("custs_16_1"), 16, cards);
