@@ -308,6 +308,20 @@ private slots:
         QCOMPARE(premises.first().first().toString(), QStringLiteral("5"));
     }
 
+    // An arming of the selected card makes the Kernel report the card's new
+    // state; the card is read again and its answer carries that state both
+    // as the card's state and in the state row's number.
+    void stateChangeRereadsCard()
+    {
+        director->unCurrent();
+        selectCard(22, 2);
+        QSignalSpy card(director, &Director::setTvrkernelCustinfo);
+        QVERIFY(tvrkernel(1)->sendCustcmd(200, 22));
+        QTRY_VERIFY_WITH_TIMEOUT(!card.isEmpty() && card.last().at(38).toInt() == 2, waitMs);
+        QCOMPARE(card.last().at(1).toInt(), 22);
+        QCOMPARE(card.last().at(2).toInt(), 2);
+    }
+
     void allowedCommands_data()
     {
         QTest::addColumn<int>("idcust");

@@ -460,7 +460,8 @@ private slots:
 
     // F3 arms the selected card: the command reaches the Kernel as 1104 with
     // 200, the indicator shows its result, the card's new state reaches the
-    // window and "Протокол оператора" shows the command.
+    // window and the card panel's state row, and "Протокол оператора" shows
+    // the command.
     void armByF3()
     {
         const int idcust = demo->customerId(4);
@@ -468,6 +469,7 @@ private slots:
         auto* arm = window->findChild<QAction*>(QStringLiteral("action_Current_Arm"));
         QVERIFY(arm);
         QTRY_VERIFY_WITH_TIMEOUT(arm->isEnabled(), waitMs);
+        QCOMPARE(cardText("lbCardStatus"), QStringLiteral("Не охраняется (Снят)"));
         const int from = kernel->received().size();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -478,8 +480,9 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(CmdIndi::get(1, idcust) && CmdIndi::get(1, idcust)->hasResult(), waitMs);
         QVERIFY(CmdIndi::get(1, idcust)->isVisible());
-        // The card's new state reaches the window.
+        // The card's new state reaches the window and the card panel's state row.
         QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(2).toInt() == idcust, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardStatus"), QStringLiteral("Охраняется (Взят)"), waitMs);
         screenShot(QStringLiteral("09-arm-result"));
         CmdIndi::get(1, idcust)->close();
 

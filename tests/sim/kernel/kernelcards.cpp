@@ -31,7 +31,9 @@ QString custInfoXml(int idcust, const FullCard& card)
     if (!card.ident.isNull())
         element(QStringLiteral("UIDENT"), card.ident);
     element(QStringLiteral("Техник"), QStringLiteral("Петров"));
-    parts << QStringLiteral("<Cостояние><Карточки>3</Карточки><Охрана>%1</Охрана></Cостояние>")
+    // The state group carries the card's state as the state row shows it.
+    parts << QStringLiteral("<Cостояние><Карточки>%1</Карточки><Охрана>%2</Охрана></Cостояние>")
+                 .arg(card.state)
                  .arg(card.longarm ? 4096 : 0);
     parts << QStringLiteral("<Телефоны><Телефон><Номер>123</Номер><Коментарий>дом</Коментарий></Телефон>"
                             "<Телефон><Номер>456</Номер></Телефон></Телефоны>");

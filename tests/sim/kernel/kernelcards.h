@@ -30,7 +30,7 @@ struct FullCard
     QString entrance = QStringLiteral("2");
     QString ident;                          // empty: the Kernel leaves the identifier out
     QString serial = QStringLiteral("S-1");
-    int state = 5;                          // the card's state (CustState)
+    int state = 5;                          // the card's state (CustState and the state group's "Карточки")
     bool longarm = false;
     // The regime schedule's kind word ("free", "true", "false" or empty)
     // and name; it has two intervals, the first one for its own day.
