@@ -36,19 +36,9 @@ add_custom_target(test_transport_only ALL
 function(opdesk_add_engine_variant test variant)
     string(REPLACE ";" ":" _path "${ARGN}")
     set(_name ${test}_${variant})
-    if(test_platform STREQUAL "offscreen")
-        add_test(NAME ${_name} COMMAND ${test})
-    else()
-        add_test(NAME ${_name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${test}>)
-    endif()
-    # The sanitizer options of the test's platform, as opdesk_add_test chooses them.
-    if(test_platform STREQUAL "offscreen")
-        set(_sanitizer_env ${OPDESK_TEST_SANITIZER_ENV})
-    else()
-        set(_sanitizer_env ${OPDESK_TEST_SANITIZER_ENV_XCB})
-    endif()
+    opdesk_add_platform_test(${_name} ${test})
     set(_env QT_QPA_PLATFORM=${test_platform} LD_LIBRARY_PATH=${_path} OPDESK_ROOT=${OPDESK_TEST_ROOT}/${_name}
              XDG_CONFIG_HOME=${OPDESK_TEST_ROOT}/${_name}/config
-             OPDESK_TEST_ENGINE=${variant} OPDESK_BUILD_DIR=${CMAKE_BINARY_DIR} ${_sanitizer_env})
+             OPDESK_TEST_ENGINE=${variant} OPDESK_BUILD_DIR=${CMAKE_BINARY_DIR} ${OPDESK_PLATFORM_SANITIZER_ENV})
     set_tests_properties(${_name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
 endfunction()
