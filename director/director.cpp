@@ -2,6 +2,7 @@
 
 #include "core/app/networkaddr.h"
 #include "core/app/settings.h"
+#include "core/profile/profilemanager.h"
 #include "kernel/records/recordtypes.h"
 
 #include <QMetaMethod>
@@ -57,6 +58,10 @@ Director::Director()
     , reactpot(new velmor::tvra::Alarmpot(reactpotId, 0, tr("Реагирование"), tr("Реагирование")))
 {
     registerDirectorTypes();
+    // The connections the Director owns take their profiles off the profile
+    // manager when they go, also at process exit: made first, the manager is
+    // destroyed after the Director.
+    ProfileManager::getInstance();
     plannedTimer.setSingleShot(true);
     connect(&plannedTimer, &QTimer::timeout, this, &Director::applyCurrent);
     // The planned selection's delay is given to the millisecond.
