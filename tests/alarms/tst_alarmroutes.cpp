@@ -194,9 +194,14 @@ private slots:
         QCOMPARE(rows, (QList<int>{2, 3}));
     }
 
-    // An update shows the record the Kernel's cache holds now.
+    // An update shows the record the Kernel's cache holds now. The alarms
+    // come the real road (link thread, cache, the Director's queued route):
+    // the test waits for the Director to pass each on, not only for the
+    // cache, so that no delivery is still on its way when the next test
+    // starts with an empty list.
     void kernelRecordFromCache()
     {
+        QSignalSpy routed(director, &Director::addTvrkernelAlarm);
         KernelAlarms::Alarm alarm;
         alarm.idalarm = 501;
         alarm.idpot = 3;
@@ -205,14 +210,24 @@ private slots:
         alarm.custnum = 101;
         alarm.codetext = QStringLiteral("Тревога");
         QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame({alarm})));
-        SharedAlarmrec first;
-        QTRY_VERIFY_WITH_TIMEOUT((first = tvrkernel(1)->alarmcache.get(501)), waitMs);
-        emit director->addTvrkernelAlarm(1, first);
+        QTRY_COMPARE_WITH_TIMEOUT(routed.count(), 1, waitMs);
+        const SharedAlarmrec first = routed.at(0).at(1).value<SharedAlarmrec>();
+        QVERIFY(first);
+        QCOMPARE(first, tvrkernel(1)->alarmcache.get(501));
+        QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("Тревога"));
 
+        // The Kernel sends the alarm again: the route hands the new record
+        // over and the row takes it in place.
         alarm.codetext = QStringLiteral("Пожар");
         QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame({alarm})));
-        QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(1)->alarmcache.get(501) != first, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(routed.count(), 2, waitMs);
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("Пожар"));
+
+        // A row still holding the older record takes the cache's on an update.
+        emit director->addTvrkernelAlarm(1, first);
+        QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("Тревога"));
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
         emit director->updTvrkernelAlarm(1, 501);
         QCOMPARE(changed.count(), 1);

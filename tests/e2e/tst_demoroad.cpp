@@ -25,6 +25,7 @@
 #include "tests/sim/grdweb/grdwebsim.h"
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
+#include "tests/sanitizerbuild.h"
 #include "tests/sim/kernel/kernelsim.h"
 #include "tests/testroot.h"
 
@@ -50,7 +51,10 @@ using velmor::shell::Startup;
 namespace {
 
 constexpr int waitMs = 20000;
-constexpr int coldStartLimitMs = 2000;
+// The cold start's bound is the normal build's. AddressSanitizer makes the
+// start-up (loading the libraries, the QML types, the first windows) two to
+// three times slower: its build allows three times as long.
+constexpr int coldStartLimitMs = sanitizerbuild::address ? 3 * 2000 : 2000;
 
 // The demo key's ROM as the reader reads it, and the key number the
 // workstation makes of it (the serial, most significant byte first).

@@ -1,6 +1,8 @@
 // Smoke test of the Kernel simulator over a plain socket: frames both ways,
 // a dropped and renewed connection, and a scenario played to its end.
 
+#include "logcollector.h"
+#include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelscript.h"
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -48,6 +50,39 @@ private:
     }
 
 private slots:
+    void initTestCase() { logcollector::install(); }
+
+    // Code 385 goes both ways: the workstation's plain request and the
+    // Kernel's compressed page. The log shows each by its own fields, and
+    // telling them apart puts no inflation failure of the request in the log.
+    void historyFramesDescribed_data()
+    {
+        KernelAlarms::Event event;
+        event.idevent = 1123;
+        event.idcust = 21;
+        event.code = 7;
+        QTest::addColumn<KernelFrame>("frame");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("request") << KernelFrame(385).putInt(50).putInt(21).putInt(1).putInt(1).putInt(0).putInt(0)
+                                        .putInt(0).putInt(0).putInt(0)
+                                 << QStringLiteral("0x0181/42\tmaxlines=50; idcust=21; !strict=1; idobj=1; filter=0; "
+                                                   "uid=0; !full=0; idEvStart=0; errlines=0;");
+        const KernelFrame page = KernelAlarms::historyPageFrame({event, event});
+        QTest::newRow("page") << page
+                              << QStringLiteral("0x%1/%2\tnopars=0; count=2; event#1123 event#1123")
+                                     .arg(385, 4, 16, QLatin1Char('0'))
+                                     .arg(KernelFrame::headerSize + page.body().size());
+    }
+
+    void historyFramesDescribed()
+    {
+        QFETCH(KernelFrame, frame);
+        QFETCH(QString, description);
+        logcollector::clear();
+        QCOMPARE(frame.describe(), description);
+        QCOMPARE(logcollector::logged(), QStringList());
+    }
+
     // A compressed block read by the simulator: a plain size larger than the
     // stream could inflate to is refused before anything is allocated for it.
     void compressedBlockSizes_data()

@@ -36,7 +36,11 @@ QByteArray compressed(const QByteArray& plain)
 QByteArray inflated(const QByteArray& body)
 {
     constexpr quint32 largest = 64u * 1024u * 1024u;
-    if (body.size() < 4 || qFromLittleEndian<quint32>(body.constData()) > largest)
+    // A body of another layout (the workstation's request under an answer's
+    // code) is told apart by its header rather than by a failed inflation,
+    // which qUncompress reports as corrupt data in the log.
+    if (body.size() < 6 || qFromLittleEndian<quint32>(body.constData()) > largest
+        || !KernelFrame::isZlibHeader(body.mid(4, 2)))
         return QByteArray();
     // qUncompress wants the plain size in front, big-endian.
     QByteArray packed(4, '\0');

@@ -153,17 +153,6 @@ QString describeStates(const QByteArray& body)
         .arg(qFromLittleEndian<qint16>(body.constData() + 10));
 }
 
-// Whether two bytes open a zlib stream (deflate method, header checksum), so
-// that bodies of other layouts are told apart without inflating them.
-bool isZlibHeader(const QByteArray& head)
-{
-    if (head.size() < 2)
-        return false;
-    const int cmf = quint8(head.at(0));
-    const int flg = quint8(head.at(1));
-    return (cmf & 0x0F) == 8 && (cmf * 256 + flg) % 31 == 0;
-}
-
 } // namespace
 
 bool KernelBodyReader::readByte(quint8& value)
@@ -250,7 +239,7 @@ bool KernelBodyReader::readCompressed(QByteArray& plain)
     // Deflate makes at most about 1032 plain bytes of one stream byte; a size
     // beyond that is a lie, and qUncompress would allocate all of it first.
     constexpr qint64 deflateRatio = 1032;
-    if (!readInt(count) || count < 0 || !isZlibHeader(data.mid(pos, 2))
+    if (!readInt(count) || count < 0 || !KernelFrame::isZlibHeader(data.mid(pos, 2))
         || count > qint64(data.size() - pos) * deflateRatio) {
         pos = start;
         return false;
@@ -283,6 +272,15 @@ QByteArray KernelBodyReader::rest()
     QByteArray tail = data.mid(pos);
     pos = data.size();
     return tail;
+}
+
+bool KernelFrame::isZlibHeader(const QByteArray& head)
+{
+    if (head.size() < 2)
+        return false;
+    const int cmf = quint8(head.at(0));
+    const int flg = quint8(head.at(1));
+    return (cmf & 0x0F) == 8 && (cmf * 256 + flg) % 31 == 0;
 }
 
 KernelFrame::KernelFrame(quint16 code, const QByteArray& body) : frameCode(code), frameBody(body) {}

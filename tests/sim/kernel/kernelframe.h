@@ -46,6 +46,9 @@ public:
     // A compressed text as the Kernel writes it (XML events, rights): the
     // int32 count of the Windows-1251 bytes, then their zlib stream.
     static QByteArray compressedText(const QString& text);
+    // Whether two bytes open a zlib stream (deflate method, header checksum),
+    // so that bodies of other layouts are told apart without inflating them.
+    static bool isZlibHeader(const QByteArray& head);
 
 private:
     quint16 frameCode = 0;
