@@ -21,6 +21,7 @@
 #include "kernel/tvrkernel.h"
 #include "shell/loginform.h"
 #include "shell/mainwindow.h"
+#include "tests/sanitizer.h"
 #include "tests/sim/grdweb/grdwebalarmfeed.h"
 #include "tests/sim/grdweb/grdwebsim.h"
 #include "tests/sim/kernel/kerneldemo.h"
@@ -50,7 +51,9 @@ using velmor::shell::Startup;
 namespace {
 
 constexpr int waitMs = 20000;
-constexpr int coldStartLimitMs = 2000;
+// AddressSanitizer slows loading the libraries, decoding the sounds and
+// compiling the card panels about threefold: the cold-start bound allows for it.
+constexpr int coldStartLimitMs = sanitizer::address ? 6000 : 2000;
 
 // The demo key's ROM as the reader reads it, and the key number the
 // workstation makes of it (the serial, most significant byte first).

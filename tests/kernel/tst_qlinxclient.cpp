@@ -6,6 +6,7 @@
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "logcollector.h"
+#include "tests/sanitizer.h"
 #include "tests/sim/kernel/kernelsim.h"
 
 #include <QMutex>
@@ -121,17 +122,7 @@ QList<unsigned short> codes(const QList<Handled>& handled)
 
 // AddressSanitizer moves tens of thousands of frames about four times slower:
 // the bounds of the bulk waits allow for it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int slowdown = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int slowdown = 4;
-#else
-constexpr int slowdown = 1;
-#endif
-#else
-constexpr int slowdown = 1;
-#endif
+constexpr int slowdown = sanitizer::address ? 4 : 1;
 
 class TestQLinxClient : public QObject
 {
