@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
     QApplication application(argc, argv);
 
+    // Made after the application object, so it goes first: it deletes the
+    // main window and its QML engines while the application still exists.
     velmor::shell::Startup startup(velmor::shell::showFailureBox);
     const int failed = startup.run(application);
     if (failed != 0)

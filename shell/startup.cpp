@@ -104,7 +104,7 @@ void Startup::runSteps()
     announce(tr("Инициализация интерфейса"));
     qDebug().noquote() << "LOAD" << "mainwindow...";
     if (buildMainWindow)
-        m_window = buildMainWindow();
+        m_window.reset(buildMainWindow());
     qDebug().noquote() << "LOAD" << "mainwindow:" << "complete";
 
     announce(tr("Запуск приложения"));

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class MainWindow;
 class QApplication;
@@ -40,8 +41,10 @@ public:
     // the event loop.
     bool memdogStarted() const { return m_memdog; }
 
-    // The main window built by step 5; never deleted.
-    MainWindow* mainWindow() const { return m_window; }
+    // The main window built by step 5. It lives as long as this object, which
+    // deletes it (and with it the card panels' QML engines) before the
+    // application object goes.
+    MainWindow* mainWindow() const { return m_window.get(); }
 
     // Steps 3 and 5, replaceable by tests (to fail a step, or to look at the
     // splash while it runs). The defaults build the sound player (its
@@ -60,7 +63,7 @@ private:
     int m_step = 0;
     QString m_stepText;
     bool m_memdog = false;
-    MainWindow* m_window = nullptr;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace velmor::shell

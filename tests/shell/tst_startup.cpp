@@ -21,6 +21,8 @@
 #include <QLibrary>
 #include <QMenu>
 #include <QProcess>
+#include <QQmlEngine>
+#include <QQuickWidget>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -322,6 +324,25 @@ private slots:
         window->preShow();
         QTRY_COMPARE(window->size(), QSize(1100, 760));
         QTRY_COMPARE(window->pos(), QPoint(40, 30));
+    }
+
+    // The start-up object owns the main window: when it goes, the window and
+    // the card panels' QML engines go with it, while the application object
+    // still exists.
+    void windowGoesWithStartup()
+    {
+        if (!requires("none"))
+            QSKIP("runs after the start without a report engine");
+        QPointer<MainWindow> window = startup->mainWindow();
+        QVERIFY(window != nullptr);
+        QList<QPointer<QQmlEngine>> engines;
+        for (QQuickWidget* panel : window->findChildren<QQuickWidget*>())
+            engines << QPointer<QQmlEngine>(panel->engine());
+        QCOMPARE(engines.size(), 3);
+        startup.reset();
+        QVERIFY(window.isNull());
+        for (const QPointer<QQmlEngine>& engine : qAsConst(engines))
+            QVERIFY(engine.isNull());
     }
 
     // The complete sequence against the Kernel simulator: the splash names
