@@ -23,13 +23,6 @@ const QColor red(0xc8, 0x20, 0x18);
 const QColor navy(0x1c, 0x3c, 0x8c);
 const QColor amber(0xe0, 0x90, 0x10);
 
-bool ok = true;
-
-void draw(const QDir& out, const QString& name, int size, const std::function<void(QPainter&)>& paint)
-{
-    ok &= drawPng(out, name, QSize(size, size), paint);
-}
-
 // A speech bubble holding three dots; `mark` adds a tick (on) or a cross
 // (off) at the lower right.
 void smsBubble(QPainter& p, const QColor& body, int mark)
@@ -95,5 +88,5 @@ int main(int argc, char** argv)
     draw(out, QStringLiteral("smsinform_16_2"), 16, [](QPainter& p) { smsBubble(p, QColor(0x50, 0x90, 0xd0), 1); });
     draw(out, QStringLiteral("react_22_1"), 22, [](QPainter& p) { reaction(p, false); });
     draw(out, QStringLiteral("react_22_2"), 22, [](QPainter& p) { reaction(p, true); });
-    return ok ? 0 : 1;
+    return allSaved() ? 0 : 1;
 }

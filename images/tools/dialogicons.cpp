@@ -22,13 +22,6 @@
 
 namespace {
 
-bool ok = true;
-
-void draw(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
-{
-    ok &= drawPng(out, name, size, paint);
-}
-
 // A bold glyph centred in a box: the marks inside the signs.
 void glyph(QPainter& p, const QRectF& box, const QString& text, qreal pixelSize, const QColor& colour)
 {
@@ -106,5 +99,5 @@ int main(int argc, char** argv)
     draw(out, QStringLiteral("attention_16"), {16, 16}, attention);
     draw(out, QStringLiteral("information_16"), {16, 16}, information);
     draw(out, QStringLiteral("questmsg"), {64, 64}, question);
-    return ok ? 0 : 1;
+    return allSaved() ? 0 : 1;
 }

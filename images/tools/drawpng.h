@@ -39,6 +39,27 @@ inline bool drawPng(const QDir& out, const QString& name, QSize size, const std:
     return savePng(image, out.filePath(name + QStringLiteral(".png")));
 }
 
+// Whether every picture drawn through draw() was saved; a program returns 0
+// when it was and 1 when not.
+inline bool& allSaved()
+{
+    static bool saved = true;
+    return saved;
+}
+
+// drawPng, remembering a failure in allSaved() so that the program draws the
+// rest and still ends with an error.
+inline void draw(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
+{
+    allSaved() &= drawPng(out, name, size, paint);
+}
+
+// The same for a square picture of `size` pixels.
+inline void draw(const QDir& out, const QString& name, int size, const std::function<void(QPainter&)>& paint)
+{
+    draw(out, name, QSize(size, size), paint);
+}
+
 // The one argument of every drawing program: the folder to write into. Says
 // the usage on stderr and returns false when the arguments are not that.
 inline bool imagesFolder(int argc, char** argv, QDir* out)

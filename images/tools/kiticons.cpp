@@ -26,13 +26,6 @@ namespace {
 const QColor ink(0x20, 0x20, 0x20);
 const QColor navy(0x00, 0x00, 0x80);
 
-bool ok = true;
-
-void draw(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
-{
-    ok &= drawPng(out, name, size, paint);
-}
-
 // A magnifying glass on a 24 x 24 tile: a lens with a light face and a
 // handle towards the lower right; the sign is drawn inside the lens.
 void magnifier(QPainter& p, const std::function<void(QPainter&, QPointF)>& sign)
@@ -121,5 +114,5 @@ int main(int argc, char** argv)
     draw(out, QStringLiteral("zoomreal_24"), {24, 24}, [](QPainter& p) { magnifier(p, realSize); });
     draw(out, QStringLiteral("cancel_16_1"), {16, 16}, cancel);
     draw(out, QStringLiteral("opdesk"), {64, 64}, [](QPainter& p) { programIcon(p, 64); });
-    return ok ? 0 : 1;
+    return allSaved() ? 0 : 1;
 }

@@ -29,13 +29,6 @@ const QColor red(0xc8, 0x20, 0x18);
 const QColor amber(0xe0, 0x90, 0x10);
 const QColor grey(0x90, 0x90, 0x90);
 
-bool ok = true;
-
-void draw(const QDir& out, const QString& name, int size, const std::function<void(QPainter&)>& paint)
-{
-    ok &= drawPng(out, name, QSize(size, size), paint);
-}
-
 // A filled arrow head at `tip` pointing along the angle in degrees.
 void arrowHead(QPainter& p, QPointF tip, qreal degrees, qreal length, const QColor& colour)
 {
@@ -297,5 +290,5 @@ int main(int argc, char** argv)
     draw(out, QStringLiteral("repl_16_2"), 16, [](QPainter& p) { replication(p, QColor(0xf0, 0xd0, 0x20)); });
     draw(out, QStringLiteral("repl_16_3"), 16, [](QPainter& p) { replication(p, amber); });
     draw(out, QStringLiteral("repl_16_4"), 16, [](QPainter& p) { replication(p, red); });
-    return ok ? 0 : 1;
+    return allSaved() ? 0 : 1;
 }

@@ -32,13 +32,6 @@ const QColor ink(0x20, 0x20, 0x20);
 const QColor disabledInk(0xa0, 0xa0, 0xa0);
 const QColor navy(0x00, 0x00, 0x80);
 
-bool ok = true;
-
-void draw(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
-{
-    ok &= drawPng(out, name, size, paint);
-}
-
 // The points of a shape pointing up inside a w x h box, turned to the direction.
 QPolygonF pointing(const QString& direction, const QPolygonF& up, QSizeF box)
 {
@@ -266,5 +259,5 @@ int main(int argc, char** argv)
     draw(icons, QStringLiteral("copy"), {16, 16}, copy);
     draw(icons, QStringLiteral("authkey"), {64, 64}, authkey);
     draw(theme, QStringLiteral("velmorlogo"), {200, 100}, logo);
-    return ok ? 0 : 1;
+    return allSaved() ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 //       $(pkg-config --cflags --libs Qt5Gui)
 //   QT_QPA_PLATFORM=offscreen /tmp/uikitpictures images/uikit
 
+#include "drawpng.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -19,24 +21,6 @@
 #include <functional>
 
 namespace {
-
-bool ok = true;
-
-void draw(const QDir& out, const QString& name, QSize size, const std::function<void(QPainter&)>& paint)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    paint(p);
-    p.end();
-    const QString path = out.filePath(name + QStringLiteral(".png"));
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        ok = false;
-    }
-}
 
 // A wall-calendar leaf, 16 x 16: red header with two rings, a white page with
 // a grid of days and one day marked.
@@ -97,5 +81,5 @@ int main(int argc, char** argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     draw(out, QStringLiteral("calendar_16_1"), {16, 16}, calendar);
     draw(out, QStringLiteral("built-with-Qt_Horizontal_ExtraSmall"), {100, 28}, builtWithQt);
-    return ok ? 0 : 1;
+    return allSaved() ? 0 : 1;
 }
