@@ -6,13 +6,17 @@
 # (scripts/setup.sh installs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/steps.sh
 BUILD=${OPDESK_FUZZ_BUILD:-build-fuzz}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 # The compilers are taken at the first configure only.
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja \
-    -DOPDESK_FUZZ=ON -DOPDESK_FUZZ_SECONDS="${OPDESK_FUZZ_SECONDS:-60}" >/dev/null
-cmake --build "$BUILD" --target fuzz -j "$(nproc)"
+fuzz_build() {
+    CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja \
+        -DOPDESK_FUZZ=ON -DOPDESK_FUZZ_SECONDS="${OPDESK_FUZZ_SECONDS:-60}" >/dev/null &&
+        cmake --build "$BUILD" --target fuzz -j "$(nproc)"
+}
+run_step "fuzz build" fuzz_build
 # One target per core: each is a single process.
-ctest --test-dir "$BUILD" -L fuzz --output-on-failure -j "$(nproc)"
+run_step "fuzz runs" ctest --test-dir "$BUILD" -L fuzz --output-on-failure -j "$(nproc)"

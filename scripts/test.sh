@@ -2,10 +2,11 @@
 # Installs what is needed, builds, and runs every test. Exits non-zero when a test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/steps.sh
 if [ "${OPDESK_SKIP_SETUP:-0}" != 1 ]; then
-    bash scripts/setup.sh
+    run_step setup bash scripts/setup.sh
 fi
-bash scripts/build.sh
+run_step build bash scripts/build.sh
 BUILD=${OPDESK_BUILD:-build}
 
 # Servers that the whole run shares, each started once and stopped at exit.
@@ -73,4 +74,4 @@ echo "X server for the tests on $DISPLAY"
 start_pulseaudio
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+run_step tests ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
