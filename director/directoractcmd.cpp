@@ -9,6 +9,7 @@
 // the connection again and sends only to the same object.
 
 #include "director/director.h"
+#include "director/cmdtexts.h"
 
 #include "core/app/appenv.h"
 #include "core/vocab/alarmspec.h"
@@ -211,14 +212,6 @@ struct Cmdctx
     QString stateAlarmTitle;
     QString stateAlarmTitleSrc;
 };
-
-QString alarmTitle(const velmor::tvra::Alarmrec* alarm)
-{
-    QString title = alarm->codetext;
-    if (!alarm->evtext.isEmpty())
-        title += QStringLiteral("(%1)").arg(alarm->evtext);
-    return title;
-}
 
 QStringList cardAppendix(const Cmdctx& c)
 {

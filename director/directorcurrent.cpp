@@ -3,6 +3,7 @@
 // multi-selection and the planned selection.
 
 #include "director/director.h"
+#include "director/cmdtexts.h"
 
 #include "core/profile/profilemanager.h"
 #include "core/vocab/domaintexts.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr int plannedDelayMs = 250;
 constexpr int mobileType = 169;
-
-QString idText(const char* name, qint64 id)
-{
-    return QStringLiteral("%1#%2").arg(QLatin1String(name), id < 0 ? QString() : QString::number(id));
-}
 
 QString idsText(int idtvrkernel, int idcust, int idobj)
 {

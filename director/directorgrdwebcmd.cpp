@@ -3,6 +3,7 @@
 // as are the action lists the service reports.
 
 #include "director/director.h"
+#include "director/cmdtexts.h"
 
 #include "core/vocab/eventcode.h"
 
@@ -66,11 +67,6 @@ quint64 eventFlagsOf(int code)
     case 1018: return 0x2000;
     default: return 0;
     }
-}
-
-QString idText(const char* name, qint64 id)
-{
-    return QStringLiteral("%1#%2").arg(QLatin1String(name), id < 0 ? QString() : QString::number(id));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // once, whatever objects of it the set names.
 
 #include "director/director.h"
+#include "director/cmdtexts.h"
 
 #include "core/vocab/objmodel.h"
 
@@ -24,14 +25,6 @@ bool leftOut(int type, int subtype)
 {
     // Outputs, and loops of subtype 7 or 11, are never part of a group.
     return type == 182 || (type == 162 && (subtype == 7 || subtype == 11));
-}
-
-QString alarmTitle(const velmor::tvra::Alarmrec* alarm)
-{
-    QString title = alarm->codetext;
-    if (!alarm->evtext.isEmpty())
-        title += QStringLiteral("(%1)").arg(alarm->evtext);
-    return title;
 }
 
 } // namespace

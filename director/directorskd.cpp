@@ -2,6 +2,7 @@
 // to the Kernel's requests by the kind of device.
 
 #include "director/director.h"
+#include "director/cmdtexts.h"
 
 #include "core/vocab/objmodel.h"
 
@@ -101,11 +102,6 @@ const char* skdRight(Director::Skdcmd skdcmd)
 bool isActiveObj(const SharedObjrec& rec)
 {
     return rec && obj::isActive(rec->flags);
-}
-
-QString idText(const char* name, int id)
-{
-    return QStringLiteral("%1#%2").arg(QLatin1String(name), id < 0 ? QString() : QString::number(id));
 }
 
 } // namespace

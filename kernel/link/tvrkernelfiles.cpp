@@ -41,11 +41,6 @@ const ChunkTexts schemeTexts = {
     QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Не удалось получить план"),
 };
 
-QString translated(const char* source)
-{
-    return velmor::tvra::QLinxClient::tr(source);
-}
-
 QString red(const QString& text)
 {
     return QStringLiteral("<font color=\"red\">%1</font>").arg(text);

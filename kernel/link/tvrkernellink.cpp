@@ -163,11 +163,6 @@ const std::initializer_list<CatalogueGroup>& catalogueGroups()
     return groups;
 }
 
-QString translated(const char* source)
-{
-    return velmor::tvra::QLinxClient::tr(source);
-}
-
 } // namespace
 
 QString Tvrkernel::actionTitle(const QString& name)

@@ -267,3 +267,9 @@ private:
     mutable QMutex premisesLock;
     QString premisesText;
 };
+
+// A text of the link's handlers, translated in the link client's context.
+inline QString translated(const char* source)
+{
+    return velmor::tvra::QLinxClient::tr(source);
+}

@@ -2,6 +2,7 @@
 
 #include "core/util/utils.h"
 #include "core/util/xml.h"
+#include "kernel/readers/readertext.h"
 #include "kernel/readers/xmlelementstack.h"
 
 #include <QCoreApplication>
@@ -16,15 +17,6 @@ using velmor::tvra::ComDevItem;
 using velmor::tvra::ReserveComDevList;
 namespace linemark = velmor::tvra::linemark;
 using velmor::utils::str2int;
-
-namespace {
-
-QString trText(const char* text)
-{
-    return QCoreApplication::translate("Tvrkernel::Link", text);
-}
-
-} // namespace
 
 Devanswers::Objcmds Devanswers::objcmds(const QString& text)
 {
@@ -223,18 +215,18 @@ Devanswers::TerminalLine Devanswers::terminalProgress(const QString& body)
         const double loadedValue = loaded.toDouble();
         const double totalValue = total.toDouble();
         if (totalValue != 0)
-            line.text = trText("Загружено %1% (%2 из %3 б.)")
+            line.text = readerText("Загружено %1% (%2 из %3 б.)")
                             .arg(static_cast<unsigned int>(loadedValue * (100 / totalValue)))
                             .arg(loaded, total);
         else
-            line.text = trText("Загружено %1 б.")
+            line.text = readerText("Загружено %1 б.")
                             .arg(QString::number(loadedValue, 'g', QLocale::FloatingPointShortest));
     } else {
         line.text = data;
     }
     static const QRegularExpression queued(QStringLiteral("^\\[(.+)\\]\\<\\=\\=$"));
     if (queued.match(source).hasMatch())
-        line.text += trText(" (добавлено в очередь)");
+        line.text += readerText(" (добавлено в очередь)");
 
     static const linemark::Type kinds[] = {linemark::in,  linemark::out,      linemark::info,  linemark::call,
                                            linemark::out, linemark::progress, linemark::hidden};
@@ -283,7 +275,7 @@ Devanswers::TerminalLine Devanswers::firmwareProgress(const QString& text)
         return line;
     line.idobj = idobj;
     line.kind = linemark::info;
-    line.text = trText("Обновление ПО | ");
+    line.text = readerText("Обновление ПО | ");
     if (stcode <= 0)
         line.text += QStringLiteral("%1 [%2%] %3 %4").arg(fw).arg(progress, 3).arg(status, stmessage).trimmed();
     else

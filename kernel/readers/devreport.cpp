@@ -2,6 +2,7 @@
 
 #include "core/util/utils.h"
 #include "core/vocab/eventcode.h"
+#include "kernel/readers/readertext.h"
 #include "kernel/readers/xmlelementstack.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,6 @@
 using velmor::utils::str2int;
 
 namespace {
-
-QString trText(const char* text)
-{
-    return QCoreApplication::translate("Tvrkernel::Link", text);
-}
 
 QString callResult(int value)
 {
@@ -53,28 +49,28 @@ int Devreport::paramNumber(const QString& key, int failed) const
 
 QString Devreport::simPart() const
 {
-    return sim >= 1 ? trText(" (SIM%1)").arg(sim) : QString();
+    return sim >= 1 ? readerText(" (SIM%1)").arg(sim) : QString();
 }
 
 QString Devreport::channelReport() const
 {
     const int channels = paramNumber(QStringLiteral("CHN_COUNT"), 0);
-    QString text = trText("Количество каналов - %1\n").arg(channels);
+    QString text = readerText("Количество каналов - %1\n").arg(channels);
     // The counts are the device's word, not a promise: channels, interfaces
     // and servers listed together are at most as many as the report has
     // parameters (and a few without any), whatever the counts claim.
     int budget = params.size() + 16;
     for (int c = 1; c <= channels && budget-- > 0; ++c) {
-        text += trText("\nКанал №%1: ").arg(c);
+        text += readerText("\nКанал №%1: ").arg(c);
         const QString ckey = QStringLiteral("CHANNEL_%1").arg(c);
         const int intfs = paramNumber(ckey + QLatin1String(">INTF_COUNT"), 0);
-        text += trText("Количество интерфейсов - %1\n").arg(intfs);
+        text += readerText("Количество интерфейсов - %1\n").arg(intfs);
         for (int i = 1; i <= intfs && budget-- > 0; ++i) {
             const QString ikey = ckey + QLatin1Char('>') + QStringLiteral("INTF_NUMBER_%1").arg(i);
             text += QStringLiteral("\n  %1 - %2\n")
                         .arg(param(ikey + QLatin1String(">INTF_TYPE")), param(ikey + QLatin1String(">INTF_STATUS")));
             const int servers = paramNumber(ikey + QLatin1String(">INTF_SRV_COUNT"), 0);
-            text += trText("  Количество серверов: %1\n").arg(servers);
+            text += readerText("  Количество серверов: %1\n").arg(servers);
             for (int k = 1; k <= servers && budget-- > 0; ++k) {
                 const QString skey = ikey + QLatin1Char('>') + QStringLiteral("SRV_%1").arg(k);
                 text += QStringLiteral("    %1) \"%2\" - \"%3\"\n")
@@ -97,22 +93,22 @@ QString Devreport::text() const
     case 0: {
         const int csq = paramNumber(QStringLiteral("CSQ"), -1);
         if (csq == -1)
-            return trText("Нет активной SIM-карты!");
-        QString text = trText("SIM-карта %1: Уровень сигнала = %2").arg(param(QStringLiteral("SIM_NUMBER"))).arg(csq);
+            return readerText("Нет активной SIM-карты!");
+        QString text = readerText("SIM-карта %1: Уровень сигнала = %2").arg(param(QStringLiteral("SIM_NUMBER"))).arg(csq);
         if (csq < paramNumber(QStringLiteral("MIN_CSQ"), 0))
-            text += trText("\n Слабый уровень сигнала. Проверить качество монтажа антенны. При необходимости "
+            text += readerText("\n Слабый уровень сигнала. Проверить качество монтажа антенны. При необходимости "
                            "заменить антенну или установить SIM-карту другого оператора сотовой связи.");
         return text;
     }
     case 1:
-        return trText("SIM-карта %1: Состояние баланса = %2")
+        return readerText("SIM-карта %1: Состояние баланса = %2")
             .arg(param(QStringLiteral("SIM_NUMBER")), param(QStringLiteral("BALANCE")));
     case 2:
         return channelReport();
     case 3:
-        return trText("Код прибора %1\n%2").arg(param(QStringLiteral("HW")), urlDecode(param(QStringLiteral("INFO"))));
+        return readerText("Код прибора %1\n%2").arg(param(QStringLiteral("HW")), urlDecode(param(QStringLiteral("INFO"))));
     case 4:
-        return trText("Полученные параметры:\n%1").arg(urlDecode(param(QStringLiteral("INFO"))));
+        return readerText("Полученные параметры:\n%1").arg(urlDecode(param(QStringLiteral("INFO"))));
     case 5:
         return param(QStringLiteral("REZ_SET_SIM"));
     case 6:
@@ -135,8 +131,8 @@ QString Devreport::text() const
     case 10: {
         bool ok = false;
         const int wifi = param(QStringLiteral("WIFI")).toInt(&ok);
-        return ok ? trText("Уровень сигнала Wi-Fi = %1").arg(wifi)
-                  : trText("Не удалось получить уровень сигнала сети Wi-Fi!");
+        return ok ? readerText("Уровень сигнала Wi-Fi = %1").arg(wifi)
+                  : readerText("Не удалось получить уровень сигнала сети Wi-Fi!");
     }
     default:
         return value;
