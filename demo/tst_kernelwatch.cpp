@@ -2,6 +2,8 @@
 // port with a trickle of alarms, and kernelwatch logging in to it, each a
 // process of its own as scripts/run.sh runs them.
 
+#include "tests/testpaths.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -28,7 +30,7 @@ class TestKernelwatch : public QObject
         environment.insert(QStringLiteral("OPDESK_DEMO_PASSWORD"), password);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(KERNELWATCH),
+        process.start(testpaths::build(QStringLiteral(KERNELWATCH)),
                       {QStringLiteral("--port"), QString::number(port), QStringLiteral("--user"),
                        QStringLiteral("operator"), QStringLiteral("--seconds"), QString::number(seconds)});
         // The event loop keeps reading the simulator's log meanwhile.
@@ -46,7 +48,7 @@ private slots:
     void initTestCase()
     {
         sim.setProcessChannelMode(QProcess::SeparateChannels);
-        sim.start(QStringLiteral(KERNELSIM),
+        sim.start(testpaths::build(QStringLiteral(KERNELSIM)),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--account"),
                    QStringLiteral("operator:Sekret-41"), QStringLiteral("--base"), QStringLiteral("20,10,2"),
                    QStringLiteral("--alarms"), QStringLiteral("1")});

@@ -1,6 +1,7 @@
 #include "core/app/appenv.h"
 #include "core/app/global.h"
 #include "core/app/version.h"
+#include "tests/testpaths.h"
 #include "tests/testroot.h"
 
 #include <QtTest>
@@ -48,7 +49,7 @@ private slots:
         QFETCH(QString, printed);
         QFETCH(int, exitCode);
         QProcess driver;
-        driver.start(QStringLiteral(ARGS_DRIVER), arguments);
+        driver.start(testpaths::build(QStringLiteral(ARGS_DRIVER)), arguments);
         QVERIFY(driver.waitForFinished(10000));
         QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
         QCOMPARE(driver.exitCode(), exitCode);

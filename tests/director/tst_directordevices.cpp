@@ -9,6 +9,7 @@
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcommands.h"
 #include "tests/sim/kernel/kerneldeviceanswers.h"
+#include "tests/testpaths.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -376,7 +377,7 @@ private slots:
     {
         KernelFrame answer;
         QString error;
-        QVERIFY2(deviceanswers::fromFixture(1185, QStringLiteral(ANSWER_FIXTURES "/hwstatus.json"), answer, error),
+        QVERIFY2(deviceanswers::fromFixture(1185, testpaths::source(QStringLiteral(ANSWER_FIXTURES "/hwstatus.json")), answer, error),
                  qPrintable(error));
         secondCommands->setAnswer(77, {answer});
         QSignalSpy states(director, &Director::cmdresultHwstatus);

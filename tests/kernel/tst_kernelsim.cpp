@@ -5,6 +5,7 @@
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelscript.h"
 #include "tests/sim/kernel/kernelsim.h"
+#include "tests/testpaths.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -211,7 +212,7 @@ private slots:
 
     void bundledScenariosParse()
     {
-        const QDir folder(QString::fromUtf8(KERNELSIM_SCENARIOS));
+        const QDir folder(testpaths::source(QStringLiteral(KERNELSIM_SCENARIOS)));
         const QStringList files = folder.entryList({QStringLiteral("*.txt")}, QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) {

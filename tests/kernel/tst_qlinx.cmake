@@ -16,6 +16,6 @@ target_link_libraries(qlinxprobe PRIVATE opdesk_kernel)
 add_dependencies(${test} qlinxprobe netcore64)
 
 target_compile_definitions(${test} PRIVATE
-    QLINX_PROBE="$<TARGET_FILE:qlinxprobe>"
-    FIXTURES_DIR="${_fixtures}"
-    GOOD_NETCORE="$<TARGET_FILE:netcore64>")
+    QLINX_PROBE="$<PATH:RELATIVE_PATH,$<TARGET_FILE:qlinxprobe>,${CMAKE_BINARY_DIR}>"
+    FIXTURES_DIR="tests/kernel/fixtures"
+    GOOD_NETCORE="$<PATH:RELATIVE_PATH,$<TARGET_FILE:netcore64>,${CMAKE_BINARY_DIR}>")

@@ -3,6 +3,7 @@
 // with its own "netcore64.so" on LD_LIBRARY_PATH.
 
 #include "tests/testroot.h"
+#include "tests/testpaths.h"
 
 #include <QtTest>
 #include <QProcess>
@@ -20,7 +21,7 @@ class TestQLinx : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_LIBRARY_PATH"), folder);
         process->setProcessEnvironment(env);
-        process->start(QStringLiteral(QLINX_PROBE), args);
+        process->start(testpaths::build(QStringLiteral(QLINX_PROBE)), args);
         return process;
     }
 
@@ -35,7 +36,7 @@ class TestQLinx : public QObject
             QFile file(target);
             if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'g')) != 4096)
                 return QString();
-        } else if (!library.isEmpty() && !QFile::copy(QStringLiteral(FIXTURES_DIR "/") + library, target)) {
+        } else if (!library.isEmpty() && !QFile::copy(testpaths::build(QStringLiteral(FIXTURES_DIR "/") + library), target)) {
             return QString();
         }
         return folder;
@@ -68,7 +69,7 @@ private slots:
 
         // The first try fails with the text; once a working library is in place
         // the same process loads it.
-        QScopedPointer<QProcess> process(probe(folder, {"load", folder, QStringLiteral(GOOD_NETCORE)}));
+        QScopedPointer<QProcess> process(probe(folder, {"load", folder, testpaths::build(QStringLiteral(GOOD_NETCORE))}));
         QVERIFY(process->waitForFinished(30000));
         QCOMPARE(process->exitCode(), 0);
         const QStringList lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n');

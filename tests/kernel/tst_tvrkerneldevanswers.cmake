@@ -1,1 +1,1 @@
-target_compile_definitions(${test} PRIVATE ANSWER_FIXTURES="${CMAKE_SOURCE_DIR}/tests/kernel/fixtures/answers")
+target_compile_definitions(${test} PRIVATE ANSWER_FIXTURES="tests/kernel/fixtures/answers")

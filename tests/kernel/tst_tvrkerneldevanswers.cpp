@@ -14,6 +14,7 @@
 #include "connectionfixture.h"
 #include "logcollector.h"
 #include "objfixture.h"
+#include "tests/testpaths.h"
 
 #include <QtTest>
 
@@ -27,7 +28,7 @@ KernelFrame fixtureFrame(quint16 code, const QString& name)
 {
     KernelFrame frame;
     QString error;
-    if (!deviceanswers::fromFixture(code, QStringLiteral(ANSWER_FIXTURES "/") + name, frame, error))
+    if (!deviceanswers::fromFixture(code, testpaths::source(QStringLiteral(ANSWER_FIXTURES "/") + name), frame, error))
         qWarning().noquote() << error;
     return frame;
 }

@@ -6,7 +6,7 @@ if(NOT TARGET sessionprobe)
 endif()
 add_dependencies(${test} sessionprobe opdesk netcore64)
 target_compile_definitions(${test} PRIVATE
-    SESSION_PROBE="$<TARGET_FILE:sessionprobe>"
-    OPDESK_EXECUTABLE="$<TARGET_FILE:opdesk>")
+    SESSION_PROBE="$<PATH:RELATIVE_PATH,$<TARGET_FILE:sessionprobe>,${CMAKE_BINARY_DIR}>"
+    OPDESK_EXECUTABLE="$<PATH:RELATIVE_PATH,$<TARGET_FILE:opdesk>,${CMAKE_BINARY_DIR}>")
 # opdesk runs on the X server until it is ended at its event loop.
 set(test_platform xcb)

@@ -8,6 +8,7 @@
 #include "tests/shell/sessionsecrets.h"
 
 #include "core/util/shorttext.h"
+#include "tests/testpaths.h"
 #include "tests/testroot.h"
 
 #include <QDirIterator>
@@ -102,8 +103,8 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(folder.second)) == 0);
             installed << path;
         }
-        QVERIFY2(run(QStringLiteral(OPDESK_EXECUTABLE), {QStringLiteral("--log:trace")}, 30000, true), output.constData());
-        QVERIFY2(run(QStringLiteral(SESSION_PROBE), {}, 240000), output.constData());
+        QVERIFY2(run(testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")}, 30000, true), output.constData());
+        QVERIFY2(run(testpaths::build(QStringLiteral(SESSION_PROBE)), {}, 240000), output.constData());
         QVERIFY2(output.contains("session done"), output.constData());
     }
 

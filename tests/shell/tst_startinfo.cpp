@@ -1,6 +1,7 @@
 // The opdesk executable as an installation sees it: information options,
 // and the files a first start leaves behind, all under OPDESK_ROOT.
 #include "tests/shell/opdeskprocess.h"
+#include "tests/testpaths.h"
 #include "tests/testroot.h"
 
 #include <QtTest>
@@ -20,7 +21,7 @@ private:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/tmp/runtime"));
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(OPDESK_EXECUTABLE), arguments);
+        process->start(testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), arguments);
         return process;
     }
 

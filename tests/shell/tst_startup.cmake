@@ -6,8 +6,8 @@ include(${CMAKE_SOURCE_DIR}/tests/reports/engines/engines.cmake)
 set(test_platform xcb)
 add_dependencies(${test} opdesk repcore64_full repcore64_partial test_transport_only)
 target_compile_definitions(${test} PRIVATE
-    OPDESK_EXECUTABLE="$<TARGET_FILE:opdesk>"
-    TEST_ENGINES_DIR="${OPDESK_TEST_ENGINES_DIR}")
+    OPDESK_EXECUTABLE="$<PATH:RELATIVE_PATH,$<TARGET_FILE:opdesk>,${CMAKE_BINARY_DIR}>"
+    TEST_ENGINES_DIR="tests/engines")
 target_link_libraries(${test} PRIVATE opdesk_sim xcb)
 set(OPDESK_LIBRARY_DIR ${OPDESK_TEST_TRANSPORT_DIR})
 opdesk_add_engine_variant(${test} notransport ${OPDESK_TEST_ENGINES_DIR}/none)

@@ -12,6 +12,7 @@
 #include "shell/mainwindow.h"
 #include "shell/splash.h"
 #include "tests/shell/opdeskprocess.h"
+#include "tests/testpaths.h"
 #include "tests/testroot.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
@@ -197,7 +198,7 @@ private:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(QStringLiteral(OPDESK_EXECUTABLE), {QStringLiteral("--log:trace")});
+        process->start(testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")});
         return process;
     }
 
@@ -404,7 +405,7 @@ private slots:
     {
         if (!requires("process"))
             QSKIP("runs the executable");
-        QProcess* process = startOpdesk(QStringLiteral(TEST_ENGINES_DIR "/none"));
+        QProcess* process = startOpdesk(testpaths::build(QStringLiteral(TEST_ENGINES_DIR "/none")));
         QStringList seen;
         bool found = false;
         const bool ended = QTest::qWaitFor(
@@ -427,7 +428,8 @@ private slots:
         const QString logs = root + QStringLiteral("/var/log/velmor/taviroa-arm");
         QVERIFY(QDir(logs).removeRecursively() && QDir().mkpath(logs));
         QProcess* process =
-            startOpdesk(QStringLiteral(TEST_ENGINES_DIR "/full:" TEST_ENGINES_DIR "/transport"));
+            startOpdesk(testpaths::build(QStringLiteral(TEST_ENGINES_DIR "/full")) + QLatin1Char(':')
+                        + testpaths::build(QStringLiteral(TEST_ENGINES_DIR "/transport")));
         QByteArray output;
         QVERIFY2(opdeskprocess::endAtEventLoop(*process, output, waitMs), output.constData());
         QCOMPARE(loadLines(QString::fromUtf8(output)), startupLines);

@@ -39,6 +39,7 @@ function(opdesk_add_engine_variant test variant)
     opdesk_add_platform_test(${_name} ${test})
     set(_env QT_QPA_PLATFORM=${test_platform} LD_LIBRARY_PATH=${_path} OPDESK_ROOT=${OPDESK_TEST_ROOT}/${_name}
              XDG_CONFIG_HOME=${OPDESK_TEST_ROOT}/${_name}/config
-             OPDESK_TEST_ENGINE=${variant} OPDESK_BUILD_DIR=${CMAKE_BINARY_DIR} ${OPDESK_PLATFORM_SANITIZER_ENV})
+             OPDESK_TEST_ENGINE=${variant} OPDESK_BUILD_DIR=${CMAKE_BINARY_DIR} OPDESK_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+             ${OPDESK_PLATFORM_SANITIZER_ENV})
     set_tests_properties(${_name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
 endfunction()
