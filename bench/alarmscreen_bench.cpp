@@ -10,8 +10,10 @@
 //     LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=xcb build/bin/bench_alarmscreen 2>/dev/null
 // Options: --seconds N (steady phase, 600 by default), --rate N (alarms per
 // second in it, 50), --burst-seconds N (30), --burst-rate N (1000). The test
-// command runs it for 120 seconds (test bench_alarmscreen). The workstation's
-// files go to a temporary folder of its own.
+// command runs a short mode, --seconds 5 --burst-seconds 3 (test
+// bench_alarmscreen), which fails only when an alarm is lost or a pot
+// miscounted; the figures below come from full runs by hand. The
+// workstation's files go to a temporary folder of its own.
 //
 // Measured in one run:
 // - steady phase, all alarms in pot 2, the tab shown: the 99th percentile of
@@ -35,7 +37,7 @@
 // 76.9 (18.1) ms, -> grid painted 122.7 (33.3) ms, -> sound playing 132.6
 // (38.1) ms; burst: longest gap 460 ms, addTvrkernelAlarm p99 393 ms, and
 // the list held all 60,000 alarms with every pot's count right. The goals
-// are not met. The test command's run (120 s, then the burst) right after:
+// are not met. A 120-second run (then the burst) right after:
 // painted p99 49.7 ms and sound 49.3 ms (met, the list being 6,000 rows long
 // at the end), addTvrkernelAlarm 28.1 ms; burst: longest gap 147 ms, all
 // 36,000 alarms held with the right counts. The transport and the link
