@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets into ./build-fuzz (or $OPDESK_FUZZ_BUILD) with
-# clang, then runs each for a bounded time: OPDESK_FUZZ_SECONDS (60 unless
-# set) from its seed corpus, after every input that once made it fail.
-# Exits non-zero on a crash, a hang or a sanitizer report. Needs clang
-# (scripts/setup.sh installs it).
+# clang, then runs each from its seed corpus, after every input that once made
+# it fail. The targets share a fixed wall time, OPDESK_FUZZ_WALL_SECONDS (240
+# unless set), whatever the number of cores: one target runs per core, so each
+# gets that time times the cores it can use, divided among the targets (60 s
+# each on two cores, 240 s on eight). OPDESK_FUZZ_SECONDS sets each target's
+# time instead. Exits non-zero on a crash, a hang or a sanitizer report. Needs
+# clang (scripts/setup.sh installs it). Long campaigns: see the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/steps.sh
@@ -11,10 +14,17 @@ BUILD=${OPDESK_FUZZ_BUILD:-build-fuzz}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+targets=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' | wc -l)
+cores=$(nproc)
+[ "$cores" -le "$targets" ] || cores=$targets
+wall=${OPDESK_FUZZ_WALL_SECONDS:-240}
+seconds=${OPDESK_FUZZ_SECONDS:-$((wall * cores / targets))}
+[ "$seconds" -ge 1 ] || seconds=1
+echo "fuzzing $targets targets for $seconds s each, $cores at a time"
 # The compilers are taken at the first configure only.
 fuzz_build() {
     CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja \
-        -DOPDESK_FUZZ=ON -DOPDESK_FUZZ_SECONDS="${OPDESK_FUZZ_SECONDS:-60}" >/dev/null &&
+        -DOPDESK_FUZZ=ON -DOPDESK_FUZZ_SECONDS="$seconds" >/dev/null &&
         cmake --build "$BUILD" --target fuzz -j "$(nproc)"
 }
 run_step "fuzz build" fuzz_build
