@@ -1,18 +1,27 @@
 # The layers of the program's libraries, lowest first. A library may link only
 # libraries of a lower rank; two libraries of one rank know nothing of each
 # other. A new library folder adds its line here, or the layering test fails.
+# Folders that do not exist yet have their line already, so that a new folder
+# takes its rank without changing the order: the report package
+# (reports/engine/), the video-server client (vidsrv/), and the feature
+# folders of the last two feature ranks. The feature folders of rank 8 use
+# those of rank 7 (search and reports the card finders and range models of
+# custinfo/, reports and schemes the mass-command window of devices/, admin the
+# alarm sound player); a use that would point upward goes through a callback
+# that shell/ registers.
 set(OPDESK_LAYERS
     "core:0"
-    "uikit_models:1"
-    "kernel:2"
-    "grdweb:2"
-    "director:3"
-    "core_gui:4"
-    "uikit:5"
-    "alarms:6" "custinfo:6" "devices:6" "search:6" "reports:6" "admin:6" "schemes:6" "techjo:6"
-    "shell:7")
+    "uikit_models:1" "reports_engine:1"
+    "kernel:2" "grdweb:2"
+    "vidsrv:3"
+    "director:4"
+    "core_gui:5"
+    "uikit:6"
+    "alarms:7" "custinfo:7" "devices:7" "techjo:7"
+    "search:8" "reports:8" "admin:8" "schemes:8"
+    "shell:9")
 # Libraries that must not reach Qt Widgets through any link.
-set(OPDESK_WIDGET_FREE core uikit_models kernel grdweb)
+set(OPDESK_WIDGET_FREE core uikit_models reports_engine kernel grdweb vidsrv)
 
 # Collects every opdesk_* library of the build below `dir`.
 function(_opdesk_collect_libraries dir out)
