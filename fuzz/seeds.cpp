@@ -7,6 +7,7 @@
 #include "fuzz/fuzzkit.h"
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kerneldata.h"
+#include "tests/sim/kernel/kernelhostile.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelreports.h"
 
@@ -150,6 +151,17 @@ void kernelSeeds()
     for (unsigned short code : dispatchCodes)
         empties << dispatchSection(KernelFrame(code, QByteArray(8, '\0')));
     write("dispatch", "every-code", fuzzkit::joined(empties));
+    // Compression bombs of every code read as compressed text: 32 MiB of
+    // zeros in some 32 KiB, announcing that size or 64 KiB; a bulk stream's
+    // piece ends its stream (mode bit 0).
+    constexpr qint64 bombBytes = qint64(32) << 20;
+    for (const quint16 code : KernelHostile::textCodes()) {
+        const quint8 mode = code == 354 || code == 357 ? 1 : 0;
+        for (const qint32 announced : {qint32(bombBytes), qint32(64 << 10)}) {
+            write("dispatch", QStringLiteral("bomb-%1-%2").arg(code).arg(announced),
+                  fuzzkit::joined({dispatchSection(KernelFrame(code, KernelHostile::bomb(bombBytes, announced)), mode)}));
+        }
+    }
 
     // Message readers: a program of every reader, over a few real frames.
     QByteArray program;

@@ -143,7 +143,7 @@ void Tvrkernel::Link::bulkCusts(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkSearch(QLinxMsg* msg)
 {
-    const QString text = msg->asString(true).trimmed();
+    const QString text = msg->asString(true, velmor::tvra::limits::maxBulkTextBytes).trimmed();
     QXmlStreamReader reader(text);
     QString idcust, custnum, custname, custadr;
     bool rowOpen = false;
@@ -193,7 +193,7 @@ void Tvrkernel::Link::bulkSearch(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkPremises(QLinxMsg* msg)
 {
-    const QString text = msg->asString(true).trimmed();
+    const QString text = msg->asString(true, velmor::tvra::limits::maxBulkTextBytes).trimmed();
     QMutexLocker locker(&premisesLock);
     premisesText = text;
 }

@@ -39,6 +39,9 @@ constexpr char loadingVersion = 2;
 void Tvrkernel::Link::handleRights(QLinxMsg* msg)
 {
     const QString text = msg->asString(true);
+    // Rights too large to be real are not read: those held stay.
+    if (msg->flags() & QLinxMsg::Oversized)
+        return;
     QXmlStreamReader reader(text);
     QString username = kernel->operatorName();
     int userid = kernel->operatorId();

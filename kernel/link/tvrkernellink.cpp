@@ -194,8 +194,9 @@ QDebug Tvrkernel::Link::AssBufferWrapper::log()
     return link->log(true);
 }
 
-Tvrkernel::Link::AssCustimg::AssCustimg(Link* link)
-    : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/custimg.XXXXXX")), link(link)
+Tvrkernel::Link::AssCustimg::AssCustimg(Link* link, velmor::tvra::FileBudget* budget)
+    : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/custimg.XXXXXX"), budget)
+    , link(link)
 {
 }
 
@@ -216,8 +217,9 @@ QTemporaryFile* Tvrkernel::Link::AssCustimg::put(int, unsigned int uid, Tvrkerne
     return file;
 }
 
-Tvrkernel::Link::AssSchemepack::AssSchemepack(Link* link)
-    : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/schemepack.XXXXXX")), link(link)
+Tvrkernel::Link::AssSchemepack::AssSchemepack(Link* link, velmor::tvra::FileBudget* budget)
+    : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/schemepack.XXXXXX"), budget)
+    , link(link)
 {
 }
 
@@ -245,8 +247,8 @@ const char Tvrkernel::Link::minKernelVersion[] = "3.8.3 (6)";
 Tvrkernel::Link::Link(Tvrkernel* owner) : QLinxClient(owner->host, owner->port, owner), kernel(owner)
 {
     bulk = new AssBufferWrapper(this);
-    images = new AssCustimg(this);
-    schemes = new AssSchemepack(this);
+    images = new AssCustimg(this, &fileBudget);
+    schemes = new AssSchemepack(this, &fileBudget);
     kernel->setState(Connecting);
     start(kernel->host, kernel->port);
 }

@@ -45,7 +45,7 @@ public:
     class AssCustimg : public velmor::tvra::AssFile<int>
     {
     public:
-        explicit AssCustimg(Link* link);
+        AssCustimg(Link* link, velmor::tvra::FileBudget* budget);
         QDebug log() override;
         QTemporaryFile* put(int idcust, unsigned int uid, Tvrkernel::CustimgType type, QString& suffix,
                             char const* data, unsigned long long total, unsigned long long pos,
@@ -59,7 +59,7 @@ public:
     class AssSchemepack : public velmor::tvra::AssFile<int>
     {
     public:
-        explicit AssSchemepack(Link* link);
+        AssSchemepack(Link* link, velmor::tvra::FileBudget* budget);
         QDebug log() override;
         QTemporaryFile* put(int idscheme, unsigned int uid, char const* data, unsigned long long total,
                             unsigned long long pos, unsigned long long len);
@@ -259,6 +259,8 @@ private:
 
     Tvrkernel* kernel;
     AssBufferWrapper* bulk = nullptr;
+    // The open chunked files of both assemblers, counted together.
+    velmor::tvra::FileBudget fileBudget;
     AssCustimg* images = nullptr;
     AssSchemepack* schemes = nullptr;
     mutable QMutex loginLock;

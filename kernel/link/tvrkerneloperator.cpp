@@ -116,6 +116,9 @@ bool Tvrkernel::Link::dispatchOperator(QLinxMsg* msg)
 void Tvrkernel::Link::handleProfile(QLinxMsg* msg)
 {
     const QString text = msg->asString(true);
+    // A profile too large to be real is not read, nor acknowledged.
+    if (msg->flags() & QLinxMsg::Oversized)
+        return;
     emit kernel->profile(velmor::tvra::xml::getNode(text, QStringLiteral("PROPERTIES")));
     QLinxMsg reply(22);
     reply.putInt(profileMaxlen, QStringLiteral("maxlen"));

@@ -16,16 +16,18 @@ void AssBuffer::put(unsigned short code, char const* data, int len)
 {
     if (len <= 0 || dropped.contains(code))
         return;
-    QByteArray*& array = buffers[code];
-    const qint64 size = array ? array->size() : 0;
+    const QByteArray* const open = buffers.value(code);
+    const qint64 size = open ? open->size() : 0;
     if (size + len > limit) {
-        log() << "[assbuf]" << static_cast<void*>(array) << "drop"
-              << QString::asprintf("0x%.4x/%lld +%d: stream too large", code, size, len);
-        delete array;
-        buffers.remove(code);
-        dropped.insert(code);
+        drop(code, len, "stream too large");
         return;
     }
+    if (heldBytes + len > budget.load(std::memory_order_relaxed)) {
+        drop(code, len, "open streams over budget");
+        return;
+    }
+    heldBytes += len;
+    QByteArray*& array = buffers[code];
     if (!array) {
         array = new QByteArray(data, len);
         log() << "[assbuf]" << static_cast<void*>(array) << "add" << QString::asprintf("0x%.4x/%d", code, len);
@@ -36,12 +38,25 @@ void AssBuffer::put(unsigned short code, char const* data, int len)
           << QString::asprintf("0x%.4x/%d +%d", code, int(array->size()), len);
 }
 
+void AssBuffer::drop(unsigned short code, int len, const char* reason)
+{
+    QByteArray* array = buffers.take(code);
+    const qint64 size = array ? array->size() : 0;
+    log() << "[assbuf]" << static_cast<void*>(array) << "drop"
+          << QString::asprintf("0x%.4x/%lld +%d: %s", code, size, len, reason);
+    heldBytes -= size;
+    delete array;
+    dropped.insert(code);
+}
+
 QByteArray* AssBuffer::get(unsigned short code)
 {
     dropped.remove(code);
     QByteArray* array = buffers.take(code);
-    if (array)
+    if (array) {
+        heldBytes -= array->size();
         log() << "[assbuf]" << static_cast<void*>(array) << "rem" << QString::asprintf("0x%.4x/%d", code, int(array->size()));
+    }
     return array;
 }
 
@@ -50,6 +65,7 @@ void AssBuffer::clear()
     qDeleteAll(buffers);
     buffers.clear();
     dropped.clear();
+    heldBytes = 0;
 }
 
 } // namespace velmor::tvra

@@ -23,15 +23,37 @@ namespace velmor::tvra {
 //
 // A transfer keeps the total its first chunk announced: a later chunk that
 // announces another one is dropped, as is a chunk of a file that would be
-// empty or larger than the transfer limit.
+// empty or larger than the transfer limit, and one that would start a
+// transfer beyond the budget of open files (their count and the sum of their
+// totals), which the assemblers of one connection share.
 //
 // Used on one link thread only; takes no locks.
+
+// What the unfinished chunked files of one connection may hold together, and
+// what they hold.
+struct FileBudget
+{
+    int maxFiles = limits::maxOpenFiles;
+    qint64 maxBytes = limits::maxOpenFileBytes;
+    int files = 0;
+    qint64 bytes = 0;
+
+    bool admits(unsigned long long total) const
+    {
+        return files < maxFiles && total <= static_cast<unsigned long long>(maxBytes - bytes);
+    }
+};
+
 template <typename Key>
 class AssFile
 {
 public:
     // `filenameTemplate` ends in "XXXXXX", which the temporary file replaces.
-    explicit AssFile(const QString& filenameTemplate) : nameTemplate(filenameTemplate) {}
+    // `shared` is the connection's budget; without one the assembler keeps its own.
+    explicit AssFile(const QString& filenameTemplate, FileBudget* shared = nullptr)
+        : nameTemplate(filenameTemplate), budget(shared != nullptr ? shared : &ownBudget)
+    {
+    }
     AssFile(const AssFile&) = delete;
     AssFile& operator=(const AssFile&) = delete;
     virtual ~AssFile() { clear(); }
@@ -42,13 +64,16 @@ public:
 
     // Whether a chunk announcing `total` belongs to the key's transfer (or may
     // start one): the total is positive, within the transfer limit and, for a
-    // transfer under way, the one it started with.
+    // transfer under way, the one it started with; a new transfer must fit
+    // the budget.
     bool accepts(Key key, unsigned long long total) const
     {
         if (total == 0 || total > static_cast<unsigned long long>(limits::maxTransferBytes))
             return false;
         const auto transfer = transfers.constFind(key);
-        return transfer == transfers.constEnd() || transfer->total == total;
+        if (transfer == transfers.constEnd())
+            return budget->admits(total);
+        return transfer->total == total;
     }
 
     // Writes one chunk. Returns the finished file, which the caller then owns
@@ -81,8 +106,16 @@ private:
         QMap<unsigned long long, unsigned long long> covered;
     };
 
+    void release(const Transfer& transfer)
+    {
+        --budget->files;
+        budget->bytes -= static_cast<qint64>(transfer.total);
+    }
+
     QMap<Key, Transfer> transfers;
     QString nameTemplate;
+    FileBudget ownBudget;
+    FileBudget* budget;
 };
 
 template <typename Key>
@@ -91,7 +124,10 @@ QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suff
 {
     if (!accepts(key, total)) {
         log() << "[assfile]" << static_cast<void*>(this) << "error" << describe(key, total) << "chunk dropped:"
-              << (transfers.contains(key) ? "another total" : "bad total");
+              << (transfers.contains(key) ? "another total"
+                  : total > 0 && total <= static_cast<unsigned long long>(limits::maxTransferBytes)
+                  ? "open files over budget"
+                  : "bad total");
         return nullptr;
     }
     auto transfer = transfers.find(key);
@@ -108,6 +144,8 @@ QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suff
         log() << "[assfile]" << static_cast<void*>(this) << "add" << describe(key, total) << file->fileName();
         file->resize(static_cast<qint64>(total));
         transfer = transfers.insert(key, Transfer{file, total, 0, {}});
+        ++budget->files;
+        budget->bytes += static_cast<qint64>(total);
     }
     QTemporaryFile* const file = transfer->file;
 
@@ -127,6 +165,7 @@ QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suff
     if (transfer->received < total)
         return nullptr;
     log() << "[assfile]" << static_cast<void*>(this) << "rem" << describe(key, total) << file->fileName();
+    release(*transfer);
     transfers.erase(transfer);
     return file;
 }
@@ -134,8 +173,10 @@ QTemporaryFile* AssFile<Key>::put(Key key, char const* data, QString const& suff
 template <typename Key>
 void AssFile<Key>::clear()
 {
-    for (const Transfer& transfer : qAsConst(transfers))
+    for (const Transfer& transfer : qAsConst(transfers)) {
+        release(transfer);
         delete transfer.file;
+    }
     transfers.clear();
 }
 

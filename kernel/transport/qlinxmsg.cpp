@@ -450,7 +450,7 @@ bool QLinxMsg::get(void* dst, int len)
     return true;
 }
 
-QString QLinxMsg::asString(bool compressed)
+QString QLinxMsg::asString(bool compressed, qint64 limit)
 {
     if (!readable(0))
         return QString();
@@ -459,14 +459,38 @@ QString QLinxMsg::asString(bool compressed)
         QByteArray plain;
         if (!readable(4))
             return QString();
-        decompress(plain);
+        if (!inflateRest(plain, limit) && (m_flags & Oversized))
+            return QString();
         text = decode(plain.constData(), plain.size());
     } else {
         text = decode(m_buffer->constData() + m_cursor, left());
         m_cursor = m_buffer->size();
     }
-    setDescr(QStringLiteral(""), quoted(text));
+    describeText(text);
     return text;
+}
+
+void QLinxMsg::describeText(QString const& text)
+{
+    // The description shows a long text's first 256 and last 15 characters
+    // of the quoted text (the XML declaration left out): a head that leaves
+    // room for the declaration and the tail are all it needs.
+    constexpr int head = 1024;
+    constexpr int tail = 14;
+    if (!QLoggingCategory::defaultCategory()->isWarningEnabled() || m_descr.size() > descrLimit - 1)
+        return;
+    if (text.size() <= head + tail) {
+        setDescr(QStringLiteral(""), quoted(text));
+        return;
+    }
+    QString value;
+    value.reserve(head + tail + 6);
+    value += QLatin1Char('\'');
+    value += text.midRef(0, head);
+    value += QLatin1String("... ");
+    value += text.midRef(text.size() - tail);
+    value += QLatin1Char('\'');
+    setDescr(QStringLiteral(""), value);
 }
 
 qint64 QLinxMsg::asFile(QIODevice* device)
@@ -535,19 +559,30 @@ int QLinxMsg::plausibleLength(int announced, long long packed)
     return announced;
 }
 
-void QLinxMsg::decompress()
+bool QLinxMsg::withinLimit(int announced, qint64 limit)
+{
+    if (announced <= limit)
+        return true;
+    m_flags |= Oversized;
+    m_comment = QString::asprintf("inflated size %d over the limit %lld", announced, static_cast<long long>(limit));
+    trace("big", "%d > %lld", announced, static_cast<long long>(limit));
+    return false;
+}
+
+void QLinxMsg::decompress(qint64 limit)
 {
     if (!readable(4))
         return;
     const int announced = getInt(0, QStringLiteral("ZIP"));
-    const int size = plausibleLength(announced, left());
+    const int size = withinLimit(announced, limit) ? plausibleLength(announced, left()) : 0;
     // The plain body is inflated straight behind a copy of the header, into
     // the one buffer that replaces the frame.
     auto* frame = new QByteArray(m_bodyStart + size, Qt::Uninitialized);
     char* plain = frame->data() + m_bodyStart;
     std::memcpy(frame->data(), m_buffer->constData(), static_cast<size_t>(m_bodyStart));
     unsigned long filled = static_cast<unsigned long>(size);
-    if (!utils::decompress_buffer(m_buffer->constData() + m_cursor, static_cast<unsigned long>(left()), plain, filled))
+    if (size == 0
+        || !utils::decompress_buffer(m_buffer->constData() + m_cursor, static_cast<unsigned long>(left()), plain, filled))
         filled = 0; // a damaged body reads as zeros; guarded bodies then fail their checks
     std::memset(plain + filled, 0, static_cast<size_t>(size) - filled);
     if (m_bodyStart == headerLength)
@@ -562,7 +597,19 @@ bool QLinxMsg::decompress(QByteArray& out)
 {
     if (!readable(4))
         return false;
+    return inflateRest(out, limits::maxTransferBytes);
+}
+
+bool QLinxMsg::inflateRest(QByteArray& out, qint64 limit)
+{
     const int announced = getInt(0, QStringLiteral("ZIP"));
+    if (!withinLimit(announced, limit)) {
+        out.clear();
+        m_cursor = m_buffer->size();
+        return false;
+    }
+    // The buffer holds what was announced and no more: a stream that would
+    // inflate further stops when it is full.
     const int size = plausibleLength(announced, left());
     out.fill('\0', size);
     const bool ok = size == qMax(0, announced)

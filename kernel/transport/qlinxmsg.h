@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/transport/linklimits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,9 @@ class QLinxMsg
 {
 public:
     enum State { New = 0, Reading = 1, Writing = 2, Wrapped = 3 };
-    enum Flag : unsigned int { Unhandled = 0x1 };
+    // Oversized: a compressed body announced more plain bytes than its limit
+    // and was not inflated (the message's comment says so).
+    enum Flag : unsigned int { Unhandled = 0x1, Oversized = 0x2 };
 
     static constexpr int headerLength = 6;
 
@@ -99,7 +103,10 @@ public:
     bool getUData(void* dst, unsigned long size, QString name);
     bool getUData(void* dst, unsigned long size, QString name, unsigned long idOffset);
     bool get(void* dst, int len);
-    QString asString(bool compressed);
+    // The rest of the body as text; compressed, an int32 plain count and a
+    // zlib stream of at most `limit` plain bytes. A text announcing more is
+    // not inflated: the answer is null and the message flagged Oversized.
+    QString asString(bool compressed, qint64 limit = limits::maxTextBytes);
     qint64 asFile(QIODevice* device);
 
     // Cursor operations (no description entries).
@@ -114,7 +121,9 @@ public:
     void back(int n);
 
     // Compression and checks.
-    void decompress();
+    // In place: the body becomes its plain bytes, none when it announces more
+    // than `limit` (the message is then flagged Oversized).
+    void decompress(qint64 limit = limits::maxTransferBytes);
     bool decompress(QByteArray& out);
     bool decompress(QByteArray& out, unsigned long len);
     bool decompress(QByteArray& out, int offset, unsigned long len);
@@ -143,6 +152,15 @@ public:
 private:
     bool writable();
     bool readable(int len);
+    // Whether a compressed body announcing `announced` plain bytes stays
+    // within `limit`; when not, flags the message and says so in its comment.
+    bool withinLimit(int announced, qint64 limit);
+    // Inflates the compressed body at the cursor into out, at most `limit`
+    // plain bytes; leaves the cursor at the end.
+    bool inflateRest(QByteArray& out, qint64 limit);
+    // The description entry of a text read whole: built only when the log
+    // takes it, and from a bounded head and tail of the text.
+    void describeText(QString const& text);
     void append(void const* data, int len);
     // One "[linx-msg]" line: the message, the verb and the rest formatted
     // printf-style.

@@ -58,6 +58,23 @@ struct SimLinkFixture
         kernel->rights.unlock();
     }
 
+    // An alarm of the simulator's with the fields a test looks at filled in.
+    static KernelAlarms::Alarm fixtureAlarm(quint32 id, qint32 pot = 1, qint32 idcust = -1, bool withdrawn = false)
+    {
+        KernelAlarms::Alarm a;
+        a.idalarm = id;
+        a.idpot = pot;
+        a.idcust = idcust;
+        a.idobj = 500 + int(id);
+        a.custnum = 700 + int(id);
+        a.dt = 46000.25;
+        a.fact = 0x10;
+        a.code = 3;
+        a.objname = QStringLiteral("Склад №%1").arg(id);
+        a.withdrawn = withdrawn;
+        return a;
+    }
+
     // A marker after the frames sent: once the connection has emitted
     // stopSound, everything sent before it has been handled.
     bool handled()

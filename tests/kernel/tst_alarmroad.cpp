@@ -29,18 +29,7 @@ constexpr int hiddenCust = SimLinkFixture::hiddenCust;
 
 KernelAlarms::Alarm alarm(quint32 id, qint32 pot = 1, qint32 idcust = -1, bool withdrawn = false)
 {
-    KernelAlarms::Alarm a;
-    a.idalarm = id;
-    a.idpot = pot;
-    a.idcust = idcust;
-    a.idobj = 500 + int(id);
-    a.custnum = 700 + int(id);
-    a.dt = 46000.25;
-    a.fact = 0x10;
-    a.code = 3;
-    a.objname = QStringLiteral("Склад №%1").arg(id);
-    a.withdrawn = withdrawn;
-    return a;
+    return SimLinkFixture::fixtureAlarm(id, pot, idcust, withdrawn);
 }
 
 KernelAlarms::Event kernelEvent(qint32 id, qint32 code = 7)

@@ -3,6 +3,7 @@
 // that once stalled the link thread or exhausted memory. Sent over a real
 // connection, each must be handled at once and allocate nothing large.
 
+#include "residentmemory.h"
 #include "simlinkfixture.h"
 
 #include "tests/sim/kernel/kerneldata.h"
@@ -21,19 +22,6 @@ constexpr int waitMs = SimLinkFixture::waitMs;
 // milliseconds; the faults took seconds.
 constexpr qint64 handledMs = 500;
 constexpr qint64 largeBytes = qint64(64) << 20;
-
-// The peak resident memory of the process so far.
-qint64 peakResident()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
 
 // A password-check answer (81) up to its list of rules: the request, the
 // verdict and the error rule with the given text and fragment count.

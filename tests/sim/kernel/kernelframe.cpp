@@ -10,6 +10,8 @@
 #include <QTextCodec>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace {
@@ -91,6 +93,30 @@ QString describeText(const QString& text)
     constexpr int shown = 512;
     return QStringLiteral("Z'") + (text.size() > shown ? text.left(shown) + QStringLiteral("...") : text)
         + QLatin1Char('\'');
+}
+
+// The beginning of a compressed text announcing more than a real message
+// holds (a bomb, in the tests that send one): only as much is inflated as the
+// log shows.
+bool headOfLargeText(const QByteArray& body, QString& text)
+{
+    constexpr qint32 large = 1 << 20;
+    constexpr int head = 2048;
+    if (body.size() < 6 || qFromLittleEndian<qint32>(body.constData()) <= large
+        || !KernelFrame::isZlibHeader(body.mid(4, 2)))
+        return false;
+    QByteArray plain(head, '\0');
+    z_stream z {};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData() + 4));
+    z.avail_in = uInt(body.size() - 4);
+    z.next_out = reinterpret_cast<Bytef*>(plain.data());
+    z.avail_out = uInt(plain.size());
+    inflate(&z, Z_SYNC_FLUSH);
+    plain.truncate(plain.size() - int(z.avail_out));
+    inflateEnd(&z);
+    text = KernelFrame::fromCp1251(plain) + QStringLiteral("...");
+    return true;
 }
 
 QString describeCompressed(const QByteArray& body)
@@ -244,12 +270,19 @@ bool KernelBodyReader::readCompressed(QByteArray& plain)
         pos = start;
         return false;
     }
-    // qUncompress wants the plain size in front, big-endian.
-    QByteArray packed(4, '\0');
-    qToBigEndian<quint32>(quint32(count), packed.data());
-    packed.append(data.mid(pos));
-    QByteArray inflated = qUncompress(packed);
-    if (inflated.size() != count) {
+    // Inflated into exactly the count: a stream that would make more stops
+    // there and is refused.
+    QByteArray inflated(count, '\0');
+    z_stream z {};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData() + pos));
+    z.avail_in = uInt(data.size() - pos);
+    z.next_out = reinterpret_cast<Bytef*>(inflated.data());
+    z.avail_out = uInt(count);
+    const int result = inflate(&z, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && z.total_out == uLong(count);
+    inflateEnd(&z);
+    if (!whole) {
         pos = start;
         return false;
     }
@@ -381,6 +414,10 @@ KernelFrame& KernelFrame::putData(const QByteArray& data)
 QString KernelFrame::describe() const
 {
     QString fields;
+    const bool large = headOfLargeText(frameBody, fields);
+    if (large)
+        fields = describeText(fields);
+    if (!large)
     switch (frameCode) {
     case 1:
     case 2:

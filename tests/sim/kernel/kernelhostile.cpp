@@ -3,6 +3,8 @@
 #include "kernelalarms.h"
 #include "kerneldata.h"
 
+#include <QMap>
+#include <QMutex>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -101,6 +103,55 @@ const QList<quint16>& KernelHostile::codes()
         16722, 16723,
     };
     return all;
+}
+
+const QList<quint16>& KernelHostile::textCodes()
+{
+    static const QList<quint16> texts = {35, 36, 40, 49, 354, 357, 1140, 1302, 1359};
+    return texts;
+}
+
+QByteArray KernelHostile::bomb(qint64 inflated, qint32 announced)
+{
+    static QMutex lock;
+    static QMap<qint64, QByteArray> streams;
+    QMutexLocker locker(&lock);
+    QByteArray& stream = streams[inflated];
+    if (stream.isEmpty()) {
+        static const QByteArray zeros(1 << 20, '\0');
+        z_stream z {};
+        deflateInit(&z, Z_BEST_COMPRESSION);
+        QByteArray out(1 << 16, '\0');
+        qint64 left = inflated;
+        int result = Z_OK;
+        do {
+            const qint64 piece = qMin<qint64>(left, zeros.size());
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+            z.avail_in = uInt(piece);
+            left -= piece;
+            const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(out.data());
+                z.avail_out = uInt(out.size());
+                result = deflate(&z, flush);
+                stream.append(out.constData(), out.size() - int(z.avail_out));
+            } while (z.avail_out == 0);
+        } while (left > 0 || result != Z_STREAM_END);
+        deflateEnd(&z);
+    }
+    QByteArray body(4, '\0');
+    qToLittleEndian<qint32>(announced, body.data());
+    return body + stream;
+}
+
+KernelFrame KernelHostile::bombFrame()
+{
+    static const qint64 sizes[] = {qint64(32) << 20, qint64(64) << 20, qint64(256) << 20};
+    const qint64 inflated = sizes[below(3)];
+    qint32 announced = qint32(inflated);
+    if (random.bounded(2u))
+        announced = random.bounded(2u) ? qint32(1) << (10 + below(13)) : claim();
+    return KernelFrame(textCodes().at(below(textCodes().size())), bomb(inflated, announced));
 }
 
 void KernelHostile::addSeeds()
@@ -246,11 +297,13 @@ KernelFrame KernelHostile::mutated(const KernelFrame& seed)
 
 KernelFrame KernelHostile::next()
 {
-    switch (below(8)) {
+    switch (below(9)) {
     case 0:
     case 1:
     case 2:
         return mutated(seeds.at(below(seeds.size())));
+    case 8:
+        return bombFrame();
     case 3:
         return xmlEvent();
     case 4: {

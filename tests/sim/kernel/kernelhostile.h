@@ -12,8 +12,10 @@
 // bodies whose counts, positions and lengths claim far more than they hold,
 // mutated and truncated copies of well-formed frames, compressed bodies that
 // lie about their plain size, and guarded bodies whose size and CRC are put
-// right after the mutation so that the reader gets past the guard. Bulk
-// pieces are followed now and then by the events that close their streams.
+// right after the mutation so that the reader gets past the guard, and
+// compression bombs: small bodies that inflate to tens or hundreds of MiB of
+// zeros, announcing that size or far less. Bulk pieces are followed now and
+// then by the events that close their streams.
 // Seeded: the same seed gives the same frames.
 class KernelHostile
 {
@@ -23,6 +25,14 @@ public:
     // The codes the frames are drawn from: every code the workstation's
     // dispatcher handles.
     static const QList<quint16>& codes();
+    // The codes whose bodies the workstation reads as one compressed text;
+    // 354 and 357 as bulk streams.
+    static const QList<quint16>& textCodes();
+
+    // A compressed body (int32 plain count, zlib stream) whose stream
+    // inflates to `inflated` zero bytes and whose count says `announced`;
+    // about a KiB per inflated MiB. Built in constant memory, kept per size.
+    static QByteArray bomb(qint64 inflated, qint32 announced);
 
     KernelFrame next();
 
@@ -36,6 +46,9 @@ private:
     // A code-36 event naming an element the workstation knows, with children
     // holding claims.
     KernelFrame xmlEvent();
+    // A bomb of a text code, of tens or hundreds of MiB, announcing its size
+    // or a claim.
+    KernelFrame bombFrame();
     // A seed with its body mutated: inside the compression and the guard
     // when it has them, else in its bytes.
     KernelFrame mutated(const KernelFrame& seed);

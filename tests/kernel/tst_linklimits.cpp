@@ -1,0 +1,262 @@
+// What a Kernel can make the workstation hold, over a real connection:
+// compression bombs of every code read as compressed text are refused or cut
+// at what a real message of the code holds, so that the link thread goes on
+// at once with a small peak; the open bulk streams of a connection share one
+// budget; and the chunked files open at once are bounded in count and total.
+
+#include "logcollector.h"
+#include "residentmemory.h"
+#include "simlinkfixture.h"
+
+#include "kernel/link/tvrkernellink.h"
+#include "kernel/transport/linklimits.h"
+#include "tests/sim/kernel/kerneldata.h"
+#include "tests/sim/kernel/kernelhostile.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QtTest>
+
+#include <zlib.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int waitMs = SimLinkFixture::waitMs;
+constexpr qint64 bombBytes = qint64(256) << 20;
+// Peak growth that counts as having inflated a bomb.
+constexpr qint64 largeBytes = qint64(32) << 20;
+
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Nanoseconds to inflate a bomb's whole stream, in pieces (constant memory):
+// the least a reader that believed the bomb would spend on it.
+qint64 inflateWhole(const QByteArray& body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    z_stream z {};
+    inflateInit(&z);
+    QByteArray out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData() + 4));
+    z.avail_in = uInt(body.size() - 4);
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        result = inflate(&z, Z_NO_FLUSH);
+    }
+    inflateEnd(&z);
+    return timer.nsecsElapsed();
+}
+
+// The event that ends a bulk stream of a text code.
+QString streamEnd(quint16 code)
+{
+    return code == 354 ? QStringLiteral("<CustsByFilter/>") : QStringLiteral("<PLACE_DESCRIPTION/>");
+}
+
+// One chunk of a customer's plan image (386) or of a scheme pack (598).
+KernelFrame fileChunk(bool scheme, qint32 uid, qint64 total, qint64 pos, const QByteArray& data)
+{
+    KernelFrame frame(scheme ? 598 : 386);
+    frame.putInt(uid);
+    if (!scheme)
+        frame.putShort(Tvrkernel::CustimgPlan);
+    frame.putInt(0).putByte(1).putInt(100 + uid).putUint(9).putText(QString());
+    return frame.putLong(-1).putLong(total).putLong(pos).putData(data);
+}
+
+} // namespace
+
+class TestLinkLimits : public QObject, private SimLinkFixture
+{
+    Q_OBJECT
+
+    QList<uint> added;
+    QEventLoop waiting;
+    quint32 nextAlarm = 1;
+
+    // Waits until the alarm has come, or the wait's bound.
+    bool alarmArrives(quint32 id)
+    {
+        QTimer::singleShot(waitMs, &waiting, &QEventLoop::quit);
+        while (!added.contains(id) && !waiting.exec() && !added.contains(id)) {
+        }
+        return added.contains(id);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qInstallMessageHandler(quiet);
+        logcollector::install();
+    }
+
+    void init()
+    {
+        QVERIFY(startLink(5, QStringLiteral("Ядро 5")));
+        added.clear();
+        connect(kernel.get(), &Tvrkernel::alarmAdded, &receiver, [this](SharedAlarmrec rec) {
+            added << rec->idalarm;
+            waiting.quit();
+        }, Qt::QueuedConnection);
+        addCustomers();
+        logcollector::clear();
+    }
+
+    void cleanup() { resetLink(); }
+
+    void compressionBombs_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint32>("announced");
+        for (quint16 code : KernelHostile::textCodes()) {
+            QTest::addRow("%d announcing its size", code) << code << qint32(bombBytes);
+            QTest::addRow("%d announcing 1 MiB", code) << code << qint32(1 << 20);
+        }
+    }
+
+    // A frame of a few hundred KiB inflating to 256 MiB: refused when it
+    // announces that, cut where the announced size ends when it announces
+    // less. Either way the alarm sent right behind it comes in a small part
+    // of the time that inflating the bomb whole takes, the peak resident
+    // memory does not grow by anything like the bomb, and a bomb that was
+    // refused says so in the link's log.
+    void compressionBombs()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint32, announced);
+        const QByteArray body = KernelHostile::bomb(bombBytes, announced);
+        QList<KernelFrame> frames {KernelFrame(code, body)};
+        if (code == 354 || code == 357)
+            frames << KernelData::xmlFrame(streamEnd(code));
+        const quint32 id = nextAlarm++;
+        QVERIFY(handled());
+        const qint64 peakBefore = peakResident();
+
+        QElapsedTimer handling;
+        handling.start();
+        for (const KernelFrame& frame : qAsConst(frames))
+            QVERIFY(sim->send(frame));
+        QVERIFY(sim->send(KernelAlarms::alarmFrame({fixtureAlarm(id)})));
+        QVERIFY(alarmArrives(id));
+        const qint64 handlingNs = handling.nsecsElapsed();
+        const qint64 grown = peakResident() - peakBefore;
+        const qint64 wholeNs = inflateWhole(body);
+        std::printf("bomb %u of %d bytes announcing %d: alarm after %.1f ms, inflating it whole %.1f ms, "
+                    "peak +%lld MiB\n",
+                    code, body.size(), announced, handlingNs / 1e6, wholeNs / 1e6, static_cast<long long>(grown >> 20));
+        QVERIFY2(handlingNs < wholeNs / 2, qPrintable(QStringLiteral("%1 ms, the whole bomb inflates in %2 ms")
+                                                          .arg(handlingNs / 1e6)
+                                                          .arg(wholeNs / 1e6)));
+        QVERIFY2(grown < largeBytes, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
+        if (announced == qint32(bombBytes))
+            QVERIFY(logcollector::contains(QStringLiteral("inflated size %1 over the limit").arg(announced)));
+        QVERIFY(kernel->linkOnline());
+    }
+
+    // A rights message too large to be real is not read: the rights held
+    // stay (a reader that inflated it would have cleared them).
+    void oversizedRightsKeepTheRights()
+    {
+        QVERIFY(kernel->rights.hasCustdiap(5));
+        QVERIFY(sim->send(KernelFrame(35, KernelHostile::bomb(bombBytes, qint32(bombBytes)))));
+        QVERIFY(sim->send(KernelFrame(40, KernelHostile::bomb(bombBytes, qint32(bombBytes)))));
+        QVERIFY(handled());
+        QVERIFY(kernel->rights.hasCustdiap(5));
+        QCOMPARE(kernel->state(), Tvrkernel::Registering);
+    }
+
+    // Two alarm streams open at once within one budget: the piece that
+    // would take them past it drops its stream (logged), the other stream
+    // ends whole, and once it has ended the dropped one fits again.
+    void openStreamsShareOneBudget()
+    {
+        const QList<KernelFrame> first = KernelAlarms::alarmList(1340, {fixtureAlarm(31), fixtureAlarm(32)});
+        const QList<KernelFrame> second = KernelAlarms::alarmList(1330, {fixtureAlarm(41)});
+        qint64 firstBytes = 0;
+        for (int i = 0; i + 1 < first.size(); ++i)
+            firstBytes += first.at(i).body().size();
+        qint64 secondBytes = 0;
+        for (int i = 0; i + 1 < second.size(); ++i)
+            secondBytes += second.at(i).body().size();
+        kernel->getLink()->bulkBuffer()->setBudget(firstBytes + secondBytes - 1);
+
+        for (int i = 0; i + 1 < first.size(); ++i)
+            QVERIFY(sim->send(first.at(i)));
+        for (int i = 0; i + 1 < second.size(); ++i)
+            QVERIFY(sim->send(second.at(i)));
+        QVERIFY(sim->send(first.last()));
+        QVERIFY(sim->send(second.last()));
+        QVERIFY(handled());
+        QCOMPARE(added, (QList<uint>{31, 32}));
+        QCOMPARE(logcollector::count(QStringLiteral("open streams over budget")), 1);
+
+        for (const KernelFrame& frame : second)
+            QVERIFY(sim->send(frame));
+        QVERIFY(handled());
+        QCOMPARE(added, (QList<uint>{31, 32, 41}));
+    }
+
+    void openFilesBounded_data()
+    {
+        QTest::addColumn<QList<qint64>>("totals");
+        // Every other transfer a scheme pack, the rest plan images.
+        QTest::addColumn<bool>("mixed");
+        QTest::addColumn<int>("refused");
+        const QList<qint64> seventeen = QVector<qint64>(limits().maxFiles + 1, 100).toList();
+        const qint64 gib = velmor::tvra::limits::maxOpenFileBytes;
+        QTest::newRow("one file too many") << seventeen << false << limits().maxFiles;
+        QTest::newRow("images and schemes count together") << seventeen << true << limits().maxFiles;
+        QTest::newRow("one byte past the total") << QList<qint64>{100, gib - 100, 1} << false << 2;
+        QTest::newRow("halves of the total") << QList<qint64>{100, gib / 2, gib / 2 - 100, 1} << true << 3;
+    }
+
+    // Transfers are started with their first chunk; the one beyond the
+    // budget gets the failure text, those before it their progress. Once
+    // the first transfer is finished, the refused one starts.
+    void openFilesBounded()
+    {
+        QFETCH(QList<qint64>, totals);
+        QFETCH(bool, mixed);
+        QFETCH(int, refused);
+        QMap<int, QStringList> answers;
+        connect(kernel.get(), &Tvrkernel::planImage, &receiver,
+                [&](int uid, SharedTmpfile, QString text) { answers[uid] << text; }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::schemepack, &receiver,
+                [&](int uid, int, SharedTmpfile, QString text) { answers[uid] << text; }, Qt::QueuedConnection);
+        const QByteArray chunk(10, 'x');
+        for (int i = 0; i < totals.size(); ++i)
+            QVERIFY(sim->send(fileChunk(mixed && i % 2 == 1, i + 1, totals.at(i), 0, chunk)));
+        QVERIFY(handled());
+        for (int i = 0; i < totals.size(); ++i) {
+            QCOMPARE(answers.value(i + 1).size(), 1);
+            const QString text = answers.value(i + 1).constFirst();
+            QVERIFY2(text.contains(i == refused ? QStringLiteral("Не удалось получить") : QStringLiteral("Загрузка")),
+                     qPrintable(QStringLiteral("%1: %2").arg(i + 1).arg(text)));
+        }
+
+        QVERIFY(sim->send(fileChunk(false, 1, totals.at(0), 10, QByteArray(int(totals.at(0)) - 10, 'y'))));
+        const int uid = refused + 1;
+        QVERIFY(sim->send(fileChunk(mixed && refused % 2 == 1, uid, 1, 0, QByteArray(1, 'z'))));
+        QVERIFY(handled());
+        QCOMPARE(answers.value(1).size(), 2);
+        QVERIFY(answers.value(1).last().isEmpty());
+        QCOMPARE(answers.value(uid).size(), 2);
+        QVERIFY2(answers.value(uid).last().isEmpty(), qPrintable(answers.value(uid).last()));
+    }
+
+private:
+    static velmor::tvra::FileBudget limits() { return velmor::tvra::FileBudget(); }
+};
+
+QTEST_GUILESS_MAIN(TestLinkLimits)
+#include "tst_linklimits.moc"
