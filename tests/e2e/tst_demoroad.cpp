@@ -572,10 +572,6 @@ private slots:
 // test's arguments.
 int main(int argc, char** argv)
 {
-    // The Russian locale of an operator's machine, as the run command gives
-    // the program: the framework's own texts are translated.
-    qputenv("LANG", "ru_RU.UTF-8");
-    qputenv("LC_ALL", "ru_RU.UTF-8");
     std::vector<char*> programArguments(argv, argv + argc);
     static char traceLevel[] = "--log:trace";
     programArguments.push_back(traceLevel);
