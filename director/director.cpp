@@ -257,6 +257,14 @@ void Director::foreachTvrkernel(const std::function<void(const Tvrkernel*)>& fn)
     }
 }
 
+void Director::everyTvrkernel(const std::function<void(const Tvrkernel*)>& fn) const
+{
+    QReadLocker locker(&tvrkernelsLock);
+    const QList<Tvrkernel*> all = tvrkernels.values();
+    for (const Tvrkernel* tvrkernel : all)
+        fn(tvrkernel);
+}
+
 void Director::forTvrkernelsOnline(const std::function<bool(int, QString)>& fn) const
 {
     QReadLocker locker(&tvrkernelsLock);

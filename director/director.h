@@ -231,6 +231,9 @@ public:
     // Calls fn for every ready connection, in ascending id order, under the
     // read lock.
     void foreachTvrkernel(const std::function<void(const Tvrkernel*)>& fn) const;
+    // Calls fn for every connection, ready or not, in ascending id order,
+    // under the read lock.
+    void everyTvrkernel(const std::function<void(const Tvrkernel*)>& fn) const;
     // Calls fn with the id and name of every ready connection, in ascending id
     // order, under the read lock, until fn returns false.
     void forTvrkernelsOnline(const std::function<bool(int, QString)>& fn) const;

@@ -109,9 +109,13 @@ fi
 
 echo "== opdesk (files under $OPDESK_ROOT; the demo account's user: ${DEMO_ACCOUNT%%:*})"
 echo "== to log in by key: echo $DEMO_KEY_ROM > $OPDESK_KEYREADER_FILE"
+# The workstation runs in the Russian locale of an operator's machine (the
+# framework's own texts, "Отмена" and the like, in Russian); the simulators
+# and this script keep the caller's. setup.sh generates the locale.
+OPDESK_LOCALE=(env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE=ru_RU)
 # On the screen of the session; without one, on a virtual X server.
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    "$BUILD/bin/opdesk" "$@"
+    "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
 else
-    xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -nolisten tcp" "$BUILD/bin/opdesk" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -nolisten tcp" "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
 fi

@@ -10,7 +10,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite \
     qtdeclarative5-dev qtquickcontrols2-5-dev \
     qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-templates2 qml-module-qtquick-window2 \
-    qttranslations5-l10n fonts-paratype \
+    qttranslations5-l10n fonts-paratype locales \
     qtwebengine5-dev libqt5webchannel5-dev \
     qtmultimedia5-dev \
     pulseaudio \
@@ -21,3 +21,10 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     valgrind \
     clang libclang-rt-dev \
     >/dev/null
+# An operator's machine runs in the Russian locale, and the run command starts
+# the workstation in it (Qt's own texts in Russian): generate it once.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    $SUDO sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
+fi

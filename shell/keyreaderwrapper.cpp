@@ -13,7 +13,7 @@ namespace velmor {
 
 namespace {
 
-constexpr int readInterval = 1000;
+std::atomic<int> readInterval{1000};
 std::atomic<int> retryInterval{60000};
 
 // One byte as two upper-case hexadecimal digits.
@@ -81,6 +81,11 @@ void KeyReaderWorker::setRetryInterval(int milliseconds)
     retryInterval.store(milliseconds);
 }
 
+void KeyReaderWorker::setReadInterval(int milliseconds)
+{
+    readInterval.store(milliseconds);
+}
+
 bool KeyReaderWorker::loadLibrary()
 {
     timer->setInterval(retryInterval.load());
@@ -99,7 +104,7 @@ bool KeyReaderWorker::loadLibrary()
         ReadKey = function;
         unsigned char scratch[9] = {};
         ReadKey(scratch);
-        timer->setInterval(readInterval);
+        timer->setInterval(readInterval.load());
         qWarning().noquote() << "[KeyWorker]" << this << "library is loaded " << library.fileName();
         return true;
     } catch (const LoadFailure& failure) {
@@ -118,10 +123,10 @@ void KeyReaderWorker::poll()
             return;
         held = true;
     }
-    if (!ReadKey) {
-        loadLibrary();
+    // A library loaded in this poll is read in it too: the key already on the
+    // reader shows at once, not one interval later.
+    if (!ReadKey && !loadLibrary())
         return;
-    }
     QString key, crc, fam;
     const bool result = readKeyRaw(key, crc, fam);
     if (result != online) {

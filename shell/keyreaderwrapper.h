@@ -50,6 +50,9 @@ public:
     // How long a worker waits before it tries to load a missing library again;
     // 60000 ms, shortened by tests.
     static void setRetryInterval(int milliseconds);
+    // How long a worker waits between two reads of a loaded library; 1000 ms,
+    // changed by tests.
+    static void setReadInterval(int milliseconds);
 
 signals:
     void readerState(bool online);

@@ -6,6 +6,7 @@
 #include "uikit/widgethelpers.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFormLayout>
@@ -105,6 +106,31 @@ void LoginForm::shut(const QObject* link)
         dialog->close();
 }
 
+void LoginForm::leavePool()
+{
+    for (auto it = pool.begin(); it != pool.end();) {
+        if (it.value() == this)
+            it = pool.erase(it);
+        else
+            ++it;
+    }
+}
+
+// A closed dialog is only deleted later: it leaves the pool now, so that a
+// login asked for again before the deletion gets a new dialog.
+void LoginForm::done(int result)
+{
+    leavePool();
+    QDialog::done(result);
+}
+
+void LoginForm::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        leavePool();
+}
+
 LoginForm::LoginForm(QWidget* parent, const QString& title)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint),
       ui(new Ui::LoginForm)
@@ -156,12 +182,7 @@ LoginForm::LoginForm(QWidget* parent, const QString& title)
 
 LoginForm::~LoginForm()
 {
-    for (auto it = pool.begin(); it != pool.end();) {
-        if (it.value() == this)
-            it = pool.erase(it);
-        else
-            ++it;
-    }
+    leavePool();
     if (subscribed)
         velmor::KeyReader::getInstance()->removeSubscriber();
     delete ui;

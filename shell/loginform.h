@@ -56,6 +56,7 @@ signals:
     void sendChangepwd(QString username, QString password, QString key, QString new_password);
 
 public slots:
+    void done(int result) override;
     void setModeChangepwd(QString username, QString title, QString reason = QString());
     void setResultCheckpwd(uint uid, bool verified, SharedPwdRule errmsg, SharedPwdRules rules);
     void setResultGenpwd(uint uid, QString value);
@@ -68,7 +69,11 @@ public slots:
     void on_edit_NewPassword_textChanged(const QString& text);
     void on_edit_NewConfirm_textChanged(const QString& text);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void leavePool();
     void setMode(Mode mode);
     void updateKeyFrameVisibility();
     void setResultCheckpwdRule(const velmor::tvra::PwdRule* rule, QLabel* title, QLabel* text);

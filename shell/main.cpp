@@ -1,6 +1,8 @@
 #include "core/app/appenv.h"
 #include "core/app/memdog.h"
 #include "shell/failurebox.h"
+#include "shell/mainwindow.h"
+#include "shell/quitsignals.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -19,6 +21,15 @@ int main(int argc, char** argv)
     // Made after the application object, so it goes first: it deletes the
     // main window and its QML engines while the application still exists.
     velmor::shell::Startup startup(velmor::shell::showFailureBox);
+    // A shutdown or a service manager's stop ends the program as the menu's
+    // quit does, without its question; one that comes during start-up is
+    // taken when the event loop runs.
+    const velmor::shell::QuitSignals quitSignals([&startup] {
+        if (MainWindow* window = startup.mainWindow())
+            window->quitWithoutQuestion();
+        else
+            QCoreApplication::quit();
+    });
     const int failed = startup.run(application);
     if (failed != 0)
         return failed;

@@ -134,6 +134,11 @@ public slots:
     // connection then stores it on the Kernel.
     void on_action_SaveProfile_triggered();
 
+    // Ends the program as the menu's quit does, without the question: the
+    // geometry and the profile are saved, the dialogs closed, the event loop
+    // left.
+    void quitWithoutQuestion();
+
 protected:
     // Saves the geometry and the profile, then asks whether to quit.
     void closeEvent(QCloseEvent* event) override;
@@ -186,6 +191,7 @@ private:
     TextForm wndDevinfo;
     QMap<int, Director::Altact> attachedAlerts;
     bool alertLooping = false;
+    bool askQuit = true;
     QString alertSound;
     int alertAltact = 0;
     QLabel* statusLabel_Grdweb = nullptr;

@@ -237,8 +237,11 @@ void MainWindow::doStopSound(bool preventBroadcast)
         return;
     bool broadcast = false;
     ProfileManager::getInstance()->read([&broadcast](Profile* profile) {
-        if (profile)
-            broadcast = !profile->sounds.offOnlyOwnPc;
+        if (!profile)
+            return;
+        profile->beginRead();
+        broadcast = !profile->sounds.offOnlyOwnPc;
+        profile->endRead();
     });
     if (broadcast)
         Director::getInstance()->broadcastStopSound();

@@ -156,9 +156,9 @@ void MainWindow::hideTvrkernel(const Tvrkernel* link)
         if (each == link)
             asksLogin = each->state() == Tvrkernel::Login || each->state() == Tvrkernel::LoginFail;
     };
-    // The connections hold the ids 1..N.
-    for (int id = 1; Director::getInstance()->useTvrkernel(id, check); ++id) {
-    }
+    // Every connection, whatever its id and state: the one asking for a login
+    // is not ready.
+    Director::getInstance()->everyTvrkernel(check);
     if (!asksLogin)
         LoginForm::shut(link);
 }
@@ -325,12 +325,21 @@ bool MainWindow::confirmQuit()
     return dialog.exec() == QDialog::Accepted;
 }
 
+void MainWindow::quitWithoutQuestion()
+{
+    askQuit = false;
+    const bool closed = close();
+    askQuit = true;
+    if (closed)
+        QCoreApplication::quit();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     using namespace velmor::tvra::ini::local;
     save(this, {Size, Position});
     ui->action_SaveProfile->trigger();
-    if (!confirmQuit()) {
+    if (askQuit && !confirmQuit()) {
         event->ignore();
         return;
     }

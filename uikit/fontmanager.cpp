@@ -45,16 +45,18 @@ void FontManager::notify(QWidget* widget, QWidget* owner)
     if (owner->metaObject()->indexOfSlot(slot.constData()) < 0)
         return;
     QMutexLocker locker(&m_mutex);
+    QMetaObject::Connection connection;
     try {
-        const QMetaObject::Connection connection =
+        connection =
             connect(this, SIGNAL(fontChanged(QWidget*)), owner, SLOT(onFontChanged(QWidget*)), Qt::DirectConnection);
-        if (connection) {
+        if (connection)
             emit fontChanged(widget);
-            disconnect(connection);
-        }
     } catch (...) {
         // The owner's reaction is its own affair; the font is applied already.
     }
+    // Also after a throw: the next load must reach only its own owner.
+    if (connection)
+        disconnect(connection);
 }
 
 bool FontManager::setup(QWidget* widget, QWidget* owner, bool save)

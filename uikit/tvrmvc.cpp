@@ -91,6 +91,7 @@ void setup(QTableView* view, QAbstractItemModel* model, bool fixedColumns, QAbst
         view->setModel(model);
     if (delegate)
         view->setItemDelegate(delegate);
+    defaultTableViewStyle->followApplicationStyle();
     view->setStyle(defaultTableViewStyle);
     QHeaderView* header = view->horizontalHeader();
     header->setSectionsMovable(!fixedColumns);

@@ -1,6 +1,8 @@
 #include "uikit/viewstyles.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QStyleOption>
 
 namespace velmor::tvra::mvc {
@@ -8,6 +10,31 @@ namespace velmor::tvra::mvc {
 TableViewStyle::TableViewStyle(bool hideFocusFrame)
     : hideFocusFrame(hideFocusFrame)
 {
+}
+
+namespace {
+
+// The name of the style the application chose. An application style sheet
+// wraps that style in one of its own, which keeps it as its child.
+QString applicationStyleKey()
+{
+    const QStyle* style = QApplication::style();
+    while (style && style->objectName().isEmpty())
+        style = style->findChild<QStyle*>(QString(), Qt::FindDirectChildrenOnly);
+    return style ? style->objectName() : QString();
+}
+
+} // namespace
+
+void TableViewStyle::followApplicationStyle()
+{
+    const QString key = applicationStyleKey();
+    if (key.isEmpty() || key.compare(baseKey, Qt::CaseInsensitive) == 0)
+        return;
+    if (QStyle* base = QStyleFactory::create(key)) {
+        baseKey = key;
+        setBaseStyle(base);
+    }
 }
 
 void TableViewStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QPoint>
 #include <QSettings>
@@ -54,9 +56,35 @@ bool readPair(QWidget* widget, QWidget* parent, QString const& firstKey, QString
 
 } // namespace
 
+namespace {
+
+// The operator's own file: the folders made on the way to it are private,
+// and the file is never readable by others, whatever the file-creation mask.
+void keepStorePrivate(const QString& fileName, bool before)
+{
+    if (before) {
+        QStringList missing;
+        for (QString level = QFileInfo(fileName).path(); !QFileInfo::exists(level); level = QFileInfo(level).path())
+            missing.prepend(level);
+        for (const QString& level : qAsConst(missing)) {
+            if (!QDir().mkdir(level))
+                break;
+            QFile::setPermissions(level, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        return;
+    }
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions now = QFile::permissions(fileName);
+    if (now & others)
+        QFile::setPermissions(fileName, now & ~others);
+}
+
+} // namespace
+
 void save(QWidget* widget, std::initializer_list<Property> properties, QWidget* parent)
 {
-    const auto store = openStore(widget, parent);
+    auto store = openStore(widget, parent);
+    keepStorePrivate(store->fileName(), true);
     for (Property property : properties) {
         switch (property) {
         case Font:
@@ -73,6 +101,9 @@ void save(QWidget* widget, std::initializer_list<Property> properties, QWidget* 
         }
     }
     store->sync();
+    const QString fileName = store->fileName();
+    store.reset();
+    keepStorePrivate(fileName, false);
 }
 
 bool loadFont(QWidget* widget, QFont& font, QWidget* parent)

@@ -374,7 +374,8 @@ private slots:
         director->setOperlog(nullptr);
     }
 
-    // Iteration: ready connections only, in id order; the online walk stops
+    // Iteration: ready connections only, in id order (every connection for
+    // everyTvrkernel); the online walk stops
     // at the first false; an unknown id calls nothing.
     void iteration()
     {
@@ -388,6 +389,9 @@ private slots:
         QList<int> seen;
         director->foreachTvrkernel([&seen](const Tvrkernel* k) { seen << k->idtvrkernel; });
         QCOMPARE(seen, (QList<int>{1, 3}));
+        seen.clear();
+        director->everyTvrkernel([&seen](const Tvrkernel* k) { seen << k->idtvrkernel; });
+        QCOMPARE(seen, (QList<int>{1, 2, 3}));
 
         QList<QPair<int, QString>> online;
         director->forTvrkernelsOnline([&online](int id, QString name) {

@@ -30,6 +30,8 @@
 #include "tests/testroot.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDirIterator>
 #include <QLabel>
 #include <QQuickItem>
@@ -371,6 +373,10 @@ private slots:
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QWidget*>(QStringLiteral("label_Key"))->isVisible(), waitMs);
         QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("frame_Key"))->isVisible());
+        // The framework's button text comes in the locale's language.
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons && buttons->button(QDialogButtonBox::Cancel));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         shot(dialog, QStringLiteral("02-login-key"));

@@ -51,6 +51,7 @@ private slots:
     void reads_data();
     void reads();
     void keyHeldIsReportedEverySecond();
+    void firstPollReadsTheKey();
     void readerGoesOffline();
     void subscribers();
     void newWorkerWaitsForTheOldOne();
@@ -165,6 +166,20 @@ void TestKeyReader::keyHeldIsReportedEverySecond()
     reader->addSubscriber();
     QTRY_VERIFY_WITH_TIMEOUT(keys.count() >= 3, 4500);
     QCOMPARE(keys.at(2), keys.at(0));
+}
+
+// The poll that loads the library reads the key as well: with the next
+// read an hour away, the key on the reader is still reported.
+void TestKeyReader::firstPollReadsTheKey()
+{
+    lay(romText(QByteArray::fromHex("0c112233445566")));
+    KeyReaderWorker::setReadInterval(3600 * 1000);
+    KeyReader* reader = KeyReader::getInstance();
+    QSignalSpy keys(reader, &KeyReader::keyRead);
+    reader->addSubscriber();
+    QTRY_COMPARE_WITH_TIMEOUT(keys.count(), 1, 5000);
+    QVERIFY(reader->isOnline());
+    KeyReaderWorker::setReadInterval(1000);
 }
 
 void TestKeyReader::readerGoesOffline()

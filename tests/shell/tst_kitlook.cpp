@@ -5,6 +5,7 @@
 #include "uikit/forms/failmsg.h"
 #include "uikit/forms/imageform.h"
 #include "uikit/forms/msgform.h"
+#include "uikit/models/itemlistmodel.h"
 #include "uikit/widgets/qimagearea.h"
 
 #include <QtTest>
@@ -24,6 +25,29 @@ bool save(QWidget* window, const QString& name)
     // Posted layout requests settle first.
     QTest::qWait(50);
     return window->grab().save(outputPath(name));
+}
+
+// Whether the picture lies somewhere in the strip of the shot: every opaque
+// pixel of the picture matches.
+bool showsPicture(const QImage& shot, const QRect& strip, const QImage& picture)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_ARGB32);
+    const QImage wanted = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = strip.top(); y + wanted.height() <= strip.bottom() + 1; ++y) {
+        for (int x = strip.left(); x + wanted.width() <= strip.right() + 1; ++x) {
+            bool same = true;
+            for (int py = 0; same && py < wanted.height(); ++py) {
+                for (int px = 0; same && px < wanted.width(); ++px) {
+                    const QRgb pixel = wanted.pixel(px, py);
+                    if (qAlpha(pixel) == 255 && image.pixel(x + px, y + py) != pixel)
+                        same = false;
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
 }
 
 QColor textColour(QWidget* widget)
@@ -125,6 +149,49 @@ private slots:
         QCOMPARE(window->size(), QSize(550, 350));
         QCOMPARE(textColour(window->findChild<QFrame*>("frame")), QColor(Qt::red));
         window->close();
+    }
+
+    // Checkable lists: a checked row of the id/label model shows the checked
+    // picture, an unchecked one the unchecked picture; an item a view reads
+    // as partly checked shows the checked picture as well.
+    void checkableList_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("checked") << int(Qt::Checked) << "checkbox-checked";
+        QTest::newRow("unchecked") << int(Qt::Unchecked) << "checkbox-unchecked";
+        QTest::newRow("partly checked") << int(Qt::PartiallyChecked) << "checkbox-checked";
+    }
+
+    void checkableList()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, picture);
+        ItemListModel model(nullptr, ItemListModel::SortByKey, true);
+        model.insert(1, QStringLiteral("Квартира"), 1);
+        model.insert(2, QStringLiteral("Магазин"), 2);
+        model.insert(3, QStringLiteral("Склад"), 3);
+        model.setCheckIds({1, 3});
+        QStandardItemModel partly;
+        auto* item = new QStandardItem(QStringLiteral("Офис"));
+        item->setCheckable(true);
+        item->setCheckState(Qt::PartiallyChecked);
+        partly.appendRow(item);
+
+        QListView view;
+        view.setModel(state == Qt::PartiallyChecked ? static_cast<QAbstractItemModel*>(&partly) : &model);
+        view.resize(260, 110);
+        view.show();
+        QVERIFY(save(&view, QStringLiteral("checklist-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+        const QImage shot = view.grab().toImage();
+        const int row = state == Qt::Unchecked ? 1 : 0;
+        QRect strip = view.visualRect(view.model()->index(row, 0));
+        strip.moveTopLeft(view.viewport()->mapTo(&view, strip.topLeft()));
+        const QImage wanted(QStringLiteral(":/style/Tvr3x/icons/%1.png").arg(picture));
+        QVERIFY(!wanted.isNull());
+        QVERIFY(showsPicture(shot, strip, wanted));
+        if (picture == QLatin1String("checkbox-checked"))
+            QVERIFY(!showsPicture(shot, strip, QImage(QStringLiteral(":/style/Tvr3x/icons/checkbox-grayed.png"))));
     }
 
     void pictureWindow()

@@ -126,6 +126,7 @@ private slots:
     void pictures();
     void passwordLogin();
     void twoDialogsCascade();
+    void shutAndShowInOneTurn();
     void keyModes_data();
     void keyModes();
     void keyLogin();
@@ -308,6 +309,23 @@ void TestLoginForm::passwordLogin()
     LoginForm::shut(kernel.get());
     QTRY_VERIFY(dialog.isNull());
     QVERIFY(!LoginForm::of(kernel.get()));
+}
+
+// A dialog shut and asked for again before the event loop runs: the closing
+// one is deleted later, and a new one stays up for the login.
+void TestLoginForm::shutAndShowInOneTurn()
+{
+    QPointer<LoginForm> first = open();
+    QVERIFY(first);
+    LoginForm::shut(kernel.get());
+    QVERIFY(!LoginForm::of(kernel.get()));
+    LoginForm::show(nullptr, kernel.get(), kernel->name, 0);
+    QPointer<LoginForm> second = LoginForm::of(kernel.get());
+    QVERIFY(second && second != first);
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(LoginForm::of(kernel.get()), second.data());
+    QVERIFY(second->isVisible());
+    QCOMPARE(velmor::KeyReader::getInstance()->subscribers(), 1);
 }
 
 void TestLoginForm::twoDialogsCascade()

@@ -28,17 +28,21 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace directorfixture;
 using namespace profiletext;
@@ -467,6 +471,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isPlaying(5), waitMs);
         QTest::qWait(200);
         QCOMPARE(kernel->countOf(1616), before + 1);
+    }
+
+    // The stop reads the profile's setting under its read lock: while another
+    // thread writes the profile, the stop waits for the writer.
+    void stopSoundWaitsForTheProfileWriter()
+    {
+        const SharedProfile profile = ProfileManager::getInstance()->current();
+        QVERIFY(profile);
+        std::atomic<bool> released{false};
+        QSemaphore writing;
+        std::thread writer([&] {
+            profile->beginWrite(true);
+            writing.release();
+            QThread::msleep(300);
+            released = true;
+            profile->endWrite(Profile::None);
+        });
+        writing.acquire();
+        window->doStopSound(false);
+        const bool waited = released;
+        writer.join();
+        QVERIFY(waited);
     }
 
     // Pots whose alarms are handled one at a time allow one selected row.

@@ -53,13 +53,7 @@ class TestSessionFiles : public QObject
     bool run(const QString& program, const QStringList& arguments, int timeoutMs, bool untilEventLoop = false)
     {
         UnmaskedProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("OPDESK_ROOT"), root);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/tmp/runtime"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
+        opdeskprocess::startUnder(process, root, program, arguments);
         if (untilEventLoop)
             return opdeskprocess::endAtEventLoop(process, output, timeoutMs);
         const bool finished = process.waitForFinished(timeoutMs);

@@ -279,7 +279,7 @@ void TestDictModels::plainObjectTypeMark()
     const QModelIndex marked = model.index(1);
     QCOMPARE(marked.data(Qt::UserRole), QVariant(1));
     QCOMPARE(marked.data(Qt::UserRole + 1), QVariant("Магазин"));
-    QCOMPARE(marked.data(Qt::CheckStateRole), QVariant(false));
+    QCOMPARE(marked.data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked)));
     model.checkAll();
     QCOMPARE(model.getChecks(), (QList<QPair<int, QString>>{{2, "Квартира"}, {1, "Магазин"}}));
 

@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace local = velmor::tvra::ini::local;
 
 // A window that wants to hear of its widgets' fonts.
@@ -28,6 +30,19 @@ public slots:
     void onFontChanged(QWidget* widget) { heard.append(widget); }
 };
 
+// An owner whose reaction to a font fails.
+class ThrowingOwner : public Owner
+{
+    Q_OBJECT
+
+public slots:
+    void onFontChanged(QWidget* widget)
+    {
+        heard.append(widget);
+        throw std::runtime_error("font reaction failed");
+    }
+};
+
 class TestFontManager : public QObject
 {
     Q_OBJECT
@@ -35,6 +50,7 @@ class TestFontManager : public QObject
 private slots:
     void initTestCase();
     void loadAppliesAndNotifiesOneOwner();
+    void throwingOwnerIsLetGo();
     void tableRowsFollowTheFont();
     void nothingSavedNothingHappens();
     void chosenFontSavedOnlyWhenAsked_data();
@@ -106,6 +122,24 @@ void TestFontManager::loadAppliesAndNotifiesOneOwner()
     QCOMPARE(text->font().pointSize(), 19);
     FontManager::getInstance()->load(text, nullptr, &font);
     QCOMPARE(owner.heard.size(), 1);
+}
+
+// An owner that throws is still disconnected: a later load for another
+// owner does not reach it.
+void TestFontManager::throwingOwnerIsLetGo()
+{
+    ThrowingOwner failing;
+    Owner next;
+    auto* text = new QTextEdit(&failing);
+    text->setObjectName(QStringLiteral("textEdit_Info"));
+    QFont font(QStringLiteral("PT Sans"), 15);
+
+    FontManager::getInstance()->load(text, &failing, &font);
+    QCOMPARE(text->font().pointSize(), 15);
+    QCOMPARE(failing.heard.size(), 1);
+    FontManager::getInstance()->load(text, &next, &font);
+    QCOMPARE(next.heard, QList<QWidget*>{text});
+    QCOMPARE(failing.heard.size(), 1);
 }
 
 void TestFontManager::tableRowsFollowTheFont()

@@ -169,7 +169,7 @@ void TestItemListModel::setMovesOnce()
     QCOMPARE(idsOf(model), (QList<int>{2, 3, 4, 1}));
     // label and check travel with the row
     QCOMPARE(model.index(3).data().toString(), QString("a"));
-    QCOMPARE(model.index(3).data(Qt::CheckStateRole), QVariant(true));
+    QCOMPARE(model.index(3).data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
     QCOMPARE(model.inserted, 4);
 
     // a later key change measures against the moved row's new key
@@ -270,14 +270,14 @@ void TestItemListModel::checkStateRole()
     model.insert(1, "a", 1);
     const QModelIndex row = model.index(0);
     QVERIFY(model.flags(row) & Qt::ItemIsUserCheckable);
-    QCOMPARE(row.data(Qt::CheckStateRole), QVariant(false));
+    QCOMPARE(row.data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked)));
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     // the value given plays no part: every call flips the check
     QVERIFY(model.setData(row, Qt::Unchecked, Qt::CheckStateRole));
-    QCOMPARE(row.data(Qt::CheckStateRole), QVariant(true));
+    QCOMPARE(row.data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
     QVERIFY(model.setData(row, Qt::Checked, Qt::CheckStateRole));
-    QCOMPARE(row.data(Qt::CheckStateRole), QVariant(false));
+    QCOMPARE(row.data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked)));
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(0).at(2).value<QVector<int>>(), ItemListModel::checkRoles);
     QVERIFY(!model.setData(row, "b", Qt::EditRole));

@@ -1,4 +1,5 @@
 #include "core/vocab/palette.h"
+#include "shell/style.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/tvrmvc.h"
 #include "tests/testroot.h"
@@ -10,15 +11,16 @@
 using namespace velmor::tvra;
 namespace palette = color::palette;
 
-// A table grid with the default table delegate on a real X server: selected
-// rows keep their status colours in a stronger shade while the window is
-// active and look unselected once another window is. The pictures are left
-// in the test's root folder to be looked at.
+// A table grid with the default table delegate on a real X server, in the
+// theme the operator sees: selected rows keep their status colours in a
+// stronger shade while the window is active and look unselected once another
+// window is. The pictures are left in the test's root folder to be looked at.
 class TestTableLook : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void selectionColours();
 };
 
@@ -29,8 +31,8 @@ struct Row
     QString text;
     QColor background; // invalid: none
     bool selected;
-    QColor active; // invalid: a paler shade of the view's own highlight
-    QColor inactive; // invalid: the view's own highlight, the cell draws nothing over it
+    QColor active; // invalid: lighter than an unselected row without colour
+    QColor inactive; // invalid: as an unselected row without colour
 };
 
 QColor cellColour(const QImage& image, QTableView& view, int row)
@@ -50,6 +52,11 @@ void save(const QImage& image, const QString& name)
 
 } // namespace
 
+void TestTableLook::initTestCase()
+{
+    velmor::style::stylize(*qApp, QStringLiteral("Tvr3x"));
+}
+
 void TestTableLook::selectionColours()
 {
     const QList<Row> rows{
@@ -59,7 +66,9 @@ void TestTableLook::selectionColours()
         {"Без цвета", QColor(), true, QColor(), QColor()},
         {"Другой цвет", QColor(200, 100, 100), true, QColor(200, 49, 49), QColor(200, 100, 100)},
         {"Не выбрана", palette::bg_blue, false, palette::bg_blue, palette::bg_blue},
+        {"Без цвета, не выбрана", QColor(), false, QColor(), QColor()},
     };
+    const int plain = rows.size() - 1;
     QStandardItemModel model(rows.size(), 2);
     model.setHorizontalHeaderLabels({"Состояние", "Объект"});
     for (int i = 0; i < rows.size(); ++i) {
@@ -88,13 +97,13 @@ void TestTableLook::selectionColours()
 
     const QImage active = grid.grab().toImage();
     save(active, "tablegrid-active.png");
-    const QColor highlight = grid.palette().color(QPalette::Active, QPalette::Highlight);
-    for (int i = 0; i < rows.size(); ++i) {
+    const QColor unselected = cellColour(active, grid, plain);
+    for (int i = 0; i < plain; ++i) {
         const QColor colour = cellColour(active, grid, i);
         if (rows[i].active.isValid())
             QCOMPARE(colour, rows[i].active);
         else
-            QVERIFY(colour.hue() == highlight.hue() && colour.lightness() > highlight.lightness());
+            QVERIFY2(colour.lightness() > unselected.lightness(), qPrintable(colour.name() + " " + unselected.name()));
     }
 
     QWidget other;
@@ -105,10 +114,10 @@ void TestTableLook::selectionColours()
     QTRY_VERIFY_WITH_TIMEOUT(!grid.isActiveWindow(), 5000);
     const QImage inactive = grid.grab().toImage();
     save(inactive, "tablegrid-inactive.png");
-    for (int i = 0; i < rows.size(); ++i) {
+    QCOMPARE(cellColour(inactive, grid, plain), unselected);
+    for (int i = 0; i < plain; ++i) {
         const QColor& expected = rows[i].inactive;
-        QCOMPARE(cellColour(inactive, grid, i),
-                 expected.isValid() ? expected : grid.palette().color(QPalette::Inactive, QPalette::Highlight));
+        QCOMPARE(cellColour(inactive, grid, i), expected.isValid() ? expected : unselected);
     }
 }
 

@@ -28,7 +28,10 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     case Qt::UserRole:
         return rows.at(row).first;
     case Qt::CheckStateRole:
-        return checkable ? QVariant(checks.at(row)) : QVariant();
+        // A check state, not a boolean: a view would read true as partly checked.
+        if (!checkable)
+            return QVariant();
+        return int(checks.at(row) ? Qt::Checked : Qt::Unchecked);
     default:
         return QVariant();
     }

@@ -15,7 +15,7 @@
 // id and kept in one of three orders. Ids need not be unique: every look-up by
 // id acts on the first row that holds it.
 //
-// The check-state role answers a boolean, and setData() of that role inverts
+// The check-state role answers Qt::Checked or Qt::Unchecked, and setData() of that role inverts
 // the flag whatever value it is given, so a click always flips the check.
 //
 // GUI thread only.
