@@ -36,6 +36,8 @@ void ACmtcmd::handler(bool)
                != QMessageBox::Yes)
         return;
     handedOver = false;
+    // No right names the commutator commands: they go without a check of
+    // ours, and the Kernel refuses what the operator may not do.
     emit sendcmd(idobj);
     if (handedOver && !doneText.isEmpty())
         QMessageBox::information(parentWidget, caption, doneText, QMessageBox::Ok);

@@ -64,15 +64,25 @@ QDebug operator<<(QDebug debug, const CurrentItem& item)
     return debug;
 }
 
+namespace {
+
+// The alarm a member names; 0 for none (a member may carry 0 or -1 for that).
+uint curangeAlarm(const CurangeItem& item)
+{
+    return item.idalarm == uint(-1) ? 0 : item.idalarm;
+}
+
+} // namespace
+
 // Symmetric: a member with a card is equal only to a member with the same
-// card, a member without one only to a member without one of the same
-// object. The hash follows the same branch.
+// card and the same alarm (or none), a member without one only to a member
+// without one of the same object. The hash follows the same branch.
 bool operator==(const CurangeItem& a, const CurangeItem& b)
 {
     if (a.idtvrkernel != b.idtvrkernel)
         return false;
     if (a.idcust >= 0 || b.idcust >= 0)
-        return a.idcust == b.idcust;
+        return a.idcust == b.idcust && curangeAlarm(a) == curangeAlarm(b);
     return a.idobj == b.idobj;
 }
 
@@ -80,7 +90,9 @@ uint qHash(const CurangeItem& item, uint seed) noexcept
 {
     const bool byCard = item.idcust >= 0;
     const int key = byCard ? item.idcust : item.idobj;
-    return uint(item.idtvrkernel) ^ seed ^ (uint(key) ^ (seed + 1)) ^ (byCard ? 0x9e3779b9u : 0u);
+    const uint alarm = byCard ? curangeAlarm(item) : 0u;
+    return uint(item.idtvrkernel) ^ seed ^ (uint(key) ^ (seed + 1)) ^ (alarm * 0x85ebca6bu)
+           ^ (byCard ? 0x9e3779b9u : 0u);
 }
 
 QDebug operator<<(QDebug debug, const CurangeItem& item)

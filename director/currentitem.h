@@ -36,8 +36,10 @@ inline bool operator!=(const CurrentItem& a, const CurrentItem& b) { return !(a 
 QDebug operator<<(QDebug debug, const CurrentItem& item);
 
 // One member of the multi-selection. A member with a card (idcust >= 0) is
-// the card: two members of one card are one member, whatever object or alarm
-// each was stored with. A member without a card is its object.
+// the card with the alarm it names: two members of one card and one alarm
+// (or none, 0 or -1) are one member, whatever object each was stored with;
+// two alarms of one card are two members. A member without a card is its
+// object.
 struct CurangeItem
 {
     CurangeItem() = default;

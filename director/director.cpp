@@ -108,6 +108,11 @@ void Director::reinit()
     emit stopSound(true);
     unCurrent();
 
+    // The old connections' last drop would reach nobody: once out of the
+    // maps, their state changes are dropped as stale. What the windows show
+    // of them goes now, before a new connection can take the same id.
+    dropShownConnections();
+
     QList<ConnectionTvrkernel*> kernelEntries;
     Settings::getInstance()->getConnectionsTvrkernel(kernelEntries);
     {
@@ -173,9 +178,28 @@ void Director::reinit()
         }
     }
     qDeleteAll(webEntries);
+    emitGrdwebStatus();
 
     updateAlarmpots();
     emit refresh();
+}
+
+// Only reinit writes the maps, on this thread: they are read here without
+// their locks, and nothing is emitted while one is held.
+void Director::dropShownConnections()
+{
+    for (const Tvrkernel* tvrkernel : qAsConst(tvrkernels)) {
+        const int id = tvrkernel->idtvrkernel;
+        if (tvrkernel->state() == Tvrkernel::Online) {
+            emit delTvrkernelAlarm(id, 0);
+            emit setTvrkernel(id, tvrkernel->name, false);
+        }
+        emit outTvrkernel(tvrkernel);
+    }
+    for (const Tvrgrdweb* tvrgrdweb : qAsConst(tvrgrdwebs)) {
+        if (tvrgrdweb->state == Tvrgrdweb::Online)
+            emit delTvrgrdwebAlarm(tvrgrdweb->id, velmor::tvra::reactarm::ReactarmAlarmTrid());
+    }
 }
 
 void Director::setOperlog(QObject* log)

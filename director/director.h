@@ -261,6 +261,10 @@ public:
     bool getCustStateinfo(int idtvrkernel, int idcust, QStringList& stateinfo) const;
     Q_INVOKABLE int getCustClassLocaladdr(int idtvrkernel, int idcust) const;
     Q_INVOKABLE bool isObjtypeK(int idtvrkernel, int idcust) const;
+    // The card range the object belongs to: the first range found on the
+    // object or above it; -1 when there is none or the connection is
+    // unknown.
+    Q_INVOKABLE int getDiapId(int idtvrkernel, int idobj) const;
     SharedObjrec getObj(int idtvrkernel, int idobj) const;
     QSharedPointer<velmor::tvra::Dinode> getDinode(int idtvrkernel, int idobj) const;
     bool getDict(int idtvrkernel, int iddict, QList<QSharedPointer<velmor::tvra::Dinode>>& list, bool sorted) const;
@@ -509,6 +513,10 @@ public slots:
     void clrCurange();
     bool inCurange(int idtvrkernel, int idcust, int idobj) const;
     bool hasCurange() const { return !curange.isEmpty(); }
+    // A card a connection reports as set: looked at as a changed card.
+    void onTvrkernelSettedCust(int idcust);
+    // An object a connection reports as set: nothing to look at.
+    void onTvrkernelSettedObj(int idobj);
     QSet<CurangeItem> getCurange() const { return curange; }
 
     // History of the selection: lastid 0 starts a new history, another id
@@ -863,6 +871,12 @@ private:
     }
 
     void connectOperlog(Tvrkernel* tvrkernel);
+    // What reinit emits for each connection it is about to replace: the
+    // alarms, the connection-list row and the login of every Kernel, the
+    // alarms of every web-service connection that was online.
+    void dropShownConnections();
+    // The status rows of the web-service connections.
+    void emitGrdwebStatus();
     // The rows of the device results and the web-service decisions that
     // reinit makes for each connection.
     void connectDeviceResults(Tvrkernel* tvrkernel);

@@ -319,8 +319,9 @@ void Director::doActcmdTvrkernel(int idtvrkernel, int idobj, int idcust, unsigne
         if (!k->isReady()) {
             message = tr("Пульт \"%1\" не активен!").arg(k->name);
         } else {
-            // AlarmreactComment on a Kernel alarm and DropGzCust name no
-            // right: the Kernel is their check.
+            // AlarmreactComment on a Kernel alarm (the reaction's comment)
+            // and DropGzCust name no right: they are sent without a check of
+            // ours, the Kernel is their check.
             const char* right = rightOf(actcmd);
             // A card the cache does not know has no range to check: the
             // operator is told it is not found, below.
@@ -333,6 +334,10 @@ void Director::doActcmdTvrkernel(int idtvrkernel, int idobj, int idcust, unsigne
                     allowed = k->allowObj(idobj);
                 if (!allowed)
                     refusedTitle = Tvrkernel::actionTitle(QLatin1String(right));
+                // A test mode without an end (no positive duration) needs
+                // its own right, whoever calls: the dialog is not the guard.
+                if (allowed && actcmd == ModeTestOn && value <= 0 && !k->rights.allowSetModeTestOn_Always())
+                    refusedTitle = Tvrkernel::actionTitle(QStringLiteral("action_Current_SetModeTestOn_Always"));
             }
         }
         if (message.isNull() && refusedTitle.isNull()) {
@@ -748,7 +753,11 @@ void Director::doActcmdTvrkernel(int idtvrkernel, int idobj, int idcust, unsigne
     case PatrolMark:
         send([&](Tvrkernel* k) { return k->sendPatrolMark(c->idcust, uint(-1), -1, QString("")); });
         break;
-    case DropGzCust: send([&](Tvrkernel* k) { return k->sendDropGzCust(c->value, c->idcust); }); break;
+    case DropGzCust:
+        // No right names the release of a group from a card: sent unchecked,
+        // the Kernel decides.
+        send([&](Tvrkernel* k) { return k->sendDropGzCust(c->value, c->idcust); });
+        break;
     case MovAlarm2Long:
     case MovAlarm2LongTemp:
     case MovTrouble2Alarm:

@@ -12,12 +12,15 @@
 #include <QMetaEnum>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace obj = velmor::tvra::obj;
 
 namespace {
 
 constexpr int plannedDelayMs = 250;
 constexpr int mobileType = 169;
+constexpr const char* cardDropRight = "action_Current_Droptk";
 
 QString idsText(int idtvrkernel, int idcust, int idobj)
 {
@@ -223,10 +226,17 @@ Director::CurrentResult Director::setCurrent(int idtvrkernel, int idcust, int id
                         const auto consumer = [this, asked, idtvrkernel, idcust](int choice) {
                             if (choice != 1)
                                 return;
-                            QReadLocker locker(&tvrkernelsLock);
-                            Tvrkernel* now = tvrkernels.value(idtvrkernel);
-                            if (now && now == asked.data())
-                                now->sendCustcmd(206, idcust, -1, QString(), 0, 0);
+                            // Dropping the card's alarms needs the drop right,
+                            // as every other drop does.
+                            sendChecked(
+                                idtvrkernel, cardDropRight,
+                                [asked](const Tvrkernel* now) {
+                                    return now != asked.data() || now->rights.hasAction(QLatin1String(cardDropRight));
+                                },
+                                Tvrkernel::actionTitle(QLatin1String(cardDropRight)),
+                                [asked, idcust](Tvrkernel* now) {
+                                    return now == asked.data() && now->sendCustcmd(206, idcust, -1, QString(), 0, 0);
+                                });
                         };
                         emit operact(consumer, tr("Сбросить тревогу по текущей карточке"),
                                      {tr("Карточка: %1").arg(custzonenum), tr("Пульт: %1").arg(name),
@@ -292,7 +302,7 @@ Director::CurrentResult Director::setCurrent(int idtvrkernel, int idcust, int id
                 sender->sendGetCustxka(idcust);
                 result = CurrentResult::success;
             }
-            if (rootSet && inactiveShown)
+            if (rootSet && inactiveShown && !repeat)
                 afterwards << [this] { emit errormsg(-1, tr("Прибор не активен")); };
             applyAlarm(tvrkernel, idalarm);
         } while (false);
@@ -525,7 +535,12 @@ void Director::clrCurange()
 
 bool Director::inCurange(int idtvrkernel, int idcust, int idobj) const
 {
-    return curange.contains(CurangeItem(idtvrkernel, idcust, idobj, 0xFFFFFFFFu));
+    // A card is marked whichever of its alarms the selection names.
+    if (idcust < 0)
+        return curange.contains(CurangeItem(idtvrkernel, idcust, idobj, 0));
+    return std::any_of(curange.cbegin(), curange.cend(), [idtvrkernel, idcust](const CurangeItem& item) {
+        return item.idtvrkernel == idtvrkernel && item.idcust == idcust;
+    });
 }
 
 void Director::setCurrentGrdweb(const CurrentItem& item)
@@ -616,6 +631,18 @@ void Director::checkCustUpdates(int idtvrkernel, int idcust)
             emit updLoopCust(idtvrkernel, idcust);
     }
     emit hasCustUpdates(idtvrkernel, idcust);
+}
+
+void Director::onTvrkernelSettedCust(int idcust)
+{
+    const int id = senderTvrkernelId();
+    if (id >= 0)
+        checkCustUpdates(id, idcust);
+}
+
+void Director::onTvrkernelSettedObj(int idobj)
+{
+    Q_UNUSED(idobj)
 }
 
 void Director::checkPersonUpdates(int idtvrkernel, int idxo)

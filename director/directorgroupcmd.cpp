@@ -2,8 +2,9 @@
 // a given set, or the descendants of the current object), after one
 // question for the whole set. The items are collected under the map's read
 // lock, the question runs without it, and each item is sent under the lock
-// again, skipped when its connection is gone meanwhile. Each card is sent
-// once, whatever objects of it the set names.
+// again, skipped when its connection is gone meanwhile. Each card is
+// armed, disarmed or polled once, whatever objects or alarms of it the set
+// names; an alarm drop and a kind-8 alarm's processing go once per alarm.
 
 #include "director/director.h"
 #include "director/cmdtexts.h"
@@ -25,6 +26,16 @@ bool leftOut(int type, int subtype)
 {
     // Outputs, and loops of subtype 7 or 11, are never part of a group.
     return type == 182 || (type == 162 && (subtype == 7 || subtype == 11));
+}
+
+// The operator may command the card when its own range or the range of its
+// root device's card is allowed, as a single command checks.
+bool allowsCardOrRoot(const Tvrkernel* k, int idcust, int idobj)
+{
+    int rootCust = -1;
+    if (!k->objcache.getRootInfo(idobj, nullptr, &rootCust, nullptr, nullptr))
+        rootCust = -1;
+    return k->allowCust(idcust) || (rootCust >= 0 && k->allowCust(rootCust));
 }
 
 } // namespace
@@ -106,6 +117,7 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
     QList<ActcmdRangeItem> items;
     QList<QPointer<Tvrkernel>> owners;
     QSet<QPair<int, int>> cards;
+    QSet<QPair<int, uint>> droppedAlarms;
     bool inTarget = false;
     {
         QReadLocker locker(&tvrkernelsLock);
@@ -113,14 +125,17 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
             Tvrkernel* k = tvrkernels.value(member.idtvrkernel);
             if (!k)
                 continue;
-            // Each card once, whichever of its objects the set names.
-            if (cards.contains({member.idtvrkernel, member.idcust}))
-                continue;
             ActcmdRangeItem item;
             item.idtvrkernel = member.idtvrkernel;
             item.idcust = member.idcust;
             item.idalarm = member.idalarm == uint(-1) ? 0 : member.idalarm;
             item.cmdcode = cmdcode;
+            // An alarm drop once per alarm; anything else once per card,
+            // whichever of its objects or alarms the set names.
+            const bool perAlarm = cmdcode == 206 && item.idalarm != 0;
+            if (perAlarm ? droppedAlarms.contains({member.idtvrkernel, item.idalarm})
+                         : cards.contains({member.idtvrkernel, member.idcust}))
+                continue;
             if (!k->custcache.use(member.idcust, [&item](velmor::tvra::Custrec* cust) {
                     item.custnum = cust->custnum;
                     item.zonenum = cust->zonenum;
@@ -142,18 +157,18 @@ bool Director::sendGroup(Actcmd actcmd, const QSet<CurangeItem>& set, int cmdcod
                                 : cmdcode == 202 ? "action_Current_Disarm"
                                 : cmdcode == 206 ? droptkRight
                                                  : "action_Current_State";
-            int rootCust = -1;
-            if (!k->objcache.getRootInfo(idobj, nullptr, &rootCust, nullptr, nullptr))
-                rootCust = -1;
-            const bool allowed = k->rights.hasAction(QLatin1String(right))
-                                 && (k->allowCust(member.idcust) || (rootCust >= 0 && k->allowCust(rootCust)));
+            const bool allowed
+                = k->rights.hasAction(QLatin1String(right)) && allowsCardOrRoot(k, member.idcust, idobj);
             if (!allowed) {
                 qInfo().noquote() << "[D$actcmd] refused" << right
                                   << QStringLiteral("tvrkernel#%1").arg(item.idtvrkernel)
                                   << QStringLiteral("cust#%1").arg(item.idcust);
                 continue;
             }
-            cards.insert({member.idtvrkernel, member.idcust});
+            if (perAlarm)
+                droppedAlarms.insert({member.idtvrkernel, item.idalarm});
+            else
+                cards.insert({member.idtvrkernel, member.idcust});
             inTarget = inTarget || (target >= 0 && item.state == target);
             items.append(item);
             owners.append(k);
@@ -209,10 +224,13 @@ bool Director::doStateGroup(const QSet<CurangeItem>& set, bool& asked)
                     found = CurangeSpecalarm(member.idtvrkernel, member.idcust, member.idalarm, alarmTitle(alarm),
                                              alarm->details);
             });
-            if (found.idtvrkernel < 0)
+            if (found.idtvrkernel < 0 || alarms.contains(found))
                 continue;
-            // The rights are read outside the alarm cache's lock.
-            if (!k->rights.allowState() || !k->allowCust(member.idcust)) {
+            // The rights are read outside the alarm cache's lock, with the
+            // range rule of the plain group.
+            int idobj = -1;
+            k->objcache.useByCustId(member.idcust, [&idobj](velmor::tvra::Objrec* object) { idobj = object->id; });
+            if (!k->rights.allowState() || !allowsCardOrRoot(k, member.idcust, idobj)) {
                 refused = true;
                 continue;
             }

@@ -111,14 +111,20 @@ int Director::getCustClassLocaladdr(int idtvrkernel, int idcust) const
     });
 }
 
+// The card's class is its object type (the card panel shows the class as
+// "Тип объекта"): an entry of the object-type dictionary, compared with the
+// dictionary's type K (Objcache::getIdObjtypeK).
 bool Director::isObjtypeK(int idtvrkernel, int idcust) const
 {
-    // The card record as the Kernel sends it carries no object-type id to
-    // compare with the object cache's type K (Objcache::getIdObjtypeK), so no
-    // card can be shown to be of that type.
-    Q_UNUSED(idtvrkernel)
-    Q_UNUSED(idcust)
-    return false;
+    return readTvrkernel(idtvrkernel, false, [idcust](const Tvrkernel* k) {
+        const int idclass = k->custcache.getClassId(idcust);
+        return idclass >= 0 && idclass == k->objcache.getIdObjtypeK();
+    });
+}
+
+int Director::getDiapId(int idtvrkernel, int idobj) const
+{
+    return readTvrkernel(idtvrkernel, -1, [idobj](const Tvrkernel* k) { return k->getDiapId(idobj); });
 }
 
 SharedObjrec Director::getObj(int idtvrkernel, int idobj) const

@@ -122,6 +122,12 @@ void Director::onTvrgrdwebStateChanged(Tvrgrdweb::State oldval, Tvrgrdweb::State
         emit closemsg(linkUid);
         tapeLocalEvent(tr("Подсоединились к серверу (Тавиро-Охрана)"), name, name, user);
     }
+    emitGrdwebStatus();
+}
+
+// One status row per web-service connection, in id order.
+void Director::emitGrdwebStatus()
+{
     QList<GrdwebStatus> rows;
     {
         QReadLocker locker(&tvrgrdwebsLock);

@@ -141,6 +141,10 @@ bool MainWindow::setAlarmpot(int index, bool on)
 
 void MainWindow::updAlarmpots(int idpot, uint count, QVariant arg, bool isup)
 {
+    // The operative count follows the list also when its tab is gone (the
+    // connections that had it were replaced).
+    if (idpot == Director::newAlarmpotOper)
+        statusLabel_Alarms->setText(tr("Оп.тревог: %1").arg(count));
     QTabBar* bar = ui->tabBar_Alarmpots;
     int index = bar->count() - 1;
     while (index >= 0 && bar->tabData(index).toInt() != idpot)
@@ -159,8 +163,6 @@ void MainWindow::updAlarmpots(int idpot, uint count, QVariant arg, bool isup)
             doAlert(altactOf(idpot), false);
     }
     bar->setTabText(index, tabTitleCount(bar->tabText(index), int(count)));
-    if (idpot == Director::newAlarmpotOper)
-        statusLabel_Alarms->setText(tr("Оп.тревог: %1").arg(count));
     if (index == bar->currentIndex())
         statusLabel_Total->setText(tr("Всего в списке: %1").arg(count));
 }

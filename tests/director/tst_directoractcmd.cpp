@@ -32,6 +32,7 @@ void addCommandCards(KernelData& data)
                  << QStringLiteral("action_Current_Armbye") << QStringLiteral("action_Current_PatrolMark")
                  << QStringLiteral("action_Current_SetLongarmOn") << QStringLiteral("action_Current_SetLongarmOff")
                  << QStringLiteral("action_Current_SetModeTestOn") << QStringLiteral("action_Current_SetModeTestOff")
+                 << QStringLiteral("action_Current_SetModeTestOn_Always")
                  << QStringLiteral("action_Current_SwitchOn") << QStringLiteral("action_Current_SwitchOnOff")
                  << QStringLiteral("action_Current_SwitchOffOn") << QStringLiteral("action_Current_SwitchOff")
                  << QStringLiteral("action_Current_SwitchState") << QStringLiteral("action_Current_GetSerialNum")
@@ -349,6 +350,36 @@ class TestDirectorActcmd : public QObject
                        && (!singlePassDay || tvrkernel(1)->dailyPassword() == QStringLiteral("ДЕНЬ"));
             },
             waitMs);
+    }
+
+    // Alarms of kind 8 that came while range 2 was the operator's: 526 of
+    // the zone card 52 (its root card 50 in range 1), 527 of card 23.
+    void takeAlarmsOutsideRanges()
+    {
+        const auto setRanges = [this](QList<int> ranges) {
+            KernelData rights = base();
+            rights.ranges = ranges;
+            QVERIFY(kernel->sim->send(rights.rightsFrame(40)));
+            QTRY_COMPARE_WITH_TIMEOUT(tvrkernel(1)->allowCust(23), ranges.contains(2), waitMs);
+        };
+        setRanges({1, 2});
+        QList<KernelAlarms::Alarm> kind8;
+        for (const auto& each : {std::make_pair(526, 52), std::make_pair(527, 23)}) {
+            KernelAlarms::Alarm alarm;
+            alarm.idalarm = quint32(each.first);
+            alarm.idpot = 2;
+            alarm.idcust = each.second;
+            alarm.custnum = 100 + each.second;
+            alarm.idobj = each.second == 23 ? 3 : 52;
+            alarm.fact = 8;
+            alarm.codetext = QStringLiteral("Тревога");
+            alarm.evtext = QStringLiteral("Зона 1");
+            kind8 << alarm;
+        }
+        QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame(kind8)));
+        QTRY_COMPARE_WITH_TIMEOUT(tvrkernel(1)->alarmcache.getIdPot(527), 2, waitMs);
+        setRanges({1});
+        QCOMPARE(tvrkernel(1)->alarmcache.getIdPot(526), 2);
     }
 
     // Sends a stop-sound request behind the command and waits for it.
@@ -879,6 +910,31 @@ private slots:
         QCOMPARE(kernel->countOf(1119), before + 1);
     }
 
+    // A test mode without an end needs its own right, whoever asks for it;
+    // one for some minutes does not.
+    void indefiniteTestModeRight()
+    {
+        const auto grant = [this](bool granted) {
+            KernelData rights = base();
+            if (!granted)
+                rights.actions.removeAll(QStringLiteral("action_Current_SetModeTestOn_Always"));
+            QVERIFY(kernel->sim->send(rights.rightsFrame(40)));
+            QTRY_COMPARE_WITH_TIMEOUT(tvrkernel(1)->rights.allowSetModeTestOn_Always(), granted, waitMs);
+        };
+        grant(false);
+        int from = kernel->sim->received().size();
+        director->doActcmdTvrkernel(1, 51, 51, Director::ModeTestOn, QStringLiteral("ремонт"), 0);
+        director->doActcmdTvrkernel(1, 51, 51, Director::ModeTestOn, QStringLiteral("ремонт"), -5);
+        director->doActcmdTvrkernel(1, 51, 51, Director::ModeTestOn, QStringLiteral("ремонт"), 30);
+        QVERIFY(settle());
+        QCOMPARE(requests(*kernel, from),
+                 QStringList{request(1642, QStringLiteral("version=1; idobj=50; time=30; reason='ремонт';"))});
+        const QString refused
+            = Director::refusalText(Tvrkernel::actionTitle(QStringLiteral("action_Current_SetModeTestOn_Always")));
+        QCOMPARE(errors, (QStringList{refused, refused}));
+        grant(true);
+    }
+
     void alarmBound_data()
     {
         QTest::addColumn<int>("idcust");
@@ -1074,6 +1130,22 @@ private slots:
         QVERIFY(settle());
         QVERIFY(asked.isEmpty());
         QCOMPARE(custcmds(*kernel, from), (QList<int>{204, 204}));
+
+        // Two alarms of one card: polled once, each alarm dropped.
+        init();
+        const QSet<CurangeItem> twoAlarms{CurangeItem(1, 42, 41, 521), CurangeItem(1, 42, 43, 525)};
+        from = kernel->sim->received().size();
+        QVERIFY(director->doActcmd(Director::State, twoAlarms, nullptr));
+        QVERIFY(settle());
+        QCOMPARE(custcmds(*kernel, from), QList<int>{204});
+        choice = 1;
+        from = kernel->sim->received().size();
+        QVERIFY(director->doActcmd(Director::Droptk, twoAlarms, nullptr));
+        QVERIFY(settle());
+        QStringList drops = requests(*kernel, from);
+        drops.sort();
+        QCOMPARE(drops, (QStringList{request(1105, QStringLiteral("idalarm=521; cmd=206; idcust=42; idpot=2;")),
+                                     request(1105, QStringLiteral("idalarm=525; cmd=206; idcust=42; idpot=2;"))}));
     }
 
     // Without the Kernel's warning parameter a suspended contract arms
@@ -1247,7 +1319,8 @@ private slots:
     }
 
     // State over a set with alarms of kind 8 processes them after one
-    // question and returns false whatever the answer.
+    // question and returns false whatever the answer; a refused one is
+    // left out of the question.
     void groupStateWithKind8_data()
     {
         QTest::addColumn<QList<uint>>("alarms");
@@ -1264,6 +1337,19 @@ private slots:
             << QStringList{custcmd(188, 40, -1, QString(), 520, 0), custcmd(188, 42, -1, QString(), 523, 0)}
             << QStringLiteral("operact: Обработать тревоги \"Тревога(Зона 1), Тревога(Зона 1)\"? / <big>Обработка "
                               "присланных ХО тревог</big>");
+        QTest::newRow("two of one card, processed")
+            << QList<uint>{523, 524} << 1
+            << QStringList{custcmd(188, 42, -1, QString(), 523, 0), custcmd(188, 42, -1, QString(), 524, 0)}
+            << QStringLiteral("operact: Обработать тревоги \"Тревога(Зона 1), Тревога(Зона 1)\"? / <big>Обработка "
+                              "присланных ХО тревог</big>");
+        // A zone card outside the ranges whose root card is inside: allowed,
+        // as the plain group allows it.
+        QTest::newRow("zone card through its root") << QList<uint>{526} << 1
+                                                    << QStringList{custcmd(188, 52, -1, QString(), 526, 0)} << one;
+        // A card outside the ranges: neither processed nor polled, nothing
+        // asked; the rest of the set is polled.
+        QTest::newRow("card outside the ranges") << QList<uint>{527} << 1 << QStringList{custcmd(204, 50)}
+                                                 << QString();
     }
 
     void groupStateWithKind8()
@@ -1273,16 +1359,20 @@ private slots:
         QFETCH(QStringList, sent);
         QFETCH(QString, shown);
         choice = answer;
+        if ((alarms.contains(526) || alarms.contains(527)) && tvrkernel(1)->alarmcache.getIdPot(527) != 2)
+            takeAlarmsOutsideRanges();
+        const QMap<uint, int> cardOf{{520, 40}, {526, 52}, {527, 23}};
         QSet<CurangeItem> set{CurangeItem(1, 50, 50, 0)};
         for (uint idalarm : alarms)
-            set.insert(CurangeItem(1, idalarm == 520 ? 40 : 42, 43, idalarm));
+            set.insert(CurangeItem(1, cardOf.value(idalarm, 42), 43, idalarm));
         const int from = kernel->sim->received().size();
-        QVERIFY(!director->doActcmd(Director::State, set, nullptr));
+        // Without a question the set is polled at once.
+        QCOMPARE(director->doActcmd(Director::State, set, nullptr), shown.isNull());
         QVERIFY(settle());
         QStringList received = requests(*kernel, from);
         received.sort();
         QCOMPARE(received, sent);
-        QCOMPARE(dialogs, QStringList{shown});
+        QCOMPARE(dialogs, shown.isNull() ? QStringList() : QStringList{shown});
     }
 
     // A group over two connections: each item goes to its own Kernel, and

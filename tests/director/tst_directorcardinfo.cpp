@@ -28,7 +28,8 @@ KernelData::Object objectOf(int id, int parent, int type, int subtype, int idcus
     return KernelData::object(id, parent, type, subtype, QStringLiteral("Объект %1").arg(id), idcust);
 }
 
-// Card 21 on a plain device with an identifier, card 22 beside it, and a
+// Card 21 on a plain device with an identifier and card 23 on its zone,
+// card 22 beside it, and a
 // small tree for the allowed commands: a relay on a UKT-A device, GPRS
 // devices with and without a socket on a line, a device on a radio line, a
 // registrable module under a commutator, and an object without a card.
@@ -44,7 +45,7 @@ KernelData cardBase()
                     "action_Current_RegPPCModule",  "action_Skd_LockOpen",          "action_Skd_LockClose",
                     "action_Current_SetLongarmOn",  "action_Current_SetLongarmOff", "action_Current_ShowVideocam",
                     "action_Current_AddHistoryComment"};
-    for (int id : {21, 22, 31, 32, 33, 34, 35, 36})
+    for (int id : {21, 22, 23, 31, 32, 33, 34, 35, 36})
         data.customers << KernelData::Customer{id, 100 + id, -1, QStringLiteral("Карточка %1").arg(id), 0, 0, 1};
     KernelData::Object root = objectOf(1, 0, 150, 0, 21);
     root.luid = 77;
@@ -60,6 +61,7 @@ KernelData cardBase()
     regLine.chankind = 22;
     data.objects = {root,
                     objectOf(2, 0, 150, 0, 22),
+                    objectOf(3, 1, 162, 1, 23),
                     line,
                     objectOf(101, 100, 157, 412, 31),
                     socketUp,
@@ -149,7 +151,7 @@ private slots:
         plain.serial = QStringLiteral("0");
         plain.regimeKind = QStringLiteral("x");
         answers->addFullCard(22, plain);
-        for (int idcust : {31, 32, 33, 34, 35, 36})
+        for (int idcust : {23, 31, 32, 33, 34, 35, 36})
             answers->addFullCard(idcust, kernelcards::FullCard());
         answers->addImage(21, 1, QByteArray("plan"), 11);
         QVERIFY(kernel->listen());
@@ -336,6 +338,10 @@ private slots:
         QTest::newRow("root device") << 21 << 1 << QList<int>{D::Arm, D::ArmAll, D::DisarmAll, D::ReportOVD, D::State}
                                      << QList<int>{D::SwitchOn, D::GPRSOn, D::GPRSOff, D::Testarm, D::ShowVideocam,
                                                    D::GetSerialNum, D::RegPPKModule};
+        // A zone of the root device: its own commands, not those over
+        // everything below the root.
+        QTest::newRow("zone of a device") << 23 << 3 << QList<int>{D::Arm, D::Disarm, D::State}
+                                          << QList<int>{D::ArmAll, D::ArmAlarmed, D::DisarmAll, D::DisarmAlarmed};
         QTest::newRow("UKT-A device") << 34 << 120 << QList<int>{D::Testarm, D::Arm}
                                       << QList<int>{D::Armbye, D::RegPPKModule, D::GetSerialNum};
         QTest::newRow("radio path") << 33 << 111 << QList<int>{D::Testarm, D::Armbye}

@@ -6,6 +6,8 @@
 
 #include "directorfixture.h"
 
+#include "core/profile/profilemanager.h"
+
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelanswers.h"
 
@@ -188,11 +190,14 @@ private slots:
 
     void valueTypes()
     {
-        // Members by card are one whatever object or alarm they carry; a
-        // card member and a cardless member of one object are two.
+        // Members by card are one whatever object they carry, and two when
+        // they name two alarms of the card (no alarm is 0 or -1); a card
+        // member and a cardless member of one object are two.
         QSet<CurangeItem> set{CurangeItem(1, 21, 1, 5), CurangeItem(1, 21, 5, 6), CurangeItem(1, -1, 1, 7),
-                              CurangeItem(2, 21, 1, 5)};
-        QCOMPARE(set.size(), 3);
+                              CurangeItem(2, 21, 1, 5), CurangeItem(1, 21, 9, 5)};
+        QCOMPARE(set.size(), 4);
+        QVERIFY(CurangeItem(1, 21, 1, 0) == CurangeItem(1, 21, 2, 0xFFFFFFFFu));
+        QVERIFY(CurangeItem(1, 21, 1, 5) != CurangeItem(1, 21, 1, 6));
         QVERIFY(CurangeItem(1, 21, 1, 0) != CurangeItem(1, -1, 1, 0));
         QVERIFY(CurangeItem(1, -1, 1, 0) != CurangeItem(1, 21, 1, 0));
         QVERIFY(CurangeItem(1, -1, 1, 0) == CurangeItem(1, -1, 1, 9));
@@ -207,10 +212,10 @@ private slots:
         QVERIFY(director->inCurange(1, -1, 1));
         QVERIFY(!director->inCurange(1, 22, 1));
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(loops.count(), 3);
+        QCOMPARE(loops.count(), 4);
         director->clrCurange();
         QVERIFY(!director->hasCurange());
-        QCOMPARE(loops.count(), 6);
+        QCOMPARE(loops.count(), 8);
 
         // Selection items: the alarm is not compared; items of different
         // forms, or of no form, are never equal.
@@ -483,6 +488,34 @@ private slots:
         director->setHistoryPeriod(QDateTimePeriod());
     }
 
+    // A device shown although inactive (closed branches shown): the
+    // selection is made and the operator told once; quiet re-reads of it
+    // tell nothing again.
+    void inactiveShownToldOnce()
+    {
+        restart(false);
+        ProfileManager* profiles = ProfileManager::getInstance();
+        const auto showClosed = [profiles](bool on) {
+            const QString xml = QStringLiteral("<XML_DIAPS><XML_DIAPS_SHOWCLOSEDBRANCHES>%1"
+                                               "</XML_DIAPS_SHOWCLOSEDBRANCHES></XML_DIAPS>")
+                                    .arg(int(on));
+            if (profiles->currentid() < 0)
+                profiles->put(1, QStringLiteral("Ядро"), xml);
+            else
+                profiles->update(profiles->currentid(), xml);
+        };
+        showClosed(true);
+        QSignalSpy errors(director, &Director::errormsg);
+        QCOMPARE(director->setCurrent(1, 30, inactiveDevice), Director::CurrentResult::success);
+        for (int i = 0; i < 3; ++i)
+            director->reCurrent();
+        QTest::qWait(50);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first(), (QVariantList{-1, QStringLiteral("Прибор не активен")}));
+        showClosed(false);
+        director->unCurrent();
+    }
+
     // An inactive device with an alarm asks whether to drop the card's
     // alarms; choice 1 sends the command. The question's receiver may run a
     // reinit in its own event loop: nothing waits, and the answer goes to no
@@ -519,7 +552,18 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(framesSince(*kernel, from), QList<int>());
 
+        // Without the drop right the answer sends nothing and says why.
+        grantAlarmRights(false);
+        QSignalSpy errors(director, &Director::errormsg);
         choice = 1;
+        from = received();
+        QCOMPARE(director->setCurrent(1, 30, inactiveDevice), Director::CurrentResult::inactive);
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(1).toString(),
+                 Director::refusalText(Tvrkernel::actionTitle(QStringLiteral("action_Current_Droptk"))));
+        QVERIFY(!framesSince(*kernel, from).contains(1104));
+        grantAlarmRights(true);
+
         reinitFirst = true;
         const Tvrkernel* before = tvrkernel(1);
         from = received();

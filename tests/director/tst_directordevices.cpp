@@ -313,6 +313,23 @@ private slots:
         director->allowSkd(openAll, closeAll);
         QVERIFY(openAll);
         QVERIFY(closeAll);
+
+        // The first Kernel renews its rights without opening everything: no
+        // connection allows it now; closing stays allowed.
+        const auto renew = [this](const QStringList& actions) {
+            KernelData rights = firstBase();
+            rights.actions = actions;
+            QVERIFY(first->sim->send(rights.rightsFrame(40)));
+            QTRY_COMPARE_WITH_TIMEOUT(tvrkernel(1)->rights.allowSkdOpenAll(),
+                                      actions.contains(QStringLiteral("action_Skd_PassAll")), waitMs);
+        };
+        QStringList fewer = firstBase().actions;
+        fewer.removeAll(QStringLiteral("action_Skd_PassAll"));
+        renew(fewer);
+        director->allowSkd(openAll, closeAll);
+        QVERIFY(!openAll);
+        QVERIFY(closeAll);
+        renew(firstBase().actions);
     }
 
     // The set-up requests need one of the three set-up rights on their own
@@ -493,6 +510,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(first->countOf(850), 1, waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 1, waitMs);
         QCOMPARE(progress.at(0).mid(0, 4), (QVariantList{1, 40, 100, firstCommands->busyText}));
+    }
+
+    // Each action sends its own request: the codes in the actions' order.
+    void cmtcmdCodes_data()
+    {
+        QTest::addColumn<int>("idobj");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("155") << 40 << QList<int>{848, 850, 849};
+        QTest::newRow("156/21") << 42 << QList<int>{856, 857, 864, 865};
+        QTest::newRow("159/9") << 46 << QList<int>{853, 858, 859};
+    }
+
+    void cmtcmdCodes()
+    {
+        QFETCH(int, idobj);
+        QFETCH(QList<int>, codes);
+        const int from = first->sim->received().size();
+        const QList<QAction*> actions = director->getCmtcmds(nullptr, 1, idobj);
+        for (QAction* action : actions)
+            action->trigger();
+        qDeleteAll(actions);
+        QVERIFY(settle(*first, 1));
+        QList<int> sent;
+        const QList<KernelFrame>& all = first->sim->received();
+        for (int i = from; i < all.size(); ++i) {
+            if (all.at(i).code() >= 848 && all.at(i).code() <= 888)
+                sent << all.at(i).code();
+        }
+        QCOMPARE(sent, codes);
     }
 
     void initialiseAsksFirst_data()

@@ -6,6 +6,7 @@
 
 #include "tests/sim/kernel/kernelalarms.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -35,7 +36,11 @@ KernelData filledBase()
     shop.idxo = 12;
     KernelData::Customer store{22, 102, 3, QStringLiteral("Склад"), 3, 30, 1};
     store.flags = 1u << 12;
-    data.customers = {shop, store};
+    // Of the object type K (position 1 of the object types).
+    store.idclass = 62;
+    // On a UKT-A device that reports its information state.
+    KernelData::Customer kiosk{23, 103, -1, QStringLiteral("Киоск"), 2, 0, 1};
+    data.customers = {shop, store, kiosk};
     KernelData::Object device = KernelData::object(1, 0, 150, 0, QStringLiteral("Прибор 1"), 21);
     device.state = 2;
     device.extstate = 5;
@@ -50,9 +55,16 @@ KernelData filledBase()
     car.gpscall = QStringLiteral("Экипаж 5");
     KernelData::Object crew = KernelData::object(71, 0, 169, 13, QStringLiteral("Бригада"), -1);
     crew.gpsinfo = QStringLiteral("7");
+    KernelData::Object typeK = KernelData::object(62, 0, 240, 0, QStringLiteral("К"), -1);
+    typeK.localaddr = 1;
+    KernelData::Object mains = KernelData::object(63, 0, 400, 1, QStringLiteral("Сеть"), -1);
+    mains.localaddr = 1;
     data.objects = {device,
                     loop,
                     cardClass,
+                    typeK,
+                    KernelData::object(3, 0, 157, 602, QStringLiteral("УКТ-А"), 23),
+                    mains,
                     KernelData::object(61, 0, 269, 0, QStringLiteral("Сервис-Плюс"), -1),
                     car,
                     crew,
@@ -98,6 +110,9 @@ private slots:
         alarm.custnum = 101;
         QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame({alarm})));
         QTRY_COMPARE_WITH_TIMEOUT(director->getAlarmId(1, 21), 501u, waitMs);
+        // The UKT-A device's information state: field 1 at position 1.
+        QVERIFY(kernel->sim->send(KernelFrame(2378).putShort(1).putShort(8).putInt(3).putInt(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(tvrkernel(1)->objcache.get(3)->infstate, 1, waitMs);
     }
 
     void cleanupTestCase()
@@ -157,8 +172,14 @@ private slots:
             const bool found = d->getCustStateinfo(k, 22, lines);
             return QVariantList{found, lines};
         }, QVariantList{false, QStringList()}, QVariantList{false, QStringList()});
+        row("getCustStateinfo of a UKT-A device", [](Director* d, int k) {
+            QStringList lines;
+            const bool found = d->getCustStateinfo(k, 23, lines);
+            return QVariantList{found, lines};
+        }, QVariantList{false, QStringList()}, QVariantList{true, QStringList{"Сеть"}});
         row("getCustClassLocaladdr", [](Director* d, int k) { return d->getCustClassLocaladdr(k, 21); }, -1, 9);
-        row("isObjtypeK", [](Director* d, int k) { return d->isObjtypeK(k, 21); }, false, false);
+        row("isObjtypeK", [](Director* d, int k) { return d->isObjtypeK(k, 22); }, false, true);
+        row("isObjtypeK another class", [](Director* d, int k) { return d->isObjtypeK(k, 21); }, false, false);
         row("getObj", [](Director* d, int k) {
             const SharedObjrec obj = d->getObj(k, 1);
             return obj ? obj->id : -1;
@@ -228,6 +249,39 @@ private slots:
         QFETCH(QVariant, filled);
         QCOMPARE(getter(director, unknownId), notFound);
         QCOMPARE(getter(director, 1), filled);
+    }
+
+    // The range of an object is the first one found above it.
+    void rangeOfObject()
+    {
+        Tvrkernel* k = tvrkernel(1);
+        {
+            CacheWriteLocker lock(&k->custdiaps);
+            k->custdiaps._unsafe_put(new velmor::tvra::Custdiap(7, 1, -1, QStringLiteral("Город"), QStringLiteral("1-100"),
+                                                  QString(), QString(), QString()));
+        }
+        QCOMPARE(director->getDiapId(1, 2), 7);
+        QCOMPARE(director->getDiapId(1, 1), -1);
+        QCOMPARE(director->getDiapId(unknownId, 2), -1);
+        CacheWriteLocker lock(&k->custdiaps);
+        k->custdiaps._unsafe_clear();
+    }
+
+    // A card a connection reports as set is looked at as a changed card; an
+    // object reported so, or a card reported by no connection, is not.
+    void settedCardAndObject()
+    {
+        QSignalSpy cards(director, &Director::hasCustUpdates);
+        QSignalSpy objects(director, &Director::hasObjUpdates);
+        Tvrkernel* k = tvrkernel(1);
+        connect(k, &Tvrkernel::setKeyMode, director, &Director::onTvrkernelSettedCust);
+        connect(k, &Tvrkernel::setKeyMode, director, &Director::onTvrkernelSettedObj);
+        emit k->setKeyMode(21);
+        director->onTvrkernelSettedCust(22);
+        disconnect(k, &Tvrkernel::setKeyMode, director, nullptr);
+        QCOMPARE(cards.count(), 1);
+        QCOMPARE(cards.first(), (QVariantList{1, 21}));
+        QCOMPARE(objects.count(), 0);
     }
 
     // The rest of the look-ups on a connection that does not exist.

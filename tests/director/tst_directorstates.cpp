@@ -301,6 +301,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(kernel->countOf(359), asked + 1, waitMs);
         director->unCurrent();
     }
+
+    // A rebuild of the connections takes down what the old ones showed
+    // before any of them is announced gone: the online Kernel's alarms and
+    // connection-list row, every Kernel's login, the online web service's
+    // alarms; the web status rows then list the new connections.
+    void reinitDropsShown()
+    {
+        QVERIFY(tvrkernel(1)->isReady());
+        QVERIFY(webConnection()->isReady());
+        DirectorSignalLog log(director);
+        QList<int> offlineIds;
+        connect(director, &Director::setTvrkernel, this, [&offlineIds](int id, QString, bool online) {
+            if (!online)
+                offlineIds << id;
+        });
+        QStringList beforeRemoval;
+        connect(director, &Director::delTvrkernel, this, [&] {
+            if (beforeRemoval.isEmpty())
+                beforeRemoval = log.names;
+        });
+        QSignalSpy rows(director, &Director::grdwebStatus);
+        director->reinit();
+        disconnect(director, nullptr, this, nullptr);
+        // What unCurrent shows at the start of every rebuild is not looked at.
+        beforeRemoval.removeAll("refresh");
+        beforeRemoval.removeAll("clrCustinfo");
+        QCOMPARE(beforeRemoval, (QStringList{"delTvrkernelAlarm:0", "setTvrkernel:0", "outTvrkernel",
+                                             "outTvrkernel", "delTvrgrdwebAlarm:all"}));
+        QCOMPARE(offlineIds, QList<int>{1});
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.first().first().value<QList<GrdwebStatus>>().size(), 1);
+        // The old connections' own last state changes reach nobody.
+        QTest::qWait(100);
+        QCOMPARE(log.names.count("delTvrkernelAlarm:0"), 1);
+        QCOMPARE(log.names.count("delTvrgrdwebAlarm:all"), 1);
+    }
 };
 
 QTEST_MAIN(TestDirectorStates)

@@ -305,6 +305,28 @@ class TestMainWindowCommands : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!CmdMass::instance, waitMs);
     }
 
+    // An alarm of card 25 in the operative pot, on screen with its count.
+    void showOneAlarm(quint32 idalarm)
+    {
+        KernelAlarms::Alarm alarm = alarms().first();
+        alarm.idalarm = idalarm;
+        QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame({alarm})));
+        QTRY_VERIFY_WITH_TIMEOUT(AlarmsModel::getInstance()->findTvrkernelAlarm(1, idalarm).isValid(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->alarmpotCount(2) > 0, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->statusLabel_Alarms->text() != QStringLiteral("Оп.тревог: 0"), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pults.rowCount(), 1, waitMs);
+    }
+
+    // Nothing of the replaced connections is left on screen: no alarm row,
+    // no pot count, no row in the connection list.
+    void verifyNothingShown()
+    {
+        QCOMPARE(window->ui->tableView_Alarmpot->model()->rowCount(), 0);
+        QCOMPARE(window->alarmpotCount(2), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLabel_Alarms->text(), QStringLiteral("Оп.тревог: 0"), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pults.rowCount(), 0, waitMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -679,6 +701,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->alarmpotMultiselect, waitMs);
     }
 
+    // Two alarms of one card dropped together: one drop each, and both
+    // rows go when the Kernel removes them.
+    void dropTwoAlarmsOfOneCard()
+    {
+        QList<KernelAlarms::Alarm> pair{alarms().first(), alarms().first()};
+        pair[0].idalarm = 601;
+        pair[1].idalarm = 602;
+        pair[1].dt += 0.5;
+        QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame(pair)));
+        AlarmsModel* model = AlarmsModel::getInstance();
+        QTRY_VERIFY_WITH_TIMEOUT(model->findTvrkernelAlarm(1, 601).isValid()
+                                     && model->findTvrkernelAlarm(1, 602).isValid(),
+                                 waitMs);
+        QVERIFY(select(25, 11, "action_Current_Droptk"));
+        QTableGrid* grid = window->ui->tableView_Alarmpot;
+        QItemSelection rows;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex index = grid->model()->index(row, 0);
+            const uint idalarm = index.data(AlarmsModel::CurangeItemRole).value<CurangeItem>().idalarm;
+            if (idalarm == 601 || idalarm == 602)
+                rows.select(index, index);
+        }
+        QCOMPARE(rows.size(), 2);
+        grid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTRY_VERIFY_WITH_TIMEOUT(window->alarmpotMultiselect, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(action("action_Current_Droptk")->isEnabled(), waitMs);
+        dialogs.expect("OperAct", ok());
+        answers->dropsAlarms = true;
+        const int from = kernel->sim->received().size();
+        action("action_Current_Droptk")->trigger();
+        QVERIFY(settle());
+        answers->dropsAlarms = false;
+        QStringList dropped;
+        for (const QString& drop : requests(1105, from))
+            dropped << drop.section(QLatin1Char(';'), 0, 0);
+        dropped.sort();
+        QCOMPARE(dropped, (QStringList{"idalarm=601", "idalarm=602"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->findTvrkernelAlarm(1, 601).isValid()
+                                     && !model->findTvrkernelAlarm(1, 602).isValid(),
+                                 waitMs);
+        grid->clearSelection();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->alarmpotMultiselect, waitMs);
+    }
+
     // Arming everything below a device: one window lists its zones' cards
     // and shows their answers.
     void armAllZones()
@@ -957,12 +1023,14 @@ private slots:
         QCOMPARE(CmdIndi::pool.size(), open);
     }
 
-    // The duty change rebuilds the connections: the old ones' indicators
-    // close, each new one asks for its login. Removing one connection closes
-    // its indicators, its login dialog and the dictionary list bound to it,
-    // and leaves the other's windows.
+    // The duty change rebuilds the connections: the old ones' alarms, pot
+    // counts and connection-list rows go, their indicators close, each new
+    // one asks for its login. Removing one connection closes its indicators,
+    // its login dialog and the dictionary list bound to it, and leaves the
+    // other's windows. A configuration without Kernels leaves nothing shown.
     void dutyTurnAndRemovedConnection()
     {
+        showOneAlarm(77);
         QVERIFY(select(21, 1, "action_Current_State"));
         action("action_Current_State")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(CmdIndi::get(1, 21), waitMs);
@@ -973,10 +1041,13 @@ private slots:
         const Tvrkernel* before = tvrkernel(1);
         action("action_DutyTurn")->trigger();
         QVERIFY(tvrkernel(1) != before);
+        verifyNothingShown();
         QTRY_VERIFY_WITH_TIMEOUT(!CmdIndi::get(1, 21), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(LoginForm::of(tvrkernel(1)) && LoginForm::of(tvrkernel(2)), waitMs);
         QVERIFY(goOnline(1));
         QTRY_VERIFY_WITH_TIMEOUT(!LoginForm::of(tvrkernel(1)), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pults.rowCount(), 1, waitMs);
+        QCOMPARE(window->ui->tableView_Alarmpot->model()->rowCount(), 0);
 
         QVERIFY(select(21, 1, "action_Current_State"));
         action("action_Current_State")->trigger();
@@ -1001,6 +1072,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!CmdIndi::get(1, 21), waitMs);
         QCOMPARE(window->sourceKernelId, -1);
         QVERIFY(logLines.contains(QStringLiteral("[M$widget:listView_ActionsContentDinodes] reset source")));
+
+        showOneAlarm(78);
+        QVERIFY(configure({}));
+        director->reinit();
+        verifyNothingShown();
     }
 };
 

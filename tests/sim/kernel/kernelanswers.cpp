@@ -51,6 +51,16 @@ void KernelAnswers::onFrame(const KernelFrame& frame)
     case 1104:
         answerCommand(frame.body());
         break;
+    case 1105:
+        if (dropsAlarms) {
+            KernelBodyReader reader(frame.body());
+            quint32 idalarm = 0;
+            if (reader.readUint(idalarm)) {
+                for (const KernelFrame& removal : KernelAlarms::alarmChanges({idalarm}, {}))
+                    sim->send(removal);
+            }
+        }
+        break;
     case 56:
         // The workstation asks for the daily code word once the parameter
         // that requires it arrives; one valid to the end of the day.

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <atomic>
+
 class KernelSim;
 
 // Answers the workstation's card and password requests as a Kernel would, on
@@ -138,6 +140,10 @@ public:
     // device, its state and hardware state set to the card's new state; off
     // by default.
     bool changesDeviceState = false;
+    // Whether an alarm drop (1105) is followed by the alarm's removal (1338),
+    // as a Kernel that accepted it reports; off by default. A test may
+    // switch it while the simulator runs.
+    std::atomic<bool> dropsAlarms{false};
     // Type 1 plan, 2 place.
     void addImage(int idcust, int type, const QByteArray& data, int checksum)
     {
