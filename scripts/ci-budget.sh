@@ -74,8 +74,10 @@ report() {
         "$(awk -F'\t' '$1 != "total"' "$times" | sort -t"$(printf '\t')" -k2 -rn | head -n 2 | cut -f1 | paste -sd, -)"
     local ninja_log=$work/$name/build/.ninja_log
     if [ -f "$ninja_log" ]; then
-        echo "   build: $(grep -vc '^#' "$ninja_log") steps; the longest:"
-        awk -F'\t' '!/^#/ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | head -n 8
+        # One line an output: a step with several outputs has several lines.
+        echo "   build: $(awk -F'\t' '!/^#/ { print $1, $2, $5 }' "$ninja_log" | sort -u | wc -l) steps; the longest:"
+        awk -F'\t' '!/^#/ && !seen[$1 " " $2 " " $5]++ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" |
+            sort -rn | head -n 8
     fi
     local costs=$work/$name/build/Testing/Temporary/CTestCostData.txt
     if [ -f "$costs" ]; then
@@ -109,6 +111,8 @@ if [ "$mode" != cold ]; then
     ccache -s | grep -Ei 'hits|misses' >"$work/warm.ccache" || true
 fi
 
+# The reports cut long lists with head, which ends the pipe early.
+set +o pipefail
 [ "$mode" = warm ] || report cold "$budget_cold"
 [ "$mode" = cold ] || report warm "$budget_warm"
 exit "$failed"
