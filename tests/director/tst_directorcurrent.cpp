@@ -421,16 +421,17 @@ private slots:
         QCOMPARE(log.names, QStringList{"clrHistory"});
 
         director->setEventsUsage(true);
-        QTRY_COMPARE(framesSince(*kernel, from), (QList<int>{385}));
         QSignalSpy blocked(director, &Director::blkHistory);
         QSignalSpy appended(director, &Director::apdHistory);
         log.names.clear();
-        from = received();
+        // Asked again in the same turn, before the page can have come: the
+        // request is outstanding, so nothing more is sent. (Waiting for the
+        // frame first would let a quick answer end the page in between.)
         director->getHistory(2);
-        QCOMPARE(log.names, QStringList{});
+        QVERIFY2(log.names.isEmpty(), qPrintable(log.names.join(QLatin1Char(','))));
         QTRY_VERIFY(!blocked.isEmpty());
         QTRY_COMPARE(appended.count(), 2);
-        QCOMPARE(framesSince(*kernel, from), QList<int>());
+        QCOMPARE(framesSince(*kernel, from), (QList<int>{385}));
 
         // Two cards in one turn.
         appended.clear();
