@@ -134,12 +134,19 @@ private slots:
     void commandRoad()
     {
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        // A card command with a code word: the Kernel answers it.
+        // A card command with a code word: the Kernel answers it. The row's
+        // first state is read as the row comes: the answer may follow within
+        // the same wait.
+        QString firstState;
+        const QMetaObject::Connection inserted =
+            connect(model, &QAbstractItemModel::rowsInserted, this,
+                    [this, &firstState] { firstState = model->index(0, 3).data().toString(); });
         QVERIFY(tvrkernel(1)->sendCustcmd(200, shop, -1, QStringLiteral("Тайна42")));
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 1, waitMs);
+        disconnect(inserted);
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("101"));
         QCOMPARE(model->index(0, 2).data().toString(), cmd::toString(200));
-        QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("Отправлена"));
+        QCOMPARE(firstState, QStringLiteral("Отправлена"));
         QCOMPARE(model->index(0, 1).data().toDateTime(), clockNow);
         QCOMPARE(model->index(0, 2).data(OperlogModel::TvrkernelRole).toInt(), 1);
         QCOMPARE(model->index(0, 3).data(OperlogModel::CustRole).toInt(), shop);
