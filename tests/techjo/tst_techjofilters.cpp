@@ -124,6 +124,8 @@ private slots:
     void fields_data();
     void fields();
     void instantApplyOff();
+    void sourceChangesFollowFilter_data();
+    void sourceChangesFollowFilter();
     void shading_data();
     void shading();
 };
@@ -146,29 +148,28 @@ void TstTechjoFilters::fields_data()
     const QDate second(2026, 3, 2);
     const QDate lastOfFebruary(2026, 2, 28);
     for (const bool marks : {false, true}) {
-        const auto row = [marks](const char* name) {
-            return &(QTest::newRow(qPrintable((marks ? QStringLiteral("marks: ") : QStringLiteral("requests: "))
-                                              + QString::fromUtf8(name)))
-                     << marks);
+        const auto row = [marks](const char* name) -> QTestData& {
+            const QString kind = marks ? QStringLiteral("marks: ") : QStringLiteral("requests: ");
+            return QTest::newRow(qPrintable(kind + QString::fromUtf8(name))) << marks;
         };
-        *row("initial fields") << true << QString() << none << none << -2 << -2 << -2 << everything << false;
-        *row("initial fields, flat") << false << QString() << none << none << -2 << -2 << -2 << "1 2 3 4 5 6"
+        row("initial fields") << true << QString() << none << none << -2 << -2 << -2 << everything << false;
+        row("initial fields, flat") << false << QString() << none << none << -2 << -2 << -2 << "1 2 3 4 5 6"
                                      << false;
-        *row("one day as both bounds") << true << QString() << first << first << -2 << -2 << -2
+        row("one day as both bounds") << true << QString() << first << first << -2 << -2 << -2
                                        << "5{1 2} 6{} -1{} 7{}" << true;
-        *row("lower bound") << true << QString() << second << none << -2 << -2 << -2 << "5{} 6{3} -1{} 7{6}"
+        row("lower bound") << true << QString() << second << none << -2 << -2 << -2 << "5{} 6{3} -1{} 7{6}"
                             << true;
-        *row("upper bound") << true << QString() << none << lastOfFebruary << -2 << -2 << -2 << "5{} 6{4} -1{} 7{}"
+        row("upper bound") << true << QString() << none << lastOfFebruary << -2 << -2 << -2 << "5{} 6{4} -1{} 7{}"
                             << true;
-        *row("card number whole and exact") << true << "12" << none << none << -2 << -2 << -2
+        row("card number whole and exact") << true << "12" << none << none << -2 << -2 << -2
                                             << "5{1} 6{4} -1{} 7{}" << true;
-        *row("no technician") << true << QString() << none << none << -1 << -2 << -2 << "5{} 6{3} -1{5} 7{}"
+        row("no technician") << true << QString() << none << none << -1 << -2 << -2 << "5{} 6{3} -1{5} 7{}"
                               << true;
-        *row("technician 8") << true << QString() << none << none << 8 << -2 << -2 << "5{} 6{4} -1{} 7{6}" << true;
-        *row("no organisation") << true << QString() << none << none << -2 << -1 << -2 << "-1{5}" << true;
-        *row("organisation 6, flat") << false << QString() << none << none << -2 << 6 << -2 << "3 4" << true;
-        *row("unknown organisation") << true << QString() << none << none << -2 << 9 << -2 << "" << true;
-        *row("fields together") << true << "12" << first << none << 7 << 5 << -2 << "5{1}" << true;
+        row("technician 8") << true << QString() << none << none << 8 << -2 << -2 << "5{} 6{4} -1{} 7{6}" << true;
+        row("no organisation") << true << QString() << none << none << -2 << -1 << -2 << "-1{5}" << true;
+        row("organisation 6, flat") << false << QString() << none << none << -2 << 6 << -2 << "3 4" << true;
+        row("unknown organisation") << true << QString() << none << none << -2 << 9 << -2 << "" << true;
+        row("fields together") << true << "12" << first << none << 7 << 5 << -2 << "5{1}" << true;
     }
     const auto status = [](const char* name, int value, const char* visible, bool filtered) {
         QTest::newRow(name) << false << true << QString() << QDate() << QDate() << -2 << -2 << value
@@ -234,6 +235,49 @@ void TstTechjoFilters::instantApplyOff()
     QCOMPARE(atSignal.last(), QStringLiteral("6{3 4}"));
     // The marks' proxy is a filter of its own.
     QCOMPARE(shown(journal.markFilter), everything);
+}
+
+void TstTechjoFilters::sourceChangesFollowFilter_data()
+{
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("grouped") << true << QStringList{"6{4 9}", "5{} 6{9} -1{} 7{}", "5{} 6{9 10} -1{} 7{}", "5{4}"};
+    QTest::newRow("flat") << false << QStringList{"4 9", "9", "9 10", "4"};
+}
+
+// Records added, moved and removed under a filter in force reach the proxy
+// filtered, and a new full list is filtered as a whole.
+void TstTechjoFilters::sourceChangesFollowFilter()
+{
+    QFETCH(bool, grouping);
+    QFETCH(QStringList, visible);
+    Journal journal(grouping);
+    TechjoReqModel& filter = journal.requestFilter;
+    filter.setFilterCustnum(QStringLiteral("12"));
+    filter.setFilterOrgserv(6);
+    QStringList seen;
+    const auto request = [](int id, int org, const char* custnum) {
+        auto rec = SharedTechreq::create();
+        rec->idtr = id;
+        rec->idorgserv = org;
+        rec->custnum = QString::fromLatin1(custnum);
+        return rec;
+    };
+    journal.requests.add(request(9, 6, "12"));
+    journal.requests.add(request(8, 6, "13"));
+    seen << shown(filter);
+    filter.setFilterOrgserv(-2);
+    journal.requests.add(request(4, 7, "12"));  // moved away from 6 and the card filter
+    journal.requests.rem(1);
+    journal.requests.rem(4);
+    seen << shown(filter);
+    journal.requests.add(request(10, 6, "12"));
+    journal.requests.add(request(3, 6, "12.1"));
+    seen << shown(filter);
+    SharedTechreqs list{request(4, 5, "12"), request(11, 5, "123")};
+    journal.requests.set(list);
+    seen << shown(filter);
+    QCOMPARE(seen, visible);
 }
 
 void TstTechjoFilters::shading_data()
