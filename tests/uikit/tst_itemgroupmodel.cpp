@@ -13,6 +13,15 @@ public:
         : ItemGroupModel(3, grouping, nullptr, QColor(Qt::yellow))
     {
     }
+    // Replaces every row with "group:id" pairs inside one reset.
+    void refill(const QStringList& pairs)
+    {
+        beginResetModel();
+        clear();
+        for (const QString& pair : pairs)
+            append(pair.section(':', 0, 0).toInt(), pair.section(':', 1, 1).toInt());
+        endResetModel();
+    }
 
 protected:
     QVariant roleGroup(int groupId, int role) const override { return QStringLiteral("g%1/%2").arg(groupId).arg(role); }
@@ -76,6 +85,8 @@ private slots:
     void moveEmptiesOldGroupFirst_data();
     void moveEmptiesOldGroupFirst();
     void quietCalls();
+    void refillForgetsEarlierRows_data();
+    void refillForgetsEarlierRows();
     void rolesAndHeaders();
     void parentOfItemInThirdGroup();
 };
@@ -176,6 +187,32 @@ void TstItemGroupModel::quietCalls()
     model.update(9);           // no such group
     model.update(1);
     QCOMPARE(recorder.lines, QStringList({"reset", "chg root 0"}));
+}
+
+void TstItemGroupModel::refillForgetsEarlierRows_data()
+{
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("grouped") << true << QStringList{"group 2", "group 3"};
+    QTest::newRow("flat") << false << QStringList{"i21:0", "i30:0", "i10:0"};
+}
+
+void TstItemGroupModel::refillForgetsEarlierRows()
+{
+    QFETCH(bool, grouping);
+    JournalModel model(grouping);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fill(model, {"1:10", "2:20", "2:21"});
+    Recorder recorder(&model);
+    // Id 10 comes back in another group, id 20 does not come back.
+    model.refill({"2:21", "3:30", "3:10"});
+    QCOMPARE(recorder.lines, QStringList{"reset"});
+    QTEST(flatTexts(model), "texts");
+    QCOMPARE(model.remove(20), 0);
+    QCOMPARE(model.remove(21), 2);
+    QCOMPARE(model.remove(10), 0);
+    QCOMPARE(model.remove(30), 3);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void TstItemGroupModel::rolesAndHeaders()

@@ -10,9 +10,18 @@ ItemGroupModel::ItemGroupModel(int columns, bool grouping, QObject* parent, QCol
 
 ItemGroupModel::~ItemGroupModel()
 {
+    clear();
+}
+
+void ItemGroupModel::clear()
+{
     for (const Items& items : qAsConst(groupItems))
         qDeleteAll(items);
     qDeleteAll(groups);
+    groups.clear();
+    groupItems.clear();
+    itemGroups.clear();
+    flatIds.clear();
 }
 
 const ItemGroupModel::Item* ItemGroupModel::recordOf(const QModelIndex& index) const

@@ -52,6 +52,9 @@ public:
     // Places without notifications, for filling inside a model reset; the id
     // must not be present yet.
     void append(int groupId, int id);
+    // Forgets every group and item without notifications, for emptying inside
+    // a model reset.
+    void clear();
     // The group id when its group emptied and went with it, else 0.
     int remove(int id);
     // The first row of the list whose record has the id; -1 when absent or
