@@ -78,10 +78,13 @@ struct DictKernel
     std::unique_ptr<SimKernel> kernel;
     KernelDevices* devices = nullptr;
 
-    explicit DictKernel(const QStringList& rights = allDictRights)
+    // The nodes whose ids `leftOut` names are not in the Kernel.
+    explicit DictKernel(const QStringList& rights = allDictRights, const QSet<int>& leftOut = {})
     {
         data.actions = rights;
         for (const Node& node : nodes()) {
+            if (leftOut.contains(node.id))
+                continue;
             KernelData::Object object = KernelData::object(node.id, 0, node.type, 0, node.label);
             object.localaddr = node.position;
             data.objects.append(object);
@@ -90,8 +93,10 @@ struct DictKernel
         }
         kernel = std::make_unique<SimKernel>(data);
         devices = new KernelDevices(kernel->sim.get(), kernel->sim.get());
-        for (const Node& node : nodes())
-            devices->putEntry(node.id, {node.type, node.label, node.position, QString()});
+        for (const Node& node : nodes()) {
+            if (!leftOut.contains(node.id))
+                devices->putEntry(node.id, {node.type, node.label, node.position, QString()});
+        }
     }
 
     KernelSim* sim() const { return kernel->sim.get(); }
