@@ -57,13 +57,22 @@ private slots:
             for (int row = 0; row < table->model()->rowCount(); ++row)
                 checks << probe.drawnCheck(table->model()->index(row, 0));
             saved = editor->grab().save(testroot::path() + "/dicteditor_groups.png");
+            // A double click with the mouse on the inactive group puts it
+            // back in service once the Kernel has announced it.
+            const QRect cell = table->visualRect(table->model()->index(2, 1));
+            QTest::mouseDClick(editor->windowHandle(), Qt::LeftButton, {},
+                               table->viewport()->mapTo(editor, cell.center()));
+            QTRY_COMPARE_WITH_TIMEOUT(rowsOf(editor).last(), QString("ГБР-3 + 78"), waitMs);
         });
+        const QStringList requests = k.requests();
         QVERIFY(closeAllConnections());
         QCOMPARE(headers, (QStringList {"", "Наименование", "Идентификатор БК"}));
         QCOMPARE(rows, (QStringList {"ГБР-1 + 77", "ГБР-2 +", "ГБР-3 - 78"}));
         QVERIFY(delegated);
         QCOMPARE(checks, (QList<Qt::CheckState> {Qt::Checked, Qt::Checked, Qt::Unchecked}));
         QVERIFY(saved);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first().startsWith("289 22 280 "));
     }
 };
 
