@@ -1,5 +1,7 @@
 #include "core/util/xml.h"
 
+#include <QXmlStreamReader>
+
 namespace velmor::tvra::xml {
 
 const QString VAL_TRUE = QStringLiteral("1");
@@ -151,6 +153,16 @@ QString escape(const QString& text)
         }
     }
     return result;
+}
+
+QString unescape(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QXmlStreamReader reader(QLatin1String("<v>") + text + QLatin1String("</v>"));
+    reader.readNextStartElement();
+    const QString value = reader.readElementText();
+    return reader.hasError() ? text : value;
 }
 
 } // namespace velmor::tvra::xml

@@ -62,6 +62,11 @@ QString setNode(const QString& text, const QString& tag, const QVariant& value,
 // value that is not itself markup goes through this first.
 QString escape(const QString& text);
 
+// The inner text of an element as an XML reader gives it: character and
+// entity references resolved. A text that is not well-formed character data
+// (a bare "&", markup) comes back as it is.
+QString unescape(const QString& text);
+
 } // namespace velmor::tvra::xml
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(velmor::tvra::xml::SetNodeOptions)

@@ -23,6 +23,8 @@ private slots:
     void setNodeOneTag();
     void escapeReadsBack_data();
     void escapeReadsBack();
+    void unescapeReadsAsReader_data();
+    void unescapeReadsAsReader();
 };
 
 void TestXml::getNodePositions_data()
@@ -193,6 +195,28 @@ void TestXml::escapeReadsBack()
     QVERIFY(reader.readNextStartElement());
     QCOMPARE(reader.readElementText(), read);
     QVERIFY(!reader.hasError());
+}
+
+// unescape gives what a reader gives for the element's inner text, and the
+// text itself where a reader would fail.
+void TestXml::unescapeReadsAsReader_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("escaped back") << xml::escape("1 & 2 <x> \"'\r") << "1 & 2 <x> \"'\r";
+    QTest::newRow("numeric references") << "&#1046;&#x416;" << QString::fromUtf8("ЖЖ");
+    QTest::newRow("plain") << QString::fromUtf8("Телефон 1") << QString::fromUtf8("Телефон 1");
+    QTest::newRow("bare ampersand kept") << "A & B" << "A & B";
+    QTest::newRow("unknown entity kept") << "&nbsp;" << "&nbsp;";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestXml::unescapeReadsAsReader()
+{
+    QFETCH(QString, inner);
+    QFETCH(QString, read);
+    QCOMPARE(xml::unescape(inner), read);
 }
 
 QTEST_GUILESS_MAIN(TestXml)

@@ -118,6 +118,7 @@ private slots:
     void plainSelect();
     void dinodesRows();
     void dinodesData();
+    void dinodesSectionReadsEscapedText();
     void dinodesFollowsSource();
     void dictModelSortsAndHides();
     void dictModelGetData();
@@ -399,6 +400,16 @@ void TestDictModels::dinodesData()
     reasons.addOrUpdate(node(261, 1, 1, "Причина", 0, isactive("0")));
     QCOMPARE(reasons.index(0, 0).data(Qt::CheckStateRole), QVariant(true));
     QVERIFY(reasons.index(0, 0).data(Qt::UserRole + 4).toString() == isactive("0"));
+}
+
+// A section shows what an XML reader reads from the element: the editor
+// writes values escaped.
+void TestDictModels::dinodesSectionReadsEscapedText()
+{
+    DinodesModel groups(nullptr, 280);
+    groups.addSection("GPRS", "ID_GPRS");
+    groups.addOrUpdate(node(280, 1, 1, "Группа 1", 1, "<PARAMS><ID_GPRS>1 &amp; 2 &lt;x&gt;</ID_GPRS></PARAMS>"));
+    QCOMPARE(groups.index(0, 2).data(), QVariant("1 & 2 <x>"));
 }
 
 void TestDictModels::dinodesFollowsSource()

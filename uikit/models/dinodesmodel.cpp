@@ -129,7 +129,8 @@ QVariant DinodesModel::data(const QModelIndex& index, int role) const
             return node.label;
         {
             const QString text = velmor::tvra::xml::getNode(node.xmlinfo(false), sections.at(column - 2).key);
-            return text.isNull() ? QVariant() : QVariant(text);
+            // Shown as an XML reader reads it: the editor writes values escaped.
+            return text.isNull() ? QVariant() : QVariant(velmor::tvra::xml::unescape(text));
         }
     case Qt::TextAlignmentRole:
         return alignmentOf(column);

@@ -72,6 +72,9 @@ void KernelDevices::onFrame(const KernelFrame& frame)
     case 281:
         onDictionary(frame.code(), body);
         break;
+    case 289:
+        onEntryParams(body);
+        break;
     default:
         break;
     }

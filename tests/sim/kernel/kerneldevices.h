@@ -24,6 +24,9 @@ class KernelSim;
 //   273/278 add, 274/279 rename, 275/280 delete, 281 swap dictionary entries
 //        -> code-36 events "AddLabel2Labels", "UpdLabel2Labels",
 //           "DelLabel2Labels" (one per entry) and "SwapToLabels".
+//   289  an entry's parameter text -> 784 (the text as the entry's DATA),
+//        then "UpdLabel2Labels", so that the workstation announces the
+//        entry changed with its new text.
 // Lives on the simulator's thread.
 class KernelDevices : public QObject
 {
@@ -71,8 +74,12 @@ public:
         int type = 0;
         QString label;
         int position = 0;
+        QString params;  // the parameter text of the last 289
     };
     const QMap<int, Entry>& dictionary() const { return entries; }
+    // An entry the Kernel holds from the start (one of the snapshot's
+    // dictionary objects), so that edits of it are answered.
+    void putEntry(int id, const Entry& entry) { entries.insert(id, entry); }
 
 private:
     void onFrame(const KernelFrame& frame);
@@ -84,6 +91,7 @@ private:
     void onUpload(const QByteArray& body);
     void onConfigRead(const QByteArray& body);
     void onDictionary(quint16 code, const QByteArray& body);
+    void onEntryParams(const QByteArray& body);
 
     KernelSim* sim;
     QMap<int, QByteArray> keyTables;
