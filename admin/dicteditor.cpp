@@ -103,6 +103,13 @@ void DictEditor::show(QWidget* parent, int idtvrkernel, int iddict)
 {
     DictEditor editor(parent, idtvrkernel, iddict);
     Director::getInstance()->useTvrkernel(idtvrkernel, [&editor](const Tvrkernel* k) { editor.bind(k); });
+    // A rebuild of the connections (a duty change) puts a new connection
+    // under the same id: the editor follows it once it is online.
+    connect(Director::getInstance(), &Director::setTvrkernel, &editor,
+            [&editor](int id, const QString&, bool online) {
+                if (online && id == editor.idtvrkernel)
+                    editor.rebind();
+            });
     editor.dinodes.init(true);
     editor.exec();
 }
@@ -116,9 +123,27 @@ void DictEditor::bind(const Tvrkernel* tvrkernel)
     connect(this, &DictEditor::swapDinodes, k, &Tvrkernel::sendSwapDinodes, Qt::DirectConnection);
     connect(this, &DictEditor::setStrdata, k, &Tvrkernel::sendSetStrdata, Qt::DirectConnection);
     connect(&dinodes, &DinodesModel::assign, k, &Tvrkernel::assignDict, Qt::DirectConnection);
-    bound = tvrkernel;
+    bound = k;
     apply(tvrkernel);
     connect(k, &Tvrkernel::actChanged, this, &DictEditor::actUpdate, Qt::QueuedConnection);
+}
+
+void DictEditor::rebind()
+{
+    bool replaced = false;
+    Director::getInstance()->useTvrkernel(idtvrkernel, [this, &replaced](const Tvrkernel* k) {
+        if (k == bound)
+            return;
+        if (bound) {
+            disconnect(this, nullptr, bound, nullptr);
+            disconnect(&dinodes, nullptr, bound, nullptr);
+            disconnect(bound, nullptr, this, nullptr);
+        }
+        bind(k);
+        replaced = true;
+    });
+    if (replaced)
+        dinodes.init(true);
 }
 
 void DictEditor::showAddition(QWidget* parent, int idtvrkernel, int iddict)
@@ -148,7 +173,7 @@ void DictEditor::apply(const Tvrkernel* tvrkernel)
 void DictEditor::actUpdate()
 {
     const QObject* from = sender();
-    if (!from || from != bound)
+    if (!from || from != bound.data())
         return;
     // The sender is only compared; the connection is read through the map.
     Director::getInstance()->useTvrkernel(idtvrkernel, [this](const Tvrkernel* k) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QItemSelection>
 #include <QModelIndex>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -61,6 +62,9 @@ public slots:
 private:
     // Connects the requests, the fill and the rights of the connection.
     void bind(const Tvrkernel* tvrkernel);
+    // Binds the connection now under the id when it is another than the one
+    // bound, and fills the list from it again.
+    void rebind();
     void apply(const Tvrkernel* tvrkernel);
     bool exists(const QString& name) const;
     void updControlState();
@@ -80,7 +84,8 @@ private:
     DinodesModel dinodes;
     DictModel* dictModel = nullptr;
     bool allowEdit = false;
-    // The connection bound, only compared with a signal's sender.
-    const QObject* bound = nullptr;
+    // The connection bound: compared with a signal's sender, and replaced
+    // when the Director's rebuild has put a new connection under the id.
+    QPointer<Tvrkernel> bound;
     std::unique_ptr<Ui::DictEditor> ui;
 };

@@ -326,6 +326,28 @@ private slots:
         QCOMPARE(sentWithout, QStringList());
     }
 
+    // A duty change rebuilds the connections while the editor is open: it
+    // follows the new connection under the same id, whose list it shows and
+    // to which its requests go.
+    void followsTheRebuiltConnection()
+    {
+        Answerer answerer;
+        answerer.answers << answer("text:Новый");
+        QStringList shown;
+        withEditor(1, 260, [&](DictEditor* editor) {
+            QTRY_COMPARE_WITH_TIMEOUT(rowsOf(editor).size(), 3, waitMs);
+            Director::getInstance()->reinit();
+            QVERIFY(goOnline(1));
+            QTRY_COMPARE_WITH_TIMEOUT(rowsOf(editor).size(), 3, waitMs);
+            buttonOf(editor, "button_add")->click();
+            QTRY_COMPARE_WITH_TIMEOUT(k->requests(), QStringList {"278 260 Новый"}, waitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(rowsOf(editor).size(), 4, waitMs);
+            shown = rowsOf(editor);
+        });
+        QCOMPARE(answerer.answered, 1);
+        QCOMPARE(shown, (QStringList {"Ложный вызов", "Открыто окно", "Разбито стекло", "Новый"}));
+    }
+
     // Without the right from the start the panel is off and nothing is sent.
     void withoutRightFromStart()
     {
