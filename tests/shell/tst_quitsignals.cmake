@@ -1,4 +1,4 @@
 # Runs the opdesk executable on the X server and ends it by a signal.
 set(test_platform xcb)
 add_dependencies(${test} opdesk netcore64)
-target_compile_definitions(${test} PRIVATE OPDESK_EXECUTABLE="$<TARGET_FILE:opdesk>")
+target_compile_definitions(${test} PRIVATE OPDESK_EXECUTABLE="$<PATH:RELATIVE_PATH,$<TARGET_FILE:opdesk>,${CMAKE_BINARY_DIR}>")

@@ -6,6 +6,7 @@
 // before any of that.
 
 #include "tests/shell/opdeskprocess.h"
+#include "tests/testpaths.h"
 #include "tests/testroot.h"
 
 #include <QDirIterator>
@@ -66,7 +67,7 @@ private slots:
                 process.waitForFinished();
             }
         });
-        opdeskprocess::startUnder(process, root, QStringLiteral(OPDESK_EXECUTABLE), {QStringLiteral("--log:trace")});
+        opdeskprocess::startUnder(process, root, testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")});
         QByteArray output;
         QVERIFY2(opdeskprocess::waitForEventLoop(process, output, waitMs), output.constData());
         QVERIFY(widgetStore(root).isEmpty());
