@@ -72,6 +72,11 @@ QByteArray KernelData::objrec(const Object& obj)
     putDoubleAt(rec, 2411, obj.dtsocket);
     putAt<quint32>(rec, 2376, obj.extflags);
     putAt<qint32>(rec, 410, obj.carxo);
+    putAt<quint8>(rec, 2361, quint8(obj.lockstate));
+    putAt<qint8>(rec, 2372, qint8(obj.chancount));
+    putAt<qint16>(rec, 109, qint16(obj.chanstate));
+    putAt<quint32>(rec, 111, obj.channelprior);
+    putAt<quint32>(rec, 269, obj.infstate);
     return rec;
 }
 

@@ -41,6 +41,11 @@ public:
         double dtsocket = 0;        // TDateTime since the GPRS session is up; 0 when down
         quint32 extflags = 0;       // bit 12: the operator is asked before disarming
         int carxo = 0;              // 1: the object of a car crew member
+        int lockstate = 0;          // a UKT-A device's lock: 1 unlocked, 2 locked
+        int chancount = 0;          // communication channels configured
+        int chanstate = 0;          // current medium: 0 unknown, 1 Ethernet, 2 SIM1, 3 SIM2
+        quint32 channelprior = 0;   // the channel order word
+        quint32 infstate = 0;       // the device's status word
     };
     struct Customer
     {
