@@ -201,13 +201,10 @@ void SkdobjsModel::remSkdreader(int idtvrkernel, int idobj)
         return;
     const QModelIndex parentIndex = found.parent();
     SkdItem* parentItem = getItem(parentIndex);
+    // The found row itself: with several connections in the tree another
+    // connection's node may carry the same object id.
     beginRemoveRows(parentIndex, found.row(), found.row());
-    for (int i = parentItem->children.size() - 1; i >= 0; --i) {
-        if (parentItem->children.at(i)->id() == idobj) {
-            delete parentItem->children.takeAt(i);
-            break;
-        }
-    }
+    delete parentItem->children.takeAt(found.row());
     endRemoveRows();
     if (parentItem->children.isEmpty() && parentItem->objrec)
         remSkdreader(parentItem->idtvrkernel, parentItem->id());
