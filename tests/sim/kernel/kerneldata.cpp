@@ -357,5 +357,62 @@ KernelData KernelData::generated(int objects, int customers, int ranges)
         obj.idcust = customers > 0 ? (o / 2) % customers + 1 : -1;
         data.objects.append(obj);
     }
+    if (ranges > 0 && customers > 0)
+        data.addRangeEquipment(objects + 1, ranges + 1);
     return data;
+}
+
+// Three nested ranges over a complex of card 1: devices with loops, a relay,
+// modules and a module of a module, a UKT-A device and a turnstile with
+// access-control readers the operator may use.
+void KernelData::addRangeEquipment(int firstId, int firstRange)
+{
+    int next = firstId;
+    const auto add = [this, &next](int parent, int type, int subtype, int number, const QString& label) {
+        Object object = KernelData::object(next++, parent, type, subtype, label, 1);
+        object.localaddr = number;
+        object.state = 3;
+        objects.append(object);
+        return object.id;
+    };
+    const auto addLoops = [&add](int parent, int count) {
+        for (int n = 1; n <= count; ++n)
+            add(parent, 162, 1, n, QStringLiteral("Шлейф %1").arg(n));
+    };
+    const int complex = add(0, 150, 0, 0, QStringLiteral("Комплекс"));
+    const int building = add(complex, 150, 0, 0, QStringLiteral("Корпус"));
+    const int floor = add(building, 150, 0, 0, QStringLiteral("Этаж"));
+
+    const int panel = add(complex, 157, 1, 1, QStringLiteral("ППК 1"));
+    addLoops(panel, 14);
+    add(panel, 182, 2, 15, QStringLiteral("Реле сирены"));
+    const int module0 = add(panel, 157, 1, 0, QStringLiteral("Модуль 0"));
+    addLoops(module0, 2);
+    const int module1 = add(panel, 157, 1, 1, QStringLiteral("Модуль 1"));
+    add(module1, 157, 1, 0, QStringLiteral("Модуль модуля"));
+    const int ukta = add(complex, 157, 602, 2, QStringLiteral("УКТ-А 2"));
+    objects.last().lockstate = 2;
+    objects.last().chancount = 1;
+    objects.last().luid = 1;
+    addLoops(ukta, 4);
+    readers << add(ukta, 165, 0, 1, QStringLiteral("Считыватель двери")) << add(ukta, 165, 0, 2,
+                                                                                 QStringLiteral("Считыватель ворот"));
+    addLoops(add(building, 157, 1, 1, QStringLiteral("ППК корпуса")), 3);
+    addLoops(add(floor, 157, 1, 1, QStringLiteral("ППК этажа")), 2);
+    const int turnstile = add(0, 150, 0, 0, QStringLiteral("Турникет проходной"));
+    readers << add(turnstile, 165, 0, 1, QStringLiteral("Вход")) << add(turnstile, 165, 0, 2, QStringLiteral("Выход"));
+
+    const auto addRange = [this](int id, int root, int parent, const QString& name, const QString& text) {
+        Range range;
+        range.id = id;
+        range.rootid = root;
+        range.parentrange = parent;
+        range.name = name;
+        range.range = text;
+        rangeList.append(range);
+        ranges.append(id);
+    };
+    addRange(firstRange, complex, -1, QStringLiteral("Комплекс"), QStringLiteral("9000-9099"));
+    addRange(firstRange + 1, building, firstRange, QStringLiteral("Корпус"), QStringLiteral("9000-9049"));
+    addRange(firstRange + 2, floor, firstRange + 1, QStringLiteral("Этаж"), QStringLiteral("9000-9009"));
 }
