@@ -144,6 +144,19 @@ QColor colorOf(const QModelIndex& index, int role)
     return value.isValid() ? value.value<QBrush>().color() : QColor();
 }
 
+// Whether the cell's icon is missing: no pixmap, or one without a visible pixel.
+bool isTransparent(const QModelIndex& index)
+{
+    const QImage image = index.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool setDiaps(bool glyph, bool closedBranches, bool inactiveOtvs)
 {
     const SharedProfile profile = ProfileManager::getInstance()->current();
@@ -280,6 +293,8 @@ private slots:
         QVERIFY(!filler.data(Qt::BackgroundRole).isValid());
         QVERIFY(!model->flags(filler).testFlag(Qt::ItemIsEnabled));
         QVERIFY(!model->flags(filler).testFlag(Qt::ItemIsSelectable));
+        QVERIFY(isTransparent(filler));
+        QVERIFY(!isTransparent(device));
         QCOMPARE(model->index(2, 0, device).data().toString(), QStringLiteral("Реле"));
 
         // Empty cells beside loops, in the device's row and under it.
@@ -291,6 +306,11 @@ private slots:
         }
         QCOMPARE(model->index(0, 1, device).parent(), device);
         QVERIFY(!model->index(0, 3).parent().isValid());
+
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ОП"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::SizeHintRole).toSize(), QSize(90, 24));
+        QCOMPARE(model->headerData(7, Qt::Horizontal).toString(), QStringLiteral("7"));
+        QCOMPARE(model->headerData(7, Qt::Horizontal, Qt::SizeHintRole).toSize(), QSize(190, 24));
     }
 
     // Of two loops with the same number the one placed later holds the cell.
@@ -486,21 +506,26 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
-    // Last: an object the Kernel removes keeps its cell, now blank.
+    // Last: objects the Kernel removes keep their cells, now blank.
     void objectLostFromCache()
     {
-        kernel->sim->send(KernelFrame(265).putInt(12));
+        QVERIFY(!isTransparent(model->find(1, 32, false)));
+        kernel->sim->send(KernelFrame(265).putInt(12).putInt(32));
         kernel->sim->send(KernelData::xmlFrame(QStringLiteral("<UPDATEOBJECTS><Action>Delete</Action></UPDATEOBJECTS>")));
-        QTRY_VERIFY_WITH_TIMEOUT(!Director::getInstance()->getObj(1, 12), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!Director::getInstance()->getObj(1, 32), waitMs);
         QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
         model->updateObj(1, 12);
-        QCOMPARE(changed.count(), 1);
-        const QModelIndex lost = model->index(0, 2);
-        QCOMPARE(idOf(lost), 12);
-        QVERIFY(!lost.data().isValid());
-        QVERIFY(!lost.data(Qt::ToolTipRole).isValid());
-        QVERIFY(!lost.data(Qt::BackgroundRole).isValid());
-        QCOMPARE(colorOf(lost, Qt::ForegroundRole), palette::fg_black);
+        model->updateObj(1, 32);
+        QCOMPARE(changed.count(), 2);
+        for (const QModelIndex& lost : {model->index(0, 2), model->find(1, 32, false)}) {
+            QVERIFY(lost.isValid());
+            QVERIFY(!lost.data().isValid());
+            QVERIFY(!lost.data(Qt::ToolTipRole).isValid());
+            QVERIFY(!lost.data(Qt::BackgroundRole).isValid());
+            QCOMPARE(colorOf(lost, Qt::ForegroundRole), palette::fg_black);
+        }
+        QCOMPARE(idOf(model->index(0, 2)), 12);
+        QVERIFY(isTransparent(model->find(1, 32, false)));
     }
 };
 
