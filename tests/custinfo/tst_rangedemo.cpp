@@ -1,5 +1,5 @@
-// The generated base that the demo Kernel serves carries what the range,
-// grid and access-point models show: three nested ranges, devices with
+// The equipment the demo Kernel adds to its generated base carries what the
+// range, grid and access-point models show: three nested ranges, devices with
 // loops, a relay and modules, and readers under a UKT-A device and a
 // turnstile. The three views are grabbed under the test root for a look.
 #include "custinfo/custdiapobjsmodel.h"
@@ -44,7 +44,9 @@ private slots:
     {
         prepareRoot();
         CustdiapsModel::getInstance();
-        kernel = std::make_unique<SimKernel>(KernelData::generated(objectCount, 3, rangeCount));
+        KernelData base = KernelData::generated(objectCount, 3, rangeCount);
+        base.addRangeEquipment(objectCount + 1, rangeCount + 1);
+        kernel = std::make_unique<SimKernel>(std::move(base));
         QVERIFY(kernel->listen());
         QVERIFY(configure({kernelEntry(QStringLiteral("Демо"), kernel->port())}));
         Director::getInstance()->reinit();

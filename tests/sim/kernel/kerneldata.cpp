@@ -357,8 +357,6 @@ KernelData KernelData::generated(int objects, int customers, int ranges)
         obj.idcust = customers > 0 ? (o / 2) % customers + 1 : -1;
         data.objects.append(obj);
     }
-    if (ranges > 0 && customers > 0)
-        data.addRangeEquipment(objects + 1, ranges + 1);
     return data;
 }
 

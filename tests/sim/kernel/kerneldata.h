@@ -147,12 +147,12 @@ public:
     QList<Strdata> strdata;
 
     // A base of the given size: root devices with one zone each, every customer
-    // on an object, ranges splitting the card numbers, and the range
-    // equipment below.
+    // on an object, ranges splitting the card numbers.
     static KernelData generated(int objects, int customers, int ranges);
     // Nested card ranges from firstRange on, their devices with loops,
-    // relays and modules, and access-control readers, all of card 1, with
-    // object ids from firstId on; generated adds them after its objects.
+    // relays and modules, and access-control readers, all of card 1 (which
+    // must exist), with object ids from firstId on; the demo adds them after
+    // a generated base.
     void addRangeEquipment(int firstId, int firstRange);
 
     // The rights document and its message (35, or 40 after a renewed login).
