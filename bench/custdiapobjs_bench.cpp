@@ -76,12 +76,8 @@ KernelData rangeBase(int devices)
             data.objects << module;
         }
     }
-    KernelData::Range range;
-    range.id = rangeId;
-    range.rootid = rootId;
-    range.name = QStringLiteral("Диапазон");
-    range.range = QStringLiteral("1-%1").arg(devices);
-    data.rangeList = {range};
+    data.rangeList = {KernelData::range(rangeId, rootId, -1, QStringLiteral("Диапазон"),
+                                        QStringLiteral("1-%1").arg(devices))};
     data.ranges = {rangeId};
     return data;
 }

@@ -123,12 +123,7 @@ KernelData gridBase()
     channelSlots.channelprior = 0x00052331;
     data.objects << noChannels << noLuid << testMode << gprs << sms << channelSlots;
 
-    KernelData::Range range;
-    range.id = rangeId;
-    range.rootid = rootId;
-    range.name = QStringLiteral("Отдел");
-    range.range = QStringLiteral("500-599");
-    data.rangeList = {range};
+    data.rangeList = {KernelData::range(rangeId, rootId, -1, QStringLiteral("Отдел"), QStringLiteral("500-599"))};
     data.ranges = {rangeId};
     return data;
 }

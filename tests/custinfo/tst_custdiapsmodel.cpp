@@ -29,15 +29,7 @@ KernelData firstBase()
                     KernelData::object(4, 2, 150, 0, QStringLiteral("Узел B")),
                     KernelData::object(5, 3, 150, 0, QStringLiteral("Узел C")),
                     KernelData::object(6, 5, 150, 0, QStringLiteral("Узел D"))};
-    const auto range = [](int id, int root, int parent, const QString& name, const QString& text) {
-        KernelData::Range r;
-        r.id = id;
-        r.rootid = root;
-        r.parentrange = parent;
-        r.name = name;
-        r.range = text;
-        return r;
-    };
+    const auto range = &KernelData::range;
     data.rangeList = {range(10, 3, -1, QStringLiteral("Отдел A"), QStringLiteral("200-299")),
                       range(11, 4, -1, QStringLiteral("Отдел B"), QStringLiteral("1000-1099")),
                       range(12, 5, 10, QStringLiteral("Подотдел"), QStringLiteral("210-219")),
@@ -56,12 +48,7 @@ KernelData secondBase()
 {
     KernelData data;
     data.objects = {KernelData::object(3, 0, 150, 0, QStringLiteral("Склад"))};
-    KernelData::Range r;
-    r.id = 20;
-    r.rootid = 3;
-    r.name = QStringLiteral("Склад");
-    r.range = QStringLiteral("1-9");
-    data.rangeList = {r};
+    data.rangeList = {KernelData::range(20, 3, -1, QStringLiteral("Склад"), QStringLiteral("1-9"))};
     data.ranges = {20};
     return data;
 }

@@ -401,16 +401,21 @@ void KernelData::addRangeEquipment(int firstId, int firstRange)
     readers << add(turnstile, 165, 0, 1, QStringLiteral("Вход")) << add(turnstile, 165, 0, 2, QStringLiteral("Выход"));
 
     const auto addRange = [this](int id, int root, int parent, const QString& name, const QString& text) {
-        Range range;
-        range.id = id;
-        range.rootid = root;
-        range.parentrange = parent;
-        range.name = name;
-        range.range = text;
-        rangeList.append(range);
+        rangeList.append(range(id, root, parent, name, text));
         ranges.append(id);
     };
     addRange(firstRange, complex, -1, QStringLiteral("Комплекс"), QStringLiteral("9000-9099"));
     addRange(firstRange + 1, building, firstRange, QStringLiteral("Корпус"), QStringLiteral("9000-9049"));
     addRange(firstRange + 2, floor, firstRange + 1, QStringLiteral("Этаж"), QStringLiteral("9000-9009"));
+}
+
+KernelData::Range KernelData::range(int id, int rootid, int parentrange, const QString& name, const QString& text)
+{
+    Range result;
+    result.id = id;
+    result.rootid = rootid;
+    result.parentrange = parentrange;
+    result.name = name;
+    result.range = text;
+    return result;
 }

@@ -171,6 +171,8 @@ public:
 
     // An object with the fields most tests set; the rest keep their defaults.
     static Object object(int id, int parent, int type, int subtype, const QString& label, int idcust = -1);
+    // A card range; its texts other than the owner and the range stay empty.
+    static Range range(int id, int rootid, int parentrange, const QString& name, const QString& text);
 
     static QByteArray objrec(const Object& obj);
     static QByteArray custrec(const Customer& cust);
