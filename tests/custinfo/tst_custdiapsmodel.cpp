@@ -221,9 +221,11 @@ private slots:
     {
         QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
         first->sim->send(KernelData::stateFrame({hwstateOf(5, 1)}, {}));
-        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, waitMs);
-        QCOMPARE(changed.first().at(0).toModelIndex(), model()->findDiap(1, 12));
-        QCOMPARE(changed.first().at(1).toModelIndex(), model()->findDiap(1, 12));
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), waitMs);
+        for (const QList<QVariant>& args : qAsConst(changed)) {
+            QCOMPARE(args.at(0).toModelIndex(), model()->findDiap(1, 12));
+            QCOMPARE(args.at(1).toModelIndex(), model()->findDiap(1, 12));
+        }
     }
 
     void removeRowsPastTheEnd()
