@@ -267,6 +267,18 @@ private slots:
         QVERIFY(!model()->findDiap(2, 20).isValid());
         QVERIFY(model()->findDiap(1, 13).isValid());
     }
+
+    // Ranges of a connection without a root bring the root; an empty list
+    // leaves the root bare.
+    void rangesBringTheirRoot()
+    {
+        model()->setCustdiaps(5, SharedCustdiaps());
+        QCOMPARE(model()->rowCount(), 2);
+        QCOMPARE(model()->index(0, 0).data(CustdiapsModel::TvrkernelIdRole).toInt(), 5);
+        QCOMPARE(model()->rowCount(model()->index(0, 0)), 0);
+        model()->setTvrkernel(5, QString(), false);
+        QCOMPARE(model()->rowCount(), 1);
+    }
 };
 
 QTEST_MAIN(TestCustdiapsModel)
