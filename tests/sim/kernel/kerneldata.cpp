@@ -72,6 +72,11 @@ QByteArray KernelData::objrec(const Object& obj)
     putDoubleAt(rec, 2411, obj.dtsocket);
     putAt<quint32>(rec, 2376, obj.extflags);
     putAt<qint32>(rec, 410, obj.carxo);
+    putAt<quint8>(rec, 2361, quint8(obj.lockstate));
+    putAt<qint8>(rec, 2372, qint8(obj.chancount));
+    putAt<qint16>(rec, 109, qint16(obj.chanstate));
+    putAt<quint32>(rec, 111, obj.channelprior);
+    putAt<quint32>(rec, 269, obj.infstate);
     return rec;
 }
 
@@ -353,4 +358,64 @@ KernelData KernelData::generated(int objects, int customers, int ranges)
         data.objects.append(obj);
     }
     return data;
+}
+
+// Three nested ranges over a complex of card 1: devices with loops, a relay,
+// modules and a module of a module, a UKT-A device and a turnstile with
+// access-control readers the operator may use.
+void KernelData::addRangeEquipment(int firstId, int firstRange)
+{
+    int next = firstId;
+    const auto add = [this, &next](int parent, int type, int subtype, int number, const QString& label) {
+        Object object = KernelData::object(next++, parent, type, subtype, label, 1);
+        object.localaddr = number;
+        object.state = 3;
+        objects.append(object);
+        return object.id;
+    };
+    const auto addLoops = [&add](int parent, int count) {
+        for (int n = 1; n <= count; ++n)
+            add(parent, 162, 1, n, QStringLiteral("Шлейф %1").arg(n));
+    };
+    const int complex = add(0, 150, 0, 0, QStringLiteral("Комплекс"));
+    const int building = add(complex, 150, 0, 0, QStringLiteral("Корпус"));
+    const int floor = add(building, 150, 0, 0, QStringLiteral("Этаж"));
+
+    const int panel = add(complex, 157, 1, 1, QStringLiteral("ППК 1"));
+    addLoops(panel, 14);
+    add(panel, 182, 2, 15, QStringLiteral("Реле сирены"));
+    const int module0 = add(panel, 157, 1, 0, QStringLiteral("Модуль 0"));
+    addLoops(module0, 2);
+    const int module1 = add(panel, 157, 1, 1, QStringLiteral("Модуль 1"));
+    add(module1, 157, 1, 0, QStringLiteral("Модуль модуля"));
+    const int ukta = add(complex, 157, 602, 2, QStringLiteral("УКТ-А 2"));
+    objects.last().lockstate = 2;
+    objects.last().chancount = 1;
+    objects.last().luid = 1;
+    addLoops(ukta, 4);
+    readers << add(ukta, 165, 0, 1, QStringLiteral("Считыватель двери")) << add(ukta, 165, 0, 2,
+                                                                                 QStringLiteral("Считыватель ворот"));
+    addLoops(add(building, 157, 1, 1, QStringLiteral("ППК корпуса")), 3);
+    addLoops(add(floor, 157, 1, 1, QStringLiteral("ППК этажа")), 2);
+    const int turnstile = add(0, 150, 0, 0, QStringLiteral("Турникет проходной"));
+    readers << add(turnstile, 165, 0, 1, QStringLiteral("Вход")) << add(turnstile, 165, 0, 2, QStringLiteral("Выход"));
+
+    const auto addRange = [this](int id, int root, int parent, const QString& name, const QString& text) {
+        rangeList.append(range(id, root, parent, name, text));
+        ranges.append(id);
+    };
+    addRange(firstRange, complex, -1, QStringLiteral("Комплекс"), QStringLiteral("9000-9099"));
+    addRange(firstRange + 1, building, firstRange, QStringLiteral("Корпус"), QStringLiteral("9000-9049"));
+    addRange(firstRange + 2, floor, firstRange + 1, QStringLiteral("Этаж"), QStringLiteral("9000-9009"));
+}
+
+KernelData::Range KernelData::range(int id, int rootid, int parentrange, const QString& name, const QString& text)
+{
+    Range result;
+    result.id = id;
+    result.rootid = rootid;
+    result.parentrange = parentrange;
+    result.name = name;
+    result.range = text;
+    return result;
 }

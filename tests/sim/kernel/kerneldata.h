@@ -41,6 +41,11 @@ public:
         double dtsocket = 0;        // TDateTime since the GPRS session is up; 0 when down
         quint32 extflags = 0;       // bit 12: the operator is asked before disarming
         int carxo = 0;              // 1: the object of a car crew member
+        int lockstate = 0;          // a UKT-A device's lock: 1 unlocked, 2 locked
+        int chancount = 0;          // communication channels configured
+        int chanstate = 0;          // current medium: 0 unknown, 1 Ethernet, 2 SIM1, 3 SIM2
+        quint32 channelprior = 0;   // the channel order word
+        quint32 infstate = 0;       // the device's status word
     };
     struct Customer
     {
@@ -144,6 +149,11 @@ public:
     // A base of the given size: root devices with one zone each, every customer
     // on an object, ranges splitting the card numbers.
     static KernelData generated(int objects, int customers, int ranges);
+    // Nested card ranges from firstRange on, their devices with loops,
+    // relays and modules, and access-control readers, all of card 1 (which
+    // must exist), with object ids from firstId on; the demo adds them after
+    // a generated base.
+    void addRangeEquipment(int firstId, int firstRange);
 
     // The rights document and its message (35, or 40 after a renewed login).
     QString rightsXml() const;
@@ -161,6 +171,8 @@ public:
 
     // An object with the fields most tests set; the rest keep their defaults.
     static Object object(int id, int parent, int type, int subtype, const QString& label, int idcust = -1);
+    // A card range; its texts other than the owner and the range stay empty.
+    static Range range(int id, int rootid, int parentrange, const QString& name, const QString& text);
 
     static QByteArray objrec(const Object& obj);
     static QByteArray custrec(const Customer& cust);

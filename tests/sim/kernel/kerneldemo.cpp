@@ -71,6 +71,9 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                                QStringLiteral("action_Current_SetLongarmOn"),
                                QStringLiteral("action_Current_SetLongarmOff"),
                                QStringLiteral("action_Current_GuardDecision")};
+    // The range and access-control tabs get equipment to show.
+    if (options.customers > 0)
+        base.addRangeEquipment(options.objects + 1, options.ranges + 1);
     for (KernelData::Customer& customer : base.customers) {
         customer.state = 3;
         customer.name = QStringLiteral("Объект %1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
