@@ -137,9 +137,11 @@ class TestListChannels : public QObject
     // Opens the actions and waits for the controls a request disables.
     static bool readyForActions(ListChannels* window)
     {
+        if (!QTest::qWaitFor([window] { return child<QPushButton>(window, "btnExecute")->isEnabled(); }, waitMs))
+            return false;
         if (!child<QWidget>(window, "groupBox")->isVisible())
             child<QToolButton>(window, "toolButton")->click();
-        return QTest::qWaitFor([window] { return child<QPushButton>(window, "btnExecute")->isEnabled(); }, waitMs);
+        return child<QWidget>(window, "groupBox")->isVisible();
     }
 
 private slots:
@@ -230,6 +232,9 @@ private slots:
         QTest::newRow("SIM1, order 4, all 32 bits") << 2 << QString() << 0x82000000u << "SIM1(130:SIM1,SIM2)";
         QTest::newRow("channel numbers") << 1 << QString() << 0x02000705u << "Ethernet(2:Chn#5,Chn#7)";
         QTest::newRow("five places") << 3 << QString() << 0x25000000u << "SIM2(37:Eth,SIM1,SIM2,Eth,Eth)";
+        QTest::newRow("order code 7: channel numbers") << 1 << QString() << 0xE3030201u
+                                                       << "Ethernet(227:Chn#1,Chn#2,Chn#3)";
+        QTest::newRow("channel numbers take 4 bits") << 1 << QString() << 0x02001F0Fu << "Ethernet(2:Chn#15,Chn#15)";
         QTest::newRow("other kind") << 5 << QString() << 0u << "Channel#5";
         QTest::newRow("no count") << 1 << QString() << 0x20000000u << "Ethernet";
         QTest::newRow("change text") << 2 << "[с 10:00]" << 0x23000000u << "SIM1[с 10:00](35:Eth,SIM1,SIM2)";
@@ -547,6 +552,7 @@ private slots:
         ListChannels* window = open(1, device);
         QVERIFY(window);
         window->resize(798, 409);
+        QVERIFY(readyForActions(window));
         select(window, 1);
         QTest::qWait(200);
         QTableView* table = child<QTableView>(window, "tableView");
@@ -565,6 +571,22 @@ private slots:
         QCOMPARE(viewport.pixelColor(cell(1, 1).center()).rgb(), tint.rgb());
         QCOMPARE(viewport.pixelColor(cell(1, 5).topRight() + QPoint(-3, 3)).rgb(), tint.rgb());
         QCOMPARE(viewport.pixelColor(cell(2, 5).topRight() + QPoint(-3, 3)).rgb(), palette::bg_red.rgb());
+    }
+
+    // Last: it replaces the connections.
+    void bindsAgainAfterReinit()
+    {
+        QPointer<ListChannels> window = open(1, device);
+        QVERIFY(window);
+        QPointer<Tvrkernel> old = tvrkernel(1);
+        Director::getInstance()->reinit();
+        QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), waitMs);
+        QVERIFY(goOnline(1));
+        QVERIFY(goOnline(2));
+        QVERIFY(window);
+        devices->channelLists[device].channels.removeLast();
+        QVERIFY(refresh(window));
+        QCOMPARE(window->model()->rowCount(), 2);
     }
 
     void selectedTint_data()
