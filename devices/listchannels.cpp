@@ -1,5 +1,6 @@
 #include "devices/listchannels.h"
 
+#include "devices/centericondelegate.h"
 #include "ui_listchannels.h"
 
 #include "core/vocab/domaintexts.h"

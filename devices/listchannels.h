@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/listchannelsmodel.h"
+#include "devices/listchannelstablemodel.h"
 
 #include "core/records/objrec.h"
 #include "kernel/records/reservecomdevlist.h"

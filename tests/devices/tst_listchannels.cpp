@@ -2,6 +2,7 @@
 // simulators: the list as the Kernel sends it, the status texts, the rows and
 // their colours, refreshing, making a channel current and the channel actions
 // with the right gate, foreign answers, the pool, and the drawn window.
+#include "devices/centericondelegate.h"
 #include "devices/listchannels.h"
 
 #include "core/vocab/domaintexts.h"

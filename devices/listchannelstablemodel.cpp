@@ -1,15 +1,13 @@
-#include "devices/listchannelsmodel.h"
+#include "devices/listchannelstablemodel.h"
 
 #include "core/vocab/objmodel.h"
 #include "core/vocab/palette.h"
-
-#include <QPainter>
 
 namespace palette = velmor::tvra::color::palette;
 
 namespace {
 
-enum Column { ColNumber, ColIcon, ColName, ColLink, ColState, ColChanged, ColumnCount };
+enum Column { ColNumber, ColName = 2, ColLink, ColState, ColChanged, ColumnCount };
 
 // The channel states that mean a failure of the channel or of the device.
 bool isFailureState(int state)
@@ -52,7 +50,7 @@ QVariant ListChannelsTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         switch (index.column()) {
         case ColNumber: return channel.number;
-        case ColIcon: return channel.icon;
+        case ListChannelsTableModel::iconColumn: return channel.icon;
         case ColName: return channel.name;
         case ColLink: return linked ? tr("Есть") : tr("Нет");
         case ColState: return velmor::tvra::obj::channel::status::toString(linked ? channel.state : 0);
@@ -60,7 +58,7 @@ QVariant ListChannelsTableModel::data(const QModelIndex& index, int role) const
         default: return QVariant();
         }
     case Qt::DecorationRole:
-        if (index.column() == ColIcon && !channel.icon.isNull())
+        if (index.column() == ListChannelsTableModel::iconColumn && !channel.icon.isNull())
             return channel.icon;
         return QVariant();
     case Qt::TextAlignmentRole:
@@ -81,12 +79,12 @@ QVariant ListChannelsTableModel::headerData(int section, Qt::Orientation orienta
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
     if (role == Qt::TextAlignmentRole)
-        return section == ColNumber || section == ColIcon ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return section == ColNumber || section == iconColumn ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (section) {
     case ColNumber: return tr("№");
-    case ColIcon: return QString();
+    case iconColumn: return QString();
     case ColName: return tr("Наименование");
     case ColLink: return tr("Связь с ядром");
     case ColState: return tr("Состояние канала");
@@ -138,44 +136,4 @@ void ListChannelsTableModel::removeChannel(int row)
     beginRemoveRows(QModelIndex(), row, row);
     channels.remove(row);
     endRemoveRows();
-}
-
-QColor CenterIconDelegate::selectedFill(const QColor& base)
-{
-    if (!base.isValid())
-        return QColor(220, 235, 255);
-    const int luminance = int(0.2126 * base.red() + 0.7152 * base.green() + 0.0722 * base.blue());
-    int hue = 0, saturation = 0, lightness = 0, alpha = 0;
-    base.getHsl(&hue, &saturation, &lightness, &alpha);
-    saturation = qMin(saturation + 25, 255);
-    lightness = luminance > 160 ? qMax(lightness - 35, 0) : qMin(lightness + 45, 255);
-    return QColor::fromHsl(hue, saturation, lightness, alpha);
-}
-
-void CenterIconDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    opt.state &= ~QStyle::State_HasFocus;
-
-    const QVariant background = index.data(Qt::BackgroundRole);
-    const QColor base = background.isValid() ? background.value<QColor>() : palette::bg_white;
-    const QColor fill = opt.state.testFlag(QStyle::State_Selected) ? selectedFill(base) : base;
-
-    if (index.column() == ColIcon) {
-        const QRect& cell = opt.rect;
-        painter->fillRect(cell, fill);
-        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-        if (!icon.isNull()) {
-            const QRect square(cell.left() + (cell.right() - cell.left() - 15) / 2,
-                               cell.top() + (cell.bottom() - cell.top() - 15) / 2, 16, 16);
-            icon.paint(painter, square, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
-        }
-        return;
-    }
-    if (fill != base) {
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            opt.palette.setBrush(group, QPalette::Highlight, fill);
-    }
-    QStyledItemDelegate::paint(painter, opt, index);
 }

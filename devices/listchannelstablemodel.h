@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QString>
-#include <QStyledItemDelegate>
 #include <QVector>
 
 // One row of a device's channel list.
@@ -29,6 +28,9 @@ class ListChannelsTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // The column of the current-channel mark.
+    static constexpr int iconColumn = 1;
+
     explicit ListChannelsTableModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -48,20 +50,4 @@ public:
 
 private:
     QVector<ChannelData> channels;
-};
-
-// Paints the channel table's cells without a focus frame, the selected row in
-// a tint of its own background, and the current-channel mark alone and
-// centred in column 1.
-class CenterIconDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    // The fill of a selected cell over the base colour.
-    static QColor selectedFill(const QColor& base);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
