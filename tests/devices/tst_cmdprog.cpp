@@ -38,14 +38,17 @@ T* child(QWidget* window, const char* name)
     return window->findChild<T*>(QLatin1String(name));
 }
 
+// The colour the message is drawn in, by its name where it is one of the two.
 QString colourOf(CmdProg* window)
 {
-    const QString sheet = child<QLabel>(window, "label_msg")->styleSheet();
-    if (sheet == QLatin1String("#label_msg {color: red}"))
+    QLabel* label = child<QLabel>(window, "label_msg");
+    label->ensurePolished();
+    const QColor colour = label->palette().color(label->foregroundRole());
+    if (colour == QColor(Qt::red))
         return QStringLiteral("red");
-    if (sheet == QLatin1String("#label_msg {color: black}"))
+    if (colour == QColor(Qt::black))
         return QStringLiteral("black");
-    return sheet;
+    return colour.name();
 }
 
 void closeAll()
