@@ -72,13 +72,24 @@ CmdProg::CmdProg(QWidget* parent, int idtvrkernel, int idobj, QString title, QSt
 
 CmdProg::~CmdProg()
 {
+    leavePool();
+    delete ui;
+}
+
+void CmdProg::leavePool()
+{
     for (auto it = pool.begin(); it != pool.end();) {
         if (it.value() == this)
             it = pool.erase(it);
         else
             ++it;
     }
-    delete ui;
+}
+
+void CmdProg::done(int result)
+{
+    leavePool();
+    QDialog::done(result);
 }
 
 void CmdProg::set(int total, QString msg, QString label)

@@ -42,7 +42,15 @@ public:
     // null one keeps the last) and its tooltip.
     void set(int total, QString msg, QString label);
 
+protected:
+    // Every way of closing ends here: the window leaves the pool at once, so
+    // that a report arriving before its deletion opens a new window for an
+    // awaited key instead of going to the closing one.
+    void done(int result) override;
+
 private:
+    void leavePool();
+
     Ui_CmdProg* ui;
     const Key key;
     const int idtvrkernel;

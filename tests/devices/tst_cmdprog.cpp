@@ -140,13 +140,16 @@ private slots:
             } else {
                 CmdProg* window = CmdProg::pool.value(CmdProg::Key(1, unit));
                 QVERIFY(window);
+                // Closing takes the window out of the pool at once, before
+                // its deletion: a report right after it finds no window.
                 press(*window, QDialogButtonBox::Close);
-                // The window leaves the pool as it is destroyed.
-                QTRY_VERIFY_WITH_TIMEOUT(!CmdProg::pool.contains(CmdProg::Key(1, unit)), waitMs);
+                QVERIFY(!CmdProg::pool.contains(CmdProg::Key(1, unit)));
                 got += QLatin1Char('-');
             }
         }
         QCOMPARE(got, results);
+        // What closing left behind is gone now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(CmdProg::pool.contains(CmdProg::Key(1, unit)), open);
         QCOMPARE(CmdProg::pool.size(), open ? 1 : 0);
         QCOMPARE(CmdProg::awaits.contains(CmdProg::Key(1, unit)), awaited);
@@ -235,8 +238,15 @@ private slots:
                  QStringLiteral("green"));
         QPointer<CmdProg> closed = window;
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), waitMs);
         QVERIFY(CmdProg::pool.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), waitMs);
+        // The title bar's button closes it too.
+        QVERIFY(CmdProg::wait(9, 5));
+        QVERIFY(CmdProg::showProgress(nullptr, 9, 5, 10, QStringLiteral("x"), QString()));
+        closed = CmdProg::pool.value(CmdProg::Key(9, 5));
+        QVERIFY(closed->close());
+        QVERIFY(CmdProg::pool.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), waitMs);
     }
 
     void roadFromTheCommand()
