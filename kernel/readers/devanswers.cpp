@@ -140,7 +140,12 @@ ReserveComDevList Devanswers::reserveChannels(const QString& body)
             } else if (element == QLatin1String("UserModes")) {
                 list.userModes = value.trimmed();
             } else if (element == QLatin1String("DEV_CHN_PPRIORITY")) {
-                list.devChnPriority = unsigned(str2int(value, 0));
+                // A 32-bit word: its top bit set is sent as a number above
+                // the int range.
+                bool isWord = false;
+                list.devChnPriority = value.trimmed().toUInt(&isWord);
+                if (!isWord)
+                    list.devChnPriority = unsigned(str2int(value, 0));
             } else if (element.size() > 6 && element.at(6).isDigit() && current > 0) {
                 const int n = element.at(6).digitValue();
                 if (n == current + 1 && n <= list.comDevCount) {

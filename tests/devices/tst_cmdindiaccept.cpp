@@ -41,15 +41,6 @@ int acceptsIn(const KernelSim& sim)
     return count;
 }
 
-QList<KernelFrame> framesOf(const KernelSim& sim, quint16 code)
-{
-    QList<KernelFrame> frames;
-    for (const KernelFrame& frame : sim.received()) {
-        if (frame.code() == code)
-            frames.append(frame);
-    }
-    return frames;
-}
 
 } // namespace
 
@@ -92,10 +83,10 @@ private slots:
         indi->addResultState(31, shop, QStringLiteral("101"), 3, 2, 5, 7);
         indi->addResultState(32, 22, QStringLiteral("101.1"), 2, 3, 6, 8);
         indi->addResultState(33, 23, QStringLiteral("101.2"), 2, 9, 0, 1);
-        const int before = framesOf(*kernel->sim, 1283).size();
+        const int before = kernel->framesOf(1283).size();
         clickAccept(indi);
-        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernel->sim, 1283).size(), before + 3, waitMs);
-        const QList<KernelFrame> frames = framesOf(*kernel->sim, 1283).mid(before);
+        QTRY_COMPARE_WITH_TIMEOUT(kernel->framesOf(1283).size(), before + 3, waitMs);
+        const QList<KernelFrame> frames = kernel->framesOf(1283).mid(before);
         const QList<QList<qint32>> expected = {{33, 9, 0, 1, 1}, {32, 3, 6, 8, 1}, {31, 2, 5, 7, 1}};
         for (int i = 0; i < frames.size(); ++i) {
             KernelBodyReader reader(frames.at(i).body());
@@ -115,10 +106,10 @@ private slots:
     {
         QPointer<CmdIndi> indi = CmdIndi::wait(nullptr, 1, shop, QStringLiteral("101"), 14, -1, -1);
         QVERIFY(CmdIndi::result(1, shop, true, QString(), QStringLiteral("4000000000 (с прибора)"), 14));
-        const int before = framesOf(*kernel->sim, 1333).size();
+        const int before = kernel->framesOf(1333).size();
         clickAccept(indi);
-        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernel->sim, 1333).size(), before + 1, waitMs);
-        const KernelFrame frame = framesOf(*kernel->sim, 1333).last();
+        QTRY_COMPARE_WITH_TIMEOUT(kernel->framesOf(1333).size(), before + 1, waitMs);
+        const KernelFrame frame = kernel->framesOf(1333).last();
         KernelBodyReader reader(frame.body());
         qint32 idcust = 0;
         quint32 serial = 0;
@@ -164,7 +155,7 @@ private slots:
     {
         QPointer<CmdIndi> indi = CmdIndi::wait(nullptr, 7, shop, QStringLiteral("101"), 14, -1, -1);
         QVERIFY(CmdIndi::result(7, shop, true, QString(), QStringLiteral("55"), 14));
-        const int before = framesOf(*kernel->sim, 1333).size();
+        const int before = kernel->framesOf(1333).size();
         QString shown;
         QTimer::singleShot(0, [&shown] {
             (void)QTest::qWaitFor(
@@ -183,7 +174,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!indi.isNull());
         QCOMPARE(CmdIndi::get(7, shop), indi.data());
-        QCOMPARE(framesOf(*kernel->sim, 1333).size(), before);
+        QCOMPARE(kernel->framesOf(1333).size(), before);
         delete indi;
     }
 };

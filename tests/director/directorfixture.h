@@ -52,6 +52,16 @@ struct SimKernel
         }
         return false;
     }
+    // The frames of that code received so far, in order.
+    QList<KernelFrame> framesOf(quint16 code) const
+    {
+        QList<KernelFrame> frames;
+        for (const KernelFrame& frame : sim->received()) {
+            if (frame.code() == code)
+                frames.append(frame);
+        }
+        return frames;
+    }
     int countOf(quint16 code) const
     {
         int count = 0;

@@ -248,6 +248,18 @@ private slots:
         QCOMPARE(none.comDevCount, 0);
         QVERIFY(none.items.isEmpty());
         QCOMPARE(Devanswers::reserveChannels(QStringLiteral("  ")).objId, -1);
+
+        // The priority word uses all 32 bits, whether sent unsigned or signed.
+        const auto word = [](const char* text) {
+            return Devanswers::reserveChannels(QStringLiteral("<R><ObjId>1</ObjId><DEV_CHN_PPRIORITY>%1"
+                                                              "</DEV_CHN_PPRIORITY></R>")
+                                                   .arg(QLatin1String(text)))
+                .devChnPriority;
+        };
+        QCOMPARE(word("2181038080"), 0x82000000u);
+        QCOMPARE(word("-2113929216"), 0x82000000u);
+        QCOMPARE(word("587202560"), 0x23000000u);
+        QCOMPARE(word("x"), 0u);
     }
 
     void firmwares()

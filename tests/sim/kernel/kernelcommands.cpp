@@ -103,4 +103,15 @@ void KernelCommands::answerCommutator(const QByteArray& body)
         return;
     send(kernelevent::frame(QStringLiteral("<ControllerBusy>") + element(QStringLiteral("Id"), idobj)
                             + element(QStringLiteral("Msg"), busyText) + QStringLiteral("</ControllerBusy>")));
+    for (const Progress& step : qAsConst(progress))
+        send(progressFrame(idobj, step));
+}
+
+KernelFrame KernelCommands::progressFrame(int id, const Progress& step)
+{
+    return kernelevent::frame(QStringLiteral("<xmlDevicePercent>") + element(QStringLiteral("Id"), id)
+                              + element(QStringLiteral("TotalResult"), step.total)
+                              + (step.msg.isNull() ? QString() : element(QStringLiteral("Msg"), step.msg))
+                              + element(QStringLiteral("OPName"), step.opname)
+                              + QStringLiteral("</xmlDevicePercent>"));
 }

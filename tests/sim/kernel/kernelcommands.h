@@ -20,7 +20,8 @@ class KernelSim;
 //   1283 applied state: a state update (1354) of the object and its card
 //   1333 serial number: an "ActionResult" event for the card
 //   848-865, 880, 888 commutator requests: a "ControllerBusy" progress
-//        event for the device
+//        event for the device, then an "xmlDevicePercent" event for each
+//        of the progress steps set
 // The card of a device must be made known with addDevice for the answers
 // that name it. Lives on the simulator's thread.
 class KernelCommands : public QObject
@@ -37,6 +38,16 @@ public:
     void setAnswer(int cmd, const QList<KernelFrame>& frames) { answers.insert(cmd, frames); }
     // The text of the commutator progress.
     QString busyText = QStringLiteral("Команда принята");
+    // The Kernel's progress reports of a commutator command: "TotalResult",
+    // "Msg" (left out when null) and "OPName".
+    struct Progress
+    {
+        int total = 0;
+        QString msg;
+        QString opname;
+    };
+    QList<Progress> progress;
+    static KernelFrame progressFrame(int id, const Progress& step);
 
     int answered() const { return answerCount; }
 

@@ -3,6 +3,7 @@
 #include "kernelanswers.h"
 #include "kernelcards.h"
 #include "kernelcommands.h"
+#include "kerneldevices.h"
 #include "kernelevent.h"
 #include "kernelevtapefeed.h"
 #include "kernelloading.h"
@@ -70,13 +71,20 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                                QStringLiteral("action_Current_AddHistoryComment"),
                                QStringLiteral("action_Current_SetLongarmOn"),
                                QStringLiteral("action_Current_SetLongarmOff"),
-                               QStringLiteral("action_Current_GuardDecision")};
+                               QStringLiteral("action_Current_GuardDecision"),
+                               QStringLiteral("action_Current_ListChannels")};
     // The range and access-control tabs get equipment to show.
     if (options.customers > 0)
         base.addRangeEquipment(options.objects + 1, options.ranges + 1);
     for (KernelData::Customer& customer : base.customers) {
         customer.state = 3;
         customer.name = QStringLiteral("Объект %1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
+    }
+
+    // Every device has its channel list, gated by its luid.
+    for (KernelData::Object& object : base.objects) {
+        if (object.type == 150)
+            object.luid = object.id;
     }
 
     loginPart = new KernelLogin(sim, this);
@@ -108,6 +116,28 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     for (const KernelData::Object& object : qAsConst(base.objects)) {
         if (object.type == 150 && object.idcust > 0)
             commandsPart->addDevice(object.id, object.idcust);
+    }
+    commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
+                              {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
+                              {100, QStringLiteral("Выполнено"), QStringLiteral("Оператор")}};
+
+    // Ethernet and two SIM cards; the devices use them in turn, and every
+    // fifth one has lost its second SIM card.
+    devicesPart = new KernelDevices(sim, this);
+    for (const KernelData::Object& object : qAsConst(base.objects)) {
+        if (object.type != 150)
+            continue;
+        KernelChannelList list;
+        list.rdlState = 16 | 1 | 2;
+        list.curDevChn = 1 + object.id % 3;
+        list.lastDevActivity = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        list.priority = 0x23000000;
+        const QString changed = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        list.channels = {{object.id * 10 + 1, QStringLiteral("Ethernet"), 8, 104, changed},
+                         {object.id * 10 + 2, QStringLiteral("SIM1"), 8, 104, changed},
+                         {object.id * 10 + 3, QStringLiteral("SIM2"), object.id % 5 == 0 ? 2 : 8, 104, changed}};
+        list.currentId = object.id * 10 + list.curDevChn;
+        devicesPart->channelLists.insert(object.id, list);
     }
 
     // A few days of history for every card, oldest first as the Kernel holds it.

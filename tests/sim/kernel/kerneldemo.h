@@ -9,6 +9,7 @@
 
 class KernelAnswers;
 class KernelCommands;
+class KernelDevices;
 class KernelEvtapeFeed;
 class KernelLoading;
 class KernelLogin;
@@ -20,7 +21,8 @@ class KernelSim;
 // mode 2 (a laid key logs in), an operator profile with sounds for categories
 // 1 and 2 and the lost connection, full cards with key holders, a few days of
 // history for every card, and answers to card and device commands (the
-// result, then the card's state change). While the workstation has its tape
+// result, then the card's state change), the channel lists of its devices
+// and the progress of console-equipment commands. While the workstation has its tape
 // on, a new event goes on the tape every tape interval (KernelEvtapeFeed,
 // its information `tapeInfo`); while an operator is logged in an alarm is
 // raised every alarm interval, in the categories in turn, each withdrawn
@@ -84,6 +86,7 @@ private:
     KernelLogin* loginPart = nullptr;
     KernelAnswers* answersPart = nullptr;
     KernelCommands* commandsPart = nullptr;
+    KernelDevices* devicesPart = nullptr;
     KernelLoading* loadingPart = nullptr;
     KernelEvtapeFeed* tapePart = nullptr;
     QTimer alarmTimer;

@@ -51,6 +51,9 @@ void KernelDevices::onFrame(const KernelFrame& frame)
     case 1136:
         answerChannels(intAt(body, 0));
         break;
+    case 1137:
+        onSelectChannel(body);
+        break;
     case 1184:
         answerDevinfo(intAt(body, 0));
         break;
@@ -103,6 +106,11 @@ void KernelDevices::answerFirmwares(int idobj)
 
 void KernelDevices::answerChannels(int idobj)
 {
+    const auto list = channelLists.constFind(idobj);
+    if (list != channelLists.constEnd()) {
+        sim->send(list->frame(idobj));
+        return;
+    }
     QString xml = element(QStringLiteral("ObjId"), idobj) + element(QStringLiteral("RDL_State"), 1)
         + element(QStringLiteral("CurDevChn"), currentChannel)
         + element(QStringLiteral("ComDevCount"), channels.size());
@@ -116,6 +124,19 @@ void KernelDevices::answerChannels(int idobj)
     }
     xml = QStringLiteral("<RDL>") + xml + QStringLiteral("</RDL>");
     sim->send(deviceanswers::xml(1136, xml));
+}
+
+void KernelDevices::onSelectChannel(const QByteArray& body)
+{
+    // A channel action (index and parameter follow) changes nothing here.
+    if (body.size() != 8)
+        return;
+    const int idobj = intAt(body, 0);
+    if (listsAfterSelect.contains(idobj))
+        channelLists.insert(idobj, listsAfterSelect.take(idobj));
+    const auto list = channelLists.find(idobj);
+    if (list != channelLists.end())
+        list->select(intAt(body, 4));
 }
 
 void KernelDevices::answerDevinfo(int idobj)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernelchannels.h"
 #include "kernelframe.h"
 
 #include <QByteArray>
@@ -15,6 +16,8 @@ class KernelSim;
 //   1349 commands of a device      -> 1359 (compressed XML: DEV_ID, PARAM...)
 //   1140 firmware list             -> 1140 (compressed XML: ObjId, FW_n...)
 //   1136 reserve channels          -> 1136 (plain XML, current channel marked "<=>")
+//   1137 channel selection (idobj, comdevid) marks that channel for the
+//        next 1136; with a command index and parameter nothing changes
 //   369  key table read            -> 369  (compressed: int32 idobj, 13704-byte table);
 //        writes (170) and clears (187) change the table kept per device
 //   1144 configuration upload (mode 1) keeps the file per device and name;
@@ -53,6 +56,11 @@ public:
     QStringList firmwares = {QStringLiteral("fw-1.0.bin"), QStringLiteral("fw-2.1.bin")};
     QList<Channel> channels = {{QStringLiteral("GPRS"), 1}, {QStringLiteral("SMS"), 0}};
     int currentChannel = 1;
+    // Whole channel lists of single devices, in place of the two above.
+    QMap<int, KernelChannelList> channelLists;
+    // The list a device reports from its next channel selection on (the
+    // selected channel marked when the list has it).
+    QMap<int, KernelChannelList> listsAfterSelect;
     // What 1184 reports of every device.
     QString address = QStringLiteral("ул. Лесная, 1");
     QString identifiers = QStringLiteral("<ICCIDSIM1>8970100000000000001</ICCIDSIM1><OPSOS_SIM1>МТС</OPSOS_SIM1>"
@@ -86,6 +94,7 @@ private:
     void answerCommands(int idobj);
     void answerFirmwares(int idobj);
     void answerChannels(int idobj);
+    void onSelectChannel(const QByteArray& body);
     void answerDevinfo(int idobj);
     void onKeys(const QByteArray& body);
     void onUpload(const QByteArray& body);

@@ -1,0 +1,86 @@
+// The demo Kernel feeds the channel list and the progress window: every
+// generated device has its channel list, and a console-equipment command
+// reports its progress to the end.
+#include "devices/cmdprog.h"
+#include "devices/listchannels.h"
+
+#include "tests/director/directorfixture.h"
+#include "tests/sim/kernel/kerneldemo.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <memory>
+
+using namespace directorfixture;
+
+class TestDevicesDemo : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<KernelSim> sim;
+
+private slots:
+    void initTestCase()
+    {
+        prepareRoot();
+        KernelDemo::Options options;
+        options.objects = 10;
+        options.customers = 5;
+        options.ranges = 1;
+        options.alarmMs = 0;
+        options.tapeMs = 0;
+        sim = std::make_unique<KernelSim>();
+        auto* demo = new KernelDemo(sim.get(), options, sim.get());
+        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("secret"), 1);
+        QVERIFY(sim->listen());
+        QVERIFY(configure({kernelEntry("Демо", QString::number(sim->port()))}));
+        Director::getInstance()->reinit();
+        QVERIFY(goOnline(1));
+    }
+
+    void cleanupTestCase()
+    {
+        qDeleteAll(ListChannels::_pool.values());
+        qDeleteAll(CmdProg::pool.values());
+        QVERIFY(closeAllConnections());
+    }
+
+    void channelListOfADevice()
+    {
+        const SharedObjrec device = Director::getInstance()->getObj(1, 3);
+        QVERIFY(device);
+        QVERIFY(device->luid > 0);
+        ListChannels::show(nullptr, 1, device.data());
+        ListChannels* window = ListChannels::_pool.value(ListChannels::Key(1, 3));
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(window->model()->rowCount(), 3, waitMs);
+        // Device 3 uses its Ethernet channel.
+        QVERIFY(!window->model()->index(0, 1).data(Qt::DecorationRole).isNull());
+        QVERIFY(window->model()->index(1, 1).data(Qt::DecorationRole).isNull());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("channelLabel"))->text(),
+                 QStringLiteral("Ethernet(35:Eth,SIM1,SIM2)"));
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("vsnStatusLabel"))->text(),
+                 QStringLiteral("ВСН: ВСН<->ОП ВСН<->СП"));
+    }
+
+    void progressOfAnEquipmentCommand()
+    {
+        connect(Director::getInstance(), &Director::cmtcmd, this,
+                [](int idtvrkernel, int idobj) { CmdProg::wait(idtvrkernel, idobj); }, Qt::QueuedConnection);
+        connect(Director::getInstance(), &Director::cmdprogress, this,
+                [](int idtvrkernel, int idobj, int total, QString msg, QString label) {
+                    CmdProg::showProgress(nullptr, idtvrkernel, idobj, total, msg, label);
+                },
+                Qt::QueuedConnection);
+        QVERIFY(tvrkernel(1)->sendCmtcmdGetVersion(3));
+        QTRY_VERIFY_WITH_TIMEOUT(CmdProg::pool.contains(CmdProg::Key(1, 3)), waitMs);
+        CmdProg* window = CmdProg::pool.value(CmdProg::Key(1, 3));
+        QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel*>(QStringLiteral("label_msg"))->text(),
+                                  QStringLiteral("Выполнено"), waitMs);
+        QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("progressBar_common"))->value(), 100);
+    }
+};
+
+QTEST_MAIN(TestDevicesDemo)
+#include "tst_devicesdemo.moc"
