@@ -9,7 +9,10 @@
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kernelalarms.h"
 
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace reactfixture {
 
@@ -117,5 +120,39 @@ bool sendApplied(SimKernel& kernel, int idtvrkernel, Signal signal, const QList<
     QCoreApplication::sendPostedEvents();
     return true;
 }
+
+// Holds back the first queued call addressed to an object until `before`
+// has run: the event filter runs it (with its own waits) and then lets the
+// call through.
+class HoldBack : public QObject
+{
+public:
+    HoldBack(QObject* target, std::function<void()> before)
+        : target(target)
+        , before(std::move(before))
+    {
+        target->installEventFilter(this);
+    }
+    ~HoldBack() override
+    {
+        if (target)
+            target->removeEventFilter(this);
+    }
+    bool released = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == target && event->type() == QEvent::MetaCall && !released) {
+            released = true;
+            before();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> target;
+    std::function<void()> before;
+};
 
 } // namespace reactfixture

@@ -121,39 +121,6 @@ QString timeText(int minutes, velmor::tvra::DateTimeFmt fmt = velmor::tvra::Date
     return velmor::tvra::toString(fromTDateTime(at(minutes)), fmt);
 }
 
-// Lets the first queued call addressed to an object wait until `before` has
-// run: in the event filter, before the call is delivered.
-class HoldBack : public QObject
-{
-public:
-    HoldBack(QObject* target, std::function<void()> before)
-        : target(target)
-        , before(std::move(before))
-    {
-        target->installEventFilter(this);
-    }
-    ~HoldBack() override
-    {
-        if (target)
-            target->removeEventFilter(this);
-    }
-    bool released = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == target && event->type() == QEvent::MetaCall && !released) {
-            released = true;
-            before();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QObject> target;
-    std::function<void()> before;
-};
-
 } // namespace
 
 class TestAlarmreacts : public QObject
