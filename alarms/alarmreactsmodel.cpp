@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 using Source = SourceAlarmreactsModel;
 
 AlarmreactsModel::AlarmreactsModel(QObject* parent, int dictId, SourceAlarmreactsModel::Options options)
@@ -138,6 +140,9 @@ void AlarmreactsModel::onSourceDataChanged(const QModelIndex& topLeft, const QMo
 void AlarmreactsModel::onChangesBegin()
 {
     inChanges = true;
+    // The rows of one signal are re-sorted together at its end, not one by
+    // one as each announces its change.
+    setDynamicSortFilter(false);
 }
 
 void AlarmreactsModel::onChangesEnd()
@@ -145,4 +150,7 @@ void AlarmreactsModel::onChangesEnd()
     inChanges = false;
     if (std::exchange(invalidatePending, false))
         invalidate();
+    // Turning the dynamic order back on sorts once more, over rows already
+    // in order after an invalidation.
+    setDynamicSortFilter(true);
 }

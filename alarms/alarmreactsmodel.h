@@ -11,6 +11,10 @@
 // reactions under each by the chosen column, hides reactions without a title,
 // lets a window replace column titles and announces the number of visible
 // executor and reaction rows. GUI thread only.
+//
+// A change of many reactions in one signal (the cache's check flags every
+// overdue call at once) is re-sorted once at the end of the signal's keys,
+// not row by row; rows, counts and notifications are the same.
 class AlarmreactsModel : public QSortFilterProxyModel
 {
     Q_OBJECT

@@ -109,13 +109,14 @@ inline QList<KernelFrame> paramsFrames(const QList<KernelData::Strdata>& texts)
     return data.strdataFrames();
 }
 
-// Sends the frames and waits until the connection has emitted the signal and
-// the queued calls it made before the test's own spy have run.
+// Sends the frames and waits until the connection has emitted the signal
+// `count` times and the queued calls it made before the test's own spy have
+// run.
 template <typename Signal>
-bool sendApplied(SimKernel& kernel, int idtvrkernel, Signal signal, const QList<KernelFrame>& frames)
+bool sendApplied(SimKernel& kernel, int idtvrkernel, Signal signal, const QList<KernelFrame>& frames, int count = 1)
 {
     QSignalSpy spy(tvrkernel(idtvrkernel), signal);
-    if (!kernel.sim->sendAll(frames) || !QTest::qWaitFor([&spy] { return spy.count() > 0; }, waitMs))
+    if (!kernel.sim->sendAll(frames) || !QTest::qWaitFor([&] { return spy.count() >= count; }, waitMs))
         return false;
     QCoreApplication::sendPostedEvents();
     return true;

@@ -84,7 +84,7 @@ QStringList orderUnder(const QAbstractItemModel* m, int idexec)
         if (m->index(row, 0).data(Source::IdexecRole).toInt() == idexec)
             under = m->index(row, 0);
     }
-    for (int r = 0; r < m->rowCount(under); ++r)
+    for (int r = 0; under.isValid() && r < m->rowCount(under); ++r)
         names << textAt(m, r, 0, under);
     return names;
 }
@@ -351,8 +351,9 @@ private slots:
         QCOMPARE(orderUnder(tree.model.get(), orgSecond), titles);
     }
 
-    // A change (mode 3 of 16721) shows the new status, times and comment; a
-    // reaction sent again shows its new record under the row's old title.
+    // Changes (mode 3 of 16721, two in one signal) show the new status, times
+    // and comment, re-sorted; a reaction sent again shows its new record
+    // under the row's old title.
     void changeAndResend()
     {
         Tree tree(360, Source::None);
@@ -365,15 +366,20 @@ private slots:
         change.idobj = 1;
         change.flags = 0x0009;
         change.action = KernelAlarms::Action{at(40), 0, 1006, QStringLiteral("Отбой")};
+        KernelAlarms::ReactChange later = change;
+        later.idalarm = 1004;
+        later.idcust = 23;
+        later.flags = 0x0001;
+        later.action = KernelAlarms::Action{at(45), 0, 921, QString()};
         QVERIFY(sendApplied(*kernel, 1, &Tvrkernel::alarmreactChanged,
-                            {KernelAlarms::reactionChangesFrame(2, {change})}));
+                            {KernelAlarms::reactionChangesFrame(2, {change, later})}));
         QModelIndex row = findReact(tree.model.get(), 1013);
         QCOMPARE(row.siblingAtColumn(2).data().toString(), timeText(40));
         QCOMPARE(row.siblingAtColumn(3).data().toString(), velmor::tvra::event::code::toString(1006, false));
         QCOMPARE(row.siblingAtColumn(4).data().toString(), QStringLiteral("Отбой"));
         QCOMPARE(colourName(row.data(Qt::ForegroundRole)), QStringLiteral("green"));
-        // The latest status now sorts first.
-        QCOMPARE(orderUnder(tree.model.get(), orgSecond).at(2), QStringLiteral("122"));
+        // Both changes of the one signal are in order: the latest status first.
+        QCOMPARE(orderUnder(tree.model.get(), orgSecond).mid(2, 3), (QStringList{"123", "122", "125"}));
         QVERIFY(logcollector::contains(QStringLiteral("| updReact tvrkernel#1 alarmreact#1013;701")));
         QVERIFY(logcollector::contains(QStringLiteral("| ^ item 1/701-1013")));
 
@@ -385,7 +391,7 @@ private slots:
         QCOMPARE(row.data(Source::FlagsRole).toInt(), 0x0002);
         QCOMPARE(row.siblingAtColumn(6).data(Qt::ToolTipRole).toString(), QStringLiteral("Отклонена"));
         QVERIFY(logcollector::contains(QStringLiteral("| ~ item 1/701-1012")));
-        QCOMPARE(counted.count(), 2);
+        QCOMPARE(counted.count(), 3);
     }
 
     // A group switched off loses its row and reactions; switched on again it
@@ -451,6 +457,46 @@ private slots:
         QCOMPARE(full.headerData(6, Qt::Horizontal).toString(), QString());
         QCOMPARE(full.headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+
+    // Executors renamed and swapped in their dictionary (the new order keys
+    // re-sort the executor rows), a reaction removed, an executor removed
+    // with its reactions, a new active list.
+    void renamesAndRemovals()
+    {
+        Tree tree(360, Source::None);
+        QSignalSpy counted(tree.model.get(), &AlarmreactsModel::countChanged);
+        logcollector::clear();
+        QVERIFY(sendApplied(*kernel, 1, &Tvrkernel::dinodeChanged,
+                            {KernelData::xmlFrame(QStringLiteral("<SwapToLabels><ncntype>360</ncntype><id1>701</id1>"
+                                                                 "<ncn1>1</ncn1><id2>702</id2><ncn2>2</ncn2>"
+                                                                 "</SwapToLabels>")),
+                             nodeChange(orgFirst, 360, QStringLiteral("Охрана-1а"), 1)},
+                            3));
+        QCOMPARE(orderUnder(tree.model.get(), -1), (QStringList{"Охрана-2", "Охрана-1а"}));
+        QVERIFY(logcollector::contains(QStringLiteral("| updExec tvrkernel#1 dn#702")));
+        QVERIFY(logcollector::contains(QStringLiteral("| ~ exec 1/702 0")));
+
+        KernelAlarms::ReactChange gone;
+        gone.mode = 1;
+        gone.idalarm = 1004;
+        gone.idowner = orgSecond;
+        QVERIFY(sendApplied(*kernel, 1, &Tvrkernel::alarmreactRemoved, {KernelAlarms::reactionChangesFrame(2, {gone})}));
+        QVERIFY(!findReact(tree.model.get(), 1004).isValid());
+        QVERIFY(logcollector::contains(QStringLiteral("| remReact tvrkernel#1 alarmreact#1004;701")));
+        QVERIFY(logcollector::contains(QStringLiteral("| - item 1/701-1004 0")));
+        const QList<QVariant> before = counted.last();
+
+        QVERIFY(sendApplied(*kernel, 1, &Tvrkernel::dinodeRemoved, {nodeRemoval(orgSecond, 360)}));
+        QCOMPARE(orderUnder(tree.model.get(), -1), QStringList{"Охрана-1а"});
+        QCOMPARE(counted.last(), (QList<QVariant>{1, before.at(1).toInt() - 4}));
+        QVERIFY(logcollector::contains(QStringLiteral("| remExec tvrkernel#1 dn#701")));
+        QVERIFY(logcollector::contains(QStringLiteral("| - exec 1/701 1")));
+
+        QVERIFY(sendApplied(*kernel, 1, &Tvrkernel::updAlarmreactActiveExecs,
+                            {KernelAlarms::activeExecsFrame({orgFirst})}));
+        QCOMPARE(textAt(tree.model.get(), 0, 3), QStringLiteral("ПОДКЛЮЧЕН"));
+        QVERIFY(logcollector::contains(QStringLiteral("| updActiveExecs tvrkernel#1")));
     }
 
     // The same id again reloads nothing; 0 empties the tree and counts
