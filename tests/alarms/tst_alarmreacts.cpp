@@ -432,6 +432,7 @@ private slots:
         // executor's text goes nowhere.
         QCOMPARE(treeLines(tree.model.get()),
                  (QStringList{"ГЗ-Бета||", "ГЗ-Альфа||На маршруте", "  124|Принята"}));
+        QVERIFY(logcollector::contains(QStringLiteral("| updExec tvrkernel#1 dn#601 type 289 ignored")));
         QVERIFY(logcollector::contains(QStringLiteral("| addReact tvrkernel#1 alarmreact#1021;999")));
         QVERIFY(logcollector::contains(QStringLiteral("| updStatusExecs tvrkernel#1")));
         QVERIFY(!logcollector::contains(QStringLiteral("+ item")));
