@@ -7,21 +7,21 @@
 
 #include <utility>
 
-using Source = SourceAlarmreactsModel;
+using TreeSource = SourceAlarmreactsModel;
 
 AlarmreactsModel::AlarmreactsModel(QObject* parent, int dictId, SourceAlarmreactsModel::Options options)
     : QSortFilterProxyModel(parent)
     , source(dictId, options, this)
 {
     // Latest status first until the operator picks another column.
-    sort(Source::SectionUpdated, Qt::DescendingOrder);
+    sort(TreeSource::SectionUpdated, Qt::DescendingOrder);
     setSourceModel(&source);
     connect(&source, &QAbstractItemModel::rowsInserted, this, &AlarmreactsModel::onSourceRowsChanged);
     connect(&source, &QAbstractItemModel::rowsRemoved, this, &AlarmreactsModel::onSourceRowsChanged);
     connect(&source, &QAbstractItemModel::modelReset, this, &AlarmreactsModel::onCountChanged);
     connect(&source, &QAbstractItemModel::dataChanged, this, &AlarmreactsModel::onSourceDataChanged);
-    connect(&source, &Source::changesBegin, this, &AlarmreactsModel::onChangesBegin);
-    connect(&source, &Source::changesEnd, this, &AlarmreactsModel::onChangesEnd);
+    connect(&source, &TreeSource::changesBegin, this, &AlarmreactsModel::onChangesBegin);
+    connect(&source, &TreeSource::changesEnd, this, &AlarmreactsModel::onChangesEnd);
 }
 
 void AlarmreactsModel::setTvrkernel(int id)
@@ -42,7 +42,7 @@ void AlarmreactsModel::setColumnTitle(SourceAlarmreactsModel::Section section, c
 QVariant AlarmreactsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::DisplayRole) {
-        const QString title = titles.value(Source::Section(section));
+        const QString title = titles.value(TreeSource::Section(section));
         if (!title.isEmpty())
             return title;
     }
@@ -51,14 +51,14 @@ QVariant AlarmreactsModel::headerData(int section, Qt::Orientation orientation, 
 
 void AlarmreactsModel::sort(int column, Qt::SortOrder order)
 {
-    QSortFilterProxyModel::sort(column == Source::SectionIcons ? -1 : column, order);
+    QSortFilterProxyModel::sort(column == TreeSource::SectionIcons ? -1 : column, order);
 }
 
 bool AlarmreactsModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (!sourceParent.isValid())
         return true;
-    return !source.index(sourceRow, Source::SectionTitle, sourceParent).data().toString().isEmpty();
+    return !source.index(sourceRow, TreeSource::SectionTitle, sourceParent).data().toString().isEmpty();
 }
 
 bool AlarmreactsModel::filterAcceptsColumn(int, const QModelIndex&) const
@@ -87,16 +87,16 @@ bool AlarmreactsModel::lessThan(const QModelIndex& left, const QModelIndex& righ
     if (!left.parent().isValid() && !right.parent().isValid()) {
         // Executor rows always by ascending order key: the base sort turns
         // the comparison round for a descending order.
-        const int l = left.data(Source::OrderKeyRole).toInt();
-        const int r = right.data(Source::OrderKeyRole).toInt();
+        const int l = left.data(TreeSource::OrderKeyRole).toInt();
+        const int r = right.data(TreeSource::OrderKeyRole).toInt();
         return sortOrder() == Qt::AscendingOrder ? l < r : l > r;
     }
     switch (left.column()) {
-    case Source::SectionTransferred:
-        return timeLess(left.data(Source::CallTimeRole), right.data(Source::CallTimeRole));
-    case Source::SectionUpdated:
-        return timeLess(left.data(Source::StatusTimeRole), right.data(Source::StatusTimeRole));
-    case Source::SectionIcons:
+    case TreeSource::SectionTransferred:
+        return timeLess(left.data(TreeSource::CallTimeRole), right.data(TreeSource::CallTimeRole));
+    case TreeSource::SectionUpdated:
+        return timeLess(left.data(TreeSource::StatusTimeRole), right.data(TreeSource::StatusTimeRole));
+    case TreeSource::SectionIcons:
         return false;
     default:
         return left.data().toString() < right.data().toString();
@@ -123,7 +123,7 @@ void AlarmreactsModel::onSourceDataChanged(const QModelIndex& topLeft, const QMo
     if (topLeft.column() <= 0 && bottomRight.column() >= 0
         && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
         onCountChanged();
-    if (roles.contains(Source::OrderKeyRole) || roles.contains(Source::StatusTimeRole)) {
+    if (roles.contains(TreeSource::OrderKeyRole) || roles.contains(TreeSource::StatusTimeRole)) {
         if (inChanges)
             invalidatePending = true;
         else

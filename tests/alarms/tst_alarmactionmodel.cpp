@@ -9,6 +9,8 @@
 #include "alarms/alarmactionmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 #include <functional>
@@ -184,6 +186,16 @@ private slots:
         QCOMPARE(model.headerData(4, Qt::Horizontal, Qt::SizeHintRole).toSize(), QSize(100, 24));
         QVERIFY(!model.headerData(5, Qt::Horizontal).isValid());
         QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
+
+        QVERIFY(run(model, QStringLiteral("active 1:501")));
+        QTableView view;
+        view.setModel(&model.sorted);
+        for (int c = 0; c < model.columnCount(); ++c)
+            view.setColumnWidth(c, model.headerData(c, Qt::Horizontal, Qt::SizeHintRole).toSize().width());
+        view.verticalHeader()->hide();
+        view.resize(820, 110);
+        view.show();
+        QVERIFY(view.grab().save(testroot::path() + QStringLiteral("/crews.png")));
     }
 
     // After a duty change the same id names a new connection object: binding
