@@ -449,14 +449,22 @@ void SourceAlarmreactsModel::setReactItem(int idtvrkernel, SharedAlarmreact alar
         endInsertRows();
 }
 
+bool SourceAlarmreactsModel::findReactRow(int idtvrkernel, const QPairUintInt& idalarmreact, int& execRow,
+                                          ExecItem*& exec, int& row, ReactItem*& react) const
+{
+    row = -1;
+    react = nullptr;
+    return getExecItem(idtvrkernel, idalarmreact.second, execRow, exec)
+           && getReactItem(idtvrkernel, idalarmreact.second, idalarmreact.first, exec, row, react);
+}
+
 void SourceAlarmreactsModel::updReactItem(int idtvrkernel, QPairUintInt idalarmreact, bool notify)
 {
     int execRow = -1;
     ExecItem* exec = nullptr;
     int row = -1;
     ReactItem* react = nullptr;
-    if (!getExecItem(idtvrkernel, idalarmreact.second, execRow, exec)
-        || !getReactItem(idtvrkernel, idalarmreact.second, idalarmreact.first, exec, row, react))
+    if (!findReactRow(idtvrkernel, idalarmreact, execRow, exec, row, react))
         return;
     logOp(QStringLiteral("^ item"),
           {reactKey(idtvrkernel, idalarmreact.second, idalarmreact.first), QString::number(row), itemText(react)});
@@ -478,8 +486,7 @@ void SourceAlarmreactsModel::remReactItem(int idtvrkernel, QPairUintInt idalarmr
     ExecItem* exec = nullptr;
     int row = -1;
     ReactItem* react = nullptr;
-    if (!getExecItem(idtvrkernel, idalarmreact.second, execRow, exec)
-        || !getReactItem(idtvrkernel, idalarmreact.second, idalarmreact.first, exec, row, react))
+    if (!findReactRow(idtvrkernel, idalarmreact, execRow, exec, row, react))
         return;
     logOp(QStringLiteral("- item"),
           {reactKey(idtvrkernel, idalarmreact.second, idalarmreact.first), QString::number(row), itemText(react)});

@@ -198,6 +198,10 @@ public slots:
 
 private:
     void load(const Tvrkernel* k);
+    // The executor row and the reaction row of a key; false when either is
+    // missing.
+    bool findReactRow(int idtvrkernel, const QPairUintInt& idalarmreact, int& execRow, ExecItem*& exec, int& row,
+                      ReactItem*& react) const;
     // Connects a signal of the connection being loaded to a slot; the call
     // goes through only while the tree is still bound to that very object.
     template <typename Signal, typename Slot>
