@@ -63,6 +63,12 @@ QList<SharedAlarmreact> Alarmreacts::readByExec(QSet<int> execs) const
     return list;
 }
 
+SharedAlarmreact Alarmreacts::get(uint idalarm, int idreact) const
+{
+    CacheReadLocker lock(this);
+    return _unsafe_get(idalarm, idreact);
+}
+
 QList<int> Alarmreacts::getActiveExecs() const
 {
     CacheReadLocker lock(this);

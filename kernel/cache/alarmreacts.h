@@ -34,6 +34,8 @@ public:
     QSet<int> getReactCustIds(int idreact) const;
     // The reactions of the executors in `execs`, in key order.
     QList<SharedAlarmreact> readByExec(QSet<int> execs) const;
+    // The cached reaction under its read lock; null when none.
+    SharedAlarmreact get(uint idalarm, int idreact) const;
     QList<int> getActiveExecs() const;
     QMap<int, QString> getStatusExecs() const;
 

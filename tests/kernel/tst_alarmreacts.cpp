@@ -219,8 +219,12 @@ void TestAlarmreacts::changeStoresCopyAndMovesIndex()
     QCOMPARE(cache.getIdAlarm(20, 31, -1), 1u);
     QCOMPARE(cache.getIdAlarm(20, 30, -1), 0u);
     QCOMPARE(cache.getReactCustIds(20), QSet<int>{31});
+    // The self-locking getter gives the stored copy, not the held record.
+    QCOMPARE(cache.get(1, 20), changed);
+    QVERIFY(cache.get(9, 9).isNull());
 
     QVERIFY(rem(cache, 1, 20));
+    QVERIFY(cache.get(1, 20).isNull());
     QVERIFY(cache.getReactIds(31).isEmpty());
     QVERIFY(cache.getReactCustIds(20).isEmpty());
 }
