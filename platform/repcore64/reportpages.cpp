@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <array>
 #include <cmath>
 
 namespace repcore {
@@ -28,6 +29,39 @@ QString pageNumberText(int page, int pages)
 {
     return QStringLiteral("Страница %1 из %2").arg(page).arg(pages);
 }
+
+// The advances of single characters, remembered: summing them estimates a
+// text's width far quicker than shaping it.
+class CharAdvances
+{
+public:
+    explicit CharAdvances(const QFontMetrics& metrics)
+        : m_metrics(metrics)
+    {
+        m_cached.fill(-1);
+    }
+
+    qreal width(const QString& text)
+    {
+        qreal total = 0;
+        for (const QChar c : text) {
+            const ushort code = c.unicode();
+            if (code < m_cached.size()) {
+                if (m_cached[code] < 0)
+                    m_cached[code] = m_metrics.horizontalAdvance(c);
+                total += m_cached[code];
+            } else {
+                total += m_metrics.horizontalAdvance(c);
+            }
+        }
+        return total;
+    }
+
+private:
+    const QFontMetrics& m_metrics;
+    // Latin and Cyrillic.
+    std::array<qreal, 0x500> m_cached;
+};
 
 class TablePages : public Pages
 {
@@ -106,6 +140,9 @@ public:
         const int otherCapacity = qMax(1, bodyHeight / rowHeight);
         const int pages = rows <= firstCapacity ? 1 : 1 + (rows - firstCapacity + otherCapacity - 1) / otherCapacity;
 
+        // The text's base line in a row, as a rectangle's vertical centring puts it.
+        const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+        CharAdvances advances(metrics);
         QPen gridPen(Qt::black);
         gridPen.setCosmetic(true);
         int row = 0;
@@ -149,10 +186,19 @@ public:
                         if (text.isEmpty())
                             continue;
                         const int cellWidth = left[i + 1] - left[i] - 2 * pad;
-                        // Most cells fit: measuring is cheaper than eliding.
-                        const bool fits = metrics.horizontalAdvance(text) <= cellWidth;
-                        painter.drawText(QRect(left[i] + pad, y, cellWidth, rowHeight), alignment[i],
-                                         fits ? text : metrics.elidedText(text, Qt::ElideRight, cellWidth));
+                        // Measured by the characters' advances, without
+                        // shaping: a text well inside its cell is painted
+                        // straight; one near or over the edge is measured
+                        // exactly and elided.
+                        const qreal estimate = advances.width(text);
+                        if (estimate <= cellWidth * 0.95) {
+                            const qreal x = left[i] + pad
+                                + (columns[i].alignment == 2 ? (cellWidth - estimate) / 2 : 0);
+                            painter.drawText(QPointF(x, y + baseline), text);
+                        } else {
+                            painter.drawText(QRect(left[i] + pad, y, cellWidth, rowHeight), alignment[i],
+                                             metrics.elidedText(text, Qt::ElideRight, cellWidth));
+                        }
                     }
                     y += rowHeight;
                     painter.drawLine(0, y, width, y);

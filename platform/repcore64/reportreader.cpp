@@ -122,12 +122,17 @@ QString decodeText(const char* bytes, int count)
 {
     if (count <= 0)
         return QString(QLatin1String(""));
-    return codec1251()->toUnicode(bytes, count);
+    // One converter state per thread: without one the codec opens a converter
+    // for every text. The code page has no multi-byte sequences, so nothing
+    // carries over from one text to the next.
+    thread_local QTextCodec::ConverterState state;
+    return codec1251()->toUnicode(bytes, count, &state);
 }
 
 QByteArray encodeText(const QString& text)
 {
-    return codec1251()->fromUnicode(text);
+    thread_local QTextCodec::ConverterState state;
+    return codec1251()->fromUnicode(text.constData(), text.size(), &state);
 }
 
 QString variableText(const QString& written)

@@ -1,7 +1,6 @@
 #include "reports/engine/preprep.h"
 
 #include "core/util/shorttext.h"
-#include "core/util/tdatetime.h"
 #include "reports/engine/qpreprep.h"
 
 #include <QPair>
@@ -28,7 +27,12 @@ void write(const QString& text, QByteArray& out)
 
 void write(const QDateTime& value, QByteArray& out)
 {
-    const double days = value.isValid() ? toTDateTime(value) : 0.0;
+    // Days since 30.12.1899 from the wall-clock fields themselves: no zone
+    // conversion, which would ask the system for its time zone every value.
+    static const QDate dayZero(1899, 12, 30);
+    const double days = value.isValid() ? double(dayZero.daysTo(value.date()))
+            + double(value.time().msecsSinceStartOfDay()) / 86400000.0
+                                        : 0.0;
     quint64 bits;
     static_assert(sizeof(bits) == sizeof(days), "a date-time is an 8-byte double");
     std::memcpy(&bits, &days, sizeof(bits));
