@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -122,42 +123,36 @@ void clearFolder()
         dir.remove(name);
 }
 
-void showReport(benchmark::State& state, int rows)
+// Times each call of `call`, emptying the output folder between calls, and
+// keeps the means under (rows, kind).
+void timeCalls(benchmark::State& state, int rows, int kind, const std::function<void()>& call)
 {
-    const auto report = reportOf(rows);
     double total = 0;
     double cpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = cpuMs();
-        report->show();
+        call();
         total += double(timer.nsecsElapsed()) / 1e6;
         cpu += cpuMs() - cpuStart;
         state.PauseTiming();
         clearFolder();
         state.ResumeTiming();
     }
-    meanMs[{rows, 0}] = {total / double(state.iterations()), cpu / double(state.iterations())};
+    meanMs[{rows, kind}] = {total / double(state.iterations()), cpu / double(state.iterations())};
+}
+
+void showReport(benchmark::State& state, int rows)
+{
+    const auto report = reportOf(rows);
+    timeCalls(state, rows, 0, [&report] { report->show(); });
 }
 
 void baseline(benchmark::State& state, int rows)
 {
     const QVector<QStringList> texts = textsOf(rows);
-    double total = 0;
-    double cpu = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = cpuMs();
-        paintBaseline(texts, folder + QStringLiteral("/baseline.pdf"));
-        total += double(timer.nsecsElapsed()) / 1e6;
-        cpu += cpuMs() - cpuStart;
-        state.PauseTiming();
-        clearFolder();
-        state.ResumeTiming();
-    }
-    meanMs[{rows, 1}] = {total / double(state.iterations()), cpu / double(state.iterations())};
+    timeCalls(state, rows, 1, [&texts] { paintBaseline(texts, folder + QStringLiteral("/baseline.pdf")); });
 }
 
 } // namespace
