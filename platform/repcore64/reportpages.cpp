@@ -41,20 +41,45 @@ public:
         m_cached.fill(-1);
     }
 
+    qreal advance(QChar c)
+    {
+        const ushort code = c.unicode();
+        if (code >= m_cached.size())
+            return m_metrics.horizontalAdvance(c);
+        if (m_cached[code] < 0)
+            m_cached[code] = m_metrics.horizontalAdvance(c);
+        return m_cached[code];
+    }
+
     qreal width(const QString& text)
     {
         qreal total = 0;
-        for (const QChar c : text) {
-            const ushort code = c.unicode();
-            if (code < m_cached.size()) {
-                if (m_cached[code] < 0)
-                    m_cached[code] = m_metrics.horizontalAdvance(c);
-                total += m_cached[code];
-            } else {
-                total += m_metrics.horizontalAdvance(c);
-            }
-        }
+        for (const QChar c : text)
+            total += advance(c);
         return total;
+    }
+
+    // The text, or its longest beginning that fits `room` with an ellipsis
+    // after it; its estimated width in `fittedWidth`.
+    QString fitted(const QString& text, qreal room, qreal* fittedWidth)
+    {
+        const qreal full = width(text);
+        if (full <= room) {
+            *fittedWidth = full;
+            return text;
+        }
+        const QChar ellipsis(0x2026);
+        const qreal ellipsisWidth = advance(ellipsis);
+        qreal used = 0;
+        int count = 0;
+        for (; count < text.size(); ++count) {
+            const qreal next = advance(text.at(count));
+            if (used + next + ellipsisWidth > room)
+                break;
+            used += next;
+        }
+        *fittedWidth = used + ellipsisWidth;
+        return text.left(count) + ellipsis;
     }
 
 private:
@@ -125,10 +150,8 @@ public:
                                             : 1.0 / double(columns.size());
             left[i + 1] = i + 1 == columns.size() ? width : left[i] + int(std::lround(share * width));
         }
-        QVector<int> alignment(columns.size());
         QVector<qint32> types(columns.size(), StringField);
         for (int i = 0; i < columns.size(); ++i) {
-            alignment[i] = (columns[i].alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
             if (m_table && i < m_table->fields.size())
                 types[i] = m_table->fields[i].type;
         }
@@ -187,18 +210,13 @@ public:
                             continue;
                         const int cellWidth = left[i + 1] - left[i] - 2 * pad;
                         // Measured by the characters' advances, without
-                        // shaping: a text well inside its cell is painted
-                        // straight; one near or over the edge is measured
-                        // exactly and elided.
-                        const qreal estimate = advances.width(text);
-                        if (estimate <= cellWidth * 0.95) {
-                            const qreal x = left[i] + pad
-                                + (columns[i].alignment == 2 ? (cellWidth - estimate) / 2 : 0);
-                            painter.drawText(QPointF(x, y + baseline), text);
-                        } else {
-                            painter.drawText(QRect(left[i] + pad, y, cellWidth, rowHeight), alignment[i],
-                                             metrics.elidedText(text, Qt::ElideRight, cellWidth));
-                        }
+                        // shaping, with a margin for the kerning the sum
+                        // leaves out; a text too long is cut to fit and ends
+                        // in an ellipsis.
+                        qreal textWidth = 0;
+                        const QString shown = advances.fitted(text, cellWidth * 0.95, &textWidth);
+                        const qreal x = left[i] + pad + (columns[i].alignment == 2 ? (cellWidth - textWidth) / 2 : 0);
+                        painter.drawText(QPointF(x, y + baseline), shown);
                     }
                     y += rowHeight;
                     painter.drawLine(0, y, width, y);

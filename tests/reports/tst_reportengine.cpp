@@ -198,6 +198,28 @@ private slots:
         QCOMPARE(row, 200);
     }
 
+    // A text longer than its column is cut and ends in an ellipsis; a
+    // date-time of 0 is an empty cell.
+    void longTextIsElided()
+    {
+        PreprepTable report;
+        report.addColumn(QStringLiteral("Время"), 100, 2)->addColumn(QStringLiteral("Адрес"), 100, 0);
+        report.memtable()
+            ->addField(QStringLiteral("time"), Memtable::DateTime, 8)
+            ->addField(QStringLiteral("address"), Memtable::String, 300);
+        const QString longText = QStringLiteral("Улица Длинная ").repeated(20) + QStringLiteral("конец");
+        report.memtable()->addRow({QDateTime(), longText})->addRow({QDateTime(), QStringLiteral("Лесная, 1")});
+        QVERIFY(report.show());
+        const QString file = renderedFile(2);
+        QVERIFY2(!file.isEmpty(), qPrintable(infoLines.join('\n') + errorLines.join('\n')));
+        const QString text = pdfPages(file).join(QString());
+        QVERIFY2(text.contains(QStringLiteral("Улица Длинная Улица")), qPrintable(text));
+        QVERIFY(text.contains(QChar(0x2026)));
+        QVERIFY(!text.contains(QStringLiteral("конец")));
+        QVERIFY(text.contains(QStringLiteral("Лесная, 1")));
+        QVERIFY(!text.contains(QStringLiteral("30.12.1899")));
+    }
+
     // Whatever the bytes, the engine answers 0 with an error naming the
     // offset, and writes nothing.
     void malformedInputIsRefused_data()
