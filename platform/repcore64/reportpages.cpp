@@ -15,13 +15,16 @@ namespace repcore {
 namespace {
 
 constexpr int defaultPointSize = 10;
+constexpr int maxPointSize = 72;
 
 QFont reportFont(const QString& family, int pointSize)
 {
     // The family goes through the system's font substitution (fontconfig):
     // "Times New Roman" comes out in the serif face the machine has.
     QFont font(family.isEmpty() ? QStringLiteral("Serif") : family);
-    font.setPointSize(pointSize > 0 ? pointSize : defaultPointSize);
+    // A size the page cannot hold (or none, -1 for a size in pixels) falls
+    // back to the default.
+    font.setPointSize(pointSize > 0 && pointSize <= maxPointSize ? pointSize : defaultPointSize);
     return font;
 }
 

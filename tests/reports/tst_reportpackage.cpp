@@ -366,9 +366,8 @@ private slots:
         report.prepare();
         const QByteArray first = report.package();
         // The report time has a resolution of one second.
-        const QDateTime start = QDateTime::currentDateTime();
-        while (QDateTime::currentDateTime().toSecsSinceEpoch() == start.toSecsSinceEpoch())
-            QTest::qWait(50);
+        const qint64 start = QDateTime::currentSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() != start, 5000);
         report.prepare();
         const QByteArray second = report.package();
         QVERIFY(first != second);
