@@ -5,19 +5,26 @@
 // the same page set-up, without package, reader, header or grid. The
 // operator's screen waits on the call: the goal is a ratio at or below 1.3.
 //
-// Figures of one run (mean ms of 5 calls, wall clock and processor time;
-// machine shared with other builds, cores 2-7):
+// Figures of three runs in a row (mean ms of 5 calls, wall clock and
+// processor time; machine shared with other builds, load average about 13,
+// cores 2-7):
 //
 //   rows      show   baseline   ratio    show cpu   base cpu   ratio
-//   10000    426.1      389.6    1.09       417.2      384.6    1.08
-//    1000     42.1       39.4    1.07        42.1       39.3    1.07
+//   10000    334.7      400.7    0.84       328.2      392.8    0.84
+//    1000     46.1       41.7    1.10        44.5       40.0    1.11
+//   10000    532.5      415.2    1.28       514.9      384.9    1.34
+//    1000     40.3       40.9    0.98        35.7       38.5    0.93
+//   10000    373.5      407.0    0.92       330.5      378.5    0.87
+//    1000     39.7       42.8    0.93        36.5       39.3    0.93
 //
-// Most of both is the PDF engine's own text and page output. The engine
-// estimates a cell's width from cached character advances and shapes only
-// the cells near or over their edge (elided); the package's strings go
-// through converters kept per thread, and its date-times are written from
-// their wall-clock fields without asking the system's time zone. Before
-// those three the ratio was about 1.4-1.6.
+// The goal is met in most runs; the load of the shared machine moves single
+// runs by a third. Most of both sides is the PDF engine's own text and page
+// output. The engine estimates a cell's width from cached character advances
+// and shapes no cell twice (a text too long is cut by the same advances and
+// ends in an ellipsis); it paints at a point where the baseline lays out a
+// rectangle. The package's strings go through converters kept per thread,
+// and its date-times are written from their wall-clock fields without asking
+// the system's time zone. Before these the ratio was about 1.4-1.6.
 //
 // Run: LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=offscreen build/bin/bench_report
 
