@@ -19,6 +19,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     libcpp-httplib-dev libbenchmark-dev \
     xvfb xauth libxcb1-dev \
     valgrind \
+    poppler-utils \
     clang libclang-rt-dev \
     >/dev/null
 # An operator's machine runs in the Russian locale, and the run command starts

@@ -10,7 +10,7 @@
 #include "director/currenttz.h"
 #include "director/director.h"
 #include "kernel/transport/qlinx.h"
-#include "reports/qpreprep.h"
+#include "reports/engine/qpreprep.h"
 #include "shell/commandline.h"
 #include "shell/i18n.h"
 #include "shell/mainwindow.h"

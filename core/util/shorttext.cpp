@@ -20,7 +20,10 @@ QString decode1251(const char* bytes, int count)
 
 QByteArray encode1251(const QString& text)
 {
-    return textCodec->fromUnicode(text);
+    // A converter of this thread, as for decoding: opening one per text costs
+    // more than the text. Characters the code page lacks still become '?'.
+    thread_local QTextCodec::ConverterState state;
+    return textCodec->fromUnicode(text.constData(), text.size(), &state);
 }
 
 } // namespace velmor::tvra

@@ -1,7 +1,7 @@
 // The report engine binding against the tests' own engines, chosen per
 // registration through LD_LIBRARY_PATH (OPDESK_TEST_ENGINE names which):
 // none, one lacking PrepareReportForPrintWithBlank, and a complete one.
-#include "reports/qpreprep.h"
+#include "reports/engine/qpreprep.h"
 #include "tests/testroot.h"
 
 #include <QBuffer>

@@ -8,7 +8,7 @@
 #include "core/gui/widgetstore.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
-#include "reports/qpreprep.h"
+#include "reports/engine/qpreprep.h"
 #include "shell/mainwindow.h"
 #include "shell/splash.h"
 #include "tests/shell/opdeskprocess.h"

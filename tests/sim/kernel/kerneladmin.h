@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernelframe.h"
+#include "kernelreports.h"
 
 #include <QList>
 #include <QObject>
@@ -75,7 +76,7 @@ public:
     // The objects every complex report lists: customer and object ids.
     QList<QPair<int, int>> reportObjects = {{31, 131}, {40, 140}};
     // The content of every prepared report.
-    QByteArray reportFile = QByteArrayLiteral("REPORT");
+    QByteArray reportFile = KernelReports::preparedReport();
 
     // The last search condition received.
     QString lastCondition() const { return condition; }

@@ -38,6 +38,11 @@ public:
 
     static constexpr qint32 testmodeType = 3;
 
+    // The prepared report every report request is answered with: a small XML
+    // document in Windows-1251 with a title and a few rows, as the report
+    // engine previews it.
+    static QByteArray preparedReport();
+
     // 1301 ("END_OPERATIVE_REPORT_SEND").
     static QList<KernelFrame> reportFile(const QByteArray& content, int chunkSize = 4096);
     // 1371 closed by `marker`: version, type, stamp, then, unless withCount is

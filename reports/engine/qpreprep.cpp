@@ -1,4 +1,4 @@
-#include "reports/qpreprep.h"
+#include "reports/engine/qpreprep.h"
 
 #include "core/util/shorttext.h"
 

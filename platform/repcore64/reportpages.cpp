@@ -1,0 +1,346 @@
+#include "reportpages.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <array>
+#include <cmath>
+
+namespace repcore {
+
+namespace {
+
+constexpr int defaultPointSize = 10;
+constexpr int maxPointSize = 72;
+
+QFont reportFont(const QString& family, int pointSize)
+{
+    // The family goes through the system's font substitution (fontconfig):
+    // "Times New Roman" comes out in the serif face the machine has.
+    QFont font(family.isEmpty() ? QStringLiteral("Serif") : family);
+    // A size the page cannot hold (or none, -1 for a size in pixels) falls
+    // back to the default.
+    font.setPointSize(pointSize > 0 && pointSize <= maxPointSize ? pointSize : defaultPointSize);
+    return font;
+}
+
+QString pageNumberText(int page, int pages)
+{
+    return QStringLiteral("Страница %1 из %2").arg(page).arg(pages);
+}
+
+// The advances of single characters, remembered: summing them estimates a
+// text's width far quicker than shaping it.
+class CharAdvances
+{
+public:
+    explicit CharAdvances(const QFontMetrics& metrics)
+        : m_metrics(metrics)
+    {
+        m_cached.fill(-1);
+    }
+
+    qreal advance(QChar c)
+    {
+        const ushort code = c.unicode();
+        if (code >= m_cached.size())
+            return m_metrics.horizontalAdvance(c);
+        if (m_cached[code] < 0)
+            m_cached[code] = m_metrics.horizontalAdvance(c);
+        return m_cached[code];
+    }
+
+    qreal width(const QString& text)
+    {
+        qreal total = 0;
+        for (const QChar c : text)
+            total += advance(c);
+        return total;
+    }
+
+    // The text, or its longest beginning that fits `room` with an ellipsis
+    // after it; its estimated width in `fittedWidth`.
+    QString fitted(const QString& text, qreal room, qreal* fittedWidth)
+    {
+        const qreal full = width(text);
+        if (full <= room) {
+            *fittedWidth = full;
+            return text;
+        }
+        const QChar ellipsis(0x2026);
+        const qreal ellipsisWidth = advance(ellipsis);
+        qreal used = 0;
+        int count = 0;
+        for (; count < text.size(); ++count) {
+            const qreal next = advance(text.at(count));
+            if (used + next + ellipsisWidth > room)
+                break;
+            used += next;
+        }
+        *fittedWidth = used + ellipsisWidth;
+        return text.left(count) + ellipsis;
+    }
+
+private:
+    const QFontMetrics& m_metrics;
+    // Latin and Cyrillic.
+    std::array<qreal, 0x500> m_cached;
+};
+
+class TablePages : public Pages
+{
+public:
+    TablePages(Description description, Package package)
+        : m_description(std::move(description))
+        , m_package(std::move(package))
+    {
+        m_table = m_package.table(QStringLiteral("MasterBand"));
+        if (m_table == nullptr && !m_package.tables.isEmpty())
+            m_table = &m_package.tables.first();
+    }
+
+    int rowCount() const override { return m_table ? m_table->rows.size() : 0; }
+
+    void paint(QPainter& painter, QPagedPaintDevice* device) const override
+    {
+        const QFont font = reportFont(m_description.fontFamily, m_description.pointSize);
+        QFont bold = font;
+        bold.setBold(true);
+        QFont titleFont = bold;
+        titleFont.setPointSizeF(font.pointSizeF() * 1.5);
+        const QFontMetrics metrics(font, device);
+        const QFontMetrics boldMetrics(bold, device);
+        const QFontMetrics titleMetrics(titleFont, device);
+
+        const int width = device->width();
+        const int height = device->height();
+        const int lineHeight = metrics.lineSpacing();
+        const int rowHeight = lineHeight + lineHeight / 3;
+        const int pad = metrics.averageCharWidth() / 2 + 1;
+        const int footerHeight = lineHeight * 2;
+
+        // The header block of the first page.
+        QStringList header;
+        const QString caption = m_package.variable(QStringLiteral("Capt"));
+        if (!caption.isEmpty())
+            header << caption;
+        const QString filters = m_package.variable(QStringLiteral("Filters"));
+        for (const QString& line : filters.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+            if (!line.trimmed().isEmpty())
+                header << line;
+        }
+        QString recCount = m_package.variable(QStringLiteral("REC_COUNT"));
+        if (recCount.isNull())
+            recCount = QString::number(rowCount());
+        header << QStringLiteral("Оператор: %1").arg(m_package.variable(QStringLiteral("OPERATOR")))
+               << QStringLiteral("Компьютер: %1").arg(m_package.variable(QStringLiteral("COMP_NAME")))
+               << QStringLiteral("Дата отчета: %1").arg(m_package.variable(QStringLiteral("DATE_REPORT")))
+               << QStringLiteral("Записей: %1").arg(recCount);
+        const int headerHeight = titleMetrics.lineSpacing() * 3 / 2 + lineHeight * header.size() + lineHeight;
+
+        // The columns, their widths scaled from the window's pixels to the page.
+        const QVector<Column>& columns = m_description.columns;
+        QVector<int> left(columns.size() + 1, 0);
+        qint64 total = 0;
+        for (const Column& column : columns)
+            total += qMax(column.width, 0);
+        for (int i = 0; i < columns.size(); ++i) {
+            const double share = total > 0 ? double(qMax(columns[i].width, 0)) / double(total)
+                                            : 1.0 / double(columns.size());
+            left[i + 1] = i + 1 == columns.size() ? width : left[i] + int(std::lround(share * width));
+        }
+        QVector<qint32> types(columns.size(), StringField);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (m_table && i < m_table->fields.size())
+                types[i] = m_table->fields[i].type;
+        }
+
+        // Rows per page: the first page under the header block.
+        const int rows = rowCount();
+        const int bodyHeight = height - footerHeight - rowHeight;
+        const int firstCapacity = qMax(1, (bodyHeight - headerHeight) / rowHeight);
+        const int otherCapacity = qMax(1, bodyHeight / rowHeight);
+        const int pages = rows <= firstCapacity ? 1 : 1 + (rows - firstCapacity + otherCapacity - 1) / otherCapacity;
+
+        // The text's base line in a row, as a rectangle's vertical centring puts it.
+        const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+        CharAdvances advances(metrics);
+        QPen gridPen(Qt::black);
+        gridPen.setCosmetic(true);
+        int row = 0;
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                device->newPage();
+            int y = 0;
+            if (page == 1) {
+                painter.setFont(titleFont);
+                painter.drawText(QRect(0, y, width, titleMetrics.lineSpacing()), Qt::AlignHCenter | Qt::AlignVCenter,
+                                 m_description.title);
+                y += titleMetrics.lineSpacing() * 3 / 2;
+                painter.setFont(font);
+                for (const QString& line : qAsConst(header)) {
+                    painter.drawText(QRect(0, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                                     metrics.elidedText(line, Qt::ElideRight, width));
+                    y += lineHeight;
+                }
+                y += lineHeight;
+            }
+            const int tableTop = y;
+            if (!columns.isEmpty()) {
+                // The column titles, on every page.
+                painter.fillRect(QRect(0, y, width, rowHeight), QColor(0xe0, 0xe0, 0xe0));
+                painter.setFont(bold);
+                for (int i = 0; i < columns.size(); ++i) {
+                    const int cellWidth = left[i + 1] - left[i] - 2 * pad;
+                    painter.drawText(QRect(left[i] + pad, y, cellWidth, rowHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                                     boldMetrics.elidedText(columns[i].title, Qt::ElideRight, cellWidth));
+                }
+                y += rowHeight;
+                painter.setFont(font);
+                const int capacity = page == 1 ? firstCapacity : otherCapacity;
+                painter.setPen(gridPen);
+                for (int n = 0; n < capacity && row < rows; ++n, ++row) {
+                    const QVector<QVariant>& values = m_table->rows[row];
+                    for (int i = 0; i < columns.size(); ++i) {
+                        if (i >= values.size())
+                            break;
+                        const QString text = cellText(values[i], types[i]);
+                        if (text.isEmpty())
+                            continue;
+                        const int cellWidth = left[i + 1] - left[i] - 2 * pad;
+                        // Measured by the characters' advances, without
+                        // shaping, with a margin for the kerning the sum
+                        // leaves out; a text too long is cut to fit and ends
+                        // in an ellipsis.
+                        qreal textWidth = 0;
+                        const QString shown = advances.fitted(text, cellWidth * 0.95, &textWidth);
+                        const qreal x = left[i] + pad + (columns[i].alignment == 2 ? (cellWidth - textWidth) / 2 : 0);
+                        painter.drawText(QPointF(x, y + baseline), shown);
+                    }
+                    y += rowHeight;
+                    painter.drawLine(0, y, width, y);
+                }
+                // The grid: the frame and the column lines of this page.
+                painter.drawRect(QRect(0, tableTop, width - 1, y - tableTop));
+                painter.drawLine(0, tableTop + rowHeight, width, tableTop + rowHeight);
+                for (int i = 1; i < columns.size(); ++i)
+                    painter.drawLine(left[i], tableTop, left[i], y);
+            }
+            painter.drawText(QRect(0, height - lineHeight, width, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                             pageNumberText(page, pages));
+        }
+    }
+
+private:
+    Description m_description;
+    Package m_package;
+    const Table* m_table = nullptr;
+};
+
+class TextPages : public Pages
+{
+public:
+    explicit TextPages(const QStringList& paragraphs)
+        : m_paragraphs(paragraphs)
+    {
+    }
+
+    int rowCount() const override { return m_paragraphs.size(); }
+
+    void paint(QPainter& painter, QPagedPaintDevice* device) const override
+    {
+        const QFont font = reportFont(QString(), 11);
+        const QFontMetrics metrics(font, device);
+        const int width = device->width();
+        const int height = device->height();
+        const int lineHeight = metrics.lineSpacing();
+        const int bottom = height - lineHeight * 2;
+
+        // Laid out first, so that every page can say how many there are.
+        struct Placed
+        {
+            int page;
+            int paragraph;
+            int line;
+            int y;
+        };
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        QVector<Placed> placed;
+        int page = 1;
+        int y = 0;
+        for (int p = 0; p < m_paragraphs.size(); ++p) {
+            auto layout = std::make_unique<QTextLayout>(m_paragraphs[p], font, device);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(width);
+                if (y + lineHeight > bottom && y > 0) {
+                    ++page;
+                    y = 0;
+                }
+                placed.append({page, p, line.lineNumber(), y});
+                y += lineHeight;
+            }
+            layout->endLayout();
+            layouts.push_back(std::move(layout));
+            y += lineHeight / 2;
+        }
+        const int pages = page;
+        painter.setFont(font);
+        int current = 1;
+        for (const Placed& item : qAsConst(placed)) {
+            while (current < item.page) {
+                painter.drawText(QRect(0, height - lineHeight, width, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                                 pageNumberText(current, pages));
+                device->newPage();
+                ++current;
+            }
+            const QTextLine line = layouts[size_t(item.paragraph)]->lineAt(item.line);
+            line.draw(&painter, QPointF(0, item.y - line.y()));
+        }
+        for (; current <= pages; ++current) {
+            painter.drawText(QRect(0, height - lineHeight, width, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                             pageNumberText(current, pages));
+            if (current < pages)
+                device->newPage();
+        }
+    }
+
+private:
+    QStringList m_paragraphs;
+};
+
+} // namespace
+
+QString cellText(const QVariant& value, qint32 fieldType)
+{
+    switch (fieldType) {
+    case IntegerField:
+        return QString::number(value.toInt());
+    case DateTimeField: {
+        const double days = value.toDouble();
+        if (days == 0 || !std::isfinite(days) || std::fabs(days) > 3.0e6)
+            return QString();
+        const qint64 msecs = std::llround(days * 86400000.0);
+        const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+        return zero.addMSecs(msecs).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+std::unique_ptr<Pages> tablePages(Description description, Package package)
+{
+    return std::make_unique<TablePages>(std::move(description), std::move(package));
+}
+
+std::unique_ptr<Pages> textPages(const QStringList& paragraphs)
+{
+    return std::make_unique<TextPages>(paragraphs);
+}
+
+} // namespace repcore
