@@ -35,6 +35,7 @@
 // key (about 12 ms of the old figure).
 
 #include "alarms/alarmreactsmodel.h"
+#include "bench/benchroot.h"
 #include "core/util/cachelock.h"
 #include "core/util/tdatetime.h"
 #include "kernel/tvrkernel.h"
@@ -236,10 +237,9 @@ void measure(benchmark::State& state, int kind, Setup* s, const std::function<Ke
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    if (!root.isValid())
+    const QTemporaryDir root;
+    if (!useFreshRoot(root))
         return 2;
-    qputenv("OPDESK_ROOT", root.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

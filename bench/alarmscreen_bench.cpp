@@ -54,6 +54,7 @@
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
+#include "bench/benchroot.h"
 #include "bench/simthread.h"
 #include "core/profile/profilemanager.h"
 #include "director/directortypes.h"
@@ -252,12 +253,9 @@ bool waitUntil(const std::function<bool()>& done, int ms)
 
 int main(int argc, char** argv)
 {
-    // The fixtures empty the workstation's folder: it is always a fresh one
-    // of this run, never a folder the caller's environment names.
-    QTemporaryDir root;
-    if (!root.isValid())
+    const QTemporaryDir root;
+    if (!useFreshRoot(root))
         return 2;
-    qputenv("OPDESK_ROOT", root.path().toLocal8Bit());
 
     BenchApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -19,6 +19,7 @@
 //
 // Options: --devices N (default 1000); the test command runs --devices 50.
 
+#include "bench/benchroot.h"
 #include "custinfo/custdiapobjsmodel.h"
 #include "tests/director/directorfixture.h"
 
@@ -138,10 +139,9 @@ int optionOf(const QStringList& args, const QString& name, int fallback)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    if (!root.isValid())
+    const QTemporaryDir root;
+    if (!useFreshRoot(root))
         return 2;
-    qputenv("OPDESK_ROOT", root.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
