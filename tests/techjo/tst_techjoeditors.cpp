@@ -78,6 +78,15 @@ Box clickOk(QWidget* editor)
     return seen;
 }
 
+// Title bar with minimise, maximise and close buttons, no context help.
+bool windowButtonsRight(QWidget* editor)
+{
+    const Qt::WindowFlags flags = editor->windowFlags();
+    return flags.testFlag(Qt::WindowTitleHint) && flags.testFlag(Qt::WindowMinimizeButtonHint)
+           && flags.testFlag(Qt::WindowMaximizeButtonHint) && flags.testFlag(Qt::WindowCloseButtonHint)
+           && !flags.testFlag(Qt::WindowContextHelpButtonHint);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -416,6 +425,7 @@ private slots:
     {
         TechreqEditor created(nullptr, 1, filled, QStringLiteral("1234"));
         QCOMPARE(created.windowTitle(), QStringLiteral("Добавление новой заявки"));
+        QVERIFY(windowButtonsRight(&created));
         QVERIFY(part<QGroupBox>(&created, "groupBox_Edit")->isHidden());
         QVERIFY(!created.dttrans().isValid());
         QVERIFY(!created.dtexec().isValid());
@@ -452,6 +462,7 @@ private slots:
         TechmarkEditor created(nullptr, 1, filled, QString());
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(created.windowTitle(), QStringLiteral("Добавление новой отметки"));
+        QVERIFY(windowButtonsRight(&created));
         auto* date = part<QDateLine>(&created, "edit_Date");
         QVERIFY(!date->isActive());
         QVERIFY(created.dt() >= before && created.dt() <= after);
