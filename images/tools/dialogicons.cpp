@@ -1,7 +1,8 @@
 // Draws the pictures of the command dialogs once: the attention and
 // information marks of the test-mode dialog's notice line (attention_16,
-// information_16) and the question mark of the operator action dialog
-// (questmsg, 64 x 64). The PNGs are committed and this program is not part of
+// information_16), the larger attention mark beside the card number of the
+// technical journal's editors (attention_24) and the question mark of the
+// operator action dialog (questmsg, 64 x 64). The PNGs are committed and this program is not part of
 // the build. Run it from the repository root after changing a drawing:
 //
 //   g++ -std=c++17 -fPIC images/tools/dialogicons.cpp $(pkg-config --cflags --libs Qt5Gui) \
@@ -97,6 +98,10 @@ int main(int argc, char** argv)
     if (!imagesFolder(argc, argv, &out))
         return 2;
     draw(out, QStringLiteral("attention_16"), {16, 16}, attention);
+    draw(out, QStringLiteral("attention_24"), {24, 24}, [](QPainter& p) {
+        p.scale(1.5, 1.5);
+        attention(p);
+    });
     draw(out, QStringLiteral("information_16"), {16, 16}, information);
     draw(out, QStringLiteral("questmsg"), {64, 64}, question);
     return allSaved() ? 0 : 1;
