@@ -289,9 +289,14 @@ private slots:
     // change nothing; premises of the card left behind are dropped.
     void foreignAnswers()
     {
-        selectCard(21, 1);
-        QSignalSpy card(director, &Director::setTvrkernelCustinfo);
         QSignalSpy premises(director, &Director::setCustxka);
+        selectCard(21, 1);
+        // The selected card's own premises follow its card; they are awaited
+        // so that only the answers below are counted.
+        QTRY_VERIFY_WITH_TIMEOUT(!premises.isEmpty(), waitMs);
+        QTest::qWait(100);
+        premises.clear();
+        QSignalSpy card(director, &Director::setTvrkernelCustinfo);
         QVERIFY(kernel->sim->send(kernelevent::frame(kernelcards::custInfoXml(22, kernelcards::FullCard()))));
         QVERIFY(other->sim->send(kernelevent::frame(kernelcards::custInfoXml(21, kernelcards::FullCard()))));
         QVERIFY(other->sim->send(kernelevent::frame(premisesXml(21, "8"))));
