@@ -112,7 +112,12 @@ void Tvrkernel::Link::xmlListConnect(QXmlStreamReader& reader)
                 }
             } else if (top == QLatin1String("Handle")) {
                 pending->idhandle = text.toInt();
-                pending->handle = text.toLongLong();
+                // The Kernel's handles are unsigned: one above 2^63 keeps its
+                // bits in the signed field instead of becoming 0.
+                bool isSigned = false;
+                pending->handle = text.toLongLong(&isSigned);
+                if (!isSigned)
+                    pending->handle = qint64(text.toULongLong());
             } else if (top == QLatin1String("Operator")) {
                 pending->oper = text;
             } else if (top == QLatin1String("Version")) {

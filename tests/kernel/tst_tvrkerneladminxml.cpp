@@ -221,6 +221,11 @@ private slots:
             << QStringLiteral("<ListConnect><Connect><Program AppType=\"x\">p</Program><Ip>host:80{a}</Ip>"
                               "<Handle>h</Handle></Connect></ListConnect>")
             << QStringList{QStringLiteral("p|0||-1|host:80{a}|0|||invalid")};
+        // Handles are unsigned on the Kernel's side: the top bit set keeps
+        // the bits, not 0.
+        QTest::newRow("handle above 2^63")
+            << QStringLiteral("<ListConnect><Connect><Handle>18446744073709551574</Handle></Connect></ListConnect>")
+            << QStringList{QStringLiteral("|-1||-1||-42|||invalid")};
         QTest::newRow("time in another form")
             << QStringLiteral("<ListConnect><Connect><ConnectTime>2024-03-01 08:05:09</ConnectTime></Connect>"
                               "<Connect><ConnectTime>31.02.2024 1:2:3</ConnectTime></Connect></ListConnect>")

@@ -176,21 +176,41 @@ void KernelAdmin::answerTechnicians()
 
 void KernelAdmin::answerClients()
 {
-    // This workstation itself, as the Kernel sees it.
-    const QString connect = QStringLiteral("<Connect><Program AppType=\"24\">opdesk</Program>")
-        + element(QStringLiteral("Ip"), QStringLiteral("127.0.0.1:%1{Пост оператора}").arg(sim->port()))
-        + element(QStringLiteral("Handle"), 1) + element(QStringLiteral("Operator"), QStringLiteral("oper"))
-        + element(QStringLiteral("Version"), QStringLiteral("3.8.3.12"))
-        + element(QStringLiteral("ConnectTime"), QStringLiteral("01.03.2024 8:05:09")) + QStringLiteral("</Connect>");
-    sim->send(kernelevent::frame(QStringLiteral("<ListConnect>") + connect + QStringLiteral("</ListConnect>")));
+    QString xml = QStringLiteral("<ListConnect>");
+    for (const Client& client : qAsConst(clients)) {
+        // A null address is this workstation itself, as the Kernel sees it.
+        const QString ip = client.ip.isNull() ? QStringLiteral("127.0.0.1:%1{Пост оператора}").arg(sim->port())
+                                              : client.ip;
+        xml += QStringLiteral("<Connect><Program AppType=\"%1\">%2</Program>")
+                   .arg(client.apptype)
+                   .arg(client.program.toHtmlEscaped())
+            + element(QStringLiteral("Ip"), ip) + element(QStringLiteral("Handle"), client.handle)
+            + element(QStringLiteral("Operator"), client.oper) + element(QStringLiteral("Version"), client.version)
+            + element(QStringLiteral("ConnectTime"), client.connectTime) + QStringLiteral("</Connect>");
+    }
+    sim->send(kernelevent::frame(xml + QStringLiteral("</ListConnect>")));
 }
 
 void KernelAdmin::answerReplication()
 {
-    sim->send(kernelevent::frame(QStringLiteral("<STATUSREPL State=\"%1\" Text=\"%2\" Timestamp=\"%3\">"
-                             "<Repl Host=\"127.0.0.1\" Version=\"1\" Name=\"main\" Title=\"Основной\">"
-                             "<Goal Num=\"1\" Gid=\"g1\" Name=\"arch\" Title=\"Архив\" IsEnabled=\"true\" "
-                             "IsRunning=\"false\" NextStart=\"0\" LastStart=\"0\" LastState=\"0\"/></Repl>"
-                             "<Msg Level=\"1\">%2</Msg></STATUSREPL>")
-                  .arg(QString::number(replState), replText.toHtmlEscaped(), QString::number(replTimestamp))));
+    const auto attr = [](const QString& text) { return text.toHtmlEscaped(); };
+    const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    QString xml = QStringLiteral("<STATUSREPL State=\"%1\" Text=\"%2\" Timestamp=\"%3\">")
+                      .arg(QString::number(replState), attr(replText), QString::number(replTimestamp));
+    for (const Repl& repl : qAsConst(repls)) {
+        xml += QStringLiteral("<Repl Host=\"127.0.0.1\" Version=\"%1\" Name=\"%2\" Title=\"%3\">")
+                   .arg(attr(repl.version), attr(repl.name), attr(repl.title));
+        for (int g = 0; g < repl.goals.size(); ++g) {
+            const Goal& goal = repl.goals.at(g);
+            xml += QStringLiteral("<Goal Num=\"%1\" Gid=\"g%1\" Name=\"%2\" Title=\"%3\" IsEnabled=\"%4\" "
+                                  "IsRunning=\"%5\" NextStart=\"%6\" LastStart=\"%7\" LastState=\"%8\"/>")
+                       .arg(QString::number(g + 1), attr(goal.name), attr(goal.title), flag(goal.enabled),
+                            flag(goal.running), QString::number(goal.nextStart), QString::number(goal.lastStart),
+                            QString::number(goal.lastState));
+        }
+        xml += QStringLiteral("</Repl>");
+    }
+    for (const Notice& notice : qAsConst(replNotices))
+        xml += QStringLiteral("<Msg Level=\"%1\">%2</Msg>").arg(notice.level).arg(notice.text.toHtmlEscaped());
+    sim->send(kernelevent::frame(xml + QStringLiteral("</STATUSREPL>")));
 }

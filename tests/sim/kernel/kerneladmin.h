@@ -54,6 +54,42 @@ public:
         int id = 0;
         QString name;
     };
+    // One connected client as the Kernel lists it; the texts go out as they
+    // stand. A null ip names this workstation's own connection
+    // ("127.0.0.1:<port>{Пост оператора}").
+    struct Client
+    {
+        QString program;
+        int apptype = 24;
+        QString ip;
+        QString handle;
+        QString oper;
+        QString version;
+        QString connectTime; // "dd.MM.yyyy h:m:s"
+    };
+    // One goal of a replicator; start times in seconds since 1970, 0 for none.
+    struct Goal
+    {
+        QString title;
+        bool enabled = true;
+        bool running = false;
+        qint64 nextStart = 0;
+        qint64 lastStart = 0;
+        int lastState = 0;
+        QString name = QStringLiteral("arch");
+    };
+    struct Repl
+    {
+        QString title;
+        QString version;
+        QList<Goal> goals;
+        QString name = QStringLiteral("main");
+    };
+    struct Notice
+    {
+        int level = 1;
+        QString text;
+    };
 
     explicit KernelAdmin(KernelSim* sim, QObject* parent = nullptr);
 
@@ -68,10 +104,16 @@ public:
                                       QStringLiteral("+7 900 000-00-07")}};
     // Service organisations, sent after the technicians.
     QList<Organisation> organisations = {{3, QStringLiteral("Сервис")}};
-    // The replication status: state, text, seconds since 1970.
+    // The connected clients, in the order they are listed.
+    QList<Client> clients = {{QStringLiteral("opdesk"), 24, QString(), QStringLiteral("1"), QStringLiteral("oper"),
+                              QStringLiteral("3.8.3.12"), QStringLiteral("01.03.2024 8:05:09")}};
+    // The replication status: state, text, seconds since 1970, the
+    // replicators with their goals and the notices.
     int replState = 1;
     QString replText = QStringLiteral("Работает");
     qint64 replTimestamp = 1700000000;
+    QList<Repl> repls = {{QStringLiteral("Основной"), QStringLiteral("1"), {{QStringLiteral("Архив")}}}};
+    QList<Notice> replNotices = {{1, QStringLiteral("Работает")}};
 
     // The objects every complex report lists: customer and object ids.
     QList<QPair<int, int>> reportObjects = {{31, 131}, {40, 140}};
