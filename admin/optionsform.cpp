@@ -65,6 +65,57 @@ QWidget* stackPage(QStackedWidget* stack, const char* name)
     return page;
 }
 
+// One connection list page: the group box with "Добавить" and "Удалить" over
+// the list, and beside the list the form group box "Параметры подключения",
+// disabled, whose rows the caller adds with each label over its editor. The
+// widgets are named after `kind` ("tvrkernel", "tvrgrdweb").
+struct ConnectionListPage
+{
+    QPushButton* add;
+    QPushButton* remove;
+    QListWidget* list;
+    QGroupBox* formBox;
+    QFormLayout* form;
+};
+
+ConnectionListPage connectionListPage(QWidget* page, const QString& kind, const char* title)
+{
+    const QString prefix = QStringLiteral("_program_connections_") + kind;
+    ConnectionListPage parts;
+    auto* pageLayout = new QVBoxLayout(page);
+    auto* group = new QGroupBox(optionsFormText(title), page);
+    pageLayout->addWidget(group);
+    auto* groupLayout = new QVBoxLayout(group);
+    auto* buttons = new QHBoxLayout();
+    parts.add = new QPushButton(optionsFormText("Добавить"), group);
+    parts.add->setObjectName(QStringLiteral("pushButton") + prefix + QStringLiteral("_add"));
+    parts.remove = new QPushButton(optionsFormText("Удалить"), group);
+    parts.remove->setObjectName(QStringLiteral("pushButton") + prefix + QStringLiteral("_remove"));
+    buttons->addWidget(parts.add);
+    buttons->addWidget(parts.remove);
+    buttons->addStretch(1);
+    groupLayout->addLayout(buttons);
+    auto* body = new QHBoxLayout();
+    groupLayout->addLayout(body, 1);
+    parts.list = new QListWidget(group);
+    parts.list->setObjectName(QStringLiteral("listWidget") + prefix);
+    parts.list->setFixedWidth(200);
+    parts.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    parts.list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    body->addWidget(parts.list);
+    parts.formBox = new QGroupBox(optionsFormText("Параметры подключения"), group);
+    parts.formBox->setObjectName(QStringLiteral("groupBox") + prefix + QStringLiteral("_form"));
+    parts.formBox->setEnabled(false);
+    parts.form = new QFormLayout(parts.formBox);
+    // The page beside the list is narrow: each label stands over its editor.
+    parts.form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    auto* formColumn = new QVBoxLayout();
+    formColumn->addWidget(parts.formBox);
+    formColumn->addStretch(1);
+    body->addLayout(formColumn, 1);
+    return parts;
+}
+
 } // namespace
 
 void Ui_Options::setupUi(QDialog* Options)
@@ -142,38 +193,13 @@ void Ui_Options::setupUi(QDialog* Options)
     // Kernel connections.
     page_program_connections_tvrkernel = stackPage(stackedWidget_pages, "page_program_connections_tvrkernel");
     {
-        auto* pageLayout = new QVBoxLayout(page_program_connections_tvrkernel);
-        auto* group = new QGroupBox(optionsFormText("Список подключений к Ядрам Тавиро-А"),
-                                    page_program_connections_tvrkernel);
-        pageLayout->addWidget(group);
-        auto* groupLayout = new QVBoxLayout(group);
-        auto* buttons = new QHBoxLayout();
-        pushButton_program_connections_tvrkernel_add
-            = namedWidget<QPushButton>(group, "pushButton_program_connections_tvrkernel_add");
-        pushButton_program_connections_tvrkernel_add->setText(optionsFormText("Добавить"));
-        pushButton_program_connections_tvrkernel_remove
-            = namedWidget<QPushButton>(group, "pushButton_program_connections_tvrkernel_remove");
-        pushButton_program_connections_tvrkernel_remove->setText(optionsFormText("Удалить"));
-        buttons->addWidget(pushButton_program_connections_tvrkernel_add);
-        buttons->addWidget(pushButton_program_connections_tvrkernel_remove);
-        buttons->addStretch(1);
-        groupLayout->addLayout(buttons);
-        auto* body = new QHBoxLayout();
-        groupLayout->addLayout(body, 1);
-        listWidget_program_connections_tvrkernel
-            = namedWidget<QListWidget>(group, "listWidget_program_connections_tvrkernel");
-        listWidget_program_connections_tvrkernel->setFixedWidth(200);
-        listWidget_program_connections_tvrkernel->setSelectionMode(QAbstractItemView::SingleSelection);
-        listWidget_program_connections_tvrkernel->setSelectionBehavior(QAbstractItemView::SelectRows);
-        body->addWidget(listWidget_program_connections_tvrkernel);
-        groupBox_program_connections_tvrkernel_form
-            = namedWidget<QGroupBox>(group, "groupBox_program_connections_tvrkernel_form");
-        groupBox_program_connections_tvrkernel_form->setTitle(optionsFormText("Параметры подключения"));
-        groupBox_program_connections_tvrkernel_form->setEnabled(false);
-        auto* form = new QFormLayout(groupBox_program_connections_tvrkernel_form);
-        // The page beside the list is narrow: each label stands over its editor.
-        form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-        QWidget* box = groupBox_program_connections_tvrkernel_form;
+        const ConnectionListPage parts = connectionListPage(page_program_connections_tvrkernel, QStringLiteral("tvrkernel"),
+                                                            "Список подключений к Ядрам Тавиро-А");
+        pushButton_program_connections_tvrkernel_add = parts.add;
+        pushButton_program_connections_tvrkernel_remove = parts.remove;
+        listWidget_program_connections_tvrkernel = parts.list;
+        groupBox_program_connections_tvrkernel_form = parts.formBox;
+        QWidget* box = parts.formBox;
         edit_program_connections_tvrkernel_form_name
             = namedWidget<QLineEdit>(box, "edit_program_connections_tvrkernel_form_name");
         edit_program_connections_tvrkernel_form_host
@@ -182,51 +208,22 @@ void Ui_Options::setupUi(QDialog* Options)
         label_program_connections_tvrkernel_num = namedWidget<QLabel>(box, "label_program_connections_tvrkernel_num");
         label_program_connections_tvrkernel_num->setText(optionsFormText("Номер"));
         edit_program_connections_tvrkernel_form_num = halfWidthEdit(box, "edit_program_connections_tvrkernel_form_num");
-        form->addRow(optionsFormText("Наименование"), edit_program_connections_tvrkernel_form_name);
-        form->addRow(optionsFormText("Имя компьютера (IP-адрес)"), edit_program_connections_tvrkernel_form_host);
-        form->addRow(optionsFormText("Порт"), edit_program_connections_tvrkernel_form_port);
-        form->addRow(label_program_connections_tvrkernel_num, edit_program_connections_tvrkernel_form_num);
-        auto* formColumn = new QVBoxLayout();
-        formColumn->addWidget(box);
-        formColumn->addStretch(1);
-        body->addLayout(formColumn, 1);
+        parts.form->addRow(optionsFormText("Наименование"), edit_program_connections_tvrkernel_form_name);
+        parts.form->addRow(optionsFormText("Имя компьютера (IP-адрес)"), edit_program_connections_tvrkernel_form_host);
+        parts.form->addRow(optionsFormText("Порт"), edit_program_connections_tvrkernel_form_port);
+        parts.form->addRow(label_program_connections_tvrkernel_num, edit_program_connections_tvrkernel_form_num);
     }
 
     // Reaction web-service connections.
     page_program_connections_tvrgrdweb = stackPage(stackedWidget_pages, "page_program_connections_tvrgrdweb");
     {
-        auto* pageLayout = new QVBoxLayout(page_program_connections_tvrgrdweb);
-        auto* group = new QGroupBox(optionsFormText("Список подключений к Тавиро-Охрана"),
-                                    page_program_connections_tvrgrdweb);
-        pageLayout->addWidget(group);
-        auto* groupLayout = new QVBoxLayout(group);
-        auto* buttons = new QHBoxLayout();
-        pushButton_program_connections_tvrgrdweb_add
-            = namedWidget<QPushButton>(group, "pushButton_program_connections_tvrgrdweb_add");
-        pushButton_program_connections_tvrgrdweb_add->setText(optionsFormText("Добавить"));
-        pushButton_program_connections_tvrgrdweb_remove
-            = namedWidget<QPushButton>(group, "pushButton_program_connections_tvrgrdweb_remove");
-        pushButton_program_connections_tvrgrdweb_remove->setText(optionsFormText("Удалить"));
-        buttons->addWidget(pushButton_program_connections_tvrgrdweb_add);
-        buttons->addWidget(pushButton_program_connections_tvrgrdweb_remove);
-        buttons->addStretch(1);
-        groupLayout->addLayout(buttons);
-        auto* body = new QHBoxLayout();
-        groupLayout->addLayout(body, 1);
-        listWidget_program_connections_tvrgrdweb
-            = namedWidget<QListWidget>(group, "listWidget_program_connections_tvrgrdweb");
-        listWidget_program_connections_tvrgrdweb->setFixedWidth(200);
-        listWidget_program_connections_tvrgrdweb->setSelectionMode(QAbstractItemView::SingleSelection);
-        listWidget_program_connections_tvrgrdweb->setSelectionBehavior(QAbstractItemView::SelectRows);
-        body->addWidget(listWidget_program_connections_tvrgrdweb);
-        groupBox_program_connections_tvrgrdweb_form
-            = namedWidget<QGroupBox>(group, "groupBox_program_connections_tvrgrdweb_form");
-        groupBox_program_connections_tvrgrdweb_form->setTitle(optionsFormText("Параметры подключения"));
-        groupBox_program_connections_tvrgrdweb_form->setEnabled(false);
-        auto* form = new QFormLayout(groupBox_program_connections_tvrgrdweb_form);
-        // The page beside the list is narrow: each label stands over its editor.
-        form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-        QWidget* box = groupBox_program_connections_tvrgrdweb_form;
+        const ConnectionListPage parts = connectionListPage(page_program_connections_tvrgrdweb, QStringLiteral("tvrgrdweb"),
+                                                            "Список подключений к Тавиро-Охрана");
+        pushButton_program_connections_tvrgrdweb_add = parts.add;
+        pushButton_program_connections_tvrgrdweb_remove = parts.remove;
+        listWidget_program_connections_tvrgrdweb = parts.list;
+        groupBox_program_connections_tvrgrdweb_form = parts.formBox;
+        QWidget* box = parts.formBox;
         edit_program_connections_tvrgrdweb_form_name
             = namedWidget<QLineEdit>(box, "edit_program_connections_tvrgrdweb_form_name");
         edit_program_connections_tvrgrdweb_form_host
@@ -243,17 +240,13 @@ void Ui_Options::setupUi(QDialog* Options)
         pushButton_program_connections_tvrgrdweb_testconn
             = namedWidget<QPushButton>(box, "pushButton_program_connections_tvrgrdweb_testconn");
         pushButton_program_connections_tvrgrdweb_testconn->setText(optionsFormText("Тест соединения"));
-        form->addRow(optionsFormText("Наименование"), edit_program_connections_tvrgrdweb_form_name);
-        form->addRow(optionsFormText("Адрес для подключения"), edit_program_connections_tvrgrdweb_form_host);
-        form->addRow(optionsFormText("Порт"), edit_program_connections_tvrgrdweb_form_port);
-        form->addRow(optionsFormText("Имя пользователя"), edit_program_connections_tvrgrdweb_form_username);
-        form->addRow(optionsFormText("Пароль"), edit_program_connections_tvrgrdweb_form_password);
-        form->addRow(optionsFormText("Использовать прокси"), checkBox_program_connections_tvrgrdweb_form_useproxy);
-        form->addRow(pushButton_program_connections_tvrgrdweb_testconn);
-        auto* formColumn = new QVBoxLayout();
-        formColumn->addWidget(box);
-        formColumn->addStretch(1);
-        body->addLayout(formColumn, 1);
+        parts.form->addRow(optionsFormText("Наименование"), edit_program_connections_tvrgrdweb_form_name);
+        parts.form->addRow(optionsFormText("Адрес для подключения"), edit_program_connections_tvrgrdweb_form_host);
+        parts.form->addRow(optionsFormText("Порт"), edit_program_connections_tvrgrdweb_form_port);
+        parts.form->addRow(optionsFormText("Имя пользователя"), edit_program_connections_tvrgrdweb_form_username);
+        parts.form->addRow(optionsFormText("Пароль"), edit_program_connections_tvrgrdweb_form_password);
+        parts.form->addRow(optionsFormText("Использовать прокси"), checkBox_program_connections_tvrgrdweb_form_useproxy);
+        parts.form->addRow(pushButton_program_connections_tvrgrdweb_testconn);
     }
 
     // Proxy.
