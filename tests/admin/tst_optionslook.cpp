@@ -81,6 +81,33 @@ private slots:
         QVERIFY(options.grab().save(testroot::path() + "/options_webs.png"));
         options.reject();
     }
+
+    // The proxy and operator-log pages with a stored SOCKS5 proxy and an
+    // answer time that is switched off.
+    void proxyAndOperlogPages()
+    {
+        Config config;
+        config.proxy = proxyEntry(ConnectionProxy::Socks5, "proxy.local", 1080);
+        config.time = -30;
+        config.count = 500;
+        store(config);
+        Options options(nullptr);
+        QVERIFY(openAsProgramDoes(options));
+        auto* tree = child<QTreeWidget>(&options, "treeWidget_navProgram");
+        tree->setCurrentItem(tree->findItems("Прокси", Qt::MatchExactly | Qt::MatchRecursive).first());
+        QCOMPARE(child<QComboBox>(&options, "comboBox_program_connection_proxy_form_type")->currentText(),
+                 QString("SOCKS5"));
+        QVERIFY(child<QLineEdit>(&options, "edit_program_connection_proxy_form_host")->isEnabled());
+        QVERIFY(options.grab().save(testroot::path() + "/options_proxy.png"));
+        tree->setCurrentItem(tree->findItems(" Ответы на команды оператора", Qt::MatchExactly).first());
+        QVERIFY(!child<QCheckBox>(&options, "checkBox_program_operlog_expireTimeout")->isChecked());
+        QVERIFY(!child<QSpinBox>(&options, "edit_program_operlog_expireTimeout")->isEnabled());
+        QCOMPARE(child<QSpinBox>(&options, "edit_program_operlog_expireTimeout")->value(), 30);
+        QVERIFY(child<QSpinBox>(&options, "edit_program_operlog_cachesize")->isEnabled());
+        QCOMPARE(child<QSpinBox>(&options, "edit_program_operlog_cachesize")->value(), 500);
+        QVERIFY(options.grab().save(testroot::path() + "/options_operlog.png"));
+        options.reject();
+    }
 };
 
 QTEST_MAIN(TestOptionsLook)
