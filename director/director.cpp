@@ -89,20 +89,6 @@ bool Director::isCurrentConnection(int id, const Tvrgrdweb* tvrgrdweb) const
     return tvrgrdwebs.value(id) == tvrgrdweb;
 }
 
-namespace {
-
-QNetworkProxy::ProxyType proxyTypeOf(int type)
-{
-    switch (type) {
-    case ConnectionProxy::NoProxy: return QNetworkProxy::NoProxy;
-    case ConnectionProxy::Http: return QNetworkProxy::HttpProxy;
-    case ConnectionProxy::Socks5: return QNetworkProxy::Socks5Proxy;
-    default: return QNetworkProxy::DefaultProxy;
-    }
-}
-
-} // namespace
-
 void Director::reinit()
 {
     emit stopSound(true);
@@ -167,7 +153,7 @@ void Director::reinit()
                 continue;
             ++id;
             const QNetworkProxy::ProxyType proxyType
-                = entry->useProxy ? proxyTypeOf(proxy.type) : QNetworkProxy::NoProxy;
+                = entry->useProxy ? Tvrgrdweb::proxyTypeOf(proxy.type) : QNetworkProxy::NoProxy;
             const NetworkAddr proxyAddr = entry->useProxy ? proxy.proxy : NetworkAddr();
             auto* tvrgrdweb = new Tvrgrdweb(this, id, entry->name, entry->server, proxyType, proxyAddr);
             connectGrdwebDecisions(tvrgrdweb);

@@ -1,5 +1,6 @@
 #include "grdweb/tvrgrdweb.h"
 
+#include "core/app/settings.h"
 #include "core/util/tdatetime.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_cmd_getalarmreact.h"
@@ -65,6 +66,16 @@ bool Tvrgrdweb::isReady() const
 void Tvrgrdweb::clear()
 {
     cache.clear();
+}
+
+QNetworkProxy::ProxyType Tvrgrdweb::proxyTypeOf(int configured)
+{
+    switch (configured) {
+    case ConnectionProxy::NoProxy: return QNetworkProxy::NoProxy;
+    case ConnectionProxy::Http: return QNetworkProxy::HttpProxy;
+    case ConnectionProxy::Socks5: return QNetworkProxy::Socks5Proxy;
+    default: return QNetworkProxy::DefaultProxy;
+    }
 }
 
 TvrgrdwebResponse_info* Tvrgrdweb::getInfo()

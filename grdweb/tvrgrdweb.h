@@ -37,6 +37,10 @@ public:
 
     class Link;
 
+    // The network proxy type of a configured proxy type (ConnectionProxy):
+    // none, HTTP, SOCKS5, and the framework's default for anything else.
+    static QNetworkProxy::ProxyType proxyTypeOf(int configured);
+
     Tvrgrdweb(QObject* parent, int id, const QString& name, const velmor::utils::NetworkAddr& server,
               QNetworkProxy::ProxyType proxyType, const velmor::utils::NetworkAddr& proxy);
     ~Tvrgrdweb() override;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class ConnectionTvrgrdweb;
+class ConnectionTvrkernel;
+class QListWidgetItem;
+class QTreeWidget;
+class Ui_Options;
+
+// Expands every item of a navigation tree, hides every column but the first
+// and selects the top-level item `index` (the last one when there are fewer).
+void prepareNav(QTreeWidget* tree, int index);
+
+// The modal settings dialog: the workstation's Kernel and web-service
+// connections, the proxy and the limits of the operator's command log. Every
+// page works on the dialog's own copies; only OK writes them back, through
+// Settings::set, and Cancel or closing the window discards them.
+class Options : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Options(QWidget* parent);
+    ~Options() override;
+
+    // Writes the pages back into the configuration; true.
+    bool save();
+    // Fills the program pages from the configuration.
+    void loadProgram();
+    // Shows the page of the tree's selected item; the blank page when there is
+    // none (also for no tree).
+    void nav(QTreeWidget* tree);
+
+    // Append one entry's item, checked when active, to the end of a list.
+    QListWidgetItem* program_connections_tvrkernel_add(bool active, QString name);
+    QListWidgetItem* program_connections_tvrgrdweb_add(bool active, QString name);
+
+private slots:
+    void on_treeWidget_navProgram_itemSelectionChanged();
+    void on_treeWidget_navProfile_itemSelectionChanged();
+    void on_tabWidget_currentChanged(int index);
+    void on_stackedWidget_pages_currentChanged(int index);
+    void on_comboBox_program_connection_proxy_form_type_currentIndexChanged(int index);
+    void on_checkBox_program_operlog_expireTimeout_stateChanged(int state);
+    void on_checkBox_program_operlog_cachesize_stateChanged(int state);
+    void on_Options_accepted();
+
+    void on_pushButton_program_connections_tvrkernel_add_clicked();
+    void on_pushButton_program_connections_tvrkernel_remove_clicked();
+    void on_listWidget_program_connections_tvrkernel_itemSelectionChanged();
+    void on_listWidget_program_connections_tvrkernel_itemChanged(QListWidgetItem* item);
+
+    void on_pushButton_program_connections_tvrgrdweb_add_clicked();
+    void on_pushButton_program_connections_tvrgrdweb_remove_clicked();
+    void on_listWidget_program_connections_tvrgrdweb_itemSelectionChanged();
+    void on_listWidget_program_connections_tvrgrdweb_itemChanged(QListWidgetItem* item);
+    void on_pushButton_program_connections_tvrgrdweb_testconn_clicked();
+
+private:
+    // Whether the profile combo's current item names a profile the dialog
+    // holds; the profile pages stay behind their cover otherwise.
+    bool profileChosen() const;
+    // Asks for a new connection's name until it is neither empty nor taken;
+    // empty when the operator cancels.
+    QString askNewName(const QString& title, const QString& label, const QStringList& taken);
+
+    std::unique_ptr<Ui_Options> form;
+    int currentTvrkernelRow = -1;
+    QList<ConnectionTvrkernel*> tvrkernels;
+    int currentTvrgrdwebRow = -1;
+    QList<ConnectionTvrgrdweb*> tvrgrdwebs;
+};
