@@ -77,7 +77,54 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint16>(rec, 109, qint16(obj.chanstate));
     putAt<quint32>(rec, 111, obj.channelprior);
     putAt<quint32>(rec, 269, obj.infstate);
+    // Cameras and video servers read some of these bytes otherwise.
+    if (obj.type == 178) {
+        putAt<qint32>(rec, 159, obj.cameraStream);
+        putAt<quint8>(rec, 373, obj.cameraShowWithAlarm ? 1 : 0);
+        putAt<quint8>(rec, 2342, obj.cameraHasPresets ? 1 : 0);
+    } else if (obj.type == 177) {
+        const QStringList octets = obj.ipaddr.split(QLatin1Char('.'));
+        for (int i = 0; i < 4 && i < octets.size(); ++i)
+            putAt<quint8>(rec, 155 + i, quint8(octets.at(i).toInt()));
+        putAt<qint32>(rec, 177, obj.rtspPort);
+        putTextAt(rec, 331, 20, obj.videoUser);
+        putTextAt(rec, 352, 20, obj.videoPassword);
+        putAt<qint32>(rec, 2355, obj.apiPort);
+    }
     return rec;
+}
+
+KernelData::Object KernelData::videoServer(int id, const QString& label, const QString& ipaddr, int rtspPort,
+                                           int apiPort, const QString& user, const QString& password)
+{
+    Object server = object(id, 0, 177, 4, label);
+    server.ipaddr = ipaddr;
+    server.rtspPort = rtspPort;
+    server.apiPort = apiPort;
+    server.videoUser = user;
+    server.videoPassword = password;
+    return server;
+}
+
+KernelData::Object KernelData::serverCamera(int id, int server, int number, const QString& label,
+                                            bool showWithAlarm, bool hasPresets, int stream)
+{
+    Object camera = object(id, server, 178, 4, label);
+    camera.localaddr = number;
+    camera.cameraShowWithAlarm = showWithAlarm;
+    camera.cameraHasPresets = hasPresets;
+    camera.cameraStream = stream;
+    return camera;
+}
+
+KernelData::Strdata KernelData::streamCameraData(int idcam, const QString& stream, bool showWithAlarm,
+                                                 bool showInBrowser)
+{
+    return {idcam, 1,
+            QStringLiteral("<STREAM>%1</STREAM><SHOWWITHALARM>%2</SHOWWITHALARM><SHOW_IN_BROWSER>%3</SHOW_IN_BROWSER>")
+                .arg(stream)
+                .arg(showWithAlarm ? 1 : 0)
+                .arg(showInBrowser ? 1 : 0)};
 }
 
 KernelFrame KernelData::socketFrame(int idobj, int code)

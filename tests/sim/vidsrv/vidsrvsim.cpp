@@ -214,6 +214,12 @@ void VidsrvSim::addRange(int camera, const QDate& utcDay, const Range& range)
     d->ranges[camera][utcDay].append(range);
 }
 
+void VidsrvSim::clearRanges()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->ranges.clear();
+}
+
 void VidsrvSim::queueReply(const QString& path, const Reply& reply)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -67,6 +67,7 @@ public:
     void setPresets(int camera, const QList<Preset>& presets);
     // The ranges a day (UTC) lists; a request without a day lists them all.
     void addRange(int camera, const QDate& utcDay, const Range& range);
+    void clearRanges();
 
     // Answers the next request of that path (once it is authorized) instead.
     void queueReply(const QString& path, const Reply& reply);
