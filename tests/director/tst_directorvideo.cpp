@@ -9,6 +9,7 @@
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcards.h"
+#include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
 #include "vidsrv/vidsrv2httpapi.h"
 
@@ -106,6 +107,9 @@ class TestDirectorVideo : public QObject
     VidsrvSim video;
     std::unique_ptr<SimKernel> kernel;
     std::unique_ptr<SimKernel> norights;
+    // The demo Kernel with two cameras on the video-server simulator.
+    KernelSim demoSim;
+    KernelDemo* demo = nullptr;
     Director* director = nullptr;
 
     // The views the call emits, each as viewLine.
@@ -147,11 +151,22 @@ private slots:
                 answers->addFullCard(idcust, kernelcards::FullCard());
             QVERIFY(each->listen());
         }
-        QVERIFY(configure({kernelEntry("Ядро", kernel->port()), kernelEntry("Без прав", norights->port())}));
+        KernelDemo::Options options;
+        options.objects = 6;
+        options.customers = 3;
+        options.ranges = 1;
+        options.alarmMs = 0;
+        options.tapeMs = 0;
+        options.video = {QStringLiteral("127.0.0.1"), video.port(), rtspPort, videoUser, videoPassword, 2};
+        demo = new KernelDemo(&demoSim, options, &demoSim);
+        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("secret"), 1);
+        QVERIFY(demoSim.listen());
+        QVERIFY(configure({kernelEntry("Ядро", kernel->port()), kernelEntry("Без прав", norights->port()),
+                           kernelEntry("Демо", QString::number(demoSim.port()))}));
         director = Director::getInstance();
         director->reinit();
-        QVERIFY(goOnline(1));
-        QVERIFY(goOnline(2));
+        for (int id : {1, 2, 3})
+            QVERIFY(goOnline(id));
         QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(1)->objcache.getDataVideocam(43).valid, waitMs);
     }
 
@@ -345,8 +360,30 @@ private slots:
         QCOMPARE(order, (QStringList{"reinit", "view"}));
         QCOMPARE(seen.size(), 1);
         QVERIFY2(seen.first().startsWith("41 Вход rtsp://"), qPrintable(seen.first()));
-        QVERIFY(goOnline(1));
-        QVERIFY(goOnline(2));
+        for (int id : {1, 2, 3})
+            QVERIFY(goOnline(id));
+    }
+
+    // The demo base's cameras point at the video server named for it: the
+    // first watched device shows its camera live and turns it to "Вход".
+    void demoBase()
+    {
+        QList<int> watched;
+        for (const KernelData::Link& link : demo->data().links) {
+            if (link.idparent == -1 && link.kind == 5)
+                watched << link.idobj;
+        }
+        QCOMPARE(watched.size(), 2);
+        video.setPresets(1, {{4, QStringLiteral("Двор")}, {3, QStringLiteral("Вход")}});
+        const int movesBefore = video.requests("/gotopreset").size();
+        const QStringList seen
+            = viewsOf([&] { director->showObjVideocam(3, watched.first(), false, QDateTimePeriod()); });
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen.first().contains(" " + liveUrl(1, 0) + " "), qPrintable(seen.first()));
+        const auto moves = video.requests("/gotopreset").mid(movesBefore);
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.first().queryValue("presetid"), QStringLiteral("3"));
+        QCOMPARE(viewsOf([&] { director->showObjVideocam(3, watched.last(), false, QDateTimePeriod()); }).size(), 1);
     }
 };
 

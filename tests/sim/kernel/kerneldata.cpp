@@ -94,6 +94,36 @@ QByteArray KernelData::objrec(const Object& obj)
     return rec;
 }
 
+void KernelData::addVideoServer(const VideoServer& spec)
+{
+    int nextId = 0;
+    for (const Object& each : objects)
+        nextId = qMax(nextId, each.id);
+    int nextLink = 0;
+    for (const Link& each : links)
+        nextLink = qMax(nextLink, each.id);
+    const int serverId = ++nextId;
+    objects << videoServer(serverId, QStringLiteral("Видеосервер"), spec.ipaddr, spec.rtspPort, spec.apiPort,
+                           spec.user, spec.password);
+    QList<int> watched;
+    for (const Object& each : objects) {
+        if (watched.size() < spec.cameras && each.type == 150 && each.parent == 0 && each.idcust >= 0)
+            watched << each.id;
+    }
+    for (int n = 1; n <= watched.size(); ++n) {
+        const int camera = ++nextId;
+        objects << serverCamera(camera, serverId, n, QStringLiteral("Камера %1").arg(n), true, n == 1);
+        const int objectLink = ++nextLink;
+        const int cameraLink = ++nextLink;
+        links << Link{objectLink, watched.at(n - 1), -1, 5, 1} << Link{cameraLink, camera, objectLink, 5, 1};
+        if (n == 1) {
+            const int preset = ++nextId;
+            objects << object(preset, 0, 179, 0, QStringLiteral("Вход"));
+            links << Link{++nextLink, preset, cameraLink, 5, 4};
+        }
+    }
+}
+
 KernelData::Object KernelData::videoServer(int id, const QString& label, const QString& ipaddr, int rtspPort,
                                            int apiPort, const QString& user, const QString& password)
 {

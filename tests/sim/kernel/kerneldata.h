@@ -166,6 +166,20 @@ public:
     // must exist), with object ids from firstId on; the demo adds them after
     // a generated base.
     void addRangeEquipment(int firstId, int firstRange);
+    // A video server (177/4) with its account and ports, and cameras 1..N
+    // on it (178/4), each watching one of the first N root devices that have
+    // a card; the first camera turns to the preset "Вход" for its device.
+    // Object and link ids follow the largest ones already in the base.
+    struct VideoServer
+    {
+        QString ipaddr = QStringLiteral("127.0.0.1");
+        int apiPort = 0;
+        int rtspPort = 0;
+        QString user;
+        QString password;
+        int cameras = 0;
+    };
+    void addVideoServer(const VideoServer& server);
 
     // The rights document and its message (35, or 40 after a renewed login).
     QString rightsXml() const;
