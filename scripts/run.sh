@@ -96,7 +96,7 @@ if [ -x "$BUILD/bin/vidsrvsim" ]; then
     echo "== vidsrvsim on 127.0.0.1:$VIDSRV_PORT (its log: $VID_LOG)"
     # The video server's HTTP API with the demo's cameras, their presets and
     # recordings; the demo Kernel's cameras point at it.
-    "$BUILD/bin/vidsrvsim" --port "$VIDSRV_PORT" --user "${DEMO_VIDSRV_ACCOUNT%%:*}" \
+    "$BUILD/bin/vidsrvsim" --port "$VIDSRV_PORT" --rtsp-port "$VIDSRV_RTSP_PORT" --user "${DEMO_VIDSRV_ACCOUNT%%:*}" \
         --password "${DEMO_VIDSRV_ACCOUNT#*:}" --cameras "$DEMO_CAMERAS" >"$VID_LOG" 2>&1 &
     SIM_PIDS+=($!)
     wait_listening "$!" "$VIDSRV_PORT" "$VID_LOG"

@@ -61,10 +61,10 @@ public:
     static void setTransferTimeout(int ms);
     static int transferTimeout();
 
-public slots:
+public Q_SLOTS:
     void onAuthRequired(QNetworkReply* reply, QAuthenticator* authenticator);
 
-signals:
+Q_SIGNALS:
     // Aborts every request still waiting; each waiting call returns as failed.
     void finalize();
 

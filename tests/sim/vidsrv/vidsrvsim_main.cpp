@@ -1,6 +1,8 @@
-// The video server of the demo: the HTTP API of VidsrvSim on the given
-// address and port, with cameras 1..N, each with two presets and a range of
-// recording that began a day ago and is still running.
+// The video server of the demo: the HTTP API of VidsrvSim and the RTSP
+// streams of VidsrvRtsp on the given address and ports, with cameras 1..N,
+// each with two presets and a range of recording that began a day ago and is
+// still running.
+#include "tests/sim/vidsrv/vidsrvrtsp.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
 
 #include <QCommandLineParser>
@@ -18,13 +20,16 @@ int main(int argc, char** argv)
                                         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("HTTP API port (0: any free one)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption rtspPortOption(QStringLiteral("rtsp-port"),
+                                            QStringLiteral("RTSP port (0: any free one)."), QStringLiteral("port"),
+                                            QStringLiteral("0"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Account name."),
                                         QStringLiteral("name"), QStringLiteral("admin"));
     const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Account password."),
                                             QStringLiteral("password"), QStringLiteral("admin"));
     const QCommandLineOption camerasOption(QStringLiteral("cameras"), QStringLiteral("Number of cameras."),
                                            QStringLiteral("count"), QStringLiteral("4"));
-    parser.addOptions({hostOption, portOption, userOption, passwordOption, camerasOption});
+    parser.addOptions({hostOption, portOption, rtspPortOption, userOption, passwordOption, camerasOption});
     parser.process(app);
 
     VidsrvSim sim;
@@ -40,6 +45,17 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "vidsrvsim: cannot listen\n";
         return 1;
     }
-    QTextStream(stdout) << "vidsrvsim: listening on port " << sim.port() << Qt::endl;
+    VidsrvRtsp rtsp;
+    rtsp.setAccount(parser.value(userOption), parser.value(passwordOption));
+    QList<int> cameras;
+    for (int camera = 1; camera <= parser.value(camerasOption).toInt(); ++camera)
+        cameras << camera;
+    rtsp.setCameras(cameras);
+    if (!rtsp.start(parser.value(hostOption), parser.value(rtspPortOption).toInt())) {
+        QTextStream(stderr) << "vidsrvsim: cannot listen for RTSP\n";
+        return 1;
+    }
+    QTextStream(stdout) << "vidsrvsim: HTTP API on port " << sim.port() << ", RTSP on port " << rtsp.port()
+                        << Qt::endl;
     return app.exec();
 }
