@@ -29,7 +29,7 @@ function(_opdesk_collect_libraries dir out)
     get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(_target ${_targets})
         get_target_property(_type ${_target} TYPE)
-        if(_target MATCHES "^opdesk_" AND NOT _target STREQUAL "opdesk_sim"
+        if(_target MATCHES "^opdesk_" AND NOT _target STREQUAL "opdesk_sim" AND NOT _target STREQUAL "opdesk_vidsrvsim"
            AND _type MATCHES "STATIC_LIBRARY|INTERFACE_LIBRARY|SHARED_LIBRARY")
             list(APPEND _found ${_target})
         endif()

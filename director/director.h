@@ -317,6 +317,16 @@ public:
     Q_INVOKABLE bool hasVideocam(int idtvrkernel, int idobj) const;
     bool hasVideoarch(int idtvrkernel, int idobj, bool& allowed) const;
 
+    // Camera views, each emitted as showVideodata: every camera of an object
+    // (alarm: shown because of an alarm), or one camera; a valid period asks
+    // for the archive, an invalid one for live video. What the views need is
+    // copied under the map's read lock; the video server is asked after it is
+    // released, so that a reinit run from the wait is not held up.
+    void showObjVideocam(int idtvrkernel, int idobj, bool alarm, QDateTimePeriod period);
+    void showVideocam(int idtvrkernel, int idcam, QDateTimePeriod period);
+    // One camera's view; true when it was emitted.
+    bool doShowVideocam(int idtvrkernel, int idobj, int idcam, bool alarm, QDateTimePeriod period);
+
     // Look-ups of a web-service connection's cache, under that map's read
     // lock; idkernel names a Kernel as the web service knows it.
     Q_INVOKABLE QString getTvrgrdwebKernelName(int idtvrgrdweb, int idkernel) const;
@@ -619,6 +629,7 @@ public slots:
     void onTvrkernelXophoto(int uid, int idphoto, SharedTmpfile file);
     void onTvrkernelPlanImage(int uid, SharedTmpfile file, QString text);
     void onTvrkernelPlaceImage(int uid, SharedTmpfile file, QString text);
+    void onTvrkernelShowVideocam(int idtvrkernel, int idobj, bool alarm);
     void onTvrgrdwebCustinfo(int idkernel, int idcust, int state, int extstate, QDateTime statedt, QString num,
                              QString name, QString address, QStringList phones, QString phone1, QString clas,
                              QString tactic, QString specnaz, QString comment, QString penal, QString pswrd,

@@ -812,10 +812,7 @@ void Director::doActcmdTvrkernel(int idtvrkernel, int idobj, int idcust, unsigne
         break;
     }
     case GetLocation: cmd(183); break;
-    case ShowVideocam:
-        // Comes with the video window; the command is never offered before.
-        qInfo().noquote() << "[D$actcmd]" << actcmdName(actcmd) << "no video window";
-        break;
+    case ShowVideocam: showObjVideocam(c->id, c->idobj, false, QDateTimePeriod()); break;
     default: emit errormsg(0, tr("Команда не поддерживается")); break;
     }
 }

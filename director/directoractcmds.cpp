@@ -154,9 +154,7 @@ void Director::putActcmds(const Tvrkernel* k, const Objrec* object, bool islonga
                     && (k->custcache.getState(idcust) == 7 || object->extstate == 98 || object->extstate == 68
                         || k->alarmcache.containsCust(idcust)));
     put(GetLocation, obj::canLocated(type, subtype) && right("action_Current_GetLocation"));
-    // Camera viewing comes with the video window; until then it is never
-    // offered.
-    put(ShowVideocam, false);
+    put(ShowVideocam, right("action_Current_ShowVideocam") && k->hasObjVideocam(object->id, false));
 
     bool ts = obj::isTS(type, subtype);
     bool ps = obj::isPS(type, subtype);

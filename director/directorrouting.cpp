@@ -55,6 +55,7 @@ void Director::connectRouting(Tvrkernel* k)
     routeSlot(k, &Tvrkernel::placeImage, &Director::onTvrkernelPlaceImage);
     routeSlot(k, &Tvrkernel::carinfo, &Director::onTvrkernelCarinfo);
     routeSlot(k, &Tvrkernel::xophoto, &Director::onTvrkernelXophoto);
+    routeSlot(k, &Tvrkernel::showVideocam, &Director::onTvrkernelShowVideocam);
 
     // The tape. Not through route: an event that reaches nobody is still
     // deleted.

@@ -24,6 +24,10 @@ KERNEL_PORT=${OPDESK_KERNEL_PORT:-25001}
 GRDWEB_PORT=${OPDESK_GRDWEB_PORT:-25002}
 DEMO_ACCOUNT=${OPDESK_DEMO_ACCOUNT:-operator:operator}
 DEMO_WEB_ACCOUNT=${OPDESK_DEMO_WEB_ACCOUNT:-dispatcher:dispatcher}
+VIDSRV_PORT=${OPDESK_VIDSRV_PORT:-25003}
+VIDSRV_RTSP_PORT=${OPDESK_VIDSRV_RTSP_PORT:-25004}
+DEMO_VIDSRV_ACCOUNT=${OPDESK_DEMO_VIDSRV_ACCOUNT:-video:video}
+DEMO_CAMERAS=4
 # The demo operator's touch-memory key: its ROM as the reader reads it
 # (family 01, serial least significant byte first, CRC) and the key number
 # the workstation makes of it, which the Kernel knows.
@@ -86,6 +90,18 @@ wait_listening() {
         sleep 0.1
     done
 }
+VIDEO_OPTION=()
+if [ -x "$BUILD/bin/vidsrvsim" ]; then
+    VID_LOG="$OPDESK_ROOT/vidsrvsim.log"
+    echo "== vidsrvsim on 127.0.0.1:$VIDSRV_PORT (its log: $VID_LOG)"
+    # The video server's HTTP API with the demo's cameras, their presets and
+    # recordings; the demo Kernel's cameras point at it.
+    "$BUILD/bin/vidsrvsim" --port "$VIDSRV_PORT" --rtsp-port "$VIDSRV_RTSP_PORT" --user "${DEMO_VIDSRV_ACCOUNT%%:*}" \
+        --password "${DEMO_VIDSRV_ACCOUNT#*:}" --cameras "$DEMO_CAMERAS" >"$VID_LOG" 2>&1 &
+    SIM_PIDS+=($!)
+    wait_listening "$!" "$VIDSRV_PORT" "$VID_LOG"
+    VIDEO_OPTION=(--video "127.0.0.1,$VIDSRV_PORT,$VIDSRV_RTSP_PORT,$DEMO_VIDSRV_ACCOUNT,$DEMO_CAMERAS")
+fi
 if [ -x "$BUILD/bin/kernelsim" ]; then
     SIM_LOG="$OPDESK_ROOT/kernelsim.log"
     echo "== kernelsim on 127.0.0.1:$KERNEL_PORT (its log: $SIM_LOG)"
@@ -93,7 +109,7 @@ if [ -x "$BUILD/bin/kernelsim" ]; then
     # operator's account and key, the event tape every 2 seconds and an alarm
     # every 5 seconds in the categories in turn.
     "$BUILD/bin/kernelsim" --demo --port "$KERNEL_PORT" --account "$DEMO_ACCOUNT" \
-        --key "$DEMO_KEY:${DEMO_ACCOUNT%%:*}" --base 300,150,5 --alarms 5 >"$SIM_LOG" 2>&1 &
+        --key "$DEMO_KEY:${DEMO_ACCOUNT%%:*}" --base 300,150,5 --alarms 5 "${VIDEO_OPTION[@]}" >"$SIM_LOG" 2>&1 &
     SIM_PIDS+=($!)
     wait_listening "$!" "$KERNEL_PORT" "$SIM_LOG"
 fi

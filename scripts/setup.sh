@@ -17,6 +17,9 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     libkf5itemmodels-dev \
     zlib1g-dev \
     libcpp-httplib-dev libbenchmark-dev \
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev \
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly \
+    gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-pulseaudio \
     xvfb xauth libxcb1-dev \
     valgrind \
     poppler-utils \

@@ -29,7 +29,11 @@ KernelData routingBase(const QList<int>& pots)
         data.customers << KernelData::Customer{id, 100 + id, -1, QStringLiteral("Карточка %1").arg(id), 0, 0, 1};
     data.objects = {KernelData::object(1, 0, 150, 0, QStringLiteral("Прибор"), 21),
                     KernelData::object(2, 1, 162, 1, QStringLiteral("Шлейф"), 21),
-                    KernelData::object(3, 0, 150, 0, QStringLiteral("Другой"), 22)};
+                    KernelData::object(3, 0, 150, 0, QStringLiteral("Другой"), 22),
+                    KernelData::object(4, 0, 178, 102, QStringLiteral("Камера"))};
+    // The device is watched by the stream camera.
+    data.links = {{1, 1, -1, 5, 1}, {2, 4, 1, 5, 1}};
+    data.strdata = {KernelData::streamCameraData(4, QStringLiteral("rtsp://10.0.0.4/live"), true)};
     return data;
 }
 
@@ -234,6 +238,7 @@ private slots:
         QSignalSpy diaps(director, &Director::setCustdiaps);
         QSignalSpy loops(director, &Director::updLoopObj);
         QSignalSpy custs(director, &Director::hasCustUpdates);
+        QSignalSpy videos(director, &Director::showVideodata);
         emit k->objChangedInfstate({QPairInt(1, 21)});
         emit k->objRemoved({3});
         emit k->communitsUpdated({3, 4});
@@ -241,7 +246,13 @@ private slots:
         emit k->custdiapsChanged();
         emit k->objChanged({2});
         emit k->custChangedState({22});
+        emit k->showVideocam(1, 1, true);
         QTRY_COMPARE(custs.count(), 1);
+        QTRY_COMPARE(videos.count(), 1);
+        const auto view = videos.first().first().value<VideoData>();
+        QCOMPARE(view.idobj, 4);
+        QCOMPARE(view.url, QStringLiteral("rtsp://10.0.0.4/live"));
+        QVERIFY(view.frame);
         QCOMPARE(infstate.first(), (QVariantList{1, 1, 21}));
         QCOMPARE(removes.first(), (QVariantList{1, 3}));
         QCOMPARE(communits.count(), 2);
@@ -262,9 +273,11 @@ private slots:
         Tvrkernel* old = tvrkernel(1);
         QSignalSpy removed(director, &Director::delTvrkernelAlarm);
         QSignalSpy tape(director, &Director::evtapeEvent);
+        QSignalSpy videos(director, &Director::showVideodata);
         auto* event = new velmor::tvra::Eventrec();
         event->idevent = 4242;
         emit old->alarmRemoved(77);
+        emit old->showVideocam(1, 1, false);
         emit old->evtapeEvent(event, false, true);
         QVERIFY(configure({kernelEntry("Полный", full->port())}));
         director->reinit();
@@ -273,6 +286,7 @@ private slots:
             QVERIFY(args.at(1).toUInt() != 77u);
         for (const QVariantList& args : qAsConst(tape))
             QVERIFY(args.first().value<SharedEventrec>()->idevent != 4242);
+        QCOMPARE(videos.count(), 0);
     }
 
     // Web-service alarms against the web selection.

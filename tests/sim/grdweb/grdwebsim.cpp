@@ -1,5 +1,7 @@
 #include "tests/sim/grdweb/grdwebsim.h"
 
+#include "tests/sim/simquery.h"
+
 #include <httplib.h>
 
 #include <QJsonArray>
@@ -32,22 +34,6 @@ GrdwebSim::Reply jsonReply(const QJsonObject& object)
     return reply;
 }
 
-// "a=1&b=%20" in wire order, decoded; "+" is kept as a plus sign.
-QList<QPair<QString, QString>> parseQuery(const QByteArray& raw)
-{
-    QList<QPair<QString, QString>> items;
-    if (raw.isEmpty())
-        return items;
-    for (const QByteArray& part : raw.split('&')) {
-        const int eq = part.indexOf('=');
-        const QByteArray key = eq < 0 ? part : part.left(eq);
-        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
-        items.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
-                      QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
-    }
-    return items;
-}
-
 } // namespace
 
 bool GrdwebSim::Request::hasQuery() const
@@ -57,37 +43,23 @@ bool GrdwebSim::Request::hasQuery() const
 
 QString GrdwebSim::Request::queryValue(const QString& key) const
 {
-    for (const auto& item : query) {
-        if (item.first == key)
-            return item.second;
-    }
-    return QString();
+    return simquery::value(query, key);
 }
 
 QStringList GrdwebSim::Request::queryKeys() const
 {
-    QStringList keys;
-    for (const auto& item : query)
-        keys << item.first;
-    return keys;
+    return simquery::keys(query);
 }
 
 bool GrdwebSim::Request::hasHeader(const QByteArray& name) const
 {
-    for (const auto& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return simquery::header(headers, name) != nullptr;
 }
 
 QByteArray GrdwebSim::Request::header(const QByteArray& name) const
 {
-    for (const auto& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return header.second;
-    }
-    return QByteArray();
+    const QByteArray* found = simquery::header(headers, name);
+    return found ? *found : QByteArray();
 }
 
 struct GrdwebSim::Impl
@@ -147,7 +119,7 @@ void GrdwebSim::Impl::handle(const httplib::Request& req, httplib::Response& res
     if (mark >= 0)
         request.rawQuery = target.mid(mark + 1);
     request.target = target;
-    request.query = parseQuery(request.rawQuery);
+    request.query = simquery::parse(request.rawQuery);
     for (const auto& header : req.headers)
         request.headers.append({QByteArray::fromStdString(header.first), QByteArray::fromStdString(header.second)});
     request.body = QByteArray::fromStdString(req.body);

@@ -77,7 +77,84 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint16>(rec, 109, qint16(obj.chanstate));
     putAt<quint32>(rec, 111, obj.channelprior);
     putAt<quint32>(rec, 269, obj.infstate);
+    // Cameras and video servers read some of these bytes otherwise.
+    if (obj.type == 178) {
+        putAt<qint32>(rec, 159, obj.cameraStream);
+        putAt<quint8>(rec, 373, obj.cameraShowWithAlarm ? 1 : 0);
+        putAt<quint8>(rec, 2342, obj.cameraHasPresets ? 1 : 0);
+    } else if (obj.type == 177) {
+        const QStringList octets = obj.ipaddr.split(QLatin1Char('.'));
+        for (int i = 0; i < 4 && i < octets.size(); ++i)
+            putAt<quint8>(rec, 155 + i, quint8(octets.at(i).toInt()));
+        putAt<qint32>(rec, 177, obj.rtspPort);
+        putTextAt(rec, 331, 20, obj.videoUser);
+        putTextAt(rec, 352, 20, obj.videoPassword);
+        putAt<qint32>(rec, 2355, obj.apiPort);
+    }
     return rec;
+}
+
+void KernelData::addVideoServer(const VideoServer& spec)
+{
+    int nextId = 0;
+    for (const Object& each : objects)
+        nextId = qMax(nextId, each.id);
+    int nextLink = 0;
+    for (const Link& each : links)
+        nextLink = qMax(nextLink, each.id);
+    const int serverId = ++nextId;
+    objects << videoServer(serverId, QStringLiteral("Видеосервер"), spec.ipaddr, spec.rtspPort, spec.apiPort,
+                           spec.user, spec.password);
+    QList<int> watched;
+    for (const Object& each : objects) {
+        if (watched.size() < spec.cameras && each.type == 150 && each.parent == 0 && each.idcust >= 0)
+            watched << each.id;
+    }
+    for (int n = 1; n <= watched.size(); ++n) {
+        const int camera = ++nextId;
+        objects << serverCamera(camera, serverId, n, QStringLiteral("Камера %1").arg(n), true, n == 1);
+        const int objectLink = ++nextLink;
+        const int cameraLink = ++nextLink;
+        links << Link{objectLink, watched.at(n - 1), -1, 5, 1} << Link{cameraLink, camera, objectLink, 5, 1};
+        if (n == 1) {
+            const int preset = ++nextId;
+            objects << object(preset, 0, 179, 0, QStringLiteral("Вход"));
+            links << Link{++nextLink, preset, cameraLink, 5, 4};
+        }
+    }
+}
+
+KernelData::Object KernelData::videoServer(int id, const QString& label, const QString& ipaddr, int rtspPort,
+                                           int apiPort, const QString& user, const QString& password)
+{
+    Object server = object(id, 0, 177, 4, label);
+    server.ipaddr = ipaddr;
+    server.rtspPort = rtspPort;
+    server.apiPort = apiPort;
+    server.videoUser = user;
+    server.videoPassword = password;
+    return server;
+}
+
+KernelData::Object KernelData::serverCamera(int id, int server, int number, const QString& label,
+                                            bool showWithAlarm, bool hasPresets, int stream)
+{
+    Object camera = object(id, server, 178, 4, label);
+    camera.localaddr = number;
+    camera.cameraShowWithAlarm = showWithAlarm;
+    camera.cameraHasPresets = hasPresets;
+    camera.cameraStream = stream;
+    return camera;
+}
+
+KernelData::Strdata KernelData::streamCameraData(int idcam, const QString& stream, bool showWithAlarm,
+                                                 bool showInBrowser)
+{
+    return {idcam, 1,
+            QStringLiteral("<STREAM>%1</STREAM><SHOWWITHALARM>%2</SHOWWITHALARM><SHOW_IN_BROWSER>%3</SHOW_IN_BROWSER>")
+                .arg(stream)
+                .arg(showWithAlarm ? 1 : 0)
+                .arg(showInBrowser ? 1 : 0)};
 }
 
 KernelFrame KernelData::socketFrame(int idobj, int code)

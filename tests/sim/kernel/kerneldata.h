@@ -46,6 +46,18 @@ public:
         int chanstate = 0;          // current medium: 0 unknown, 1 Ethernet, 2 SIM1, 3 SIM2
         quint32 channelprior = 0;   // the channel order word
         quint32 infstate = 0;       // the device's status word
+        // A camera (178): its number on the video server, live stream number,
+        // may be shown with an alarm, the watched objects hold presets for it.
+        int cameraStream = 0;
+        bool cameraShowWithAlarm = false;
+        bool cameraHasPresets = false;
+        // A video server (177): dotted IPv4 address, RTSP and HTTP API ports,
+        // account.
+        QString ipaddr;
+        int rtspPort = 0;
+        int apiPort = 0;
+        QString videoUser;
+        QString videoPassword;
     };
     struct Customer
     {
@@ -154,6 +166,20 @@ public:
     // must exist), with object ids from firstId on; the demo adds them after
     // a generated base.
     void addRangeEquipment(int firstId, int firstRange);
+    // A video server (177/4) with its account and ports, and cameras 1..N
+    // on it (178/4), each watching one of the first N root devices that have
+    // a card; the first camera turns to the preset "Вход" for its device.
+    // Object and link ids follow the largest ones already in the base.
+    struct VideoServer
+    {
+        QString ipaddr = QStringLiteral("127.0.0.1");
+        int apiPort = 0;
+        int rtspPort = 0;
+        QString user;
+        QString password;
+        int cameras = 0;
+    };
+    void addVideoServer(const VideoServer& server);
 
     // The rights document and its message (35, or 40 after a renewed login).
     QString rightsXml() const;
@@ -171,6 +197,14 @@ public:
 
     // An object with the fields most tests set; the rest keep their defaults.
     static Object object(int id, int parent, int type, int subtype, const QString& label, int idcust = -1);
+    // A video server (177/4) and its cameras: a camera (178/4) with its
+    // number on the server, and the stream parameters of a stream camera
+    // (178/102) as its string data.
+    static Object videoServer(int id, const QString& label, const QString& ipaddr, int rtspPort, int apiPort,
+                              const QString& user, const QString& password);
+    static Object serverCamera(int id, int server, int number, const QString& label, bool showWithAlarm,
+                               bool hasPresets = false, int stream = 0);
+    static Strdata streamCameraData(int idcam, const QString& stream, bool showWithAlarm, bool showInBrowser = false);
     // A card range; its texts other than the owner and the range stay empty.
     static Range range(int id, int rootid, int parentrange, const QString& name, const QString& text);
 

@@ -81,6 +81,11 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         customer.name = QStringLiteral("Объект %1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
     }
 
+    if (options.video.cameras > 0) {
+        base.addVideoServer(options.video);
+        base.actions << QStringLiteral("action_Current_ShowVideocam");
+    }
+
     // Every device has its channel list, gated by its luid.
     for (KernelData::Object& object : base.objects) {
         if (object.type == 150)

@@ -44,6 +44,7 @@ public:
         int tapeMs = 2000;   // 0: no steady tape events
         int historyDays = 3;
         int maxActive = 8;   // alarms active at most; the oldest is withdrawn
+        KernelData::VideoServer video; // no cameras: no video server
     };
 
     // The categories the demo raises alarms in, in turn.

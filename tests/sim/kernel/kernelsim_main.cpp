@@ -49,7 +49,12 @@ int main(int argc, char** argv)
     const QCommandLineOption demoOption(QStringLiteral("demo"),
         QStringLiteral("Without a scenario: the demo Kernel (categories, cards, key holders, histories, the "
                        "event tape every 2 seconds, alarms in turn, key login)."));
+    const QCommandLineOption videoOption(QStringLiteral("video"),
+        QStringLiteral("With --demo: a video server ADDRESS,API_PORT,RTSP_PORT,USER:PASSWORD,CAMERAS whose cameras "
+                       "watch the first devices."),
+        QStringLiteral("server"));
     parser.addOption(demoOption);
+    parser.addOption(videoOption);
     parser.addOption(baseOption);
     parser.addOption(alarmsOption);
     parser.addOption(portOption);
@@ -97,6 +102,20 @@ int main(int argc, char** argv)
             options.customers = counts.at(1);
             options.ranges = counts.at(2);
             options.alarmMs = (alarmSeconds > 0 ? alarmSeconds : 5) * 1000;
+            if (parser.isSet(videoOption)) {
+                const QStringList parts = parser.value(videoOption).split(QLatin1Char(','));
+                const int colon = parts.size() == 5 ? parts.at(3).indexOf(QLatin1Char(':')) : -1;
+                if (colon <= 0) {
+                    qCritical("kernelsim: a video server is ADDRESS,API_PORT,RTSP_PORT,USER:PASSWORD,CAMERAS");
+                    return 2;
+                }
+                options.video.ipaddr = parts.at(0);
+                options.video.apiPort = parts.at(1).toInt();
+                options.video.rtspPort = parts.at(2).toInt();
+                options.video.user = parts.at(3).left(colon);
+                options.video.password = parts.at(3).mid(colon + 1);
+                options.video.cameras = parts.at(4).toInt();
+            }
             auto* demo = new KernelDemo(&sim, options, &sim);
             login = demo->login();
         } else {

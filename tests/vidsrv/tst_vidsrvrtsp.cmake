@@ -1,0 +1,5 @@
+target_link_libraries(${test} PRIVATE opdesk_vidsrvsim)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TST_VIDSRVRTSP_GST REQUIRED IMPORTED_TARGET gstreamer-1.0)
+target_link_libraries(${test} PRIVATE PkgConfig::TST_VIDSRVRTSP_GST)
+target_compile_definitions(${test} PRIVATE QT_NO_KEYWORDS)
