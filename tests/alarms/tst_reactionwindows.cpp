@@ -164,6 +164,13 @@ QStringList flowTexts(QWidget* panel)
     QLayout* flow = panel->findChild<QFrame*>(QStringLiteral("frame_Statuses"))->layout();
     for (int i = 0; i < flow->count(); ++i) {
         QWidget* w = flow->itemAt(i)->widget();
+        // The caption and " + " stand in containers that hold their margins.
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) {
+            if (auto* inner = w->findChild<QLabel*>())
+                w = inner;
+            else if (auto* button = w->findChild<QAbstractButton*>())
+                w = button;
+        }
         if (auto* label = qobject_cast<QLabel*>(w))
             texts << label->text();
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -462,6 +469,206 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(sentFrom(*first, from).size(), sent.size(), waitMs);
         QCoreApplication::processEvents();
         QCOMPARE(sentFrom(*first, from), sent);
+    }
+
+    // The comment asks again on an empty text, sends one comment with the
+    // text, nothing when cancelled, and needs no reaction right.
+    void comment_data()
+    {
+        QTest::addColumn<int>("idtvrkernel");
+        QTest::addColumn<uint>("idalarm");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("inputs");
+        QTest::addColumn<QStringList>("sent");
+
+        QTest::newRow("empty three times, then a text")
+            << 1 << 901u << QStringList{QString(""), QString(""), QString(""), QStringLiteral("на связи")} << 4
+            << QStringList{react(1011, orgFirst, 901, cardA, 1, QStringLiteral("на связи"))};
+        QTest::newRow("cancelled") << 1 << 901u << QStringList{QString()} << 1 << QStringList();
+        QTest::newRow("empty, then cancelled") << 1 << 901u << QStringList{QString(""), QString()} << 2
+                                               << QStringList();
+        QTest::newRow("mobile object without a card")
+            << 1 << 902u << QStringList{QStringLiteral("едут")} << 1
+            << QStringList{react(1011, orgFirst, 902, -12345, mobile, QStringLiteral("едут"))};
+        QTest::newRow("operator without reaction rights")
+            << 2 << 901u << QStringList{QStringLiteral("принято")} << 1
+            << QStringList{react(1011, orgFirst, 901, cardA, 1, QStringLiteral("принято"))};
+    }
+    void comment()
+    {
+        QFETCH(int, idtvrkernel);
+        QFETCH(uint, idalarm);
+        QFETCH(QStringList, answers);
+        QFETCH(int, inputs);
+        QFETCH(QStringList, sent);
+        SimKernel& kernel = idtvrkernel == 1 ? *first : *second;
+        announce(idtvrkernel, QStringLiteral("Ядро"));
+        choose(reacts.get(), orgFirst, idalarm);
+        QActionButton* button = buttonOf(reacts.get(), QStringLiteral("action_Comment"));
+        QVERIFY(button->isEnabled());
+        const int from = kernel.sim->received().size();
+        {
+            Answerer answerer(answers);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(answerer.inputs, inputs);
+        }
+        if (!sent.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(sentFrom(kernel, from).size(), sent.size(), waitMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(sentFrom(kernel, from), sent);
+    }
+
+    // The status buttons: their order, a status for the chosen group, the
+    // warning without one, a click whose button a rebuild deleted, rebuilds
+    // on any dictionary change, and " + " with and without a bound Kernel.
+    void statuses()
+    {
+        const QStringList order{QStringLiteral("Задать статус:"), QStringLiteral("На выезде"),
+                                QStringLiteral("На объекте"), QStringLiteral("Свободна"), QStringLiteral(" + ")};
+        QList<QList<int>> opened;
+        GzControlForm::setDictEditorOpener([&opened, this](QWidget* parent, int id, int dict) {
+            opened << QList<int>{parent == panel.get() ? 1 : 0, id, dict};
+        });
+        QCOMPARE(flowTexts(panel.get()), (QStringList{QStringLiteral("Задать статус:"), QStringLiteral(" + ")}));
+        auto* plus = [this] {
+            const auto buttons = panel->findChildren<QPushButton*>();
+            for (QPushButton* b : buttons) {
+                if (b->text() == QLatin1String(" + "))
+                    return b;
+            }
+            return static_cast<QPushButton*>(nullptr);
+        }();
+        QVERIFY(plus);
+        QVERIFY(!plus->isEnabled());
+
+        announce(1, QStringLiteral("Ядро"));
+        QCOMPARE(flowTexts(panel.get()), order);
+        QVERIFY(plus->isEnabled());
+        QCOMPARE(statusButton(panel.get(), QStringLiteral("На выезде"))->property("gzstate_id").toInt(), statusOut);
+        QTest::mouseClick(plus, Qt::LeftButton);
+        QCOMPARE(opened, (QList<QList<int>>{{1, 1, 289}}));
+
+        // An alarm row: the warning, nothing sent.
+        int from = first->sim->received().size();
+        choose(panel.get(), gzPlain, 901);
+        {
+            Answerer answerer({});
+            statusButton(panel.get(), QStringLiteral("На выезде"))->click();
+            QTRY_COMPARE(answerer.boxes,
+                         (QStringList{QStringLiteral("Группа не выбрана / Выберите группу задержания")}));
+        }
+        // A group row: its status goes to the Kernel.
+        choose(panel.get(), gzDevice, 0);
+        statusButton(panel.get(), QStringLiteral("На объекте"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sentFrom(*first, from),
+                                  (QStringList{QStringLiteral("16514 status='На объекте'; idgz=%1; iddn=%2;")
+                                                   .arg(gzDevice)
+                                                   .arg(statusOnSite)}),
+                                  waitMs);
+
+        // A click still queued when a rebuild deletes its button sends nothing.
+        from = first->sim->received().size();
+        statusButton(panel.get(), QStringLiteral("Свободна"))->click();
+        panel->refreshStatuses();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(sentFrom(*first, from), QStringList());
+
+        // A node of another dictionary changed: the buttons are built anew.
+        const QPointer<QToolButton> before = statusButton(panel.get(), QStringLiteral("Свободна"));
+        QVERIFY(sendApplied(*first, 1, &Tvrkernel::dinodeChanged,
+                            {nodeChange(gzOff, 280, QStringLiteral("ГЗ-Гамма"), 0)}));
+        QTRY_VERIFY(before.isNull());
+        QCOMPARE(flowTexts(panel.get()), order);
+
+        // No Kernel: no status buttons, caption and " + " disabled.
+        withdraw(1);
+        QCOMPARE(flowTexts(panel.get()), (QStringList{QStringLiteral("Задать статус:"), QStringLiteral(" + ")}));
+        QVERIFY(!plus->isEnabled());
+        QVERIFY(!panel->findChild<QFrame*>(QStringLiteral("frame_Statuses"))->findChild<QLabel*>()->isEnabled());
+        GzControlForm::setDictEditorOpener({});
+    }
+
+    // After a change of Kernel, an action that stays enabled has its button
+    // enabled too.
+    void buttonsFollowActionsAcrossKernels()
+    {
+        announce(1, QStringLiteral("Ядро"));
+        announce(2, QStringLiteral("Ядро 2"));
+        director->setCurrentCust(1, cardA, true);
+        choose(panel.get(), gzPlain, 0);
+        QAction* call = buttonOf(panel.get(), QStringLiteral("action_Call"))->action();
+        QVERIFY(call->isEnabled());
+        auto* combo = panel->findChild<QComboBox*>(QStringLiteral("comboBox_Pults"));
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        QVERIFY(call->isEnabled());
+        QVERIFY(buttonOf(panel.get(), QStringLiteral("action_Call"))->isEnabled());
+    }
+
+    // A duty change gives the same ids to new connections: one chooser item
+    // per Kernel, and the windows show and address the new connection.
+    void reinit()
+    {
+        announce(1, QStringLiteral("Ядро"));
+        announce(2, QStringLiteral("Ядро 2"));
+        const Tvrkernel* old = tvrkernel(1);
+        director->reinit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(loadKernel(*first, 1));
+        QVERIFY(loadKernel(*second, 2));
+        QVERIFY(tvrkernel(1) != old);
+        announce(1, QStringLiteral("Ядро"));
+        announce(2, QStringLiteral("Ядро 2"));
+        for (ReactionWindow* window : windows()) {
+            QCOMPARE(window->findChild<QComboBox*>()->count(), 2);
+            QCOMPARE(window->currentTarget().idtvrkernel, 1);
+        }
+        QTRY_VERIFY(rowOf(reacts.get(), orgFirst, 901).isValid());
+        QTRY_VERIFY(rowOf(panel.get(), gzPlain, 902).isValid());
+        QCOMPARE(flowTexts(panel.get()).size(), 5);
+        const int from = first->sim->received().size();
+        choose(panel.get(), gzPlain, 0);
+        statusButton(panel.get(), QStringLiteral("На выезде"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sentFrom(*first, from),
+                                  (QStringList{QStringLiteral("16514 status='На выезде'; idgz=%1; iddn=%2;")
+                                                   .arg(gzPlain)
+                                                   .arg(statusOut)}),
+                                  waitMs);
+    }
+
+    // Both windows bound to the first Kernel, grabbed for a look.
+    void look()
+    {
+        announce(1, QStringLiteral("Ядро"));
+        director->setCurrentCust(1, cardA, true);
+        choose(reacts.get(), orgFirst, 0);
+        choose(panel.get(), gzPlain, 0);
+        struct Shot
+        {
+            ReactionWindow* window;
+            QString file;
+            QString call;
+            QString count;
+        };
+        const QList<Shot> shots = {
+            {reacts.get(), QStringLiteral("alarmreactsform.png"), QStringLiteral("Передать (П.Н. 121)"),
+             QStringLiteral("Всего организаций: 2; Всего передано тревог: 3;")},
+            {panel.get(), QStringLiteral("gzcontrolform.png"), QStringLiteral("Вызов ГЗ (П.Н. 121)"),
+             QStringLiteral("Всего ГЗ: 2; Всего назначено тревог: 3;")},
+        };
+        for (const Shot& shot : shots) {
+            shot.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shot.window));
+            QCOMPARE(buttonOf(shot.window, QStringLiteral("action_Call"))->text(), shot.call);
+            QVERIFY(buttonOf(shot.window, QStringLiteral("action_Call"))->isEnabled());
+            QCOMPARE(shot.window->findChild<QLabel*>(QStringLiteral("label_Status"))->text(), shot.count);
+            QVERIFY(shot.window->grab().save(testroot::path() + QLatin1Char('/') + shot.file));
+            shot.window->hide();
+        }
+        QCOMPARE(flowTexts(panel.get()).mid(1, 3), (QStringList{QStringLiteral("На выезде"),
+                                                                QStringLiteral("На объекте"),
+                                                                QStringLiteral("Свободна")}));
     }
 };
 
