@@ -18,6 +18,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -589,6 +590,65 @@ private slots:
         GzControlForm::setDictEditorOpener({});
     }
 
+    // Both windows bound to the first Kernel, grabbed for a look.
+    void look()
+    {
+        announce(1, QStringLiteral("Ядро"));
+        director->setCurrentCust(1, cardA, true);
+        choose(reacts.get(), orgFirst, 0);
+        choose(panel.get(), gzPlain, 0);
+        struct Shot
+        {
+            ReactionWindow* window;
+            QString file;
+            QString call;
+            QString count;
+        };
+        const QList<Shot> shots = {
+            {reacts.get(), QStringLiteral("alarmreactsform.png"), QStringLiteral("Передать (П.Н. 121)"),
+             QStringLiteral("Всего организаций: 2; Всего передано тревог: 3;")},
+            {panel.get(), QStringLiteral("gzcontrolform.png"), QStringLiteral("Вызов ГЗ (П.Н. 121)"),
+             QStringLiteral("Всего ГЗ: 2; Всего назначено тревог: 3;")},
+        };
+        for (const Shot& shot : shots) {
+            shot.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shot.window));
+            QCOMPARE(buttonOf(shot.window, QStringLiteral("action_Call"))->text(), shot.call);
+            QVERIFY(buttonOf(shot.window, QStringLiteral("action_Call"))->isEnabled());
+            QCOMPARE(shot.window->findChild<QLabel*>(QStringLiteral("label_Status"))->text(), shot.count);
+            QVERIFY(shot.window->grab().save(testroot::path() + QLatin1Char('/') + shot.file));
+            shot.window->hide();
+        }
+        QCOMPARE(flowTexts(panel.get()).mid(1, 3), (QStringList{QStringLiteral("На выезде"),
+                                                                QStringLiteral("На объекте"),
+                                                                QStringLiteral("Свободна")}));
+    }
+
+    // The reactions window's context menu holds its actions as enabled; the
+    // panel's tree opens none.
+    void contextMenu()
+    {
+        announce(1, QStringLiteral("Ядро"));
+        director->setCurrentCust(1, cardA, true);
+        choose(reacts.get(), orgFirst, 0);
+        emit treeOf(reacts.get())->customContextMenuRequested(QPoint(5, 5));
+        QMenu* menu = treeOf(reacts.get())->findChild<QMenu*>();
+        QVERIFY(menu);
+        QStringList entries;
+        const auto actions = menu->actions();
+        for (QAction* action : actions)
+            entries << (action->isSeparator() ? QStringLiteral("-")
+                                              : action->text() + (action->isEnabled() ? "" : " (off)"));
+        QCOMPARE(entries, (QStringList{QStringLiteral("Передать"), QStringLiteral("Отменить (off)"),
+                                       QStringLiteral("-"), QStringLiteral("Добавить комментарий (off)"),
+                                       QStringLiteral("-"), QStringLiteral("Настроить шрифт...")}));
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!treeOf(reacts.get())->findChild<QMenu*>());
+        emit treeOf(panel.get())->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(!treeOf(panel.get())->findChild<QMenu*>());
+    }
+
     // After a change of Kernel, an action that stays enabled has its button
     // enabled too.
     void buttonsFollowActionsAcrossKernels()
@@ -624,8 +684,16 @@ private slots:
             QCOMPARE(window->findChild<QComboBox*>()->count(), 2);
             QCOMPARE(window->currentTarget().idtvrkernel, 1);
         }
-        QTRY_VERIFY(rowOf(reacts.get(), orgFirst, 901).isValid());
-        QTRY_VERIFY(rowOf(panel.get(), gzPlain, 902).isValid());
+        // A reaction and a dictionary change that only the new connection sees.
+        KernelAlarms::Reaction late = reaction(903, cardB, orgFirst);
+        late.idobj = 32;
+        QVERIFY(sendApplied(*first, 1, &Tvrkernel::alarmreactAdded, {KernelAlarms::reactionsFrame(2, {late})}));
+        QTRY_VERIFY(rowOf(reacts.get(), orgFirst, 903).isValid());
+        QVERIFY(rowOf(panel.get(), gzPlain, 902).isValid());
+        const QPointer<QToolButton> before = statusButton(panel.get(), QStringLiteral("Свободна"));
+        QVERIFY(sendApplied(*first, 1, &Tvrkernel::dinodeChanged,
+                            {nodeChange(gzOff, 280, QStringLiteral("ГЗ-Гамма"), 0)}));
+        QTRY_VERIFY(before.isNull());
         QCOMPARE(flowTexts(panel.get()).size(), 5);
         const int from = first->sim->received().size();
         choose(panel.get(), gzPlain, 0);
@@ -637,39 +705,6 @@ private slots:
                                   waitMs);
     }
 
-    // Both windows bound to the first Kernel, grabbed for a look.
-    void look()
-    {
-        announce(1, QStringLiteral("Ядро"));
-        director->setCurrentCust(1, cardA, true);
-        choose(reacts.get(), orgFirst, 0);
-        choose(panel.get(), gzPlain, 0);
-        struct Shot
-        {
-            ReactionWindow* window;
-            QString file;
-            QString call;
-            QString count;
-        };
-        const QList<Shot> shots = {
-            {reacts.get(), QStringLiteral("alarmreactsform.png"), QStringLiteral("Передать (П.Н. 121)"),
-             QStringLiteral("Всего организаций: 2; Всего передано тревог: 3;")},
-            {panel.get(), QStringLiteral("gzcontrolform.png"), QStringLiteral("Вызов ГЗ (П.Н. 121)"),
-             QStringLiteral("Всего ГЗ: 2; Всего назначено тревог: 3;")},
-        };
-        for (const Shot& shot : shots) {
-            shot.window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(shot.window));
-            QCOMPARE(buttonOf(shot.window, QStringLiteral("action_Call"))->text(), shot.call);
-            QVERIFY(buttonOf(shot.window, QStringLiteral("action_Call"))->isEnabled());
-            QCOMPARE(shot.window->findChild<QLabel*>(QStringLiteral("label_Status"))->text(), shot.count);
-            QVERIFY(shot.window->grab().save(testroot::path() + QLatin1Char('/') + shot.file));
-            shot.window->hide();
-        }
-        QCOMPARE(flowTexts(panel.get()).mid(1, 3), (QStringList{QStringLiteral("На выезде"),
-                                                                QStringLiteral("На объекте"),
-                                                                QStringLiteral("Свободна")}));
-    }
 };
 
 QTEST_MAIN(TestReactionWindows)
