@@ -7,6 +7,7 @@
 
 #include "reactfixture.h"
 
+#include "admin/dicteditor.h"
 #include "alarms/alarmreactsform.h"
 #include "alarms/gzcontrolform.h"
 #include "tests/sim/kernel/kernelrequests.h"
@@ -222,6 +223,10 @@ private:
                 input->setTextValue(text);
                 input->accept();
             }
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            boxes << QString::fromLatin1(dialog->metaObject()->className()) + QStringLiteral(" of ")
+                         + (dialog->parentWidget() ? dialog->parentWidget()->objectName() : QString());
+            dialog->reject();
         }
     }
     QStringList answers;
@@ -330,8 +335,11 @@ private slots:
             {[this] { withdraw(7); }, 2, false, true, QStringLiteral("Пульт: Ядро 2"), 1},
             {[this] { withdraw(2); }, -1, false, false, QStringLiteral("Пульт: -"), 0},
         };
-        for (ReactionWindow* window : windows())
+        // Bound to no Kernel since construction: no count yet.
+        for (ReactionWindow* window : windows()) {
+            QCOMPARE(window->findChild<QLabel*>(QStringLiteral("label_Status"))->text(), QStringLiteral("Всего: -"));
             window->show();
+        }
         for (int i = 0; i < steps.size(); ++i) {
             steps.at(i).act();
             for (ReactionWindow* window : windows()) {
@@ -548,6 +556,14 @@ private slots:
         QCOMPARE(statusButton(panel.get(), QStringLiteral("На выезде"))->property("gzstate_id").toInt(), statusOut);
         QTest::mouseClick(plus, Qt::LeftButton);
         QCOMPARE(opened, (QList<QList<int>>{{1, 1, 289}}));
+        // The opener the application registers: the editor, modal over the panel.
+        GzControlForm::setDictEditorOpener(
+            [](QWidget* parent, int id, int dict) { DictEditor::show(parent, id, dict); });
+        {
+            Answerer answerer({});
+            QTest::mouseClick(plus, Qt::LeftButton);
+            QCOMPARE(answerer.boxes, QStringList{QStringLiteral("DictEditor of GzControlForm")});
+        }
 
         // An alarm row: the warning, nothing sent.
         int from = first->sim->received().size();
