@@ -2,6 +2,8 @@
 
 #include "ui_mainwindow.h"
 
+#include "alarms/alarmreactsform.h"
+#include "alarms/gzcontrolform.h"
 #include "core/app/imageresources.h"
 #include "core/app/version.h"
 #include "core/gui/widgetstore.h"
@@ -267,6 +269,8 @@ MainWindow::MainWindow(QWidget* parent)
     , menuCustinfo(this)
 {
     createMembers();
+    alarmreactsForm = new AlarmreactsForm(this);
+    gzControlForm = new GzControlForm(this);
     setupForm();
     setupTitle();
     setupReportsMenu();

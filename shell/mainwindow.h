@@ -43,6 +43,8 @@ class QmlImageProvider;
 class AlarmpotModel;
 class CmdMass;
 class QItemSelection;
+class AlarmreactsForm;
+class GzControlForm;
 class TableForm;
 class Ui_MainWindow;
 
@@ -208,6 +210,10 @@ private:
     QMenu menuCustcmdsYet;
     QMenu menuSkdobjs;
     TableForm* operlogForm = nullptr;
+    // The two reaction windows, children of the main window: they follow the
+    // Kernel connections going online and offline (updateTvrkernel).
+    AlarmreactsForm* alarmreactsForm = nullptr;
+    GzControlForm* gzControlForm = nullptr;
     // Receivers each action had when the window was built (its menus' own).
     QHash<const QAction*, int> builtReceivers;
 

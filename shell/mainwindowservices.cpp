@@ -7,6 +7,8 @@
 
 #include "ui_mainwindow.h"
 
+#include "alarms/alarmreactsform.h"
+#include "alarms/gzcontrolform.h"
 #include "core/app/appenv.h"
 #include "core/app/settings.h"
 #include "core/gui/widgetstore.h"
@@ -122,10 +124,15 @@ int MainWindow::chooseTvrkernel(QString title)
 
 void MainWindow::updateTvrkernel(int id, QString name, bool online)
 {
-    if (online)
+    if (online) {
         pults.set(id, name, -1);
-    else
+        alarmreactsForm->addPult(id, name);
+        gzControlForm->addPult(id, name);
+    } else {
         pults.remove(id);
+        alarmreactsForm->remPult(id);
+        gzControlForm->remPult(id);
+    }
     actupdTvrkernel(id);
 }
 

@@ -1,6 +1,8 @@
 #include "shell/startup.h"
 
+#include "admin/dicteditor.h"
 #include "alarms/audio/soundcontroller.h"
+#include "alarms/gzcontrolform.h"
 #include "core/app/global.h"
 #include "core/app/log.h"
 #include "core/app/memdog.h"
@@ -127,6 +129,10 @@ void Startup::showMainWindow()
 int Startup::run(QApplication& application)
 {
     registerQmlTypes();
+    // The group control panel sits below the editors: its " + " opens the
+    // editor of the group statuses through this.
+    GzControlForm::setDictEditorOpener(
+        [](QWidget* parent, int idtvrkernel, int iddict) { DictEditor::show(parent, idtvrkernel, iddict); });
     tvra::Global::getInstance();
 
     const CommandLine commandLine = readCommandLine(QCoreApplication::arguments(), tvra::log::level());

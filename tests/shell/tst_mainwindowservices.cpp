@@ -6,6 +6,9 @@
 
 #include "shell/mainwindow.h"
 
+#include "alarms/alarmreactsform.h"
+#include "alarms/gzcontrolform.h"
+
 #include "ui_mainwindow.h"
 
 #include "core/gui/widgetstore.h"
@@ -93,6 +96,19 @@ class TestMainWindow : public QObject
 
     Ui_MainWindow* ui() const { return window->ui; }
     QLabel* pultLabel() const { return window->statusLabel_Pult; }
+    // The Kernel choosers of both reaction windows, item texts with their ids.
+    QStringList reactionChoosers() const
+    {
+        QStringList items;
+        for (QWidget* form : {static_cast<QWidget*>(window->alarmreactsForm), static_cast<QWidget*>(window->gzControlForm)}) {
+            const QComboBox* combo = form->findChild<QComboBox*>(QStringLiteral("comboBox_Pults"));
+            QStringList texts;
+            for (int i = 0; i < combo->count(); ++i)
+                texts << QStringLiteral("%1=%2").arg(combo->itemText(i)).arg(combo->itemData(i).toInt());
+            items << form->objectName() + QStringLiteral(": ") + texts.join(QLatin1Char(','));
+        }
+        return items;
+    }
 
 private slots:
     void initTestCase()
@@ -132,6 +148,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         // Before the login the connection is not in the list.
         QCOMPARE(window->pults.rowCount(), 0);
+        QCOMPARE(reactionChoosers(), (QStringList{QStringLiteral("AlarmreactsForm: "), QStringLiteral("GzControlForm: ")}));
         QVERIFY(pultLabel()->isHidden());
 
         QVERIFY(tvrkernel(1)->sendAuth(QStringLiteral("operator"), QStringLiteral("secret")));
@@ -140,6 +157,10 @@ private slots:
         QTRY_COMPARE(window->pults.rowCount(), 1);
         QCOMPARE(window->pults.activePult(), 1);
         QVERIFY(!pultLabel()->isHidden());
+        QCOMPARE(reactionChoosers(), (QStringList{QStringLiteral("AlarmreactsForm: Ядро=1"),
+                                                  QStringLiteral("GzControlForm: Ядро=1")}));
+        QCOMPARE(window->alarmreactsForm->currentTarget().idtvrkernel, 1);
+        QCOMPARE(window->gzControlForm->currentTarget().idtvrkernel, 1);
         const QString text = pultLabel()->text();
         QVERIFY2(text.startsWith(QStringLiteral("Пульт: Ядро; ")), qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("Логин: operator; ")), qPrintable(text));
@@ -397,6 +418,9 @@ private slots:
         QVERIFY(LoginForm::of(second));
         other->sim->drop();
         QTRY_COMPARE_WITH_TIMEOUT(window->pults.rowCount(), 1, waitMs);
+        QCOMPARE(reactionChoosers(), (QStringList{QStringLiteral("AlarmreactsForm: Ядро=1"),
+                                                  QStringLiteral("GzControlForm: Ядро=1")}));
+        QCOMPARE(window->gzControlForm->currentTarget().idtvrkernel, 1);
         QTRY_VERIFY(!LoginForm::of(second));
         QTRY_VERIFY(pultLabel()->text().startsWith(QStringLiteral("Пульт: Ядро; ")));
     }
