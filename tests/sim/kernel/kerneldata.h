@@ -46,6 +46,11 @@ public:
         int chanstate = 0;          // current medium: 0 unknown, 1 Ethernet, 2 SIM1, 3 SIM2
         quint32 channelprior = 0;   // the channel order word
         quint32 infstate = 0;       // the device's status word
+        int hwcode = 0;             // a UKT-A device's hardware code
+        QString hwver;              // the device's version text
+        bool usevsn = false;        // the version comes from the VSN part
+        QString vsnver;             // the VSN part's version text (in place of hwver2 when set)
+        int devbyte = 0;            // the one-byte field at 2366
     };
     struct Customer
     {
