@@ -1,7 +1,9 @@
-// The demo Kernel feeds the channel list and the progress window: every
+// The demo Kernel feeds the channel list, the progress window and the
+// device set-up window (a UKT-A device with its modules and its files): every
 // generated device has its channel list, and a console-equipment command
 // reports its progress to the end.
 #include "devices/cmdprog.h"
+#include "devices/devsetup.h"
 #include "devices/listchannels.h"
 
 #include "tests/director/directorfixture.h"
@@ -20,10 +22,18 @@ class TestDevicesDemo : public QObject
 
     std::unique_ptr<KernelSim> sim;
 
+public slots:
+    // Takes the device folder the set-up window opens: no file manager starts.
+    void openFolder(const QUrl& url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
+
 private slots:
     void initTestCase()
     {
         prepareRoot();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFolder");
         KernelDemo::Options options;
         options.objects = 10;
         options.customers = 5;
@@ -43,6 +53,7 @@ private slots:
     {
         qDeleteAll(ListChannels::_pool.values());
         qDeleteAll(CmdProg::pool.values());
+        qDeleteAll(DevSetup::pool.values());
         QVERIFY(closeAllConnections());
     }
 
@@ -79,6 +90,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel*>(QStringLiteral("label_msg"))->text(),
                                   QStringLiteral("Выполнено"), waitMs);
         QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("progressBar_common"))->value(), 100);
+    }
+
+    void setupDevices()
+    {
+        // The demo's UKT-A device: the first security device with modules.
+        SharedObjrecs all;
+        Director::getInstance()->getObjsBy(1, 0, all, [](int type, int subtype) { return type == 157 && subtype == 602; },
+                                           true, false, true);
+        QVERIFY(!all.isEmpty());
+        const SharedObjrec device = all.first();
+        DevSetup::show(nullptr, 1, device.data());
+        DevSetup* window = DevSetup::pool.value(DevSetup::Key(1, device->id));
+        QVERIFY(window);
+        QCOMPARE(window->getIdsTree().size(), 6);
+        QCOMPARE(window->getConfiles(), QStringList {QStringLiteral("conf-ukt-03.dcf")});
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        QVERIFY(tabs->isTabEnabled(0) && tabs->isTabEnabled(1) && tabs->isTabEnabled(2));
+        window->getObjfiles(window->getConfiles());
+        auto* terminal = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_terminal"));
+        QTRY_VERIFY_WITH_TIMEOUT(terminal->toPlainText().contains(QStringLiteral("Файл из устройства получен")), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waitMs);
     }
 };
 

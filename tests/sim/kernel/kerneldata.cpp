@@ -64,7 +64,11 @@ QByteArray KernelData::objrec(const Object& obj)
     putTextAt(rec, 437, 471, obj.gpsinfo);
     putTextAt(rec, 909, 1339, obj.gpscall);
     putTextAt(rec, 289, 20, obj.phone1);
-    putTextAt(rec, 2290, 70, obj.hwver2);
+    putTextAt(rec, 2290, 70, obj.vsnver.isEmpty() ? obj.hwver2 : obj.vsnver);
+    putAt<qint16>(rec, 161, qint16(obj.hwcode));
+    putTextAt(rec, 2249, 40, obj.hwver);
+    putAt<quint8>(rec, 373, quint8(obj.usevsn ? 1 : 0));
+    putAt<quint8>(rec, 2366, quint8(obj.devbyte));
     putAt<qint32>(rec, 177, obj.directionPort);
     putAt<qint32>(rec, 139, obj.luid);
     putAt<qint16>(rec, 175, qint16(obj.chankind));

@@ -58,6 +58,11 @@ public:
         int apiPort = 0;
         QString videoUser;
         QString videoPassword;
+        int hwcode = 0;             // a UKT-A device's hardware code
+        QString hwver;              // the device's version text
+        bool usevsn = false;        // the version comes from the VSN part
+        QString vsnver;             // the VSN part's version text (in place of hwver2 when set)
+        int devbyte = 0;            // the one-byte field at 2366
     };
     struct Customer
     {

@@ -72,7 +72,10 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                                QStringLiteral("action_Current_SetLongarmOn"),
                                QStringLiteral("action_Current_SetLongarmOff"),
                                QStringLiteral("action_Current_GuardDecision"),
-                               QStringLiteral("action_Current_ListChannels")};
+                               QStringLiteral("action_Current_ListChannels"),
+                               QStringLiteral("action_WndDevSetup_Commands"),
+                               QStringLiteral("action_WndDevSetup_Fwupd"),
+                               QStringLiteral("action_WndDevSetup_Confupd")};
     // The range and access-control tabs get equipment to show.
     if (options.customers > 0)
         base.addRangeEquipment(options.objects + 1, options.ranges + 1);
@@ -91,6 +94,8 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         if (object.type == 150)
             object.luid = object.id;
     }
+
+    const QList<QPair<int, QString>> setupFiles = addSetupDevices();
 
     loginPart = new KernelLogin(sim, this);
     loginPart->keyMode = 2;
@@ -129,6 +134,8 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     // Ethernet and two SIM cards; the devices use them in turn, and every
     // fifth one has lost its second SIM card.
     devicesPart = new KernelDevices(sim, this);
+    for (const auto& file : setupFiles)
+        devicesPart->setFile(file.first, file.second, QStringLiteral("; %1\n").arg(file.second).toUtf8());
     for (const KernelData::Object& object : qAsConst(base.objects)) {
         if (object.type != 150)
             continue;
@@ -312,4 +319,44 @@ void KernelDemo::sendActiveAlarms()
 {
     if (!active.isEmpty())
         sim->sendAll(KernelAlarms::alarmList(1330, active));
+}
+
+QList<QPair<int, QString>> KernelDemo::addSetupDevices()
+{
+    // One device of each kind the set-up window tells apart, on the first
+    // card: a UKT-A device with two modules, a module under a module, an
+    // inactive object and an object without a card; a GSM device; a device
+    // whose version comes from its VSN part; a device of another kind.
+    if (base.customers.isEmpty())
+        return {};
+    const int card = base.customers.first().id;
+    int next = 0;
+    for (const KernelData::Object& object : qAsConst(base.objects))
+        next = qMax(next, object.id);
+    next = (next / 1000 + 1) * 1000;
+    const auto add = [this, card](int id, int parent, int type, int subtype, const QString& label, int addr) {
+        KernelData::Object object = KernelData::object(id, parent, type, subtype, label, card);
+        object.localaddr = addr;
+        object.luid = id;
+        object.serialnum = 100000 + id;
+        base.objects.append(object);
+        return &base.objects.last();
+    };
+    KernelData::Object* ukta = add(next, 0, 157, 602, QStringLiteral("УКТ-03 склад"), 0);
+    ukta->hwcode = 0x1a0;
+    ukta->hwver = QStringLiteral("UKT-03 V3.1");
+    add(next + 1, next, 157, 705, QStringLiteral("Модуль входов"), 1);
+    add(next + 2, next, 157, 706, QStringLiteral("Модуль выходов"), 2);
+    add(next + 3, next + 1, 157, 709, QStringLiteral("Модуль расширения"), 1);
+    add(next + 4, next + 3, 160, 1, QStringLiteral("Датчик двери"), 1);
+    add(next + 5, next, 160, 1, QStringLiteral("Резервная зона"), 3)->active = false;
+    add(next + 6, next, 160, 1, QStringLiteral("Служебный узел"), 4)->idcust = -1;
+    add(next + 7, 0, 157, 204, QStringLiteral("GSM киоск"), 0);
+    KernelData::Object* vsn = add(next + 8, 0, 157, 300, QStringLiteral("ВСН офис"), 0);
+    vsn->usevsn = true;
+    vsn->vsnver = QStringLiteral("VSN-01 V1.0");
+    add(next + 9, 0, 157, 300, QStringLiteral("Прибор прочий"), 0);
+    return {{next, QStringLiteral("conf-ukt-03.dcf")},
+            {next, QStringLiteral("elog")},
+            {next + 8, QStringLiteral("conf-vsn.dcf")}};
 }

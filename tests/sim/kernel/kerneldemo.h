@@ -75,6 +75,9 @@ public:
     QList<quint32> activeAlarms() const;
 
 private:
+    // Adds the devices of the set-up window to the base; the files they
+    // answer, as (object id, file name).
+    QList<QPair<int, QString>> addSetupDevices();
     void startFeeds();
     void stopFeeds();
     void alarmTick();

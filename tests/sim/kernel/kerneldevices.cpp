@@ -66,6 +66,12 @@ void KernelDevices::onFrame(const KernelFrame& frame)
     case 1147:
         onConfigRead(body);
         break;
+    case 1114:
+        ++terminalOn;
+        break;
+    case 1115:
+        ++terminalOff;
+        break;
     case 273:
     case 274:
     case 275:
@@ -192,8 +198,54 @@ void KernelDevices::onConfigRead(const QByteArray& body)
     const int count = intAt(body, 8);
     if (count < 0 || body.size() != 12 + count)
         return;
-    const QByteArray data = file(idobj, KernelFrame::fromCp1251(body.mid(12, count)));
-    sim->send(KernelFrame(1148).putInt(idobj).putLong(0).putData(data));
+    const QString name = KernelFrame::fromCp1251(body.mid(12, count));
+    ++fileRequestCount;
+    if (lostFiles.contains(name))
+        return;
+    if (heldFiles.contains(name)) {
+        waitingFiles.append(qMakePair(idobj, name));
+        return;
+    }
+    sim->send(KernelFrame(1148).putInt(idobj).putLong(0).putData(file(idobj, name)));
+}
+
+bool KernelDevices::releaseFile(int idobj, const QString& name)
+{
+    if (!waitingFiles.removeOne(qMakePair(idobj, name)))
+        return false;
+    sim->send(KernelFrame(1148).putInt(idobj).putLong(0).putData(file(idobj, name)));
+    return true;
+}
+
+void KernelDevices::sendTerminalLine(int idobj, int mark, const QString& text)
+{
+    sim->send(deviceanswers::xml(1116, element(QStringLiteral("OBJID"), idobj)
+                                           + element(QStringLiteral("SOURCE"), QStringLiteral("device"))
+                                           + element(QStringLiteral("LINE_MARK"), mark)
+                                           + element(QStringLiteral("DATA"), text)));
+}
+
+void KernelDevices::sendDeviceMessage(int idobj, const QString& text)
+{
+    sim->send(kernelevent::frame(QStringLiteral("<DeviceParamStuff>") + element(QStringLiteral("DeviceId"), idobj)
+                                 + element(QStringLiteral("ParamValue"), text) + QStringLiteral("</DeviceParamStuff>")));
+}
+
+void KernelDevices::sendSimPhone(int idobj, int sim, const QString& phone)
+{
+    this->sim->send(kernelevent::frame(
+        QStringLiteral("<DeviceParamStuff>") + element(QStringLiteral("DeviceId"), idobj)
+        + element(QStringLiteral("ParamNumber"), 4104) + element(QStringLiteral("EXEC_SIM"), sim)
+        + element(QStringLiteral("SIM_PNONE"), phone) + element(QStringLiteral("RESULT_TEXT_USSD"), QStringLiteral("ok"))
+        + QStringLiteral("</DeviceParamStuff>")));
+}
+
+void KernelDevices::sendGprs(int idobj, int sim, const QString& kind, const QString& text)
+{
+    this->sim->send(kernelevent::frame(QStringLiteral("<lnx_GetProfileGPRS>") + element(QStringLiteral("ID"), idobj)
+                                       + element(QStringLiteral("SIM"), sim) + element(QStringLiteral("typeMsg"), kind)
+                                       + element(QStringLiteral("textMsg"), text)
+                                       + QStringLiteral("</lnx_GetProfileGPRS>")));
 }
 
 void KernelDevices::onDictionary(quint16 code, const QByteArray& body)

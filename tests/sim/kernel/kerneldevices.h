@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,11 @@ class KernelSim;
 //   369  key table read            -> 369  (compressed: int32 idobj, 13704-byte table);
 //        writes (170) and clears (187) change the table kept per device
 //   1144 configuration upload (mode 1) keeps the file per device and name;
-//   1147 configuration read        -> 1148 (int32 idobj, 8 bytes, the file)
+//   1147 file read ("elog" or a configuration file)
+//                                  -> 1148 (int32 idobj, 8 bytes, the file);
+//        a name in `heldFiles` waits for releaseFile(), one in `lostFiles`
+//        is never answered
+//   1114/1115 terminal mode on/off: counted
 //   1184 device information        -> 1184 (compressed 3726 bytes: address,
 //        tagged SIM and module identifiers, hardware text, object record)
 //   273/278 add, 274/279 rename, 275/280 delete, 281 swap dictionary entries
@@ -76,6 +81,25 @@ public:
     QByteArray file(int idobj, const QString& name) const { return files.value(qMakePair(idobj, name)); }
     void setFile(int idobj, const QString& name, const QByteArray& data) { files.insert(qMakePair(idobj, name), data); }
 
+    // Files asked for by name and held back until released, or never sent.
+    QSet<QString> heldFiles;
+    QSet<QString> lostFiles;
+    // Sends a held-back file; false when none of that object and name waits.
+    bool releaseFile(int idobj, const QString& name);
+    int fileRequests() const { return fileRequestCount; }
+    // How often the terminal mode was switched on (1114) and off (1115).
+    int terminalOn = 0;
+    int terminalOff = 0;
+
+    // Events and answers the Kernel sends of itself: a terminal line (1116)
+    // with its line mark (0 in, 1 out, 2 info, 3 call, 5 progress, 6 hidden),
+    // a device message, a SIM phone report, and a GPRS profile message of the
+    // kind word ("setting", "error" or anything else).
+    void sendTerminalLine(int idobj, int mark, const QString& text);
+    void sendDeviceMessage(int idobj, const QString& text);
+    void sendSimPhone(int idobj, int sim, const QString& phone);
+    void sendGprs(int idobj, int sim, const QString& kind, const QString& text);
+
     // Dictionary entries: id -> (type, label); positions count from 0 per type.
     struct Entry
     {
@@ -107,4 +131,6 @@ private:
     QMap<QPair<int, QString>, QByteArray> files;
     QMap<int, Entry> entries;
     int nextEntryId = 5000;
+    QList<QPair<int, QString>> waitingFiles;
+    int fileRequestCount = 0;
 };

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/records/objrec.h"
+#include "core/vocab/dever.h"
+#include "core/vocab/domaintexts.h"
+#include "core/util/sharedtmpfile.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QPair>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QPoint;
+class QResizeEvent;
+class QStandardItemModel;
+class QTemporaryFile;
+class QTimer;
+class QTreeWidgetItem;
+class Tvrkernel;
+class Ui_DevSetup;
+
+// The set-up window of one device (one object of the object tree) of one
+// Kernel connection: the device with its modules as a tree, a terminal of the
+// exchange with the device, and the three tabs of commands, firmware update
+// and configuration. The tabs open by the kind of the device and by the
+// operator's set-up rights on the connection, which are read again whenever
+// the Kernel reports them changed.
+//
+// One window per (connection id, object id), held in `pool`, which does not
+// own it: a window deletes itself when closed and leaves the pool then. The
+// window talks only to its own connection, bound through the Director, and
+// takes the Kernel's terminal lines, messages and files only for the objects
+// of its tree. Device files are fetched one at a time into the device's
+// folder under the operator's per-user folder.
+//
+// The geometry of the last window that showed its tree is kept in
+// `rectWindow` (frame position, client size) and `sizeSplitter` for the
+// whole process and written to the operator's profile by the main window.
+// GUI thread only.
+class DevSetup : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using Key = QPair<int, int>;
+
+    enum CmdsState { CmdsEmpty = 0, CmdsReady = 1, CmdsLoading = 2, CmdsError = 3 };
+    Q_ENUM(CmdsState)
+
+    static QHash<Key, DevSetup*> pool;
+    static QRect rectWindow;
+    static QList<int> sizeSplitter;
+    // How long a new batch of file requests waits for a file of a replaced
+    // batch that is still on its way; tests shorten it.
+    static int staleFileWaitMs;
+
+    // Opens the window of (idtvrkernel, the record's id), or brings the open
+    // one back to its normal state and activates it.
+    static void show(QWidget* parent, int idtvrkernel, const velmor::tvra::Objrec* objrec);
+    // Closes every window of the connection.
+    static void shut(int idtvrkernel);
+
+    ~DevSetup() override;
+
+    // With a record the first set-up after opening; without, a refresh from
+    // the object cache (closes the window when the object is gone).
+    void setup(const velmor::tvra::Objrec* objrec);
+    void apply(bool first);
+    void setCmdsState(CmdsState state);
+
+    // One terminal line; an invalid time stands for now.
+    void addTerminalLine(velmor::tvra::linemark::Type lm, QString text, QDateTime dt = QDateTime());
+
+    // The device's folder ("DevFiles/<luid>", with the sub-folder), created
+    // when missing.
+    QString devfilesFolder(const QString& sub = QString()) const;
+    // Replaces the queue of files to fetch and sends the first request.
+    void getObjfiles(const QStringList& names);
+    void getObjfile(const QString& name);
+    // Sends the next request; false when nothing was left to request.
+    bool nextObjfile();
+
+    // The tree: builds the item of the record and its children; true when no
+    // UKT-A module stands below the window's object.
+    bool makeTree(const velmor::tvra::Objrec* objrec, QTreeWidgetItem* parent, int iddevice);
+    SharedObjrec currentTreeObj() const;
+    SharedObjrec currentRealObj() const;
+
+    Key key() const { return poolKey; }
+    int getIdTvrKernel() const { return idtvrkernel; }
+    int getIdObj() const { return idobj; }
+    const QStringList& getConfiles() const { return confiles; }
+    const QSet<int>& getIdsTree() const { return idsTree; }
+    const velmor::tvra::obj::Dever& getDever() const { return dever; }
+
+signals:
+    void setTerminal(bool enabled);
+    void requireObjcmds(int idobj);
+    void executeSetGroupkey(int idobj, int idgk);
+
+public slots:
+    void actUpdate();
+    void objUpdate(QSet<int> idsobj);
+    void setObjfile(int idobj, SharedTmpfile file);
+    void setObjgprs(int idobj, int sim, int msgtype, QString msgtext);
+    void showTermsg(int idobj, velmor::tvra::linemark::Type lm, QString text);
+    void showObjmsg(int idobj, QString text);
+    void showObjmsg_simphone(int idobj, int sim, QString phone);
+    void selectTreeObj();
+    void showContextMenu(const QPoint& pos);
+
+private slots:
+    void on_tabWidget_currentChanged(int index);
+    void on_button_terminalSave_clicked();
+    void on_button_terminalClear_clicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    DevSetup(QWidget* parent, int idtvrkernel, const velmor::tvra::Objrec* objrec);
+
+    // Connects the window to its connection; false when the Director has no
+    // connection of that id.
+    bool bind();
+    void readRights(const Tvrkernel* tvrkernel);
+    void restoreGeometry(bool withModules);
+    void reinit(bool first);
+    QString buildTitle();
+    // Whether the signal came from the bound connection of this window.
+    bool fromOwnConnection() const;
+    // The file of a replaced batch has come or was waited for long enough:
+    // the new batch may go on.
+    void endStaleWait();
+
+    Ui_DevSetup* ui;
+    Key poolKey {-1, -1};
+    int idtvrkernel = -1;
+    int idobj = -1;
+    int idcust = -1;
+
+    std::optional<int> type;
+    std::optional<int> subtype;
+    std::optional<int> devbyte;
+    std::optional<QString> name;
+    std::optional<int> luid;
+    std::optional<int> hwcode;
+    std::optional<QString> version;
+    std::optional<bool> usevsn;
+    QString hwtitle;
+    velmor::tvra::obj::Dever dever;
+    bool deverSet = false;
+    QStringList confiles;
+
+    bool tabCommandsEnabled = false;
+    bool tabFwupdEnabled = false;
+    bool tabConfupdEnabled = false;
+    bool tabCommandsAllowed = false;
+    bool tabFwupdAllowed = false;
+    bool tabConfupdAllowed = false;
+
+    QSet<int> idsTree;
+    QStandardItemModel* cmdsModel = nullptr;
+
+    QStringList fileQueue;
+    std::optional<QString> pendingName;
+    // The name a replaced batch still waits for, and the wait's timer.
+    std::optional<QString> staleName;
+    QTimer* staleTimer = nullptr;
+
+    QPointer<Tvrkernel> bound;
+    QList<QMetaObject::Connection> bindings;
+};
