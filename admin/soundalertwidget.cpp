@@ -9,10 +9,18 @@
 #include <QSignalBlocker>
 #include <QSoundEffect>
 
+// The preview buttons' pictures live in the library's resources, which a
+// static library registers on first use.
+static void initSoundAlertResources()
+{
+    Q_INIT_RESOURCE(options);
+}
+
 SoundAlertWidget::SoundAlertWidget(QWidget* parent, const QString& title)
     : QWidget(parent)
     , ui(new Ui::SoundAlertWidget)
 {
+    initSoundAlertResources();
     ui->setupUi(this);
     ui->checkBox_loop->hide();
     ui->checkBox_action->setText(title);

@@ -195,6 +195,13 @@ private slots:
         QCOMPARE(widget->code(), code);
         QCOMPARE(playbackOf(*widget)->text(), QStringLiteral("Воспроизвести"));
         QVERIFY(playbackOf(*widget)->isCheckable());
+        // The checked button shows the stop picture, the unchecked one play.
+        const QIcon icon = playbackOf(*widget)->icon();
+        const QImage play(QStringLiteral(":/images/snd-play_16.png"));
+        const QImage stop(QStringLiteral(":/images/snd-stop_16.png"));
+        QVERIFY(!play.isNull() && !stop.isNull());
+        QCOMPARE(icon.pixmap(16, QIcon::Normal, QIcon::Off).toImage().convertToFormat(play.format()), play);
+        QCOMPARE(icon.pixmap(16, QIcon::Active, QIcon::On).toImage().convertToFormat(stop.format()), stop);
         QCOMPARE(soundsOf(*widget)->focusPolicy(), Qt::ClickFocus);
     }
 
