@@ -312,8 +312,12 @@ private slots:
         QCOMPARE(localRows(model), expand(locals));
         QCOMPARE(soundsOf(b)->count(), model.rowCount());
         QCOMPARE(soundsOf(b)->itemText(model.rowCount() - 1), browseText);
-        // The same file in the other widget finds the row just added.
+        // The same file in the other widget finds the row just added, and a
+        // later cancelled dialog returns to the file just chosen.
         if (!file.isEmpty()) {
+            answer.answerNext(QString());
+            list->setCurrentIndex(list->count() - 1);
+            QCOMPARE(a.wave(), expand(waveA));
             b.set(true, expand(file));
             QCOMPARE(b.wave(), a.wave());
             QCOMPARE(localRows(model), expand(locals));
