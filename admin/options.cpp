@@ -470,7 +470,11 @@ void Options::on_pushButton_program_connections_tvrgrdweb_testconn_clicked()
     QString application;
     if (response) {
         connect(&progress, &QProgressDialog::canceled, response.data(), &velmor::utils::NetworkResponse::cancel);
-        answered = response->wait();
+        // The window may have been closed while it was being shown, before
+        // the request listened for it: then the request ends at once.
+        if (progress.wasCanceled())
+            response->cancel();
+        answered = response && response->wait();
         if (answered && response) {
             apiVer = response->apiVer;
             application = response->appName + QLatin1Char(' ') + response->appVer;

@@ -58,6 +58,25 @@ QStringList itemTexts(QListWidget* list)
 
 } // namespace
 
+// Closes a progress window in the turn after it is shown.
+class ShowCloser : public QObject
+{
+public:
+    QPointer<QProgressDialog> closed;
+    bool seen = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QProgressDialog*>(watched);
+        if (window && event->type() == QEvent::Show && !seen) {
+            seen = true;
+            closed = window;
+            QTimer::singleShot(0, window, [window] { window->close(); });
+        }
+        return false;
+    }
+};
+
 class TestOptions : public QObject
 {
     Q_OBJECT
@@ -609,14 +628,53 @@ private slots:
         options.show();
         child<QListWidget>(&options, webList)->setCurrentRow(0);
         Answerer answers;
-        answers.closeProgress = true;
         QPointer<QTcpSocket> peer;
-        connect(&silent, &QTcpServer::newConnection, this, [&] { peer = silent.nextPendingConnection(); });
+        // The window is closed once the request has reached the server.
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            peer = silent.nextPendingConnection();
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<QProgressDialog*>(widget);
+                if (window && window->isVisible())
+                    window->close();
+            }
+        });
         child<QPushButton>(&options, "pushButton_program_connections_tvrgrdweb_testconn")->click();
         QCOMPARE(answers.progress, QStringList({"Тест соединения|Проверка соединения с \"Охрана-1\"..."}));
         QCOMPARE(answers.seen, QStringList());
         QTRY_VERIFY(peer);
         QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // Closed in the turn it is shown, before the request listens for it: the
+    // test ends all the same instead of waiting for a server that never answers.
+    void progressClosedAsItOpens()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        Config config;
+        config.webs = {webEntry("Охрана-1", true, "http://127.0.0.1", silent.serverPort())};
+        store(config);
+        Options options(nullptr);
+        options.show();
+        child<QListWidget>(&options, webList)->setCurrentRow(0);
+        ShowCloser closer;
+        qApp->installEventFilter(&closer);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        bool hung = false;
+        // A test still waiting after ten seconds is ended by the server
+        // going away, so that the failure is reported rather than hung.
+        connect(&giveUp, &QTimer::timeout, this, [&] {
+            hung = true;
+            while (QTcpSocket* pending = silent.nextPendingConnection())
+                pending->abort();
+            silent.close();
+        });
+        giveUp.start(10000);
+        child<QPushButton>(&options, "pushButton_program_connections_tvrgrdweb_testconn")->click();
+        qApp->removeEventFilter(&closer);
+        QVERIFY(closer.seen);
+        QVERIFY2(!hung, "the test went on waiting after its window was closed");
     }
 };
 
