@@ -1,0 +1,514 @@
+// The journal window against two simulated Kernels reached through the real
+// Director: which Kernel's journal is open and how show() treats an open one,
+// the rights matrix and a right withdrawn while the window is open, the
+// loading state, the date buttons with an injected today, the total, the
+// commands from the dialog to the Kernel's message and the rows after its
+// answer, and the SMS about a request.
+
+#include "editorfixture.h"
+
+#include "techjo/techjoeditor.h"
+#include "techjo/techjofiltermodel.h"
+#include "tests/sim/kernel/kerneladmin.h"
+#include "tests/sim/kernel/kerneljournal.h"
+#include "uikit/widgets/qdateline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <functional>
+
+using namespace editorfixture;
+
+namespace {
+
+const QStringList journalRights = {
+    "action_WndTechjoEditor_Requests",     "action_WndTechjoEditor_Requests_Add",
+    "action_WndTechjoEditor_Requests_Upd", "action_WndTechjoEditor_Requests_Del",
+    "action_WndTechjoEditor_Requests_Sms", "action_WndTechjoEditor_Marks",
+    "action_WndTechjoEditor_Marks_Add",    "action_WndTechjoEditor_Marks_Upd",
+    "action_WndTechjoEditor_Marks_Del"};
+
+// A Kernel with the cards of the editors' tests, its journal and its
+// technicians.
+struct JournalKernel
+{
+    KernelData data;
+    std::unique_ptr<SimKernel> kernel;
+    KernelJournal* journal = nullptr;
+    KernelAdmin* admin = nullptr;
+
+    explicit JournalKernel(const QStringList& actions)
+    {
+        data = cards();
+        data.actions = actions;
+        kernel = std::make_unique<SimKernel>(data);
+        journal = new KernelJournal(kernel->sim.get(), kernel->sim.get());
+        admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
+        admin->technicians = {{12, 1, QStringLiteral("Петров Пётр Петрович"), QString(),
+                               QStringLiteral("89161234567\n+79031234567")},
+                              {14, 1, QStringLiteral("Яковлев Ян Ильич"), QString(), QStringLiteral("89160000014\n")}};
+        admin->organisations = {{61, QStringLiteral("Сервис-Плюс")}, {62, QStringLiteral("Охрана-Центр")}};
+    }
+};
+
+template <typename T>
+T* win(const char* name)
+{
+    T* found = Techjoeditor::instance ? Techjoeditor::instance->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no %s on the journal", name);
+    return found;
+}
+
+bool loaded()
+{
+    return Techjoeditor::instance && win<QFrame>("frame_Toolbar")->isVisibleTo(Techjoeditor::instance);
+}
+
+void closeJournal()
+{
+    if (Techjoeditor::instance)
+        Techjoeditor::instance->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool openJournal(int id, Techjoeditor::Mode mode, const QString& custnum = QString())
+{
+    Techjoeditor::show(nullptr, id, mode, custnum);
+    return QTest::qWaitFor(loaded, waitMs);
+}
+
+QTreeView* reqView()
+{
+    return win<QTreeView>("treeView_Techreqs");
+}
+
+QTreeView* markView()
+{
+    return win<QTreeView>("treeView_Techmarks");
+}
+
+// The first record row of the view: under the first group when grouped.
+QModelIndex firstRecord(QTreeView* view)
+{
+    QAbstractItemModel* model = view->model();
+    const QModelIndex top = model->index(0, 0);
+    return model->hasChildren(top) ? model->index(0, 0, top) : top;
+}
+
+void makeCurrent(QTreeView* view, const QModelIndex& index)
+{
+    view->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+}
+
+bool enabled(const char* action)
+{
+    return win<QAction>(action)->isEnabled();
+}
+
+// Runs `answer` on the next modal dialog once it opens.
+void answerNextDialog(const std::function<void(QWidget*)>& answer)
+{
+    QTimer::singleShot(0, [answer] {
+        QWidget* dialog = nullptr;
+        QTest::qWaitFor([&dialog] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, waitMs);
+        if (dialog)
+            answer(dialog);
+    });
+}
+
+void clickOkOf(QWidget* dialog)
+{
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+
+// The fields of a journal edit as the Kernel reads them.
+QMap<QString, QString> journalFields(const KernelFrame& frame)
+{
+    QMap<QString, QString> fields;
+    const QString xml = KernelFrame::fromCp1251(frame.body().mid(4));
+    QXmlStreamReader reader(QStringLiteral("<r>") + xml + QStringLiteral("</r>"));
+    reader.readNextStartElement();
+    while (reader.readNextStartElement())
+        fields.insert(reader.name().toString(), reader.readElementText());
+    return fields;
+}
+
+} // namespace
+
+class TestTechjoEditor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<JournalKernel> one;
+    std::unique_ptr<JournalKernel> two;
+
+    // Sends the Kernel's rights message and waits until the connection holds
+    // the journal rights listed.
+    bool grant(JournalKernel& k, int id, const QStringList& actions)
+    {
+        k.data.actions = actions;
+        k.kernel->sim->send(k.data.rightsFrame());
+        return QTest::qWaitFor(
+            [id, actions] {
+                const Rights& r = tvrkernel(id)->rights;
+                const bool held[] = {r.allowTechjoReqs(),    r.allowTechjoReqAdd(),  r.allowTechjoReqUpd(),
+                                     r.allowTechjoReqDel(),  r.allowTechjoReqSms(),  r.allowTechjoMarks(),
+                                     r.allowTechjoMarkAdd(), r.allowTechjoMarkUpd(), r.allowTechjoMarkDel()};
+                for (int i = 0; i < journalRights.size(); ++i) {
+                    if (held[i] != actions.contains(journalRights.at(i)))
+                        return false;
+                }
+                return true;
+            },
+            waitMs);
+    }
+
+    int requestRows() const { return one->journal->requests().size(); }
+
+private slots:
+    void initTestCase()
+    {
+        prepareRoot();
+        one = std::make_unique<JournalKernel>(journalRights);
+        two = std::make_unique<JournalKernel>(journalRights);
+        QVERIFY(one->kernel->listen() && two->kernel->listen());
+        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), one->kernel->port()),
+                           kernelEntry(QStringLiteral("Резерв"), two->kernel->port()),
+                           kernelEntry(QStringLiteral("Выкл"), QStringLiteral("1"), false)}));
+        Director::getInstance()->reinit();
+        QVERIFY(goOnline(1));
+        QVERIFY(goOnline(2));
+        // One request and one mark of card 1234 on the first Kernel.
+        QVERIFY(tvrkernel(1)->sendAddTechreq(31, 12, QStringLiteral("1234"), QString(), QStringLiteral("Дверь"),
+                                             QStringLiteral("Срочно"), QString()));
+        QVERIFY(tvrkernel(1)->sendAddTechmark(31, 12, QDateTime(QDate(2024, 3, 5), QTime(10, 0)),
+                                              QStringLiteral("1234"), QStringLiteral("Заменён датчик")));
+        QVERIFY(QTest::qWaitFor([this] { return one->journal->requests().size() == 1
+                                                && one->journal->marks().size() == 1; },
+                                waitMs));
+    }
+
+    void cleanup()
+    {
+        closeJournal();
+        Techjoeditor::today = [] { return QDate::currentDate(); };
+        QVERIFY(grant(*one, 1, journalRights));
+    }
+
+    void cleanupTestCase()
+    {
+        closeJournal();
+        QVERIFY(closeAllConnections());
+    }
+
+    // show() for another Kernel closes the open journal and opens that
+    // Kernel's; a card number goes into the new window's filter.
+    void showOtherKernel_data()
+    {
+        QTest::addColumn<QString>("custnum");
+        QTest::newRow("from the menu") << QString();
+        QTest::newRow("for a card") << QStringLiteral("1234");
+    }
+    void showOtherKernel()
+    {
+        QFETCH(QString, custnum);
+        const bool firstOfRun = !Techjoeditor::lastSize.isValid();
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        if (firstOfRun)
+            QCOMPARE(Techjoeditor::instance->size(), QSize(900, 700));
+        QPointer<Techjoeditor> first = Techjoeditor::instance;
+        QVERIFY(openJournal(2, Techjoeditor::Marks, custnum));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(win<QLabel>("label_Pult")->text(), QStringLiteral("Пульт: Резерв"));
+        QCOMPARE(win<QLineEdit>("edit_Custnum")->text(), custnum);
+        QCOMPARE(win<QAction>("action_GroupingChange")->isChecked(), custnum.isNull());
+        QCOMPARE(win<QTabWidget>("tabWidget")->currentWidget()->objectName(), QStringLiteral("tab_Techmarks"));
+    }
+
+    // On the open journal of the same Kernel show() only sets the card filter
+    // (a null number leaves it, an empty one clears it) and follows the mode.
+    void showOpenJournal()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        Techjoeditor* open = Techjoeditor::instance;
+        auto* status = win<QComboBox>("comboBox_Status");
+        QCOMPARE(status->currentText(), QStringLiteral("невыполненные"));
+        QVERIFY(win<QAction>("action_GroupingChange")->isChecked());
+
+        const struct
+        {
+            QString custnum;
+            Techjoeditor::Mode mode;
+            QString filter;
+            const char* tab;
+        } steps[] = {{QStringLiteral("1234"), Techjoeditor::Marks, QStringLiteral("1234"), "tab_Techmarks"},
+                     {QString(), Techjoeditor::Requests, QStringLiteral("1234"), "tab_Techreqs"},
+                     {QLatin1String(""), Techjoeditor::Marks, QString(), "tab_Techmarks"}};
+        for (const auto& step : steps) {
+            Techjoeditor::show(nullptr, 1, step.mode, step.custnum);
+            QCOMPARE(Techjoeditor::instance, open);
+            QCOMPARE(win<QLineEdit>("edit_Custnum")->text(), step.filter);
+            QCOMPARE(win<QTabWidget>("tabWidget")->currentWidget()->objectName(), QLatin1String(step.tab));
+            QVERIFY(win<QAction>("action_GroupingChange")->isChecked());
+            QCOMPARE(status->currentText(), QStringLiteral("невыполненные"));
+        }
+    }
+
+    // Opened for a card: the card's rows flat, every status.
+    void openForCard()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        QCOMPARE(win<QComboBox>("comboBox_Status")->currentText(), QStringLiteral("<все>"));
+        QAbstractItemModel* rows = reqView()->model();
+        QCOMPARE(rows->rowCount(), 1);
+        QVERIFY(!rows->hasChildren(rows->index(0, 0)));
+        QCOMPARE(win<QLabel>("label_Total")->text(), QStringLiteral("1"));
+    }
+
+    // The rights held decide the tabs, the lists, the commands on a current
+    // record, the filter bar and the status line.
+    void rightsMatrix_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("expected");
+
+        // Letters: tabs enabled (q requests, m marks), lists shown (Q, M),
+        // filter bar (f), commands (a e d s: add, edit, remove, SMS of a
+        // request; A E D: of a mark), total shown (t).
+        QTest::newRow("everything") << journalRights << "qmQMfaedsAEDt";
+        QTest::newRow("view only") << QStringList{journalRights[0], journalRights[5]} << "qmQMft";
+        QTest::newRow("add requests without viewing them") << QStringList{journalRights[1]} << "qa";
+        QTest::newRow("marks only") << QStringList{journalRights[5], journalRights[6], journalRights[8]}
+                                    << "mMfADt";
+        QTest::newRow("requests without SMS") << QStringList(journalRights.mid(0, 4)) << "qQfaedt";
+        QTest::newRow("nothing") << QStringList() << "";
+    }
+    void rightsMatrix()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(QString, expected);
+
+        QVERIFY(grant(*one, 1, actions));
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        auto* tabs = win<QTabWidget>("tabWidget");
+        QString seen;
+        const auto mark = [&seen](bool on, char letter) {
+            if (on)
+                seen += QLatin1Char(letter);
+        };
+        mark(tabs->isTabEnabled(0), 'q');
+        mark(tabs->isTabEnabled(1), 'm');
+        mark(!reqView()->isHidden(), 'Q');
+        mark(!markView()->isHidden(), 'M');
+        mark(win<QGroupBox>("groupBox_filter")->isEnabled(), 'f');
+        tabs->setCurrentIndex(0);
+        makeCurrent(reqView(), firstRecord(reqView()));
+        mark(enabled("action_ReqAdd"), 'a');
+        mark(enabled("action_ReqEdit"), 'e');
+        mark(enabled("action_ReqRemove"), 'd');
+        mark(enabled("action_SendSms"), 's');
+        tabs->setCurrentIndex(1);
+        makeCurrent(markView(), firstRecord(markView()));
+        mark(enabled("action_MarkAdd"), 'A');
+        mark(enabled("action_MarkEdit"), 'E');
+        mark(enabled("action_MarkRemove"), 'D');
+        mark(win<QLabel>("label_Total")->text() != QLatin1String("-"), 't');
+        QCOMPARE(seen, expected);
+    }
+
+    // A rights message that withdraws a right while the window is open takes
+    // effect at once, and one that gives it back restores it.
+    void rightWithdrawnWhileOpen()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        makeCurrent(reqView(), firstRecord(reqView()));
+        QVERIFY(enabled("action_ReqRemove"));
+        QStringList fewer = journalRights;
+        fewer.removeAll(QStringLiteral("action_WndTechjoEditor_Requests_Del"));
+        QVERIFY(grant(*one, 1, fewer));
+        QVERIFY(QTest::qWaitFor([] { return !enabled("action_ReqRemove"); }, waitMs));
+        QVERIFY(enabled("action_ReqEdit"));
+        QVERIFY(grant(*one, 1, journalRights));
+        QVERIFY(QTest::qWaitFor([] { return enabled("action_ReqRemove"); }, waitMs));
+    }
+
+    // An unknown Kernel id and an offline connection leave the window loading
+    // and send nothing.
+    void staysLoading_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("unknown id") << 7;
+        QTest::newRow("offline") << 3;
+    }
+    void staysLoading()
+    {
+        QFETCH(int, id);
+        const int asked = one->kernel->countOf(1792) + two->kernel->countOf(1792);
+        Techjoeditor::show(nullptr, id, Techjoeditor::Requests, QString());
+        QTest::qWait(200);
+        QVERIFY(win<QLabel>("label_Loading")->isVisibleTo(Techjoeditor::instance));
+        QVERIFY(!win<QFrame>("frame_Toolbar")->isVisibleTo(Techjoeditor::instance));
+        QVERIFY(!win<QTabWidget>("tabWidget")->isVisibleTo(Techjoeditor::instance));
+        QCOMPARE(win<QLabel>("label_Total")->text(), QStringLiteral("-"));
+        QCOMPARE(one->kernel->countOf(1792) + two->kernel->countOf(1792), asked);
+    }
+
+    // The date buttons with an injected today; the bounds reach the filter.
+    void dateButtons_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+
+        QTest::newRow("today on 31 March") << QDate(2024, 3, 31) << "button_Date_Today" << QDate(2024, 3, 31)
+                                           << QDate(2024, 4, 1);
+        QTest::newRow("yesterday on 1 March") << QDate(2024, 3, 1) << "button_Date_Yesterday" << QDate(2024, 2, 29)
+                                              << QDate(2024, 2, 29);
+        QTest::newRow("week on a Sunday") << QDate(2024, 3, 31) << "button_Date_Week" << QDate(2024, 3, 25)
+                                          << QDate(2024, 3, 31);
+        QTest::newRow("week on a Monday") << QDate(2024, 4, 1) << "button_Date_Week" << QDate(2024, 4, 1)
+                                          << QDate(2024, 4, 7);
+        QTest::newRow("month of a leap February") << QDate(2024, 2, 10) << "button_Date_Month" << QDate(2024, 2, 1)
+                                                  << QDate(2024, 2, 29);
+        QTest::newRow("all the time") << QDate(2024, 2, 10) << "button_Date_None" << QDate() << QDate();
+    }
+    void dateButtons()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, button);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+
+        Techjoeditor::today = [today] { return today; };
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        win<QToolButton>("button_Date_Month")->click();
+        win<QToolButton>(button.toLatin1().constData())->click();
+        auto* from = win<QDateLine>("edit_DateStart");
+        auto* to = win<QDateLine>("edit_DateEnd");
+        QCOMPARE(from->isActive() ? from->date() : QDate(), start);
+        QCOMPARE(to->isActive() ? to->date() : QDate(), end);
+        // The mark of 5 March 2024 is inside the bounds or outside them.
+        win<QTabWidget>("tabWidget")->setCurrentIndex(1);
+        const bool inside = !start.isValid() || (start <= QDate(2024, 3, 5) && QDate(2024, 3, 5) <= end);
+        QCOMPARE(markView()->model()->rowCount(), inside ? 1 : 0);
+    }
+
+    // The clear button re-filters the requests once.
+    void clearFiltersOnce()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        win<QToolButton>("button_Date_Month")->click();
+        auto* proxy = qobject_cast<TechjoFilterModel*>(reqView()->model());
+        QSignalSpy refilters(proxy, &TechjoFilterModel::filterChanged);
+        win<QToolButton>("button_FilterClear")->click();
+        QCOMPARE(refilters.count(), 1);
+        QCOMPARE(win<QLineEdit>("edit_Custnum")->text(), QString());
+        QVERIFY(!win<QDateLine>("edit_DateStart")->isActive());
+        QCOMPARE(win<QComboBox>("comboBox_Status")->currentText(), QStringLiteral("<все>"));
+        QCOMPARE(win<QLabel>("label_Remark")->text(), QString());
+    }
+
+    // Both lists loaded, grouped by organisation: the total counts the
+    // requests and not the group rows, a request added by the Kernel joins its
+    // group and the total grows by one; the picture is kept for a look.
+    void groupedLists()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        win<QComboBox>("comboBox_Status")->setCurrentIndex(0);
+        QList<QByteArray> records;
+        const QString orgs[] = {QStringLiteral("Охрана-Центр"), QStringLiteral("Сервис-Плюс")};
+        for (int i = 0; i < 5; ++i) {
+            KernelJournal::Request r;
+            r.idcust = 31;
+            r.custnum = QString::number(1234 + i);
+            r.idxo = 12;
+            r.problem = QStringLiteral("Не ставится на охрану, зона %1").arg(i + 1);
+            r.dt = QDateTime(QDate(2024, 3, 1 + i), QTime(9, 30));
+            r.idorgserv = 61 + i % 2;
+            r.orgservname = orgs[i % 2];
+            records << KernelJournal::requestRecord(700 + i, r);
+        }
+        QVERIFY(one->kernel->sim->sendAll(KernelJournal::bulk(1792, records)));
+        auto* total = win<QLabel>("label_Total");
+        QVERIFY(QTest::qWaitFor([total] { return total->text() == QLatin1String("5"); }, waitMs));
+        QAbstractItemModel* rows = reqView()->model();
+        QCOMPARE(rows->rowCount(), 2);
+        const QModelIndex firstGroup = rows->index(0, 0);
+        const int firstOrg = rows->index(0, 0, firstGroup).data(Qt::UserRole + 3).toInt();
+        QCOMPARE(firstGroup.data().toString(), QStringLiteral("Обсл. организация: ") + orgs[firstOrg - 61]);
+
+        KernelJournal::Request added;
+        added.idcust = 32;
+        added.custnum = QStringLiteral("1234.2");
+        added.dt = QDateTime(QDate(2024, 3, 9), QTime(11, 0));
+        added.idorgserv = 62;
+        added.orgservname = orgs[1];
+        QVERIFY(one->kernel->sim->sendAll(KernelJournal::bulk(1801, {KernelJournal::requestRecord(710, added)})));
+        QVERIFY(QTest::qWaitFor([total] { return total->text() == QLatin1String("6"); }, waitMs));
+        QCOMPARE(rows->rowCount(), 2);
+        int inService = 0;
+        for (int row = 0; row < 2; ++row) {
+            if (rows->index(row, 0).data().toString().endsWith(orgs[1]))
+                inService = rows->rowCount(rows->index(row, 0));
+        }
+        QCOMPARE(inService, 3);
+
+        QVERIFY(QTest::qWaitForWindowExposed(Techjoeditor::instance));
+        QVERIFY(Techjoeditor::instance->grab().toImage().save(testroot::path() + QStringLiteral("/techjoeditor.png")));
+    }
+
+    // A second technicians answer without one technician removes it; each
+    // organisation shows once.
+    void techniciansRefreshed()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        auto* techmans = win<QComboBox>("comboBox_Techman");
+        QVERIFY(QTest::qWaitFor([techmans] { return techmans->count() == 4; }, waitMs));
+        one->admin->technicians.removeLast();
+        emit Techjoeditor::instance->requireTechmans();
+        QVERIFY(QTest::qWaitFor([techmans] { return techmans->count() == 3; }, waitMs));
+        QCOMPARE(techmans->findText(QStringLiteral("Яковлев Ян Ильич")), -1);
+        auto* orgs = win<QComboBox>("comboBox_Orgserv");
+        QStringList names;
+        for (int i = 0; i < orgs->count(); ++i)
+            names << orgs->itemText(i);
+        QCOMPARE(names, (QStringList{"<все>", "<не задана>", "Сервис-Плюс", "Охрана-Центр"}));
+        one->admin->technicians = JournalKernel(journalRights).admin->technicians;
+    }
+
+    // The first window of the run takes 900 x 700; closing and opening again
+    // in one run restores the last size and place.
+    void sizeRestored()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        Techjoeditor::instance->resize(1100, 760);
+        Techjoeditor::instance->move(120, 90);
+        const QPoint place = Techjoeditor::instance->pos();
+        closeJournal();
+        QCOMPARE(Techjoeditor::lastSize, QSize(1100, 760));
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        QCOMPARE(Techjoeditor::instance->size(), QSize(1100, 760));
+        QCOMPARE(Techjoeditor::instance->pos(), place);
+    }
+};
+
+QTEST_MAIN(TestTechjoEditor)
+#include "tst_techjoeditor.moc"
