@@ -55,6 +55,9 @@ struct JournalKernel
     {
         data = cards();
         data.actions = actions;
+        // Card 31's device, for selecting the card in the main window.
+        data.objects << KernelData::object(131, 0, 150, 0, QStringLiteral("Прибор"), 31);
+        data.persons = {{12, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"), 61}};
         kernel = std::make_unique<SimKernel>(data);
         journal = new KernelJournal(kernel->sim.get(), kernel->sim.get());
         admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
@@ -149,7 +152,28 @@ QMap<QString, QString> journalFields(const KernelFrame& frame)
     return fields;
 }
 
+// The row of the view whose record has that id.
+QModelIndex recordRow(QTreeView* view, int id)
+{
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data(Qt::UserRole + 1).toInt() == id)
+            return model->index(row, 0);
+    }
+    return QModelIndex();
+}
+
+// What a command's dialog gets: the fields typed, then OK; a question box
+// gets its button and gives its text back.
+struct Answer
+{
+    QMap<QString, QString> typed;
+    QMessageBox::StandardButton button = QMessageBox::NoButton;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Answer)
 
 class TestTechjoEditor : public QObject
 {
@@ -492,6 +516,244 @@ private slots:
             names << orgs->itemText(i);
         QCOMPARE(names, (QStringList{"<все>", "<не задана>", "Сервис-Плюс", "Охрана-Центр"}));
         one->admin->technicians = JournalKernel(journalRights).admin->technicians;
+    }
+
+    // The SMS about a request: the lines of the text, the technician's phones
+    // and the title; on OK the Kernel gets the message, the phone, the
+    // operator and the card.
+    void smsAboutRequest()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        auto* techmans = win<QComboBox>("comboBox_Techman");
+        QVERIFY(QTest::qWaitFor([techmans] { return techmans->count() == 4; }, waitMs));
+        makeCurrent(reqView(), recordRow(reqView(), 900));
+        QString text;
+        QStringList phones;
+        QString title;
+        const int sent = one->kernel->countOf(1130);
+        answerNextDialog([&](QWidget* form) {
+            text = form->findChild<QPlainTextEdit*>()->toPlainText();
+            auto* combo = form->findChild<QComboBox*>();
+            for (int i = 0; i < combo->count(); ++i)
+                phones << combo->itemText(i);
+            title = form->windowTitle();
+            combo->setCurrentIndex(1);
+            clickOkOf(form);
+        });
+        win<QAction>("action_SendSms")->trigger();
+        QCOMPARE(text, QStringLiteral("П/Н: 1234\nНаименование: Аптека\nПричина: Дверь\nКомментарий: Срочно"));
+        QCOMPARE(phones, (QStringList{"89161234567", "+79031234567"}));
+        QCOMPARE(title, QStringLiteral("Отправка SMS о заявке технику Петров Пётр Петрович"));
+        QVERIFY(QTest::qWaitFor([this, sent] { return one->kernel->countOf(1130) == sent + 1; }, waitMs));
+        const QMap<QString, QString> fields = journalFields(one->kernel->framesOf(1130).last());
+        QCOMPARE(fields.value("msg"), text);
+        QCOMPARE(fields.value("phone"), QStringLiteral("+79031234567"));
+        QCOMPARE(fields.value("custId"), QStringLiteral("31"));
+        QVERIFY(fields.contains("oper"));
+    }
+
+    // A technician's phone text ending in a line feed offers an empty last
+    // choice.
+    void smsPhonesOfText()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        auto* techmans = win<QComboBox>("comboBox_Techman");
+        QVERIFY(QTest::qWaitFor([techmans] { return techmans->count() == 4; }, waitMs));
+        Techjoeditor::instance->setReqs({SharedTechreq(new velmor::tvra::Techreq{
+                                            950, QDateTime(QDate(2024, 3, 2), QTime(8, 0)), {}, {}, 31,
+                                            QStringLiteral("1234"), {}, QStringLiteral("ул. Лесная, 1"), {}, 14,
+                                            QStringLiteral("Яковлев Я. И."), {}, 61, {}, {},
+                                            QStringLiteral("Замок"), {}, {}})},
+                                        false);
+        makeCurrent(reqView(), recordRow(reqView(), 950));
+        QString text;
+        QStringList phones;
+        answerNextDialog([&](QWidget* form) {
+            text = form->findChild<QPlainTextEdit*>()->toPlainText();
+            auto* combo = form->findChild<QComboBox*>();
+            for (int i = 0; i < combo->count(); ++i)
+                phones << combo->itemText(i);
+            form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        const int sent = one->kernel->countOf(1130);
+        win<QAction>("action_SendSms")->trigger();
+        QCOMPARE(text, QStringLiteral("П/Н: 1234\nАдрес: ул. Лесная, 1\nПричина: Замок"));
+        QCOMPARE(phones, (QStringList{"89160000014", ""}));
+        QTest::qWait(100);
+        QCOMPARE(one->kernel->countOf(1130), sent);
+    }
+
+    // The commands: the dialog's answer, the message the Kernel receives and
+    // the rows, which change only with the Kernel's answer.
+    void commands_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("delta");
+
+        const QString injected = QStringLiteral("</COMMENT><CUSTID>5</CUSTID>");
+        QTest::newRow("add a request") << 0 << "action_ReqAdd" << 0
+                                       << Answer{{{"edit_Custnum", "1234"}, {"textEdit_Problem", injected}}}
+                                       << 1794 << "problem" << injected << 1;
+        QTest::newRow("edit a request") << 0 << "action_ReqEdit" << 900
+                                        << Answer{{{"textEdit_Problem", ""}, {"textEdit_Comment", "Позвонить & <заранее>"}}}
+                                        << 1795 << "comment" << "Позвонить & <заранее>" << 0;
+        QTest::newRow("add a mark") << 1 << "action_MarkAdd" << 0
+                                    << Answer{{{"edit_Custnum", "1234"}, {"textEdit_Comment", injected}}} << 1797
+                                    << "comment" << injected << 1;
+        QTest::newRow("edit a mark") << 1 << "action_MarkEdit" << 901 << Answer{{{"textEdit_Comment", "Проверено"}}}
+                                     << 1800 << "comment" << "Проверено" << 0;
+        QTest::newRow("keep a request") << 0 << "action_ReqRemove" << 900 << Answer{{}, QMessageBox::No} << 0
+                                        << "" << "Вы действительно хотите удалить выбранную заявку?" << 0;
+        QTest::newRow("remove a request") << 0 << "action_ReqRemove" << 900 << Answer{{}, QMessageBox::Yes} << 1796
+                                          << "" << "Вы действительно хотите удалить выбранную заявку?" << -1;
+        QTest::newRow("remove a mark") << 1 << "action_MarkRemove" << 901 << Answer{{}, QMessageBox::Yes} << 1799
+                                       << "" << "Вы действительно хотите удалить выбранную отметку?" << -1;
+    }
+    void commands()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, action);
+        QFETCH(int, record);
+        QFETCH(Answer, answer);
+        QFETCH(int, code);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, delta);
+
+        QVERIFY(openJournal(1, Techjoeditor::Mode(tab), QStringLiteral("1234")));
+        auto* techmans = win<QComboBox>("comboBox_Techman");
+        QVERIFY(QTest::qWaitFor([techmans] { return techmans->count() >= 3; }, waitMs));
+        QTreeView* view = tab == 0 ? reqView() : markView();
+        if (record)
+            makeCurrent(view, recordRow(view, record));
+        auto* total = win<QLabel>("label_Total");
+        const int before = total->text().toInt();
+        const int sentBefore = code ? one->kernel->countOf(quint16(code)) : 0;
+        QString asked;
+        answerNextDialog([&](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                asked = box->text();
+                box->button(answer.button)->click();
+                return;
+            }
+            for (auto it = answer.typed.cbegin(); it != answer.typed.cend(); ++it) {
+                if (auto* line = dialog->findChild<QLineEdit*>(it.key()))
+                    line->setText(it.value());
+                else
+                    dialog->findChild<QPlainTextEdit*>(it.key())->setPlainText(it.value());
+            }
+            clickOkOf(dialog);
+        });
+        win<QAction>(action.toLatin1().constData())->trigger();
+        // Nothing changes before the Kernel answers.
+        QCOMPARE(total->text().toInt(), before);
+        if (answer.button != QMessageBox::NoButton)
+            QCOMPARE(asked, value);
+        if (!code) {
+            QTest::qWait(100);
+            QCOMPARE(total->text().toInt(), before);
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return one->kernel->countOf(quint16(code)) == sentBefore + 1; }, waitMs));
+        if (!field.isEmpty()) {
+            // The text reaches the Kernel as typed, on the record named.
+            const int id = record ? record : (tab == 0 ? one->journal->requests().lastKey()
+                                                       : one->journal->marks().lastKey());
+            const QString stored = tab == 0 ? one->journal->requests().value(id).problem
+                                                  + one->journal->requests().value(id).comment
+                                            : one->journal->marks().value(id).comment;
+            QCOMPARE(stored, value);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return total->text().toInt() == before + delta; }, waitMs));
+        if (delta < 0)
+            QVERIFY(!recordRow(view, record).isValid());
+    }
+
+    // Editing keeps the request's own date and asks for the technicians once
+    // before the editor; a double click alone does not ask.
+    void editKeepsDate_data()
+    {
+        QTest::addColumn<bool>("byAction");
+        QTest::newRow("edit command") << true;
+        QTest::newRow("double click") << false;
+    }
+    void editKeepsDate()
+    {
+        QFETCH(bool, byAction);
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        auto* techmans = win<QComboBox>("comboBox_Techman");
+        QVERIFY(QTest::qWaitFor([techmans] { return techmans->count() == 4; }, waitMs));
+        const int id = reqView()->model()->index(0, 0).data(Qt::UserRole + 1).toInt();
+        const qint64 dated = one->journal->requests().value(id).dt.toSecsSinceEpoch();
+        makeCurrent(reqView(), reqView()->model()->index(0, 0));
+        const int asked = one->kernel->countOf(363);
+        const int edits = one->kernel->countOf(1795);
+        answerNextDialog([&](QWidget* editor) {
+            editor->findChild<QPlainTextEdit*>("textEdit_Works")->setPlainText(QStringLiteral("Заменён замок"));
+            clickOkOf(editor);
+        });
+        if (byAction)
+            win<QAction>("action_ReqEdit")->trigger();
+        else
+            Techjoeditor::instance->metaObject()->invokeMethod(Techjoeditor::instance,
+                                                               "on_treeView_Techreqs_doubleClicked",
+                                                               Q_ARG(QModelIndex, reqView()->currentIndex()));
+        QVERIFY(QTest::qWaitFor([&] { return one->kernel->countOf(1795) == edits + 1; }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return one->journal->requests().value(id).works == "Заменён замок"; }, waitMs));
+        QCOMPARE(one->journal->requests().value(id).dt.toSecsSinceEpoch(), dated);
+        // The technicians request went out before the edit on the same link.
+        QCOMPARE(one->kernel->countOf(363) - asked, byAction ? 1 : 0);
+    }
+
+    // From outside: a card of Kernel 2 while Kernel 1's journal is open closes
+    // it and runs the new-request editor with the card number on Kernel 2's
+    // requests tab; an empty card number opens nothing.
+    void addFromOutside()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Marks));
+        QPointer<Techjoeditor> first = Techjoeditor::instance;
+        Techjoeditor::showAddTechreq(nullptr, 1, QString());
+        QCOMPARE(Techjoeditor::instance, first.data());
+        QString custnum;
+        QString tab;
+        answerNextDialog([&](QWidget* editor) {
+            custnum = editor->findChild<QLineEdit*>("edit_Custnum")->text();
+            tab = win<QTabWidget>("tabWidget")->currentWidget()->objectName();
+            editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        Techjoeditor::showAddTechreq(nullptr, 2, QStringLiteral("1234"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(custnum, QStringLiteral("1234"));
+        QCOMPARE(tab, QStringLiteral("tab_Techreqs"));
+        QCOMPARE(win<QLabel>("label_Pult")->text(), QStringLiteral("Пульт: Резерв"));
+        QCOMPARE(win<QComboBox>("comboBox_Status")->currentText(), QStringLiteral("невыполненные"));
+        closeJournal();
+        Techjoeditor::showAddTechmark(nullptr, 2, QString());
+        QVERIFY(!Techjoeditor::instance);
+    }
+
+    // "Выбрать карточку в главном окне" makes the record's card current.
+    void selectCard()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests, QStringLiteral("1234")));
+        makeCurrent(reqView(), reqView()->model()->index(0, 0));
+        win<QAction>("action_SetCurrent")->trigger();
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                int kernel = -1;
+                int cust = -1;
+                int obj = -1;
+                Director::getInstance()->getCurrent(kernel, cust, obj);
+                return kernel == 1 && cust == 31;
+            },
+            waitMs));
     }
 
     // The first window of the run takes 900 x 700; closing and opening again
