@@ -675,6 +675,34 @@ private slots:
             QVERIFY(!recordRow(view, record).isValid());
     }
 
+    // A group row among the selected rows names no record: removal neither
+    // asks about it nor sends anything for it.
+    void removeSkipsGroupRows()
+    {
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        win<QComboBox>("comboBox_Status")->setCurrentIndex(0);
+        QAbstractItemModel* rows = reqView()->model();
+        QVERIFY(rows->hasChildren(rows->index(0, 0)));
+        makeCurrent(reqView(), firstRecord(reqView()));
+        reqView()->selectionModel()->select(rows->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        QVERIFY(enabled("action_ReqRemove"));
+        const int removals = one->kernel->countOf(1796);
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = true;
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        win<QAction>("action_ReqRemove")->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+        QTest::qWait(100);
+        QCOMPARE(one->kernel->countOf(1796), removals);
+    }
+
     // Editing keeps the request's own date and asks for the technicians once
     // before the editor; a double click alone does not ask.
     void editKeepsDate_data()
