@@ -214,7 +214,7 @@ private slots:
         QVERIFY(one->kernel->listen() && two->kernel->listen());
         QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), one->kernel->port()),
                            kernelEntry(QStringLiteral("Резерв"), two->kernel->port()),
-                           kernelEntry(QStringLiteral("Выкл"), QStringLiteral("1"), false)}));
+                           kernelEntry(QStringLiteral("Выкл"), QStringLiteral("1"))}));
         Director::getInstance()->reinit();
         QVERIFY(goOnline(1));
         QVERIFY(goOnline(2));
@@ -378,12 +378,15 @@ private slots:
     void staysLoading_data()
     {
         QTest::addColumn<int>("id");
-        QTest::newRow("unknown id") << 7;
-        QTest::newRow("offline") << 3;
+        QTest::addColumn<QString>("pult");
+        // Nothing listens on the third connection's port.
+        QTest::newRow("unknown id") << 7 << "Пульт: %1";
+        QTest::newRow("offline") << 3 << "Пульт: Выкл";
     }
     void staysLoading()
     {
         QFETCH(int, id);
+        QFETCH(QString, pult);
         const int asked = one->kernel->countOf(1792) + two->kernel->countOf(1792);
         Techjoeditor::show(nullptr, id, Techjoeditor::Requests, QString());
         QTest::qWait(200);
@@ -391,7 +394,11 @@ private slots:
         QVERIFY(!win<QFrame>("frame_Toolbar")->isVisibleTo(Techjoeditor::instance));
         QVERIFY(!win<QTabWidget>("tabWidget")->isVisibleTo(Techjoeditor::instance));
         QCOMPARE(win<QLabel>("label_Total")->text(), QStringLiteral("-"));
+        QCOMPARE(win<QLabel>("label_Pult")->text(), pult);
+        QVERIFY(!enabled("action_ReqAdd"));
         QCOMPARE(one->kernel->countOf(1792) + two->kernel->countOf(1792), asked);
+        QVERIFY(Techjoeditor::instance->grab().toImage().save(testroot::path() + QStringLiteral("/loading-")
+                                                              + QTest::currentDataTag() + QStringLiteral(".png")));
     }
 
     // The date buttons with an injected today; the bounds reach the filter.
