@@ -203,7 +203,15 @@ class TestTechjoEditor : public QObject
             waitMs);
     }
 
-    int requestRows() const { return one->journal->requests().size(); }
+    // Lets everything the workstation sent before reach the Kernel: a
+    // technicians request goes out after it on the same link and is waited
+    // for.
+    bool settle(JournalKernel& k, int id)
+    {
+        const int before = k.kernel->countOf(363);
+        return tvrkernel(id)->sendGetTechmans()
+               && QTest::qWaitFor([&k, before] { return k.kernel->countOf(363) > before; }, waitMs);
+    }
 
 private slots:
     void initTestCase()
@@ -389,7 +397,7 @@ private slots:
         QFETCH(QString, pult);
         const int asked = one->kernel->countOf(1792) + two->kernel->countOf(1792);
         Techjoeditor::show(nullptr, id, Techjoeditor::Requests, QString());
-        QTest::qWait(200);
+        QVERIFY(settle(*one, 1) && settle(*two, 2));
         QVERIFY(win<QLabel>("label_Loading")->isVisibleTo(Techjoeditor::instance));
         QVERIFY(!win<QFrame>("frame_Toolbar")->isVisibleTo(Techjoeditor::instance));
         QVERIFY(!win<QTabWidget>("tabWidget")->isVisibleTo(Techjoeditor::instance));
@@ -586,7 +594,7 @@ private slots:
         win<QAction>("action_SendSms")->trigger();
         QCOMPARE(text, QStringLiteral("П/Н: 1234\nАдрес: ул. Лесная, 1\nПричина: Замок"));
         QCOMPARE(phones, (QStringList{"89160000014", ""}));
-        QTest::qWait(100);
+        QVERIFY(settle(*one, 1));
         QCOMPARE(one->kernel->countOf(1130), sent);
     }
 
@@ -642,6 +650,13 @@ private slots:
         auto* total = win<QLabel>("label_Total");
         const int before = total->text().toInt();
         const int sentBefore = code ? one->kernel->countOf(quint16(code)) : 0;
+        const auto journalEdits = [this] {
+            int edits = 0;
+            for (quint16 edit = 1794; edit <= 1800; ++edit)
+                edits += one->kernel->countOf(edit);
+            return edits;
+        };
+        const int editsBefore = journalEdits();
         QString asked;
         answerNextDialog([&](QWidget* dialog) {
             if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
@@ -663,7 +678,8 @@ private slots:
         if (answer.button != QMessageBox::NoButton)
             QCOMPARE(asked, value);
         if (!code) {
-            QTest::qWait(100);
+            QVERIFY(settle(*one, 1));
+            QCOMPARE(journalEdits(), editsBefore);
             QCOMPARE(total->text().toInt(), before);
             return;
         }
@@ -706,7 +722,7 @@ private slots:
         win<QAction>("action_ReqRemove")->trigger();
         QCoreApplication::processEvents();
         QVERIFY(!asked);
-        QTest::qWait(100);
+        QVERIFY(settle(*one, 1));
         QCOMPARE(one->kernel->countOf(1796), removals);
     }
 
