@@ -1,0 +1,2 @@
+# The form is grabbed on the run's X server and looked at.
+set(test_platform xcb)
