@@ -38,7 +38,8 @@ class Ui_DevSetup;
 //
 // One window per (connection id, object id), held in `pool`, which does not
 // own it: a window deletes itself when closed and leaves the pool then. The
-// window talks only to its own connection, bound through the Director, and
+// window talks only to its own connection, bound through the Director (and
+// bound again when a rebuild of the connections replaces the object), and
 // takes the Kernel's terminal lines, messages and files only for the objects
 // of its tree. Device files are fetched one at a time into the device's
 // folder under the operator's per-user folder.
@@ -133,6 +134,9 @@ private:
     // Connects the window to its connection; false when the Director has no
     // connection of that id.
     bool bind();
+    void connectTo(Tvrkernel* tvrkernel);
+    // Binds again when the Director has put a new object under the id.
+    void rebind();
     void readRights(const Tvrkernel* tvrkernel);
     void restoreGeometry(bool withModules);
     void reinit(bool first);

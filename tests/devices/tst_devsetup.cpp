@@ -1,8 +1,9 @@
 // The device set-up window through the real Director against Kernel
 // simulators: the pool and the terminal mode, the tabs by device kind and
-// rights, the title and object changes, the device tree and its menu, the
-// terminal with the device's lines and messages, SIM phone reports, device
-// files and GPRS messages, the remembered geometry and the drawn window.
+// rights, the window following a rebuilt connection, the title and object
+// changes, the device tree and its menu, the terminal with the device's lines
+// and messages, SIM phone reports, device files and GPRS messages, the
+// remembered geometry and the drawn window.
 #include "devices/devsetup.h"
 
 #include "core/app/appenv.h"
@@ -453,6 +454,35 @@ private slots:
         QVERIFY(setRights({rightCommands, rightFwupd}));
         QVERIFY(QTest::qWaitFor([&] { return tabsEnabled(window) == QLatin1String("110"); }, waitMs));
         QCOMPARE(tabs->currentIndex(), 2);
+    }
+
+    // A rebuild of the connections puts a new object under the window's id:
+    // the window takes its lines, rights and command list from the new one
+    // and turns its terminal mode on there.
+    void followsReplacedConnection()
+    {
+        QVERIFY(sync());
+        const int on = devices->terminalOn;
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitFor([this] { return commandRequests(ukta) > 0; }, waitMs));
+        QVERIFY(sync());
+        QCOMPARE(devices->terminalOn, on + 1);
+        const int requests = commandRequests(ukta);
+        Director::getInstance()->reinit();
+        QVERIFY(goOnline(1));
+        QVERIFY(goOnline(2));
+        QVERIFY(QTest::qWaitFor([&] { return commandRequests(ukta) > requests; }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return devices->terminalOn == on + 2; }, waitMs));
+        QCOMPARE(tvrkernel(1)->terminalCount(), 1);
+
+        devices->sendTerminalLine(ukta, 2, QStringLiteral("после замены"));
+        QVERIFY(QTest::qWaitFor([&] { return lastLine(window).endsWith(QStringLiteral("после замены")); }, waitMs));
+        QVERIFY(setRights({rightFwupd, rightConfupd}));
+        QVERIFY(QTest::qWaitFor([&] { return tabsEnabled(window) == QLatin1String("011"); }, waitMs));
+        // Closing turns the terminal mode off on the new connection.
+        delete window;
+        QVERIFY(QTest::qWaitFor([this] { return tvrkernel(1)->terminalCount() == 0; }, waitMs));
     }
 
     void titleAndObjectChanges()
