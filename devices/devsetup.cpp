@@ -162,6 +162,7 @@ bool DevSetup::bind()
 {
     qRegisterMetaType<velmor::tvra::linemark::Type>("velmor::tvra::linemark::Type");
     qRegisterMetaType<SharedTmpfile>("SharedTmpfile");
+    qRegisterMetaType<SharedObjcmds>("SharedObjcmds");
     const bool found = Director::getInstance()->useTvrkernel(idtvrkernel, [this](const Tvrkernel* k) {
         connectTo(const_cast<Tvrkernel*>(k));
     });
@@ -184,7 +185,8 @@ void DevSetup::connectTo(Tvrkernel* k)
              << connect(k, &Tvrkernel::objgprs, this, &DevSetup::setObjgprs, Qt::QueuedConnection)
              << connect(k, &Tvrkernel::terminal, this, &DevSetup::showTermsg, Qt::QueuedConnection)
              << connect(k, &Tvrkernel::objmsg, this, &DevSetup::showObjmsg, Qt::QueuedConnection)
-             << connect(k, &Tvrkernel::objmsg_simphone, this, &DevSetup::showObjmsg_simphone, Qt::QueuedConnection);
+             << connect(k, &Tvrkernel::objmsg_simphone, this, &DevSetup::showObjmsg_simphone, Qt::QueuedConnection)
+             << connect(k, &Tvrkernel::objcmds, this, &DevSetup::setObjcmds, Qt::QueuedConnection);
     readRights(k);
     bindings << connect(k, &Tvrkernel::actChanged, this, &DevSetup::actUpdate, Qt::QueuedConnection)
              << connect(k, &Tvrkernel::objChanged, this, &DevSetup::objUpdate, Qt::QueuedConnection);

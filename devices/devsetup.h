@@ -4,6 +4,7 @@
 #include "core/vocab/dever.h"
 #include "core/vocab/domaintexts.h"
 #include "core/util/sharedtmpfile.h"
+#include "kernel/records/objcmd.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -23,6 +24,8 @@
 class QPoint;
 class QResizeEvent;
 class QStandardItemModel;
+class QAbstractItemModel;
+class QStringListModel;
 class QTemporaryFile;
 class QTimer;
 class QTreeWidgetItem;
@@ -119,9 +122,15 @@ public slots:
     void showObjmsg_simphone(int idobj, int sim, QString phone);
     void selectTreeObj();
     void showContextMenu(const QPoint& pos);
+    // The command list of an object of the tree; others are ignored.
+    void setObjcmds(int idobj, SharedObjcmds objcmds);
+    // Offers the entries of the kept list that fit the selected device and
+    // the device's version.
+    void refreshObjcmds();
 
 private slots:
     void on_tabWidget_currentChanged(int index);
+    void on_comboBox_commandsList_currentIndexChanged(int index);
     void on_button_terminalSave_clicked();
     void on_button_terminalClear_clicked();
 
@@ -175,6 +184,12 @@ private:
 
     QSet<int> idsTree;
     QStandardItemModel* cmdsModel = nullptr;
+    SharedObjcmds objcmds;
+    // The offered numbers that take an argument text, and the texts used
+    // per number, most recent first, kept for the window's life.
+    QSet<int> argNumbers;
+    QHash<int, QStringListModel*> argHistory;
+    QAbstractItemModel* noArgs = nullptr;
 
     QStringList fileQueue;
     std::optional<QString> pendingName;

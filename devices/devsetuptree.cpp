@@ -77,7 +77,7 @@ SharedObjrec DevSetup::currentRealObj() const
 
 void DevSetup::selectTreeObj()
 {
-    // The command list of the selected device comes with the command tab.
+    refreshObjcmds();
 }
 
 void DevSetup::showContextMenu(const QPoint& pos)

@@ -3,7 +3,7 @@
 // rights, the window following a rebuilt connection, the title and object
 // changes, the device tree and its menu, the terminal with the device's lines
 // and messages, SIM phone reports, device files and GPRS messages, the
-// remembered geometry and the drawn window.
+// command list, the remembered geometry and the drawn window.
 #include "devices/devsetup.h"
 
 #include "core/app/appenv.h"
@@ -196,6 +196,7 @@ class TestDevSetup : public QObject
     KernelData data = base(allRights);
     FolderOpener folders;
     int markId = 90000;
+    QList<KernelDevices::Command> defaultCommands;
 
     DevSetup* open(int idtvrkernel, int idobj)
     {
@@ -317,6 +318,36 @@ class TestDevSetup : public QObject
         return velmor::tvra::userfolder(folder, false);
     }
 
+    // The command list every device reports in the command tests: entries
+    // hidden, greyed and active by visibility, module and minimum version.
+    static QList<KernelDevices::Command> commandList()
+    {
+        using C = KernelDevices::Command;
+        C lower {QStringLiteral("Версия ниже"), 5, 0, 0, 3, 1, 0};
+        C higher {QStringLiteral("Версия выше"), 6, 0, 0, 3, 1, 1};
+        C moduleOuter {QStringLiteral("Модульная 705"), 201, 0, 0x80};
+        C moduleInner {QStringLiteral("Модульная 709"), 202, 0, 0x80, 9, 0, 0};
+        return {{QStringLiteral("Видимая"), 1, 0, 0},  {QStringLiteral("Скрытая"), 2, 0, 1},
+                {QStringLiteral("Отключённая"), 3, 0, 2}, {QStringLiteral("Пятая"), 4, 0, 5},
+                lower, higher, moduleOuter, moduleInner,
+                {QStringLiteral("Текст"), 7, 0, 0x100}, {QStringLiteral("Файл команд"), 101, 0, 0}};
+    }
+
+    // The offered entries as "name@position", "~" before a greyed one.
+    static QString offered(DevSetup* window)
+    {
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QStringList entries;
+        for (int row = 0; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const bool grey = index.data(Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::gray);
+            entries << QStringLiteral("%1%2@%3")
+                           .arg(grey ? QStringLiteral("~") : QString(), index.data().toString())
+                           .arg(index.data(Qt::UserRole + 2).toInt());
+        }
+        return entries.join(QLatin1Char(' '));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -326,6 +357,7 @@ private slots:
         kernel = std::make_unique<SimKernel>(data);
         kernel2 = std::make_unique<SimKernel>(data);
         devices = new KernelDevices(kernel->sim.get(), kernel->sim.get());
+        defaultCommands = devices->commands;
         devices2 = new KernelDevices(kernel2->sim.get(), kernel2->sim.get());
         QVERIFY(kernel->listen());
         QVERIFY(kernel2->listen());
@@ -339,6 +371,8 @@ private slots:
     {
         QVERIFY(setRights(allRights));
         folders.opened.clear();
+        devices->commands = defaultCommands;
+        devices->moduleParams.clear();
         devices->heldFiles.clear();
         devices->lostFiles.clear();
         DevSetup::staleFileWaitMs = 30000;
@@ -937,6 +971,89 @@ private slots:
                          && body.contains(QStringLiteral("<Command>%1</Command>").arg(command)),
                      qPrintable(body));
         }
+    }
+
+    void commandEntries_data()
+    {
+        QTest::addColumn<int>("idobj");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("validVersion");
+        QTest::addColumn<QString>("entries");
+        // Version 3.1.0: a minimum of 3.1.0 passes, 3.1.1 does not.
+        QTest::newRow("device") << ukta << ukta << true
+                                << "Видимая@0 ~Пятая@3 Версия ниже@4 ~Версия выше@5 Текст@8 Файл команд@9";
+        // A module takes only the module commands naming it, never greyed.
+        QTest::newRow("module") << ukta << module << true << "Модульная 705@6";
+        QTest::newRow("inner module") << ukta << innerModule << true << "Модульная 709@7";
+        // Without a version every entry with a minimum is greyed.
+        QTest::newRow("no version") << other << other << false
+                                    << "Видимая@0 ~Пятая@3 ~Версия ниже@4 ~Версия выше@5 Текст@8 Файл команд@9";
+    }
+
+    void commandEntries()
+    {
+        QFETCH(int, idobj);
+        QFETCH(int, selected);
+        QFETCH(bool, validVersion);
+        QFETCH(QString, entries);
+        devices->commands = commandList();
+        devices->moduleParams = {{module, 0x1}, {innerModule, 0x2}};
+        DevSetup* window = open(1, idobj);
+        QVERIFY(window);
+        QCOMPARE(window->getDever().valid, validVersion);
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QVERIFY(QTest::qWaitFor([&] { return list->count() > 0; }, waitMs));
+        if (selected != idobj)
+            child<QTreeWidget>(window, "treeWidget")->setCurrentItem(itemOf(window, selected));
+        QCOMPARE(offered(window), entries);
+        QVERIFY(child<QWidget>(window, "frame_commands")->isEnabled());
+        if (selected != idobj)
+            return;
+        const QString tooltip =
+            QStringLiteral("Для выполнения команды необходимо обновить внутреннее ПО прибора до версии не ниже %1");
+        QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), tooltip.arg(QString()));
+        QCOMPARE(list->itemData(3, Qt::ToolTipRole).toString(), tooltip.arg(QStringLiteral("3.1.1")));
+        QCOMPARE(list->itemData(4, Qt::UserRole + 1).toInt(), 7);
+        QCOMPARE(list->itemData(4, Qt::UserRole + 3).toInt(), int(Objcmd::CmdSimple));
+    }
+
+    // The selected entry sets up the argument field and the buttons; a list
+    // for an object outside the tree changes nothing.
+    void commandSelection()
+    {
+        devices->commands = commandList();
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QVERIFY(QTest::qWaitFor([&] { return list->count() == 6; }, waitMs));
+        auto* arg = child<QComboBox>(window, "comboBox_commandsArg");
+        auto* exec = child<QPushButton>(window, "button_commandsExec");
+        auto* openFile = child<QPushButton>(window, "button_commandsOpen");
+        QVERIFY(!arg->isEnabled() && exec->isEnabled() && !openFile->isEnabled());
+        list->setCurrentIndex(5); // the command file
+        QVERIFY(!arg->isEnabled() && !exec->isEnabled() && openFile->isEnabled());
+        list->setCurrentIndex(4); // takes an argument
+        QVERIFY(arg->isEnabled() && exec->isEnabled() && !openFile->isEnabled());
+        QVERIFY(qobject_cast<QStringListModel*>(arg->model()));
+        arg->lineEdit()->setText(QStringLiteral("abc"));
+        list->setCurrentIndex(0);
+        QVERIFY(!arg->isEnabled());
+        QVERIFY(arg->lineEdit()->text().isEmpty());
+
+        // Lists reach the window queued in the order they came: the probe,
+        // connected after the window, sees one after the window has.
+        QList<int> delivered;
+        QObject probe;
+        connect(tvrkernel(1), &Tvrkernel::objcmds, &probe, [&delivered](int id, SharedObjcmds) { delivered << id; },
+                Qt::QueuedConnection);
+        devices->commands = {{QStringLiteral("Чужая"), 1, 0, 0}};
+        QVERIFY(tvrkernel(1)->sendGetObjcmds(other));
+        QVERIFY(QTest::qWaitFor([&] { return delivered.contains(other); }, waitMs));
+        QCOMPARE(list->count(), 6);
+        devices->commands = {{QStringLiteral("Своя"), 1, 0, 0}};
+        QVERIFY(tvrkernel(1)->sendGetObjcmds(ukta));
+        QVERIFY(QTest::qWaitFor([&] { return list->count() == 1; }, waitMs));
+        QCOMPARE(list->itemText(0), QStringLiteral("Своя"));
     }
 
     void drawnWindows()
