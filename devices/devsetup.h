@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QMessageBox>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -21,7 +22,9 @@
 
 #include <optional>
 
+class QAction;
 class QPoint;
+class QStandardItem;
 class QResizeEvent;
 class QStandardItemModel;
 class QAbstractItemModel;
@@ -94,6 +97,11 @@ public:
     // Sends the next request; false when nothing was left to request.
     bool nextObjfile();
 
+    // Carries out one device command: asks what it needs, sends it over the
+    // window's connection and writes the outcome to the terminal.
+    void execute(const QString& name, QString text, int cmdnum, int param, Objcmd::CmdFlags flags);
+    void addTerminalLine_executeFail(const QString& text);
+
     // The tree: builds the item of the record and its children; true when no
     // UKT-A module stands below the window's object.
     bool makeTree(const velmor::tvra::Objrec* objrec, QTreeWidgetItem* parent, int iddevice);
@@ -127,10 +135,13 @@ public slots:
     // Offers the entries of the kept list that fit the selected device and
     // the device's version.
     void refreshObjcmds();
+    // Runs a command entry of the list or the tree's menu ("cmdidx": its row).
+    void executeAction(QAction* act);
 
 private slots:
     void on_tabWidget_currentChanged(int index);
     void on_comboBox_commandsList_currentIndexChanged(int index);
+    void on_button_commandsExec_clicked();
     void on_button_terminalSave_clicked();
     void on_button_terminalClear_clicked();
 
@@ -139,6 +150,20 @@ protected:
 
 private:
     DevSetup(QWidget* parent, int idtvrkernel, const velmor::tvra::Objrec* objrec);
+
+    void executeItem(QStandardItem* item);
+    // The flows of the commands that ask more than a confirmation; each
+    // ends the command.
+    void executeGroupkey(const QString& name, int param, const velmor::tvra::Objrec& device);
+    void executeServerTable(const QString& name);
+    void executeServerAddresses(const QString& name);
+    void executeKeySet(const QString& name);
+    // The plain binary command: code 48 with the position, only for an
+    // entry that may go out so.
+    void executePlain(const QString& name, int param, Objcmd::CmdFlags flags);
+    // Writes the out line when sent, the failure line otherwise.
+    void reportSent(bool sent, const QString& name, const QString& line);
+    bool askYesNo(QMessageBox::Icon icon, const QString& title, const QString& text);
 
     // Connects the window to its connection; false when the Director has no
     // connection of that id.

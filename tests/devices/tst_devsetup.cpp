@@ -1056,6 +1056,167 @@ private slots:
         QCOMPARE(list->itemText(0), QStringLiteral("Своя"));
     }
 
+    // One command through the dispatch: what goes to the simulator (1107:
+    // object, code, first and second integer; 1104: the card command) and
+    // the terminal's last line; "-" for nothing sent.
+    void dispatch_data()
+    {
+        QTest::addColumn<int>("cmdnum");
+        QTest::addColumn<bool>("simple");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("line");
+        const QString unsupported = QStringLiteral("Команда - команда не поддерживается");
+        const QString own = QString::number(ukta);
+        QTest::newRow("7 with text") << 7 << false << ukta << own + " 48 3" << "Команда (abc)";
+        QTest::newRow("7 on a module") << 7 << false << int(module) << own + " 48 3" << "Команда (abc)";
+        QTest::newRow("16") << 16 << false << ukta << own + " 89 3" << "Команда";
+        QTest::newRow("62") << 62 << false << ukta << own + " 8 126" << "Команда";
+        QTest::newRow("20 plain") << 20 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("other plain") << 40 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("other not plain") << 40 << false << ukta << "-" << unsupported;
+        QTest::newRow("14 plain") << 14 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("31 not plain") << 31 << false << ukta << "-" << unsupported;
+        QTest::newRow("63 plain") << 63 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("201 to the module") << 201 << false << int(module) << QStringLiteral("%1 8 20").arg(module)
+                                           << "Команда";
+        QTest::newRow("205 to the module") << 205 << false << int(module) << QStringLiteral("%1 8 3").arg(module)
+                                           << "Команда";
+        QTest::newRow("202 to the card") << 202 << false << int(module) << "card 50" << "Команда";
+        QTest::newRow("203 to the card") << 203 << false << int(module) << "card 96" << "Команда";
+        QTest::newRow("204 to the card") << 204 << false << int(module) << "card 97" << "Команда";
+        QTest::newRow("200") << 200 << true << int(module) << "-" << unsupported;
+        QTest::newRow("206") << 206 << true << int(module) << "-" << unsupported;
+        QTest::newRow("text command") << 150 << true << ukta << "-" << unsupported;
+        QTest::newRow("300") << 300 << true << ukta << "-" << unsupported;
+        QTest::newRow("-1") << -1 << true << ukta << "-" << unsupported;
+    }
+
+    void dispatch()
+    {
+        QFETCH(int, cmdnum);
+        QFETCH(bool, simple);
+        QFETCH(int, selected);
+        QFETCH(QString, sent);
+        QFETCH(QString, line);
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        child<QTreeWidget>(window, "treeWidget")->setCurrentItem(itemOf(window, selected));
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        const int custcmds = kernel->countOf(1104);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        window->execute(QStringLiteral("Команда"), QStringLiteral("abc"), cmdnum, 3,
+                        simple ? Objcmd::CmdFlags(Objcmd::CmdSimple) : Objcmd::CmdFlags());
+        QVERIFY(sync());
+        QVERIFY(lastLine(window).endsWith(line));
+        if (sent == QLatin1String("-")) {
+            QCOMPARE(kernel->countOf(1107), objcmds);
+            QCOMPARE(kernel->countOf(1104), custcmds);
+        } else if (sent.startsWith(QLatin1String("card "))) {
+            QCOMPARE(kernel->countOf(1104), custcmds + 1);
+            const QByteArray xml = QStringLiteral("<command>%1</command><cust>10</cust>").arg(sent.mid(5)).toLatin1();
+            QVERIFY(kernel->framesOf(1104).last().body().contains(xml));
+        } else {
+            QCOMPARE(kernel->countOf(1107), objcmds + 1);
+            const QList<qint32> ints = intsOf(kernel->framesOf(1107).last());
+            const QString got = QStringLiteral("%1 %2 %3").arg(ints.value(0)).arg(ints.value(1)).arg(ints.value(3));
+            QCOMPARE(got, sent);
+        }
+    }
+
+    // Every command needs the Commands right, 13, 14 and 20 also the
+    // configuration right: refused with a box, nothing sent.
+    void dispatchRights_data()
+    {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<int>("cmdnum");
+        QTest::newRow("20 without configuration") << QStringList {rightCommands, rightFwupd} << 20;
+        QTest::newRow("7 without commands") << QStringList {rightConfupd} << 7;
+    }
+
+    void dispatchRights()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(int, cmdnum);
+        QVERIFY(setRights(rights));
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        window->execute(QStringLiteral("Команда"), QStringLiteral("abc"), cmdnum, 3, Objcmd::CmdSimple);
+        QCOMPARE(answerer.seen,
+                 QStringList {QStringLiteral("Не удалось выполнить команду|Недостаточно прав для выполнения команды\n\"Команда\"")});
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds);
+    }
+
+    // Picked in the list: a blank argument sends nothing and focuses the
+    // field, an argument stands once in its history, newest on top; a greyed
+    // entry shows its reason. Picked in the menu: the entry becomes the
+    // selected one and takes its own most recent argument.
+    void commandsRun()
+    {
+        devices->commands = {{QStringLiteral("Текст"), 7, 0, 0}, {QStringLiteral("Пятая"), 4, 0, 5},
+                             {QStringLiteral("Второй текст"), 8, 0, 0}};
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        window->activateWindow();
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QVERIFY(QTest::qWaitFor([&] { return list->count() == 3; }, waitMs));
+        auto* arg = child<QComboBox>(window, "comboBox_commandsArg");
+        auto* exec = child<QPushButton>(window, "button_commandsExec");
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        arg->lineEdit()->setText(QStringLiteral("   "));
+        exec->click();
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds);
+        QTRY_VERIFY_WITH_TIMEOUT(arg->lineEdit()->hasFocus(), waitMs);
+        for (const char* text : {"один", "два", "один"}) {
+            arg->lineEdit()->setText(QString::fromUtf8(text));
+            exec->click();
+        }
+        QCOMPARE(qobject_cast<QStringListModel*>(arg->model())->stringList(),
+                 (QStringList {QStringLiteral("два"), QStringLiteral("один")}));
+        list->setCurrentIndex(2);
+        arg->lineEdit()->setText(QStringLiteral("восемь"));
+        exec->click();
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds + 4);
+
+        {
+            ModalAnswerer answerer(QMessageBox::Ok);
+            list->setCurrentIndex(1);
+            exec->click();
+            QCOMPARE(answerer.seen.size(), 1);
+            QVERIFY(answerer.seen.first().startsWith(QStringLiteral(
+                "Не удалось выполнить команду|Для выполнения команды необходимо обновить внутреннее ПО")));
+        }
+
+        // Command 8 from the menu while 7 is selected with a text typed.
+        list->setCurrentIndex(0);
+        arg->lineEdit()->setText(QStringLiteral("для седьмой"));
+        QMenu* menu = menuOf(window, ukta);
+        QVERIFY(menu);
+        QAction* second = actionOf(menu, QStringLiteral("Второй текст"));
+        QVERIFY(second);
+        second->trigger();
+        menu->close();
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds + 5);
+        QCOMPARE(intsOf(kernel->framesOf(1107).last()).value(1), 48);
+        QVERIFY(lastLine(window).endsWith(QStringLiteral("Второй текст (восемь)")));
+
+        // Without the Commands right the menu offers no command.
+        QVERIFY(setRights({rightFwupd, rightConfupd}));
+        QVERIFY(QTest::qWaitFor([&] { return tabsEnabled(window) == QLatin1String("011"); }, waitMs));
+        menu = menuOf(window, ukta);
+        QVERIFY(!actionOf(menu, QStringLiteral("Текст")));
+        menu->close();
+    }
+
     void drawnWindows()
     {
         DevSetup* window = open(1, ukta);
