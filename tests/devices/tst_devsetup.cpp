@@ -6,6 +6,11 @@
 // command list, the remembered geometry and the drawn window.
 #include "devices/devsetup.h"
 
+#include "devices/checkfortable.h"
+#include "devices/choosegk.h"
+#include "devices/chooseparams.h"
+#include "devices/setuktkeys.h"
+
 #include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
 #include "tests/director/directorfixture.h"
@@ -43,6 +48,8 @@ constexpr int ukt2v1 = 500;
 constexpr int ukt2v2 = 501;
 constexpr int titled = 600;
 constexpr int nocard = 700; // its card is not in the cache
+constexpr int keyed = 800;  // its group key is known, it loads keys itself
+constexpr int groupKey = 900;
 
 KernelData::Object device(int id, int parent, int type, int subtype, const QString& label, int idcust, int addr = 0)
 {
@@ -82,6 +89,9 @@ KernelData base(const QStringList& rights)
     title.luid = 57;
     title.hwcode = 0x1a0;
     title.hwver = QStringLiteral(" V2.1 ");
+    KernelData::Object keyedDevice = device(keyed, 0, 157, 602, QStringLiteral("УКТ с ключом"), 10);
+    keyedDevice.groupkey = groupKey;
+    keyedDevice.options = 0x02;
     data.objects = {top,
                     device(plainChild, ukta, 160, 1, QStringLiteral("Зона"), 10, 3),
                     device(module, ukta, 157, 705, QStringLiteral("Модуль"), 10, 1),
@@ -96,7 +106,9 @@ KernelData base(const QStringList& rights)
                     first,
                     second,
                     title,
-                    device(nocard, 0, 157, 300, QStringLiteral("Ничей"), 99)};
+                    device(nocard, 0, 157, 300, QStringLiteral("Ничей"), 99),
+                    keyedDevice,
+                    device(groupKey, 0, 297, 0, QStringLiteral("Ключ подъезда"), -1)};
     return data;
 }
 
@@ -181,6 +193,48 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Runs `act` on each modal dialog of type T as it opens (its number of
+// appearances from 1), on the GUI thread.
+template <typename T>
+class DialogRunner : public QObject
+{
+public:
+    explicit DialogRunner(std::function<void(T*, int)> act) : act(std::move(act))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog == last)
+                return;
+            last = dialog;
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                last = nullptr;
+                this->act(dialog, ++count);
+            });
+        });
+        timer.start(20);
+    }
+
+    int count = 0;
+
+private:
+    std::function<void(T*, int)> act;
+    QPointer<T> last;
+    QTimer timer;
+};
+
+QTableWidget* tableOf(QDialog* dialog)
+{
+    return dialog->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+}
+
+void checkRow(QDialog* dialog, int row, const QString& value = QString())
+{
+    QTableWidget* table = tableOf(dialog);
+    qobject_cast<CheckForTable*>(table->cellWidget(row, 0))->setChecked(true);
+    if (auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, 2)); box && !value.isNull())
+        box->setEditText(value);
 }
 
 } // namespace
@@ -1215,6 +1269,113 @@ private slots:
         menu = menuOf(window, ukta);
         QVERIFY(!actionOf(menu, QStringLiteral("Текст")));
         menu->close();
+    }
+
+    // Command 18: the checked rows make the mask; 19: the checked rows'
+    // addresses as JSON, a value without a host refused and the dialog back
+    // with the operator's entries.
+    void serverTables()
+    {
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(sync());
+        ModalAnswerer answerer(QMessageBox::Yes);
+        {
+            DialogRunner<ChooseParams> runner([](ChooseParams* dialog, int) {
+                checkRow(dialog, 0);
+                checkRow(dialog, 5);
+                dialog->findChild<QPushButton*>(QStringLiteral("button_execute"))->click();
+            });
+            window->execute(QStringLiteral("Таблица"), QString(), 18, 2, {});
+        }
+        QVERIFY(sync());
+        QList<qint32> ints = intsOf(kernel->framesOf(1107).last());
+        QCOMPARE(ints.mid(0, 5), (QList<qint32> {ukta, 94, -1, 0, 33}));
+
+        QString keptEntry;
+        {
+            DialogRunner<ChooseParams> runner([&keptEntry](ChooseParams* dialog, int count) {
+                if (count == 1) {
+                    checkRow(dialog, 0, QStringLiteral(":80"));
+                } else {
+                    keptEntry = dialog->value(0);
+                    checkRow(dialog, 0, QStringLiteral("10.0.0.1:5000"));
+                    checkRow(dialog, 5, QStringLiteral("host:a:80"));
+                }
+                dialog->findChild<QPushButton*>(QStringLiteral("button_execute"))->click();
+            });
+            window->execute(QStringLiteral("Адреса"), QString(), 19, 2, {});
+            QCOMPARE(runner.count, 2);
+        }
+        QCOMPARE(keptEntry, QStringLiteral(":80"));
+        QCOMPARE(answerer.seen.value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("Неправильное значение параметра"));
+        QCOMPARE(answerer.seen.value(1).section(QLatin1Char('|'), 0, 0), QStringLiteral("Подтверждение действия"));
+        QVERIFY(sync());
+        const KernelFrame frame = kernel->framesOf(1107).last();
+        QCOMPARE(intsOf(frame).mid(0, 4), (QList<qint32> {ukta, 95, -1, -1}));
+        QVERIFY(frame.body().contains(
+            "{\"CSParams\":[{\"ipaddr\":\"10.0.0.1\",\"num\":0,\"port\":5000,\"type\":0},"
+            "{\"ipaddr\":\"host:a\",\"num\":5,\"port\":80,\"type\":1}]}"));
+    }
+
+    // Command 13: a known key asks only the last question; otherwise the
+    // key is picked from the dictionary. Both write the key's id.
+    void groupKeys_data()
+    {
+        QTest::addColumn<int>("idobj");
+        QTest::addColumn<int>("choosers");
+        QTest::newRow("known key") << keyed << 0;
+        QTest::newRow("picked key") << ukta << 1;
+    }
+
+    void groupKeys()
+    {
+        QFETCH(int, idobj);
+        QFETCH(int, choosers);
+        DevSetup* window = open(1, idobj);
+        QVERIFY(window);
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        DialogRunner<ChooseGk> runner([](ChooseGk* dialog, int) {
+            dialog->findChild<QListWidget*>(QStringLiteral("listWidget"))->setCurrentRow(0);
+            dialog->accept();
+        });
+        window->execute(QStringLiteral("Ключ"), QString(), 13, 4, {});
+        QCOMPARE(runner.count, choosers);
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(answerer.seen.first().contains(QStringLiteral("Груповой ключ \"Ключ подъезда\"")));
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds + 1);
+        QCOMPARE(intsOf(kernel->framesOf(1650).last()).mid(0, 2), (QList<qint32> {idobj, groupKey}));
+        QCOMPARE(intsOf(kernel->framesOf(1107).last()).mid(0, 4), (QList<qint32> {idobj, 48, -1, 4}));
+        QVERIFY(lastLine(window).endsWith(QStringLiteral("Ключ (Ключ подъезда)")));
+    }
+
+    // Command 60 writes the key table through the key dialog; 51 asks for
+    // the event log after it is sent.
+    void keySetAndEventLog()
+    {
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(sync());
+        ModalAnswerer answerer(QMessageBox::Yes);
+        {
+            DialogRunner<SetUktKeys> runner([](SetUktKeys* dialog, int) {
+                QVERIFY(QTest::qWaitFor([dialog] { return dialog->countKeys() >= 0; }, waitMs));
+                dialog->accept();
+            });
+            window->execute(QStringLiteral("Ключи"), QString(), 60, 1, {});
+        }
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(answerer.seen.first().contains(QStringLiteral("Очистить список ключей в приборе?")));
+        QVERIFY(sync());
+        QCOMPARE(intsOf(kernel->framesOf(369).last()).mid(0, 2), (QList<qint32> {ukta, 187}));
+
+        const int requests = devices->fileRequests();
+        window->execute(QStringLiteral("Журнал"), QString(), 51, 1, {});
+        QVERIFY(QTest::qWaitFor([&] { return devices->fileRequests() == requests + 1; }, waitMs));
+        QCOMPARE(intsOf(kernel->framesOf(1107).last()).value(1), 48);
     }
 
     void drawnWindows()
