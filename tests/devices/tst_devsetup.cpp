@@ -1069,6 +1069,16 @@ private slots:
         QCOMPARE(list->itemData(3, Qt::ToolTipRole).toString(), tooltip.arg(QStringLiteral("3.1.1")));
         QCOMPARE(list->itemData(4, Qt::UserRole + 1).toInt(), 7);
         QCOMPARE(list->itemData(4, Qt::UserRole + 3).toInt(), int(Objcmd::CmdSimple));
+
+        // The list open, as the operator sees it, greyed entries and all.
+        window->resize(900, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(window->grab().save(testroot::path() + QStringLiteral("/devsetup_commands.png")));
+        QVERIFY(popup->grab().save(testroot::path() + QStringLiteral("/devsetup_commandlist.png")));
+        list->hidePopup();
     }
 
     // The selected entry sets up the argument field and the buttons; a list
