@@ -409,7 +409,10 @@ private slots:
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &folders, "open");
         kernel = std::make_unique<SimKernel>(data);
-        kernel2 = std::make_unique<SimKernel>(data);
+        // The second Kernel's group-key dictionary is empty.
+        KernelData withoutKeys = data;
+        withoutKeys.objects.removeLast();
+        kernel2 = std::make_unique<SimKernel>(withoutKeys);
         devices = new KernelDevices(kernel->sim.get(), kernel->sim.get());
         defaultCommands = devices->commands;
         devices2 = new KernelDevices(kernel2->sim.get(), kernel2->sim.get());
@@ -1360,6 +1363,26 @@ private slots:
         QCOMPARE(intsOf(kernel->framesOf(1650).last()).mid(0, 2), (QList<qint32> {idobj, groupKey}));
         QCOMPARE(intsOf(kernel->framesOf(1107).last()).mid(0, 4), (QList<qint32> {idobj, 48, -1, 4}));
         QVERIFY(lastLine(window).endsWith(QStringLiteral("Ключ (Ключ подъезда)")));
+    }
+
+    // Command 13 without a known key and with an empty dictionary: the
+    // warning, nothing sent.
+    void groupKeyDictionaryEmpty()
+    {
+        DevSetup* window = open(2, ukta);
+        QVERIFY(window);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        const int objcmds = kernel2->countOf(1107);
+        window->execute(QStringLiteral("Ключ"), QString(), 13, 4, {});
+        QCOMPARE(answerer.seen,
+                 QStringList {QStringLiteral("Ключ|Невозможно записать Групповой ключ в прибор из-за того, что "
+                                             "справочник \"Групповые ключи\" пустой.\nДобавьте групповой ключ в "
+                                             "справочник \"Групповые ключи\" с помощью программы конфигурирования "
+                                             "системы.")});
+        QVERIFY(tvrkernel(2)->sendGetObjcmds(ukta));
+        QVERIFY(QTest::qWaitFor([&] { return kernel2->countOf(1349) >= 2; }, waitMs));
+        QCOMPARE(kernel2->countOf(1107), objcmds);
+        QCOMPARE(kernel2->countOf(1650), 0);
     }
 
     // Command 60 writes the key table through the key dialog; 51 asks for
