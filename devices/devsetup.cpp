@@ -162,22 +162,65 @@ bool DevSetup::bind()
 {
     qRegisterMetaType<velmor::tvra::linemark::Type>("velmor::tvra::linemark::Type");
     qRegisterMetaType<SharedTmpfile>("SharedTmpfile");
-    return Director::getInstance()->useTvrkernel(idtvrkernel, [this](const Tvrkernel* found) {
-        auto* k = const_cast<Tvrkernel*>(found);
-        bound = k;
-        bindings << connect(this, &DevSetup::executeSetGroupkey, k, &Tvrkernel::sendSetGroupkey, Qt::DirectConnection)
-                 << connect(this, &DevSetup::requireObjcmds, k, &Tvrkernel::sendGetObjcmds, Qt::DirectConnection)
-                 << connect(this, &DevSetup::setTerminal, k, &Tvrkernel::setTerminal, Qt::DirectConnection)
-                 << connect(k, &Tvrkernel::objfile, this, &DevSetup::setObjfile, Qt::QueuedConnection)
-                 << connect(k, &Tvrkernel::objgprs, this, &DevSetup::setObjgprs, Qt::QueuedConnection)
-                 << connect(k, &Tvrkernel::terminal, this, &DevSetup::showTermsg, Qt::QueuedConnection)
-                 << connect(k, &Tvrkernel::objmsg, this, &DevSetup::showObjmsg, Qt::QueuedConnection)
-                 << connect(k, &Tvrkernel::objmsg_simphone, this, &DevSetup::showObjmsg_simphone,
-                            Qt::QueuedConnection);
-        readRights(k);
-        bindings << connect(k, &Tvrkernel::actChanged, this, &DevSetup::actUpdate, Qt::QueuedConnection)
-                 << connect(k, &Tvrkernel::objChanged, this, &DevSetup::objUpdate, Qt::QueuedConnection);
+    qRegisterMetaType<SharedObjcmds>("SharedObjcmds");
+    const bool found = Director::getInstance()->useTvrkernel(idtvrkernel, [this](const Tvrkernel* k) {
+        connectTo(const_cast<Tvrkernel*>(k));
     });
+    // A rebuild of the connections (a duty change) puts a new object under
+    // the same id: the window follows it once it is online.
+    connect(Director::getInstance(), &Director::setTvrkernel, this, [this](int id, const QString&, bool online) {
+        if (online && id == idtvrkernel)
+            rebind();
+    });
+    return found;
+}
+
+void DevSetup::connectTo(Tvrkernel* k)
+{
+    bound = k;
+    bindings << connect(this, &DevSetup::executeSetGroupkey, k, &Tvrkernel::sendSetGroupkey, Qt::DirectConnection)
+             << connect(this, &DevSetup::requireObjcmds, k, &Tvrkernel::sendGetObjcmds, Qt::DirectConnection)
+             << connect(this, &DevSetup::setTerminal, k, &Tvrkernel::setTerminal, Qt::DirectConnection)
+             << connect(k, &Tvrkernel::objfile, this, &DevSetup::setObjfile, Qt::QueuedConnection)
+             << connect(k, &Tvrkernel::objgprs, this, &DevSetup::setObjgprs, Qt::QueuedConnection)
+             << connect(k, &Tvrkernel::terminal, this, &DevSetup::showTermsg, Qt::QueuedConnection)
+             << connect(k, &Tvrkernel::objmsg, this, &DevSetup::showObjmsg, Qt::QueuedConnection)
+             << connect(k, &Tvrkernel::objmsg_simphone, this, &DevSetup::showObjmsg_simphone, Qt::QueuedConnection)
+             << connect(k, &Tvrkernel::objcmds, this, &DevSetup::setObjcmds, Qt::QueuedConnection);
+    readRights(k);
+    bindings << connect(k, &Tvrkernel::actChanged, this, &DevSetup::actUpdate, Qt::QueuedConnection)
+             << connect(k, &Tvrkernel::objChanged, this, &DevSetup::objUpdate, Qt::QueuedConnection);
+}
+
+void DevSetup::rebind()
+{
+    bool replaced = false;
+    Director::getInstance()->useTvrkernel(idtvrkernel, [this, &replaced](const Tvrkernel* k) {
+        if (k == bound.data())
+            return;
+        // The replaced object is only let go of, never called: it may be
+        // on its way out on its own thread.
+        for (const QMetaObject::Connection& connection : qAsConst(bindings))
+            disconnect(connection);
+        bindings.clear();
+        connectTo(const_cast<Tvrkernel*>(k));
+        replaced = true;
+    });
+    if (!replaced)
+        return;
+    qInfo().noquote() << this << idText("tvrkernel#%1", idtvrkernel) << "rebound";
+    // The new connection knows nothing of this window: terminal mode, the
+    // rights and the command list are asked of it anew. A file or command
+    // list asked of the old one will not come.
+    emit setTerminal(true);
+    fileQueue.clear();
+    pendingName.reset();
+    staleName.reset();
+    staleTimer->stop();
+    UpdatesOff off(ui->tabWidget);
+    apply(false);
+    emit requireObjcmds(idobj);
+    setCmdsState(CmdsLoading);
 }
 
 void DevSetup::readRights(const Tvrkernel* tvrkernel)

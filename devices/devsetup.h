@@ -4,9 +4,11 @@
 #include "core/vocab/dever.h"
 #include "core/vocab/domaintexts.h"
 #include "core/util/sharedtmpfile.h"
+#include "kernel/records/objcmd.h"
 
 #include <QDateTime>
 #include <QDialog>
+#include <QMessageBox>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -20,9 +22,13 @@
 
 #include <optional>
 
+class QAction;
 class QPoint;
+class QStandardItem;
 class QResizeEvent;
 class QStandardItemModel;
+class QAbstractItemModel;
+class QStringListModel;
 class QTemporaryFile;
 class QTimer;
 class QTreeWidgetItem;
@@ -38,7 +44,8 @@ class Ui_DevSetup;
 //
 // One window per (connection id, object id), held in `pool`, which does not
 // own it: a window deletes itself when closed and leaves the pool then. The
-// window talks only to its own connection, bound through the Director, and
+// window talks only to its own connection, bound through the Director (and
+// bound again when a rebuild of the connections replaces the object), and
 // takes the Kernel's terminal lines, messages and files only for the objects
 // of its tree. Device files are fetched one at a time into the device's
 // folder under the operator's per-user folder.
@@ -90,6 +97,11 @@ public:
     // Sends the next request; false when nothing was left to request.
     bool nextObjfile();
 
+    // Carries out one device command: asks what it needs, sends it over the
+    // window's connection and writes the outcome to the terminal.
+    void execute(const QString& name, QString text, int cmdnum, int param, Objcmd::CmdFlags flags);
+    void addTerminalLine_executeFail(const QString& text);
+
     // The tree: builds the item of the record and its children; true when no
     // UKT-A module stands below the window's object.
     bool makeTree(const velmor::tvra::Objrec* objrec, QTreeWidgetItem* parent, int iddevice);
@@ -118,9 +130,18 @@ public slots:
     void showObjmsg_simphone(int idobj, int sim, QString phone);
     void selectTreeObj();
     void showContextMenu(const QPoint& pos);
+    // The command list of an object of the tree; others are ignored.
+    void setObjcmds(int idobj, SharedObjcmds objcmds);
+    // Offers the entries of the kept list that fit the selected device and
+    // the device's version.
+    void refreshObjcmds();
+    // Runs a command entry of the list or the tree's menu ("cmdidx": its row).
+    void executeAction(QAction* act);
 
 private slots:
     void on_tabWidget_currentChanged(int index);
+    void on_comboBox_commandsList_currentIndexChanged(int index);
+    void on_button_commandsExec_clicked();
     void on_button_terminalSave_clicked();
     void on_button_terminalClear_clicked();
 
@@ -130,9 +151,26 @@ protected:
 private:
     DevSetup(QWidget* parent, int idtvrkernel, const velmor::tvra::Objrec* objrec);
 
+    void executeItem(QStandardItem* item);
+    // The flows of the commands that ask more than a confirmation; each
+    // ends the command.
+    void executeGroupkey(const QString& name, int param, const velmor::tvra::Objrec& device);
+    void executeServerTable(const QString& name);
+    void executeServerAddresses(const QString& name);
+    void executeKeySet(const QString& name);
+    // The plain binary command: code 48 with the position, only for an
+    // entry that may go out so.
+    void executePlain(const QString& name, int param, Objcmd::CmdFlags flags);
+    // Writes the out line when sent, the failure line otherwise.
+    void reportSent(bool sent, const QString& name, const QString& line);
+    bool askYesNo(QMessageBox::Icon icon, const QString& title, const QString& text);
+
     // Connects the window to its connection; false when the Director has no
     // connection of that id.
     bool bind();
+    void connectTo(Tvrkernel* tvrkernel);
+    // Binds again when the Director has put a new object under the id.
+    void rebind();
     void readRights(const Tvrkernel* tvrkernel);
     void restoreGeometry(bool withModules);
     void reinit(bool first);
@@ -171,6 +209,12 @@ private:
 
     QSet<int> idsTree;
     QStandardItemModel* cmdsModel = nullptr;
+    SharedObjcmds objcmds;
+    // The offered numbers that take an argument text, and the texts used
+    // per number, most recent first, kept for the window's life.
+    QSet<int> argNumbers;
+    QHash<int, QStringListModel*> argHistory;
+    QAbstractItemModel* noArgs = nullptr;
 
     QStringList fileQueue;
     std::optional<QString> pendingName;

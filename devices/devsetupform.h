@@ -67,9 +67,12 @@ public:
 // A message box of the set-up window whose text, which may carry names and
 // texts from the Kernel, is shown as plain text; the button pressed.
 inline QMessageBox::StandardButton devSetupBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                               const QString& text, QMessageBox::StandardButtons buttons)
+                                               const QString& text, QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
 }

@@ -77,7 +77,7 @@ SharedObjrec DevSetup::currentRealObj() const
 
 void DevSetup::selectTreeObj()
 {
-    // The command list of the selected device comes with the command tab.
+    refreshObjcmds();
 }
 
 void DevSetup::showContextMenu(const QPoint& pos)
@@ -86,6 +86,15 @@ void DevSetup::showContextMenu(const QPoint& pos)
     auto* menu = new QMenu(tree);
     menu->setObjectName(QStringLiteral("devSetupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The command entries only while the Commands tab may be used.
+    if (currentTreeObj() && tabCommandsEnabled && tabCommandsAllowed) {
+        QComboBox* list = ui->comboBox_commandsList;
+        for (int row = 0; row < list->count(); ++row)
+            menu->addAction(list->itemText(row))->setProperty("cmdidx", row);
+        if (list->count() > 0)
+            menu->addSeparator();
+    }
+    connect(menu, &QMenu::triggered, this, &DevSetup::executeAction);
     connect(menu->addAction(tr("Развернуть все")), &QAction::triggered, tree, &QTreeWidget::expandAll);
     connect(menu->addAction(tr("Свернуть все")), &QAction::triggered, tree, &QTreeWidget::collapseAll);
     if (const SharedObjrec real = currentRealObj()) {

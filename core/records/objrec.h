@@ -111,6 +111,12 @@ struct Objrec
     QString videoserverPassword() const { return readText<20>(352); }
     qint32 videoserverApiPort() const { return read<qint32>(2355); }
 
+    // Set-up of a device: the object id of its group key, and whether it
+    // loads keys and codes by itself (bit 1 of the option byte).
+    qint32 groupkeyId() const { return read<qint32>(277); }
+    quint8 optionByte() const { return read<quint8>(2404); }
+    bool autoloadsKeys() const { return (optionByte() & 0x02) != 0; }
+
     // Direction of a direction-table commutator (type 156, subtype 35).
     qint32 directionPort() const { return read<qint32>(177); }
     QString directionAddress() const { return hwver2.text(); }

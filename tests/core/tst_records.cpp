@@ -137,6 +137,11 @@ const std::vector<Sentinel<Objrec>>& objrecSentinels()
         {"server password", "videoserver", 352, text(QStringLiteral("s3cr")), [](const R& r) { return QVariant(r.videoserverPassword()); }, QStringLiteral("s3cr")},
         {"server api port", "videoserver", 2355, le32(8080), [](const R& r) { return QVariant(r.videoserverApiPort()); }, 8080},
 
+        {"group key id", "device", 277, le32(3107), [](const R& r) { return QVariant(r.groupkeyId()); }, 3107},
+        {"option byte", "device", 2404, byte(0x06), [](const R& r) { return QVariant(int(r.optionByte())); }, 6},
+        {"autoloads keys", "device option on", 2404, byte(0x02), [](const R& r) { return QVariant(r.autoloadsKeys()); }, true},
+        {"autoload bit off", "device option off", 2404, byte(0xFD), [](const R& r) { return QVariant(r.autoloadsKeys()); }, false},
+
         {"direction port", "direction", 177, le32(4001), [](const R& r) { return QVariant(r.directionPort()); }, 4001},
         {"direction address", "direction", 2290, text(QStringLiteral("10.1.2.3")), [](const R& r) { return QVariant(r.directionAddress()); }, QStringLiteral("10.1.2.3")},
     };

@@ -1,7 +1,7 @@
 // The demo Kernel feeds the channel list, the progress window and the
-// device set-up window (a UKT-A device with its modules and its files): every
-// generated device has its channel list, and a console-equipment command
-// reports its progress to the end.
+// device set-up window (a UKT-A device with its modules, its files and its
+// commands): every generated device has its channel list, and a
+// console-equipment command reports its progress to the end.
 #include "devices/cmdprog.h"
 #include "devices/devsetup.h"
 #include "devices/listchannels.h"
@@ -111,6 +111,15 @@ private slots:
         auto* terminal = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_terminal"));
         QTRY_VERIFY_WITH_TIMEOUT(terminal->toPlainText().contains(QStringLiteral("Файл из устройства получен")), waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waitMs);
+
+        // The device's commands come, one greyed for its firmware, and a
+        // plain one goes out.
+        auto* list = window->findChild<QComboBox*>(QStringLiteral("comboBox_commandsList"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 9, waitMs);
+        QCOMPARE(list->itemData(8, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
+        list->setCurrentIndex(0);
+        window->findChild<QPushButton*>(QStringLiteral("button_commandsExec"))->click();
+        QVERIFY(terminal->toPlainText().endsWith(QStringLiteral("Перезагрузить прибор")));
     }
 };
 

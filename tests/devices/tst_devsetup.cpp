@@ -1,9 +1,15 @@
 // The device set-up window through the real Director against Kernel
 // simulators: the pool and the terminal mode, the tabs by device kind and
-// rights, the title and object changes, the device tree and its menu, the
-// terminal with the device's lines and messages, SIM phone reports, device
-// files and GPRS messages, the remembered geometry and the drawn window.
+// rights, the window following a rebuilt connection, the title and object
+// changes, the device tree and its menu, the terminal with the device's lines
+// and messages, SIM phone reports, device files and GPRS messages, the
+// command list, the remembered geometry and the drawn window.
 #include "devices/devsetup.h"
+
+#include "devices/checkfortable.h"
+#include "devices/choosegk.h"
+#include "devices/chooseparams.h"
+#include "devices/setuktkeys.h"
 
 #include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
@@ -42,6 +48,8 @@ constexpr int ukt2v1 = 500;
 constexpr int ukt2v2 = 501;
 constexpr int titled = 600;
 constexpr int nocard = 700; // its card is not in the cache
+constexpr int keyed = 800;  // its group key is known, it loads keys itself
+constexpr int groupKey = 900;
 
 KernelData::Object device(int id, int parent, int type, int subtype, const QString& label, int idcust, int addr = 0)
 {
@@ -81,6 +89,9 @@ KernelData base(const QStringList& rights)
     title.luid = 57;
     title.hwcode = 0x1a0;
     title.hwver = QStringLiteral(" V2.1 ");
+    KernelData::Object keyedDevice = device(keyed, 0, 157, 602, QStringLiteral("УКТ с ключом"), 10);
+    keyedDevice.groupkey = groupKey;
+    keyedDevice.options = 0x02;
     data.objects = {top,
                     device(plainChild, ukta, 160, 1, QStringLiteral("Зона"), 10, 3),
                     device(module, ukta, 157, 705, QStringLiteral("Модуль"), 10, 1),
@@ -95,7 +106,9 @@ KernelData base(const QStringList& rights)
                     first,
                     second,
                     title,
-                    device(nocard, 0, 157, 300, QStringLiteral("Ничей"), 99)};
+                    device(nocard, 0, 157, 300, QStringLiteral("Ничей"), 99),
+                    keyedDevice,
+                    device(groupKey, 0, 297, 0, QStringLiteral("Ключ подъезда"), -1)};
     return data;
 }
 
@@ -182,6 +195,48 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Runs `act` on each modal dialog of type T as it opens (its number of
+// appearances from 1), on the GUI thread.
+template <typename T>
+class DialogRunner : public QObject
+{
+public:
+    explicit DialogRunner(std::function<void(T*, int)> act) : act(std::move(act))
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog == last)
+                return;
+            last = dialog;
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                last = nullptr;
+                this->act(dialog, ++count);
+            });
+        });
+        timer.start(20);
+    }
+
+    int count = 0;
+
+private:
+    std::function<void(T*, int)> act;
+    QPointer<T> last;
+    QTimer timer;
+};
+
+QTableWidget* tableOf(QDialog* dialog)
+{
+    return dialog->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+}
+
+void checkRow(QDialog* dialog, int row, const QString& value = QString())
+{
+    QTableWidget* table = tableOf(dialog);
+    qobject_cast<CheckForTable*>(table->cellWidget(row, 0))->setChecked(true);
+    if (auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, 2)); box && !value.isNull())
+        box->setEditText(value);
+}
+
 } // namespace
 
 class TestDevSetup : public QObject
@@ -195,6 +250,7 @@ class TestDevSetup : public QObject
     KernelData data = base(allRights);
     FolderOpener folders;
     int markId = 90000;
+    QList<KernelDevices::Command> defaultCommands;
 
     DevSetup* open(int idtvrkernel, int idobj)
     {
@@ -316,6 +372,36 @@ class TestDevSetup : public QObject
         return velmor::tvra::userfolder(folder, false);
     }
 
+    // The command list every device reports in the command tests: entries
+    // hidden, greyed and active by visibility, module and minimum version.
+    static QList<KernelDevices::Command> commandList()
+    {
+        using C = KernelDevices::Command;
+        C lower {QStringLiteral("Версия ниже"), 5, 0, 0, 3, 1, 0};
+        C higher {QStringLiteral("Версия выше"), 6, 0, 0, 3, 1, 1};
+        C moduleOuter {QStringLiteral("Модульная 705"), 201, 0, 0x80};
+        C moduleInner {QStringLiteral("Модульная 709"), 202, 0, 0x80, 9, 0, 0};
+        return {{QStringLiteral("Видимая"), 1, 0, 0},  {QStringLiteral("Скрытая"), 2, 0, 1},
+                {QStringLiteral("Отключённая"), 3, 0, 2}, {QStringLiteral("Пятая"), 4, 0, 5},
+                lower, higher, moduleOuter, moduleInner,
+                {QStringLiteral("Текст"), 7, 0, 0x100}, {QStringLiteral("Файл команд"), 101, 0, 0}};
+    }
+
+    // The offered entries as "name@position", "~" before a greyed one.
+    static QString offered(DevSetup* window)
+    {
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QStringList entries;
+        for (int row = 0; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const bool grey = index.data(Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::gray);
+            entries << QStringLiteral("%1%2@%3")
+                           .arg(grey ? QStringLiteral("~") : QString(), index.data().toString())
+                           .arg(index.data(Qt::UserRole + 2).toInt());
+        }
+        return entries.join(QLatin1Char(' '));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -323,8 +409,12 @@ private slots:
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &folders, "open");
         kernel = std::make_unique<SimKernel>(data);
-        kernel2 = std::make_unique<SimKernel>(data);
+        // The second Kernel's group-key dictionary is empty.
+        KernelData withoutKeys = data;
+        withoutKeys.objects.removeLast();
+        kernel2 = std::make_unique<SimKernel>(withoutKeys);
         devices = new KernelDevices(kernel->sim.get(), kernel->sim.get());
+        defaultCommands = devices->commands;
         devices2 = new KernelDevices(kernel2->sim.get(), kernel2->sim.get());
         QVERIFY(kernel->listen());
         QVERIFY(kernel2->listen());
@@ -338,6 +428,8 @@ private slots:
     {
         QVERIFY(setRights(allRights));
         folders.opened.clear();
+        devices->commands = defaultCommands;
+        devices->moduleParams.clear();
         devices->heldFiles.clear();
         devices->lostFiles.clear();
         DevSetup::staleFileWaitMs = 30000;
@@ -453,6 +545,35 @@ private slots:
         QVERIFY(setRights({rightCommands, rightFwupd}));
         QVERIFY(QTest::qWaitFor([&] { return tabsEnabled(window) == QLatin1String("110"); }, waitMs));
         QCOMPARE(tabs->currentIndex(), 2);
+    }
+
+    // A rebuild of the connections puts a new object under the window's id:
+    // the window takes its lines, rights and command list from the new one
+    // and turns its terminal mode on there.
+    void followsReplacedConnection()
+    {
+        QVERIFY(sync());
+        const int on = devices->terminalOn;
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitFor([this] { return commandRequests(ukta) > 0; }, waitMs));
+        QVERIFY(sync());
+        QCOMPARE(devices->terminalOn, on + 1);
+        const int requests = commandRequests(ukta);
+        Director::getInstance()->reinit();
+        QVERIFY(goOnline(1));
+        QVERIFY(goOnline(2));
+        QVERIFY(QTest::qWaitFor([&] { return commandRequests(ukta) > requests; }, waitMs));
+        QVERIFY(QTest::qWaitFor([&] { return devices->terminalOn == on + 2; }, waitMs));
+        QCOMPARE(tvrkernel(1)->terminalCount(), 1);
+
+        devices->sendTerminalLine(ukta, 2, QStringLiteral("после замены"));
+        QVERIFY(QTest::qWaitFor([&] { return lastLine(window).endsWith(QStringLiteral("после замены")); }, waitMs));
+        QVERIFY(setRights({rightFwupd, rightConfupd}));
+        QVERIFY(QTest::qWaitFor([&] { return tabsEnabled(window) == QLatin1String("011"); }, waitMs));
+        // Closing turns the terminal mode off on the new connection.
+        delete window;
+        QVERIFY(QTest::qWaitFor([this] { return tvrkernel(1)->terminalCount() == 0; }, waitMs));
     }
 
     void titleAndObjectChanges()
@@ -907,6 +1028,387 @@ private slots:
                          && body.contains(QStringLiteral("<Command>%1</Command>").arg(command)),
                      qPrintable(body));
         }
+    }
+
+    void commandEntries_data()
+    {
+        QTest::addColumn<int>("idobj");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("validVersion");
+        QTest::addColumn<QString>("entries");
+        // Version 3.1.0: a minimum of 3.1.0 passes, 3.1.1 does not.
+        QTest::newRow("device") << ukta << ukta << true
+                                << "Видимая@0 ~Пятая@3 Версия ниже@4 ~Версия выше@5 Текст@8 Файл команд@9";
+        // A module takes only the module commands naming it, never greyed.
+        QTest::newRow("module") << ukta << module << true << "Модульная 705@6";
+        QTest::newRow("inner module") << ukta << innerModule << true << "Модульная 709@7";
+        // Without a version every entry with a minimum is greyed.
+        QTest::newRow("no version") << other << other << false
+                                    << "Видимая@0 ~Пятая@3 ~Версия ниже@4 ~Версия выше@5 Текст@8 Файл команд@9";
+    }
+
+    void commandEntries()
+    {
+        QFETCH(int, idobj);
+        QFETCH(int, selected);
+        QFETCH(bool, validVersion);
+        QFETCH(QString, entries);
+        devices->commands = commandList();
+        devices->moduleParams = {{module, 0x1}, {innerModule, 0x2}};
+        DevSetup* window = open(1, idobj);
+        QVERIFY(window);
+        QCOMPARE(window->getDever().valid, validVersion);
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QVERIFY(QTest::qWaitFor([&] { return list->count() > 0; }, waitMs));
+        if (selected != idobj)
+            child<QTreeWidget>(window, "treeWidget")->setCurrentItem(itemOf(window, selected));
+        QCOMPARE(offered(window), entries);
+        QVERIFY(child<QWidget>(window, "frame_commands")->isEnabled());
+        if (selected != idobj)
+            return;
+        const QString tooltip =
+            QStringLiteral("Для выполнения команды необходимо обновить внутреннее ПО прибора до версии не ниже %1");
+        QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), tooltip.arg(QString()));
+        QCOMPARE(list->itemData(3, Qt::ToolTipRole).toString(), tooltip.arg(QStringLiteral("3.1.1")));
+        QCOMPARE(list->itemData(4, Qt::UserRole + 1).toInt(), 7);
+        QCOMPARE(list->itemData(4, Qt::UserRole + 3).toInt(), int(Objcmd::CmdSimple));
+
+        // The list open, as the operator sees it, greyed entries and all.
+        window->resize(900, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(window->grab().save(testroot::path() + QStringLiteral("/devsetup_commands.png")));
+        QVERIFY(popup->grab().save(testroot::path() + QStringLiteral("/devsetup_commandlist.png")));
+        list->hidePopup();
+    }
+
+    // The selected entry sets up the argument field and the buttons; a list
+    // for an object outside the tree changes nothing.
+    void commandSelection()
+    {
+        devices->commands = commandList();
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QVERIFY(QTest::qWaitFor([&] { return list->count() == 6; }, waitMs));
+        auto* arg = child<QComboBox>(window, "comboBox_commandsArg");
+        auto* exec = child<QPushButton>(window, "button_commandsExec");
+        auto* openFile = child<QPushButton>(window, "button_commandsOpen");
+        QVERIFY(!arg->isEnabled() && exec->isEnabled() && !openFile->isEnabled());
+        list->setCurrentIndex(5); // the command file
+        QVERIFY(!arg->isEnabled() && !exec->isEnabled() && openFile->isEnabled());
+        list->setCurrentIndex(4); // takes an argument
+        QVERIFY(arg->isEnabled() && exec->isEnabled() && !openFile->isEnabled());
+        QVERIFY(qobject_cast<QStringListModel*>(arg->model()));
+        arg->lineEdit()->setText(QStringLiteral("abc"));
+        list->setCurrentIndex(0);
+        QVERIFY(!arg->isEnabled());
+        QVERIFY(arg->lineEdit()->text().isEmpty());
+
+        // Lists reach the window queued in the order they came: the probe,
+        // connected after the window, sees one after the window has.
+        QList<int> delivered;
+        QObject probe;
+        connect(tvrkernel(1), &Tvrkernel::objcmds, &probe, [&delivered](int id, SharedObjcmds) { delivered << id; },
+                Qt::QueuedConnection);
+        devices->commands = {{QStringLiteral("Чужая"), 1, 0, 0}};
+        QVERIFY(tvrkernel(1)->sendGetObjcmds(other));
+        QVERIFY(QTest::qWaitFor([&] { return delivered.contains(other); }, waitMs));
+        QCOMPARE(list->count(), 6);
+        devices->commands = {{QStringLiteral("Своя"), 1, 0, 0}};
+        QVERIFY(tvrkernel(1)->sendGetObjcmds(ukta));
+        QVERIFY(QTest::qWaitFor([&] { return list->count() == 1; }, waitMs));
+        QCOMPARE(list->itemText(0), QStringLiteral("Своя"));
+    }
+
+    // One command through the dispatch: what goes to the simulator (1107:
+    // object, code, first and second integer; 1104: the card command) and
+    // the terminal's last line; "-" for nothing sent.
+    void dispatch_data()
+    {
+        QTest::addColumn<int>("cmdnum");
+        QTest::addColumn<bool>("simple");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("line");
+        const QString unsupported = QStringLiteral("Команда - команда не поддерживается");
+        const QString own = QString::number(ukta);
+        QTest::newRow("7 with text") << 7 << false << ukta << own + " 48 3" << "Команда (abc)";
+        QTest::newRow("7 on a module") << 7 << false << int(module) << own + " 48 3" << "Команда (abc)";
+        QTest::newRow("16") << 16 << false << ukta << own + " 89 3" << "Команда";
+        QTest::newRow("62") << 62 << false << ukta << own + " 8 126" << "Команда";
+        QTest::newRow("20 plain") << 20 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("other plain") << 40 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("other not plain") << 40 << false << ukta << "-" << unsupported;
+        QTest::newRow("14 plain") << 14 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("31 not plain") << 31 << false << ukta << "-" << unsupported;
+        QTest::newRow("63 plain") << 63 << true << ukta << own + " 48 3" << "Команда";
+        QTest::newRow("201 to the module") << 201 << false << int(module) << QStringLiteral("%1 8 20").arg(module)
+                                           << "Команда";
+        QTest::newRow("205 to the module") << 205 << false << int(module) << QStringLiteral("%1 8 3").arg(module)
+                                           << "Команда";
+        QTest::newRow("202 to the card") << 202 << false << int(module) << "card 50" << "Команда";
+        QTest::newRow("203 to the card") << 203 << false << int(module) << "card 96" << "Команда";
+        QTest::newRow("204 to the card") << 204 << false << int(module) << "card 97" << "Команда";
+        QTest::newRow("200") << 200 << true << int(module) << "-" << unsupported;
+        QTest::newRow("206") << 206 << true << int(module) << "-" << unsupported;
+        QTest::newRow("text command") << 150 << true << ukta << "-" << unsupported;
+        QTest::newRow("300") << 300 << true << ukta << "-" << unsupported;
+        QTest::newRow("-1") << -1 << true << ukta << "-" << unsupported;
+    }
+
+    void dispatch()
+    {
+        QFETCH(int, cmdnum);
+        QFETCH(bool, simple);
+        QFETCH(int, selected);
+        QFETCH(QString, sent);
+        QFETCH(QString, line);
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        child<QTreeWidget>(window, "treeWidget")->setCurrentItem(itemOf(window, selected));
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        const int custcmds = kernel->countOf(1104);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        window->execute(QStringLiteral("Команда"), QStringLiteral("abc"), cmdnum, 3,
+                        simple ? Objcmd::CmdFlags(Objcmd::CmdSimple) : Objcmd::CmdFlags());
+        QVERIFY(sync());
+        QVERIFY(lastLine(window).endsWith(line));
+        if (sent == QLatin1String("-")) {
+            QCOMPARE(kernel->countOf(1107), objcmds);
+            QCOMPARE(kernel->countOf(1104), custcmds);
+        } else if (sent.startsWith(QLatin1String("card "))) {
+            QCOMPARE(kernel->countOf(1104), custcmds + 1);
+            const QByteArray xml = QStringLiteral("<command>%1</command><cust>10</cust>").arg(sent.mid(5)).toLatin1();
+            QVERIFY(kernel->framesOf(1104).last().body().contains(xml));
+        } else {
+            QCOMPARE(kernel->countOf(1107), objcmds + 1);
+            const QList<qint32> ints = intsOf(kernel->framesOf(1107).last());
+            const QString got = QStringLiteral("%1 %2 %3").arg(ints.value(0)).arg(ints.value(1)).arg(ints.value(3));
+            QCOMPARE(got, sent);
+        }
+    }
+
+    // Every command needs the Commands right, 13, 14 and 20 also the
+    // configuration right: refused with a box, nothing sent.
+    void dispatchRights_data()
+    {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<int>("cmdnum");
+        QTest::newRow("20 without configuration") << QStringList {rightCommands, rightFwupd} << 20;
+        QTest::newRow("7 without commands") << QStringList {rightConfupd} << 7;
+    }
+
+    void dispatchRights()
+    {
+        QFETCH(QStringList, rights);
+        QFETCH(int, cmdnum);
+        QVERIFY(setRights(rights));
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        window->execute(QStringLiteral("Команда"), QStringLiteral("abc"), cmdnum, 3, Objcmd::CmdSimple);
+        QCOMPARE(answerer.seen,
+                 QStringList {QStringLiteral("Не удалось выполнить команду|Недостаточно прав для выполнения команды\n\"Команда\"")});
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds);
+    }
+
+    // Picked in the list: a blank argument sends nothing and focuses the
+    // field, an argument stands once in its history, newest on top; a greyed
+    // entry shows its reason. Picked in the menu: the entry becomes the
+    // selected one and takes its own most recent argument.
+    void commandsRun()
+    {
+        devices->commands = {{QStringLiteral("Текст"), 7, 0, 0}, {QStringLiteral("Пятая"), 4, 0, 5},
+                             {QStringLiteral("Второй текст"), 8, 0, 0}};
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        window->activateWindow();
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QVERIFY(QTest::qWaitFor([&] { return list->count() == 3; }, waitMs));
+        auto* arg = child<QComboBox>(window, "comboBox_commandsArg");
+        auto* exec = child<QPushButton>(window, "button_commandsExec");
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        arg->lineEdit()->setText(QStringLiteral("   "));
+        exec->click();
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds);
+        QTRY_VERIFY_WITH_TIMEOUT(arg->lineEdit()->hasFocus(), waitMs);
+        for (const char* text : {"один", "два", "один"}) {
+            arg->lineEdit()->setText(QString::fromUtf8(text));
+            exec->click();
+        }
+        QCOMPARE(qobject_cast<QStringListModel*>(arg->model())->stringList(),
+                 (QStringList {QStringLiteral("два"), QStringLiteral("один")}));
+        list->setCurrentIndex(2);
+        arg->lineEdit()->setText(QStringLiteral("восемь"));
+        exec->click();
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds + 4);
+
+        {
+            ModalAnswerer answerer(QMessageBox::Ok);
+            list->setCurrentIndex(1);
+            exec->click();
+            QCOMPARE(answerer.seen.size(), 1);
+            QVERIFY(answerer.seen.first().startsWith(QStringLiteral(
+                "Не удалось выполнить команду|Для выполнения команды необходимо обновить внутреннее ПО")));
+        }
+
+        // Command 8 from the menu while 7 is selected with a text typed.
+        list->setCurrentIndex(0);
+        arg->lineEdit()->setText(QStringLiteral("для седьмой"));
+        QMenu* menu = menuOf(window, ukta);
+        QVERIFY(menu);
+        QAction* second = actionOf(menu, QStringLiteral("Второй текст"));
+        QVERIFY(second);
+        second->trigger();
+        menu->close();
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds + 5);
+        QCOMPARE(intsOf(kernel->framesOf(1107).last()).value(1), 48);
+        QVERIFY(lastLine(window).endsWith(QStringLiteral("Второй текст (восемь)")));
+
+        // Without the Commands right the menu offers no command.
+        QVERIFY(setRights({rightFwupd, rightConfupd}));
+        QVERIFY(QTest::qWaitFor([&] { return tabsEnabled(window) == QLatin1String("011"); }, waitMs));
+        menu = menuOf(window, ukta);
+        QVERIFY(!actionOf(menu, QStringLiteral("Текст")));
+        menu->close();
+    }
+
+    // Command 18: the checked rows make the mask; 19: the checked rows'
+    // addresses as JSON, a value without a host refused and the dialog back
+    // with the operator's entries.
+    void serverTables()
+    {
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(sync());
+        ModalAnswerer answerer(QMessageBox::Yes);
+        {
+            DialogRunner<ChooseParams> runner([](ChooseParams* dialog, int) {
+                checkRow(dialog, 0);
+                checkRow(dialog, 5);
+                dialog->findChild<QPushButton*>(QStringLiteral("button_execute"))->click();
+            });
+            window->execute(QStringLiteral("Таблица"), QString(), 18, 2, {});
+        }
+        QVERIFY(sync());
+        QList<qint32> ints = intsOf(kernel->framesOf(1107).last());
+        QCOMPARE(ints.mid(0, 5), (QList<qint32> {ukta, 94, -1, 0, 33}));
+
+        QString keptEntry;
+        {
+            DialogRunner<ChooseParams> runner([&keptEntry](ChooseParams* dialog, int count) {
+                if (count == 1) {
+                    checkRow(dialog, 0, QStringLiteral(":80"));
+                } else {
+                    keptEntry = dialog->value(0);
+                    checkRow(dialog, 0, QStringLiteral("10.0.0.1:5000"));
+                    checkRow(dialog, 5, QStringLiteral("host:a:80"));
+                }
+                dialog->findChild<QPushButton*>(QStringLiteral("button_execute"))->click();
+            });
+            window->execute(QStringLiteral("Адреса"), QString(), 19, 2, {});
+            QCOMPARE(runner.count, 2);
+        }
+        QCOMPARE(keptEntry, QStringLiteral(":80"));
+        QCOMPARE(answerer.seen.value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("Неправильное значение параметра"));
+        QCOMPARE(answerer.seen.value(1).section(QLatin1Char('|'), 0, 0), QStringLiteral("Подтверждение действия"));
+        QVERIFY(sync());
+        const KernelFrame frame = kernel->framesOf(1107).last();
+        QCOMPARE(intsOf(frame).mid(0, 4), (QList<qint32> {ukta, 95, -1, -1}));
+        QVERIFY(frame.body().contains(
+            "{\"CSParams\":[{\"ipaddr\":\"10.0.0.1\",\"num\":0,\"port\":5000,\"type\":0},"
+            "{\"ipaddr\":\"host:a\",\"num\":5,\"port\":80,\"type\":1}]}"));
+    }
+
+    // Command 13: a known key asks only the last question; otherwise the
+    // key is picked from the dictionary. Both write the key's id.
+    void groupKeys_data()
+    {
+        QTest::addColumn<int>("idobj");
+        QTest::addColumn<int>("choosers");
+        QTest::newRow("known key") << keyed << 0;
+        QTest::newRow("picked key") << ukta << 1;
+    }
+
+    void groupKeys()
+    {
+        QFETCH(int, idobj);
+        QFETCH(int, choosers);
+        DevSetup* window = open(1, idobj);
+        QVERIFY(window);
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        DialogRunner<ChooseGk> runner([](ChooseGk* dialog, int) {
+            dialog->findChild<QListWidget*>(QStringLiteral("listWidget"))->setCurrentRow(0);
+            dialog->accept();
+        });
+        window->execute(QStringLiteral("Ключ"), QString(), 13, 4, {});
+        QCOMPARE(runner.count, choosers);
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(answerer.seen.first().contains(QStringLiteral("Груповой ключ \"Ключ подъезда\"")));
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds + 1);
+        QCOMPARE(intsOf(kernel->framesOf(1650).last()).mid(0, 2), (QList<qint32> {idobj, groupKey}));
+        QCOMPARE(intsOf(kernel->framesOf(1107).last()).mid(0, 4), (QList<qint32> {idobj, 48, -1, 4}));
+        QVERIFY(lastLine(window).endsWith(QStringLiteral("Ключ (Ключ подъезда)")));
+    }
+
+    // Command 13 without a known key and with an empty dictionary: the
+    // warning, nothing sent.
+    void groupKeyDictionaryEmpty()
+    {
+        DevSetup* window = open(2, ukta);
+        QVERIFY(window);
+        ModalAnswerer answerer(QMessageBox::Yes);
+        const int objcmds = kernel2->countOf(1107);
+        window->execute(QStringLiteral("Ключ"), QString(), 13, 4, {});
+        QCOMPARE(answerer.seen,
+                 QStringList {QStringLiteral("Ключ|Невозможно записать Групповой ключ в прибор из-за того, что "
+                                             "справочник \"Групповые ключи\" пустой.\nДобавьте групповой ключ в "
+                                             "справочник \"Групповые ключи\" с помощью программы конфигурирования "
+                                             "системы.")});
+        QVERIFY(tvrkernel(2)->sendGetObjcmds(ukta));
+        QVERIFY(QTest::qWaitFor([&] { return kernel2->countOf(1349) >= 2; }, waitMs));
+        QCOMPARE(kernel2->countOf(1107), objcmds);
+        QCOMPARE(kernel2->countOf(1650), 0);
+    }
+
+    // Command 60 writes the key table through the key dialog; 51 asks for
+    // the event log after it is sent.
+    void keySetAndEventLog()
+    {
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(sync());
+        ModalAnswerer answerer(QMessageBox::Yes);
+        {
+            DialogRunner<SetUktKeys> runner([](SetUktKeys* dialog, int) {
+                QVERIFY(QTest::qWaitFor([dialog] { return dialog->countKeys() >= 0; }, waitMs));
+                dialog->accept();
+            });
+            window->execute(QStringLiteral("Ключи"), QString(), 60, 1, {});
+        }
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(answerer.seen.first().contains(QStringLiteral("Очистить список ключей в приборе?")));
+        QVERIFY(sync());
+        QCOMPARE(intsOf(kernel->framesOf(369).last()).mid(0, 2), (QList<qint32> {ukta, 187}));
+
+        const int requests = devices->fileRequests();
+        window->execute(QStringLiteral("Журнал"), QString(), 51, 1, {});
+        QVERIFY(QTest::qWaitFor([&] { return devices->fileRequests() == requests + 1; }, waitMs));
+        QCOMPARE(intsOf(kernel->framesOf(1107).last()).value(1), 48);
     }
 
     void drawnWindows()

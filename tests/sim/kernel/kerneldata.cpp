@@ -69,6 +69,8 @@ QByteArray KernelData::objrec(const Object& obj)
     putTextAt(rec, 2249, 40, obj.hwver);
     putAt<quint8>(rec, 373, quint8(obj.usevsn ? 1 : 0));
     putAt<quint8>(rec, 2366, quint8(obj.devbyte));
+    putAt<qint32>(rec, 277, obj.groupkey);
+    putAt<quint8>(rec, 2404, quint8(obj.options));
     putAt<qint32>(rec, 177, obj.directionPort);
     putAt<qint32>(rec, 139, obj.luid);
     putAt<qint16>(rec, 175, qint16(obj.chankind));

@@ -63,6 +63,8 @@ public:
         bool usevsn = false;        // the version comes from the VSN part
         QString vsnver;             // the VSN part's version text (in place of hwver2 when set)
         int devbyte = 0;            // the one-byte field at 2366
+        int groupkey = 0;           // the object id of the device's group key
+        int options = 0;            // the option byte (bit 1: keys loaded by the device)
     };
     struct Customer
     {

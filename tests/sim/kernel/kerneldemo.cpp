@@ -134,6 +134,17 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     // Ethernet and two SIM cards; the devices use them in turn, and every
     // fifth one has lost its second SIM card.
     devicesPart = new KernelDevices(sim, this);
+    // The commands every device offers: plain ones, ones that ask the
+    // operator, one that takes a text, and one that needs newer firmware.
+    devicesPart->commands = {{QStringLiteral("Перезагрузить прибор"), 20, 0, 0x100},
+                             {QStringLiteral("Текстовая команда"), 7, 0, 0},
+                             {QStringLiteral("Прочитать журнал событий"), 51, 0, 0},
+                             {QStringLiteral("Записать групповой ключ"), 13, 0, 0},
+                             {QStringLiteral("Выбрать серверы"), 18, 0, 0},
+                             {QStringLiteral("Записать адреса серверов"), 19, 0, 0},
+                             {QStringLiteral("Записать ключи"), 60, 0, 0},
+                             {QStringLiteral("Стереть ключи и коды"), 63, 0, 0x100},
+                             {QStringLiteral("Новая функция"), 21, 0, 0x100, 99, 0, 0}};
     for (const auto& file : setupFiles)
         devicesPart->setFile(file.first, file.second, QStringLiteral("; %1\n").arg(file.second).toUtf8());
     for (const KernelData::Object& object : qAsConst(base.objects)) {

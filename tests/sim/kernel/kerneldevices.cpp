@@ -95,7 +95,20 @@ void KernelDevices::answerCommands(int idobj)
     for (const Command& command : qAsConst(commands)) {
         xml += QStringLiteral("<PARAM>") + element(QStringLiteral("LABEL"), command.label)
             + element(QStringLiteral("NUMBER"), command.number) + element(QStringLiteral("LENGTH"), command.length)
-            + element(QStringLiteral("CMD_MODE_ADD"), command.mode) + QStringLiteral("</PARAM>");
+            + element(QStringLiteral("CMD_MODE_ADD"), command.mode);
+        if (command.minMajor != 0) {
+            xml += element(QStringLiteral("MIN_VER_MAJOR"), command.minMajor)
+                + element(QStringLiteral("MIN_VER_MINOR"), command.minMinor)
+                + element(QStringLiteral("MIN_VER_RELEASE"), command.minRelease);
+        }
+        xml += QStringLiteral("</PARAM>");
+    }
+    if (!moduleParams.isEmpty()) {
+        QStringList modules;
+        for (const auto& module : qAsConst(moduleParams))
+            modules << QStringLiteral("{\"id\":%1,\"flags\":%2}").arg(module.first).arg(module.second);
+        xml += element(QStringLiteral("UKTMODULESPARAMS"),
+                       QStringLiteral("{\"ModuleParams\":[%1]}").arg(modules.join(QLatin1Char(','))));
     }
     xml = QStringLiteral("<COMMANDS>") + xml + QStringLiteral("</COMMANDS>");
     sim->send(deviceanswers::xml(1359, xml));

@@ -47,6 +47,10 @@ public:
         int number = 0;
         int length = 0;
         int mode = 0;
+        // The minimum firmware version; sent only when major is not 0.
+        int minMajor = 0;
+        int minMinor = 0;
+        int minRelease = 0;
     };
     struct Channel
     {
@@ -58,6 +62,9 @@ public:
 
     // What every device reports.
     QList<Command> commands = {{QStringLiteral("Взять"), 1, 0, 0}, {QStringLiteral("Снять"), 2, 0, 0}};
+    // The modules offering module commands, (module id, flags) as sent in
+    // "UKTMODULESPARAMS"; none sent when empty.
+    QList<QPair<int, quint32>> moduleParams;
     QStringList firmwares = {QStringLiteral("fw-1.0.bin"), QStringLiteral("fw-2.1.bin")};
     QList<Channel> channels = {{QStringLiteral("GPRS"), 1}, {QStringLiteral("SMS"), 0}};
     int currentChannel = 1;
