@@ -18,6 +18,9 @@
 #include "uikit/widgets/qactionmenu.h"
 
 #include <QAction>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
@@ -95,6 +98,73 @@ QStringList menuEntries(const QMenu* menu)
     return out;
 }
 
+// The web service's Kernel, executor and alarm.
+constexpr int webKernel = 7;
+constexpr int webExec = 5;
+constexpr uint webAlarm = 900;
+
+void setupWeb(GrdwebSim& web)
+{
+    web.setAccount(QStringLiteral("duty"), QStringLiteral("pw"));
+    web.setKernels(QJsonObject{{QString::number(webKernel),
+                                QJsonObject{{"hash", 11},
+                                            {"bias", 10800},
+                                            {"name", "Ядро 7"},
+                                            {"rights", QJsonObject{{"alarmreact_accept", 1},
+                                                                   {"alarmreact_callgz", 1},
+                                                                   {"alarmreact_arrive", 1}}}}}});
+    // Accepted: the group decisions are open.
+    const QJsonObject alarm{{"idCust", "21"}, {"idDevice", "2"}, {"dtEvent", 1700000000123.0}, {"state", 1},
+                            {"actions", QJsonArray()}};
+    web.putAlarmreact(QJsonObject{
+        {QString::number(webKernel),
+         QJsonObject{{"custlist", QJsonObject{{"21", QJsonObject{{"num", 12}, {"zonenum", 3}, {"name", "Иванов"}}}}},
+                     {"devicelist", QJsonObject{{"2", QJsonObject{{"label", "П2"}}}}},
+                     {QString::number(webExec), QJsonObject{{QString::number(webAlarm), alarm}}}}}});
+}
+
+// The comments of the decisions the web service received.
+QStringList webComments(const GrdwebSim& web)
+{
+    QStringList comments;
+    for (const GrdwebSim::Request& request : web.requests()) {
+        if (request.queryValue("cmd") == QLatin1String("setAlarmreact"))
+            comments << request.queryValue("comment");
+    }
+    return comments;
+}
+
+// Answers the input dialogs that open from now on, one answer each (a null
+// text cancels), and notes their titles.
+class InputAnswer : public QObject
+{
+public:
+    explicit InputAnswer(QStringList answers)
+        : answers(std::move(answers))
+    {
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!input)
+                return;
+            titles << input->windowTitle() + QStringLiteral(" / ") + input->labelText();
+            const QString text = this->answers.isEmpty() ? QString() : this->answers.takeFirst();
+            if (text.isNull()) {
+                input->reject();
+            } else {
+                input->setTextValue(text);
+                input->accept();
+            }
+        });
+        timer.start();
+    }
+    QStringList titles;
+
+private:
+    QStringList answers;
+    QTimer timer;
+};
+
 // Answers the next message box with the given button and notes its title.
 class BoxAnswer : public QObject
 {
@@ -123,6 +193,7 @@ class TestMainWindowActions : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimKernel> kernel;
+    GrdwebSim web;
     std::unique_ptr<MainWindow> window;
     Director* director = nullptr;
     QTabWidget* tabs = nullptr;
@@ -232,7 +303,9 @@ private slots:
         cardInfo.idobj = 1;
         answers->addCard(card, cardInfo);
         QVERIFY(kernel->listen());
-        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port())}));
+        setupWeb(web);
+        QVERIFY(web.start());
+        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port())}, {webEntry(QStringLiteral("Веб"), web)}));
         director = Director::getInstance();
         window = std::make_unique<MainWindow>();
         window->resize(1100, 700);
@@ -249,10 +322,15 @@ private slots:
         QVERIFY(sendApplied(*kernel, 1, &Tvrkernel::alarmreactAdded,
                             {KernelAlarms::reactionsFrame(2, {reaction(potAlarm, card, gzPlain),
                                                               reaction(potAlarm, card, orgFirst)})}));
-        QTRY_COMPARE_WITH_TIMEOUT(pots->count(), 2, waitMs);
+        // Pots 2 and 11 of the Kernel, 12 of the web service.
+        QTRY_COMPARE_WITH_TIMEOUT(pots->count(), 3, waitMs);
     }
 
-    void cleanupTestCase() { window.reset(); }
+    void cleanupTestCase()
+    {
+        window.reset();
+        web.stop();
+    }
 
     // The built actions leave the staging list and the tab is enabled.
     void served()
@@ -508,6 +586,74 @@ private slots:
         uint idalarm = 0;
         int k = -1, c = -1, o = -1;
         QTRY_VERIFY_WITH_TIMEOUT((director->getCurrent(k, c, o, idalarm), idalarm == mpoAlarm), waitMs);
+        form->close();
+    }
+
+    // A web-service alarm's menu: its decisions with two group submenus of
+    // the Kernels' group names, each ending in the entry to type a name. A
+    // named group goes to the service with its name; a typed one is asked
+    // again while empty, and Cancel sends nothing.
+    void webMenu()
+    {
+        window->showAlarmpotForm(AlarmsModel::webPot, QStringLiteral("Реагирование"));
+        auto* form = window->findChild<TableForm*>(QStringLiteral("tableForm_Alarmpot_12"));
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->grid()->model()->rowCount() >= 1, waitMs);
+        form->grid()->selectRow(0);
+        QMenu* menu = popMenu(form->grid());
+        QVERIFY(menu);
+        QStringList entries = menuEntries(menu);
+        QList<QActionMenu*> groupMenus;
+        for (auto* sub : menu->findChildren<QActionMenu*>())
+            groupMenus << sub;
+        QCOMPARE(groupMenus.size(), 2);
+        for (QActionMenu* sub : groupMenus) {
+            QStringList texts;
+            for (QAction* e : sub->actions())
+                texts << (e->isSeparator() ? QStringLiteral("-") : e->text());
+            QCOMPARE(texts.mid(texts.size() - 2), (QStringList{"-", "<Указать вручную>"}));
+            QVERIFY(texts.contains(QStringLiteral("ГЗ-Бета")) && texts.contains(QStringLiteral("ГЗ-Альфа")));
+        }
+        for (QString& entry : entries) {
+            if (entry.contains(QLatin1Char('[')))
+                entry = entry.left(entry.indexOf(QLatin1Char('[')));
+        }
+        QCOMPARE(entries, (QStringList{"action_Current_AlarmreactAccept", "-", "action_Current_AlarmreactCallGZ",
+                                       "action_Current_AlarmreactArriveGZ", "action_Current_AlarmreactInspect",
+                                       "action_Current_AlarmreactReason", "action_Current_AlarmreactTaskreq",
+                                       "action_Current_AlarmreactComment", "-", "action_Current_AlarmreactDecline",
+                                       "action_Current_AlarmreactComplete", "action_Current_AlarmreactDelete"}));
+        menu->close();
+        // A dialog closes the menu (and so deletes it): each choice opens it anew.
+        auto entryOf = [this, form](const QString& text) {
+            QMenu* opened = popMenu(form->grid());
+            for (auto* sub : opened->findChildren<QActionMenu*>()) {
+                if (sub->action()->objectName() != QLatin1String("action_Current_AlarmreactCallGZ"))
+                    continue;
+                for (QAction* e : sub->actions()) {
+                    if (e->text() == text)
+                        return e;
+                }
+            }
+            return static_cast<QAction*>(nullptr);
+        };
+        director->updCugrdweb();
+        QTRY_VERIFY_WITH_TIMEOUT(director->hasActcmd(Director::AlarmreactCallGZ), waitMs);
+        // Typed by hand: an empty name is asked again, Cancel sends nothing.
+        {
+            InputAnswer input{{QStringLiteral(""), QString()}};
+            entryOf(QStringLiteral("<Указать вручную>"))->trigger();
+            QCOMPARE(input.titles, (QStringList{QStringLiteral("Указать \"Вызов ГЗ\" / Название"),
+                                                  QStringLiteral("Указать \"Вызов ГЗ\" / Название")}));
+        }
+        {
+            InputAnswer input{{QStringLiteral("ГЗ-Ручная")}};
+            entryOf(QStringLiteral("<Указать вручную>"))->trigger();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!webComments(web).isEmpty(), waitMs);
+        entryOf(QStringLiteral("ГЗ-Альфа"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(webComments(web).size() >= 2, waitMs);
+        QCOMPARE(webComments(web), (QStringList{"ГЗ-Ручная", "ГЗ-Альфа"}));
         form->close();
     }
 
