@@ -58,6 +58,19 @@ KernelData actionsData()
     return data;
 }
 
+// A second Kernel without group or organisation dictionaries: one card
+// with an alarm in its own pot 3.
+KernelData bareData()
+{
+    KernelData data;
+    data.userid = 12;
+    data.ranges = {1};
+    data.customers << KernelData::Customer{card, 100 + card, -1, QStringLiteral("Карточка второго ядра"), 0, 0, 1};
+    data.objects << KernelData::object(1, 0, 150, 0, QStringLiteral("Магазин"), card);
+    data.pots = {{3, -1, QStringLiteral("Повр"), QStringLiteral("повреждения")}};
+    return data;
+}
+
 KernelAlarms::Alarm alarmIn(quint32 id, qint32 pot)
 {
     KernelAlarms::Alarm a;
@@ -193,6 +206,7 @@ class TestMainWindowActions : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimKernel> kernel;
+    std::unique_ptr<SimKernel> bare;
     GrdwebSim web;
     std::unique_ptr<MainWindow> window;
     Director* director = nullptr;
@@ -239,7 +253,7 @@ class TestMainWindowActions : public QObject
                 int k = -1, c = -1, o = -1;
                 uint a = 0;
                 director->getCurrent(k, c, o, a);
-                return c == card && a == wanted;
+                return k == 1 && c == card && a == wanted;
             },
             waitMs);
     }
@@ -303,9 +317,11 @@ private slots:
         cardInfo.idobj = 1;
         answers->addCard(card, cardInfo);
         QVERIFY(kernel->listen());
+        bare = std::make_unique<SimKernel>(bareData());
+        QVERIFY(bare->listen());
         setupWeb(web);
         QVERIFY(web.start());
-        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port())}, {webEntry(QStringLiteral("Веб"), web)}));
+        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port()), kernelEntry(QStringLiteral("Ядро 2"), bare->port())}, {webEntry(QStringLiteral("Веб"), web)}));
         director = Director::getInstance();
         window = std::make_unique<MainWindow>();
         window->resize(1100, 700);
@@ -318,12 +334,14 @@ private slots:
         groups = child<QTableGrid>("tableGrid_ActionsContentGZ");
         director->reinit();
         QVERIFY(goOnline(1));
+        QVERIFY(goOnline(2));
+        QVERIFY(bare->sim->send(KernelAlarms::alarmFrame({alarmIn(950, 3)})));
         QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame({alarmIn(potAlarm, 2), alarmIn(mpoAlarm, 11)})));
         QVERIFY(sendApplied(*kernel, 1, &Tvrkernel::alarmreactAdded,
                             {KernelAlarms::reactionsFrame(2, {reaction(potAlarm, card, gzPlain),
                                                               reaction(potAlarm, card, orgFirst)})}));
-        // Pots 2 and 11 of the Kernel, 12 of the web service.
-        QTRY_COMPARE_WITH_TIMEOUT(pots->count(), 3, waitMs);
+        // Pots 2 and 11 of the first Kernel, 3 of the second, 12 of the web service.
+        QTRY_COMPARE_WITH_TIMEOUT(pots->count(), 4, waitMs);
     }
 
     void cleanupTestCase()
@@ -657,6 +675,42 @@ private slots:
         form->close();
     }
 
+    // A card of the second Kernel: the groups table follows its connection
+    // (which has no groups), and with no group or organisation dictionary
+    // every submenu offers only "- нет -".
+    void otherKernel()
+    {
+        QVERIFY(selectAlarm(2));
+        tabs->setCurrentWidget(child("tabActions"));
+        button("action_Current_CallGZ")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(groupRow(gzDevice).isValid(), waitMs);
+        tabs->setCurrentWidget(child("tabAlarms"));
+        pots->setCurrentIndex(tabOf(3));
+        QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() >= 1, waitMs);
+        const QRect row = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, row.center());
+        const auto onSecond = [this] {
+            int k = -1;
+            int c = -1;
+            int o = -1;
+            director->getCurrent(k, c, o);
+            return k == 2 && c == card;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(onSecond(), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->alarmActionModel.boundTvrkernelId(), 2, waitMs);
+        QCOMPARE(groups->model()->rowCount(), 0);
+        QStringList submenus;
+        for (const QString& entry : openMenu(grid)) {
+            if (entry.contains(QLatin1Char('[')))
+                submenus << entry;
+        }
+        const QString none = QStringLiteral("[- нет -!]");
+        QCOMPARE(submenus, (QStringList{"action_Current_CallGZ" + none, "action_Current_ArriveGZ" + none,
+                                        "action_Current_CancelGZ" + none, "action_Current_CallReag" + none,
+                                        "action_Current_CancelReag" + none}));
+    }
+
     void windows()
     {
         action("action_WndAlarmreacts")->trigger();
@@ -673,6 +727,7 @@ private slots:
     {
         QVERIFY(selectAlarm(2));
         tabs->setCurrentWidget(child("tabActions"));
+        QTRY_VERIFY_WITH_TIMEOUT(button("action_Current_CallGZ")->isEnabled(), waitMs);
         button("action_Current_CallGZ")->click();
         QTRY_VERIFY_WITH_TIMEOUT(groupRow(gzDevice).isValid(), waitMs);
         QCoreApplication::processEvents();
