@@ -586,6 +586,20 @@ private slots:
         QCOMPARE(sentFrom(from, 24661).first(), QStringLiteral("idreact=%1; idcust=%2;").arg(gzDevice).arg(card));
     }
 
+    // Without the right to edit the groups' dictionary, adding a group from
+    // the groups table's menu is refused with the editor's box and nothing
+    // reaches the Kernel.
+    void addGroupRefused()
+    {
+        QVERIFY(selectAlarm(2));
+        const int from = kernel->sim->received().size();
+        BoxAnswer box{QMessageBox::Ok};
+        action("action_Alarm_AddItemDirectory")->trigger();
+        QCOMPARE(box.titles, QStringList{QStringLiteral("Не удалось выполнить команду")});
+        QCoreApplication::processEvents();
+        QVERIFY(sentFrom(from, 273).isEmpty() && sentFrom(from, 278).isEmpty());
+    }
+
     // A floating pot window's menu: the alarm menu without the font item,
     // and its row's alarm becomes current first.
     void floatingMenu()
