@@ -520,6 +520,22 @@ private slots:
         QCOMPARE(window->actionsContentCmd, action("action_Current_AlarmReason")->data().toInt());
     }
 
+    // Coming to the tab gives the first button the focus, and the focus
+    // opens its list.
+    void tabFocus()
+    {
+        QVERIFY(selectAlarm(2));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QActionButton* call = button("action_Current_CallGZ");
+        QTRY_VERIFY_WITH_TIMEOUT(call->isEnabled(), waitMs);
+        window->actionsTab_setContentAlarmActions(-1, nullptr);
+        tabs->setCurrentWidget(child("tabActions"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->focusWidget(), static_cast<QWidget*>(call), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(child("stackedWidget_ActionsContent")->isVisible(), waitMs);
+        QCOMPARE(child<QStackedWidget>("stackedWidget_ActionsContent")->currentWidget(), child("page_ActionsContentGZ"));
+    }
+
     void groupChoice_data()
     {
         QTest::addColumn<QString>("actionName");
