@@ -279,6 +279,7 @@ MainWindow::MainWindow(QWidget* parent)
     installWindowShortcuts();
     fillContextMenus();
     ui->action_Evtape_UpdatesEnabled->setChecked(true);
+    setupActionsTab();
     connectServices();
     connectHistorySignals();
     connectDirectorAlarms();

@@ -15,6 +15,7 @@
 #include "uikit/forms/imageform.h"
 #include "uikit/forms/textform.h"
 #include "uikit/models/plaindictmodel.h"
+#include "alarms/alarmactionmodel.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -24,11 +25,13 @@
 #include <QMap>
 #include <QMenu>
 #include <QPoint>
+#include <QPair>
 #include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QTimeLine>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -416,4 +419,37 @@ private:
 
     AlarmpotModel* alarmpotModel = nullptr;
     QMap<int, TableForm*> alarmpotForms;
+
+    friend class TestMainWindowActions;
+public slots:
+    void actionsTab_setContentAlarmActions(int iddict, QAction* action);
+    void on_listView_ActionsContentDinodes_doubleClicked(const QModelIndex& index);
+    void on_tableGrid_ActionsContentGZ_doubleClicked(const QModelIndex& index);
+    void actionContentDinodesFocusshift();
+    void on_tableGrid_ActionsContentGZ_customContextMenuRequested(const QPoint& pos);
+    void on_action_Alarm_CallGZ_triggered();
+    void on_action_Alarm_DropGZCust_triggered();
+    void on_action_Alarm_AddItemDirectory_triggered();
+    void on_tableView_Alarmpot_customContextMenuRequested(const QPoint& pos);
+    void alarmpot_contextMenuAlarmreact(QMenu* menu, QAction* action, QStringList& labels,
+                                        QList<QPair<int, unsigned int>>& entries, bool onlyexists);
+    void alarmpot_contextMenuAlarmreact_Clicked();
+    void alarmpot_contextMenuGrdweb(QMenu* menu, QAction* action, QSet<QString>& labels);
+    void alarmpot_contextMenuGrdweb_Clicked();
+    void on_action_WndAlarmreacts_triggered();
+    void on_action_WndGzcontrol_triggered();
+
+private:
+    void setupActionsTab();
+    void makeActionButtons();
+    bool askText(const QString& title, const QString& label, QString& text);
+    bool confirmRecall(int cmd, int idexec);
+    bool runGroupCommand();
+    int currentGroupId() const;
+    void alarmMenuKernel(QMenu* menu, int idpot);
+    void alarmMenuGrdweb(QMenu* menu);
+
+    AlarmActionModel alarmActionModel{this};
+    int actionsContentCmd = -1;
+    QVariant actionsContentData;
 };

@@ -418,8 +418,9 @@ void MainWindow::showAlarmpotForm(int idpot, QString title)
                                          AlarmsModel::Section(5), AlarmsModel::Section(7)});
         form->setModel(model, false, true, &MainWindow::muteKeyEventEater);
         form->setTableFont(ui->tableView_Alarmpot->font());
-        // The context menu of the alarms comes with the alarm-reaction menus.
-        form->listen(this, SLOT(tableView_AlarmpotN_clicked(QModelIndex)), nullptr, nullptr);
+        // The same alarm menu as the main grid's, without its font item.
+        form->listen(this, SLOT(tableView_AlarmpotN_clicked(QModelIndex)),
+                     SLOT(on_tableView_Alarmpot_customContextMenuRequested(QPoint)), nullptr);
         connect(form, &TableForm::closed, this, &MainWindow::tableForm_Alarmpot_closed);
     }
     if (form->isHidden())

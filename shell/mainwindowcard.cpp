@@ -171,6 +171,7 @@ void MainWindow::selectTvrkernelObj(int idtvrkernel, int idcust, int idobj, int 
         qDebug().noquote() << tag << "set" << QStringLiteral("source#%1").arg(k->idtvrkernel);
         sourceKernelId = k->idtvrkernel;
         actionsDictModel.setSource(uint(k->idtvrkernel), k);
+        alarmActionModel.connectTvrkernel(k);
         idactive = k->idtvrkernel;
         const SharedObjrec object = k->objcache.get(idobj);
         bool pinned = false;

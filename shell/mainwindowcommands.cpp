@@ -180,6 +180,13 @@ void MainWindow::actcmdDinode(int cmd, int kind)
 // nothing.
 void MainWindow::actcmdText(int cmd, const QString& title, const QString& label, QString text)
 {
+    if (askText(title, label, text))
+        Director::getInstance()->doActcmd(Director::Actcmd(cmd), text, -1, 0);
+}
+
+// Asks until the operator gives a text or cancels; false on Cancel.
+bool MainWindow::askText(const QString& title, const QString& label, QString& text)
+{
     QInputDialog dialog(this, inputFlags);
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
@@ -187,10 +194,34 @@ void MainWindow::actcmdText(int cmd, const QString& title, const QString& label,
     dialog.resize(400, -1);
     do {
         if (dialog.exec() != QDialog::Accepted)
-            return;
+            return false;
         text = dialog.textValue();
     } while (text.isEmpty());
-    Director::getInstance()->doActcmd(Director::Actcmd(cmd), text, -1, 0);
+    return true;
+}
+
+// A web-service group entry of the alarm menu: the group's name, or (for a
+// negated code) a name the operator types.
+void MainWindow::alarmpot_contextMenuGrdweb_Clicked()
+{
+    auto* entry = qobject_cast<QAction*>(sender());
+    if (!entry)
+        return;
+    const int v = entry->data().toInt();
+    int cmd = v;
+    QString text;
+    if (v < 0) {
+        cmd = -v;
+        if (QAction* action = actcmd_action(Director::Actcmd(cmd))) {
+            const QString title = tr("Указать") + QStringLiteral(" \"%1\"").arg(action->text());
+            if (!askText(title, tr("Название"), text))
+                return;
+        }
+    } else {
+        text = entry->text();
+    }
+    if (!text.isEmpty())
+        Director::getInstance()->doActcmd(Director::Actcmd(cmd), text, 0, 0);
 }
 
 // Test mode for the root card: its reason and its duration in minutes.

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDialog>
+#include <QPushButton>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFrame>
@@ -255,6 +256,15 @@ void MainWindow::updScreen()
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
     alarmsPageChanged(ui->tabWidget->widget(index) == ui->tabAlarms);
+    if (ui->tabWidget->widget(index) == ui->tabActions) {
+        // The first button takes the focus (and, a list button, opens its
+        // list); without a usable one the panel is hidden.
+        QPushButton* first = ui->frame_ActionsContainer->findChild<QPushButton*>();
+        if (first && first->isEnabled())
+            first->setFocus(Qt::OtherFocusReason);
+        else
+            actionsTab_setContentAlarmActions(-1, nullptr);
+    }
     const bool history = ui->tabWidget->widget(index) == ui->tabHistory;
     if (history) {
         // An object without a card has no archive of its own: the operative

@@ -544,7 +544,9 @@ void TestMainWindow::tabTitles()
         QCOMPARE(tabs->widget(i)->objectName(), pages.at(i));
     }
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(window->ui->stackedWidget_ActionsContent->currentWidget(), window->ui->page_ActionsContentGZ);
+    // The actions tab's panel starts hidden on its first page.
+    QCOMPARE(window->ui->stackedWidget_ActionsContent->currentWidget(), window->ui->page_ActionsContentDict);
+    QVERIFY(window->ui->stackedWidget_ActionsContent->isHidden());
     QCOMPARE(window->ui->stackedWidget_SkdPass->currentWidget(), window->ui->page_CtrlPanel_SkdPass);
 }
 
@@ -677,7 +679,8 @@ void TestMainWindow::checklist_data()
     row(gz, "selectionMode", int(QAbstractItemView::SingleSelection));
     row(gz, "selectionBehavior", int(QAbstractItemView::SelectRows));
     row(gz, "cornerButtonEnabled", false);
-    row(gz + QStringLiteral(">h"), "cascadingSectionResizes", true);
+    // Set up with the crews table: its controller fits the sections.
+    row(gz + QStringLiteral(">h"), "cascadingSectionResizes", false);
     row(gz + QStringLiteral(">h"), "highlightSections", false);
     row(gz + QStringLiteral(">v"), "visible", false);
 
@@ -936,8 +939,8 @@ void TestMainWindow::stagedActionsAndPages()
     QVERIFY(!names.contains(QStringLiteral("action_WndCookedReports")));
     QVERIFY(window->ui->action_Video_Show->isEnabled());
     QTabWidget* tabs = window->ui->tabWidget;
-    const QSet<QWidget*> served{window->ui->tabAlarms, window->ui->tabEvtape, window->ui->tabHistory,
-                                window->ui->tabOperlog, window->ui->tabXolist};
+    const QSet<QWidget*> served{window->ui->tabAlarms,  window->ui->tabEvtape, window->ui->tabHistory,
+                                window->ui->tabOperlog, window->ui->tabXolist, window->ui->tabActions};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
         QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));
