@@ -629,17 +629,20 @@ private slots:
         child<QListWidget>(&options, webList)->setCurrentRow(0);
         Answerer answers;
         QPointer<QTcpSocket> peer;
+        QStringList closed;
         // The window is closed once the request has reached the server.
         connect(&silent, &QTcpServer::newConnection, this, [&] {
             peer = silent.nextPendingConnection();
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* window = qobject_cast<QProgressDialog*>(widget);
-                if (window && window->isVisible())
+                if (window && window->isVisible()) {
+                    closed << window->windowTitle() + QLatin1Char('|') + window->labelText();
                     window->close();
+                }
             }
         });
         child<QPushButton>(&options, "pushButton_program_connections_tvrgrdweb_testconn")->click();
-        QCOMPARE(answers.progress, QStringList({"Тест соединения|Проверка соединения с \"Охрана-1\"..."}));
+        QCOMPARE(closed, QStringList({"Тест соединения|Проверка соединения с \"Охрана-1\"..."}));
         QCOMPARE(answers.seen, QStringList());
         QTRY_VERIFY(peer);
         QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
