@@ -46,8 +46,4 @@ ${_entries}    </qresource>
 </RCC>
 ")
     target_sources(${target} PRIVATE ${_out}/themefonts.qrc)
-    # Resource format 1 keeps no modification times: the copies are new on
-    # every build, and with their times the 20-second object would never come
-    # from the compiler cache.
-    set_source_files_properties(${_out}/themefonts.qrc PROPERTIES AUTORCC_OPTIONS "--format-version;1")
 endfunction()
