@@ -12,6 +12,7 @@
 #include "tests/alarms/reactfixture.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelrequests.h"
+#include "tests/sim/kernel/kernelrights.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/tableform.h"
 #include "uikit/widgets/qactionbutton.h"
@@ -32,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -54,7 +56,8 @@ KernelData actionsData()
     data.actions << QStringLiteral("action_Current_CallGZ") << QStringLiteral("action_Current_ArriveGZ")
                  << QStringLiteral("action_Current_CancelCallGZ") << QStringLiteral("action_Current_CallReag")
                  << QStringLiteral("action_Current_CancelReag") << QStringLiteral("action_Current_ReportOVD")
-                 << QStringLiteral("action_Current_InspectResult") << QStringLiteral("action_Current_AlarmReason");
+                 << QStringLiteral("action_Current_InspectResult") << QStringLiteral("action_Current_AlarmReason")
+                 << QStringLiteral("action_WndDictEditor_Gz");
     return data;
 }
 
@@ -206,6 +209,8 @@ class TestMainWindowActions : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimKernel> kernel;
+    // The first Kernel's rights as it last sent them.
+    KernelData rights = actionsData();
     std::unique_ptr<SimKernel> bare;
     GrdwebSim web;
     std::unique_ptr<MainWindow> window;
@@ -602,18 +607,85 @@ private slots:
         QCOMPARE(sentFrom(from, 24661).first(), QStringLiteral("idreact=%1; idcust=%2;").arg(gzDevice).arg(card));
     }
 
-    // Without the right to edit the groups' dictionary, adding a group from
-    // the groups table's menu is refused with the editor's box and nothing
-    // reaches the Kernel.
-    void addGroupRefused()
+    void addGroup_data()
     {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("with the right") << true
+                                        << QStringList{QStringLiteral("Добавление нового элемента справочника / Наименование")}
+                                        << QStringList{QStringLiteral("ГЗ-Новая")};
+        QTest::newRow("without the right") << false << QStringList() << QStringList();
+    }
+
+    // Adding a group from the groups table's menu: with the right to edit
+    // the groups' dictionary the addition dialog names the new node for the
+    // Kernel; without it the editor's refusal box appears and nothing
+    // reaches the Kernel.
+    void addGroup()
+    {
+        QFETCH(bool, right);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, sent);
+        if (!right) {
+            QVERIFY(kernel->sim->send(rightsChange(rights, QStringLiteral("action_WndDictEditor_Gz"), false)));
+            const auto allowed = [this] {
+                bool allow = true;
+                director->useTvrkernel(1, [&allow](const Tvrkernel* k) { allow = k->rights.allowDictEdit(280); });
+                return allow;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!allowed(), waitMs);
+        }
         QVERIFY(selectAlarm(2));
         const int from = kernel->sim->received().size();
+        InputAnswer input{{QStringLiteral("ГЗ-Новая")}};
         BoxAnswer box{QMessageBox::Ok};
         action("action_Alarm_AddItemDirectory")->trigger();
-        QCOMPARE(box.titles, QStringList{QStringLiteral("Не удалось выполнить команду")});
+        QCOMPARE(input.titles, asked);
+        QCOMPARE(box.titles, right ? QStringList() : QStringList{QStringLiteral("Не удалось выполнить команду")});
+        QStringList names;
+        const auto added = [&] {
+            names.clear();
+            for (const KernelFrame& frame : kernel->sim->received().mid(from)) {
+                if (frame.code() == 278 && qFromLittleEndian<qint32>(frame.body().constData()) == 280)
+                    names << KernelFrame::fromCp1251(frame.body().mid(4));
+            }
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(added(), sent, waitMs);
         QCoreApplication::processEvents();
-        QVERIFY(sentFrom(from, 273).isEmpty() && sentFrom(from, 278).isEmpty());
+        QCOMPARE(added(), sent);
+        QVERIFY(sentFrom(from, 273).isEmpty());
+    }
+
+    // Releasing a group from the card is guarded by no right: an operator
+    // without any group right still sends it.
+    void dropWithoutGroupRights()
+    {
+        QVERIFY(selectAlarm(2));
+        tabs->setCurrentWidget(child("tabActions"));
+        button("action_Current_CallGZ")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(groupRow(gzPlain).isValid(), waitMs);
+        const QStringList groupRights{QStringLiteral("action_Current_CallGZ"), QStringLiteral("action_Current_ArriveGZ"),
+                                      QStringLiteral("action_Current_CancelCallGZ")};
+        for (const QString& name : groupRights)
+            QVERIFY(kernel->sim->send(rightsChange(rights, name, false)));
+        QTRY_VERIFY_WITH_TIMEOUT(!action("action_Current_CallGZ")->isEnabled(), waitMs);
+        // The first button is no longer usable: coming back to the tab hides
+        // the panel its list left open.
+        auto* stack = child<QStackedWidget>("stackedWidget_ActionsContent");
+        QVERIFY(stack->isVisible());
+        tabs->setCurrentWidget(child("tabAlarms"));
+        tabs->setCurrentWidget(child("tabActions"));
+        QVERIFY(stack->isHidden());
+        groups->setCurrentIndex(groupRow(gzPlain));
+        const int from = kernel->sim->received().size();
+        action("action_Alarm_DropGZCust")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!sentFrom(from, 24661).isEmpty(), waitMs);
+        QCOMPARE(sentFrom(from, 24661).first(), QStringLiteral("idreact=%1; idcust=%2;").arg(gzPlain).arg(card));
+        for (const QString& name : groupRights)
+            QVERIFY(kernel->sim->send(rightsChange(rights, name, true)));
+        QTRY_VERIFY_WITH_TIMEOUT(action("action_Current_CallGZ")->isEnabled(), waitMs);
     }
 
     // A floating pot window's menu: the alarm menu without the font item,
@@ -730,6 +802,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(onSecond(), waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(window->alarmActionModel.boundTvrkernelId(), 2, waitMs);
         QCOMPARE(groups->model()->rowCount(), 0);
+
         QStringList submenus;
         for (const QString& entry : openMenu(grid)) {
             if (entry.contains(QLatin1Char('[')))
