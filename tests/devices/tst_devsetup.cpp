@@ -141,7 +141,8 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
                 seen << box->windowTitle() + QLatin1Char('|') + box->text();
-                QAbstractButton* button = box->button(this->answer);
+                const QMessageBox::StandardButton wanted = answers.isEmpty() ? this->answer : answers.takeFirst();
+                QAbstractButton* button = box->button(wanted);
                 (button ? button : box->button(QMessageBox::Ok))->click();
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
                 const auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -160,6 +161,8 @@ public:
     }
 
     QStringList seen;
+    // Answers for the next boxes, in order, before the constant one.
+    QList<QMessageBox::StandardButton> answers;
 
 private:
     QMessageBox::StandardButton answer;
@@ -1215,6 +1218,65 @@ private slots:
         window->execute(QStringLiteral("Команда"), QStringLiteral("abc"), cmdnum, 3, Objcmd::CmdSimple);
         QCOMPARE(answerer.seen,
                  QStringList {QStringLiteral("Не удалось выполнить команду|Недостаточно прав для выполнения команды\n\"Команда\"")});
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds);
+    }
+
+    void keysAndCodes_data()
+    {
+        QTest::addColumn<int>("idobj");
+        QTest::addColumn<bool>("autoload");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("device without the option") << ukta << true << int(QMessageBox::No) << 1 << true;
+        QTest::newRow("Kernel without the parameter") << keyed << false << int(QMessageBox::No) << 1 << true;
+        QTest::newRow("both, yes") << keyed << true << int(QMessageBox::Yes) << 2 << true;
+        QTest::newRow("both, no") << keyed << true << int(QMessageBox::No) << 2 << false;
+    }
+
+    // Clearing keys and codes: a device that loads them itself, on a Kernel
+    // that loads them after a restart, asks a second time.
+    void keysAndCodes()
+    {
+        QFETCH(int, idobj);
+        QFETCH(bool, autoload);
+        QFETCH(int, second);
+        QFETCH(int, questions);
+        QFETCH(bool, sent);
+        QVERIFY(kernel->sim->send(KernelData::xmlFrame(
+            QStringLiteral("<PARAMS><parAutoCheckUKTkeysAfterRestart>%1</parAutoCheckUKTkeysAfterRestart></PARAMS>")
+                .arg(int(autoload)))));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Director::getInstance()->getTvrkernelParam(1, Params::Key::AutoloadKeysAfterRestart), autoload, waitMs);
+        DevSetup* window = open(1, idobj);
+        QVERIFY(window);
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        ModalAnswerer answerer{QMessageBox::StandardButton(second)};
+        answerer.answers << QMessageBox::Yes;
+        window->execute(QStringLiteral("Стереть ключи"), QString(), 63, 3, Objcmd::CmdSimple);
+        QCOMPARE(answerer.seen.size(), questions);
+        QVERIFY(sync());
+        QCOMPARE(kernel->countOf(1107), objcmds + (sent ? 1 : 0));
+    }
+
+    // A command for a connection gone offline is told in the terminal and
+    // nothing is sent.
+    void offlineKernel()
+    {
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(sync());
+        const int objcmds = kernel->countOf(1107);
+        kernel->sim->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(1)->state() != Tvrkernel::Online, waitMs);
+        window->execute(QStringLiteral("Команда"), QStringLiteral("abc"), 16, 3, Objcmd::CmdFlags());
+        const QString line = lastLine(window);
+        // The connection logs in again by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(tvrkernel(1)->state(), Tvrkernel::Online, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Director::getInstance()->getObj(1, ukta), waitMs);
+        QVERIFY2(line.endsWith(QStringLiteral("Команда - устройство не найдено")), qPrintable(line));
         QVERIFY(sync());
         QCOMPARE(kernel->countOf(1107), objcmds);
     }
