@@ -1,13 +1,16 @@
 #include "admin/soundalertwidget.h"
 
+#include "alarms/audio/soundcontroller.h"
 #include "ui_soundalertwidget.h"
 #include "uikit/eventfilters.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QSignalBlocker>
 #include <QSoundEffect>
+#include <QTimer>
 
 // The preview buttons' pictures live in the library's resources, which a
 // static library registers on first use.
@@ -15,6 +18,8 @@ static void initSoundAlertResources()
 {
     Q_INIT_RESOURCE(options);
 }
+
+int SoundAlertWidget::loadTimeoutMs = velmor::audio::SoundController::decodeTimeoutMs;
 
 SoundAlertWidget::SoundAlertWidget(QWidget* parent, const QString& title)
     : QWidget(parent)
@@ -159,8 +164,29 @@ void SoundAlertWidget::on_button_playback_clicked(bool checked)
     playSound(ui->comboBox_sounds->itemData(row).toUrl());
 }
 
+namespace {
+
+// Whether the file begins as a waveform file does: a RIFF (or big-endian RIFX)
+// container of the WAVE form. The sound server is not asked: without one, or
+// for some damaged files, the effect never reports an error and would keep the
+// preview loading.
+bool looksLikeWave(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && (head.startsWith("RIFF") || head.startsWith("RIFX")) && head.mid(8, 4) == "WAVE";
+}
+
+} // namespace
+
 void SoundAlertWidget::playSound(QUrl url)
 {
+    if (!looksLikeWave(url.toLocalFile())) {
+        markLoadFailed();
+        return;
+    }
     player = new QSoundEffect(this);
     player->setLoopCount(1);
     connect(player, &QSoundEffect::playingChanged, this, &SoundAlertWidget::onSoundPlayingChanged,
@@ -168,6 +194,14 @@ void SoundAlertWidget::playSound(QUrl url)
     connect(player, &QSoundEffect::statusChanged, this, &SoundAlertWidget::onSoundStatusChanged,
             Qt::DirectConnection);
     player->setSource(url);
+    // Without a sound server the effect stays loading and reports nothing:
+    // the preview then ends unplayed, and the sound is not marked, for the
+    // file is not at fault.
+    QSoundEffect* loading = player;
+    QTimer::singleShot(loadTimeoutMs, loading, [this, loading] {
+        if (player == loading && player->status() != QSoundEffect::Ready)
+            ui->button_playback->setChecked(false);
+    });
 }
 
 void SoundAlertWidget::onSoundStatusChanged()
@@ -178,18 +212,21 @@ void SoundAlertWidget::onSoundStatusChanged()
     case QSoundEffect::Ready:
         player->play();
         break;
-    case QSoundEffect::Error: {
-        QAbstractItemModel* model = ui->comboBox_sounds->model();
-        const int row = ui->comboBox_sounds->currentIndex();
-        if (row >= 0)
-            model->setData(model->index(row, ui->comboBox_sounds->modelColumn()), QBrush(Qt::red),
-                           Qt::ForegroundRole);
-        ui->button_playback->setChecked(false);
+    case QSoundEffect::Error:
+        markLoadFailed();
         break;
-    }
     default:
         break;
     }
+}
+
+void SoundAlertWidget::markLoadFailed()
+{
+    QAbstractItemModel* model = ui->comboBox_sounds->model();
+    const int row = ui->comboBox_sounds->currentIndex();
+    if (row >= 0)
+        model->setData(model->index(row, ui->comboBox_sounds->modelColumn()), QBrush(Qt::red), Qt::ForegroundRole);
+    ui->button_playback->setChecked(false);
 }
 
 void SoundAlertWidget::onSoundPlayingChanged()

@@ -46,6 +46,9 @@ public:
     // for an empty path.
     int appendSound(const QString& path);
 
+    // How long a preview may load before it ends unplayed (tests shorten it).
+    static int loadTimeoutMs;
+
 private slots:
     void on_comboBox_sounds_activated(int index);
     void on_comboBox_sounds_currentIndexChanged(int index);
@@ -57,6 +60,8 @@ private slots:
 private:
     bool carriesSound(int row) const;
     void playSound(QUrl url);
+    // Paints the chosen row red in the shared list and pops the button back.
+    void markLoadFailed();
 
     Ui::SoundAlertWidget* ui;
     int code_ = 0;

@@ -103,19 +103,10 @@ class TestSoundAlertWidget : public QObject
         return out;
     }
 
-    // Whether the audio output decodes a built-in sound; the preview's
-    // playback cases need it.
-    bool audioReady()
-    {
-        QSoundEffect probe;
-        probe.setSource(QUrl::fromLocalFile(builtins.value(0)));
-        QSignalSpy spy(&probe, &QSoundEffect::statusChanged);
-        while (probe.status() == QSoundEffect::Loading || probe.status() == QSoundEffect::Null) {
-            if (!spy.wait(30000))
-                break;
-        }
-        return probe.status() == QSoundEffect::Ready;
-    }
+    // Whether the audio output plays a built-in sound; the preview's playback
+    // cases need it. Decided once, within the sound player's own decode limit.
+    bool audioReady = false;
+    const QString childFlag = QStringLiteral("OPDESK_SOUNDALERT_CHILD");
 
 private slots:
     void initTestCase()
@@ -133,6 +124,8 @@ private slots:
         QVERIFY(writeFile(work + QStringLiteral("/sub/local.wav"), wave));
         QVERIFY(writeFile(root + QStringLiteral("/outside.wav"), wave));
         QVERIFY(writeFile(work + QStringLiteral("/notwave.wav"), "not a waveform, only text\n"));
+        if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            audioReady = velmor::audio::SoundController::getInstance()->test(builtins.at(0));
     }
 
     // Every test starts from the list the dialog builds.
@@ -324,18 +317,20 @@ private slots:
         }
     }
 
-    // The preview: nothing chosen pops the button back at once; a sound plays
-    // with the list locked and unchecks the button at its end; a file that is
-    // not a WAV turns its row red in every widget and pops the button back.
+    // The preview: nothing chosen pops the button back at once; a file that
+    // is not a WAV (or is gone) turns its row red in every widget and pops the
+    // button back at once, whether or not a sound server answers; a sound
+    // plays with the list locked and unchecks the button at its end.
     void preview_data()
     {
         QTest::addColumn<QString>("sound");
         QTest::addColumn<bool>("plays");
         QTest::addColumn<bool>("red");
         QTest::newRow("nothing chosen") << "" << false << false;
+        QTest::newRow("not a WAV") << "@work/notwave.wav" << false << true;
+        QTest::newRow("missing file") << "@work/gone.wav" << false << true;
         QTest::newRow("built-in sound") << "Звук 5" << true << false;
         QTest::newRow("local file") << "@work/sub/local.wav" << true << false;
-        QTest::newRow("not a WAV") << "@work/notwave.wav" << true << true;
     }
 
     void preview()
@@ -343,44 +338,105 @@ private slots:
         QFETCH(QString, sound);
         QFETCH(bool, plays);
         QFETCH(bool, red);
-        if (plays && !audioReady())
-            QSKIP("the audio output cannot load a built-in sound here");
+        if (plays && !audioReady)
+            QSKIP("no sound server plays the built-in sounds here");
         SoundAlertWidget a(nullptr, "A", &model);
         SoundAlertWidget b(nullptr, "B", &model);
         a.set(true, expand(sound));
         b.set(true, expand(sound));
         QToolButton* button = playbackOf(a);
         QComboBox* list = soundsOf(a);
+        const int row = list->currentIndex();
         QSignalSpy toggles(button, &QToolButton::toggled);
 
         button->click();
-        if (!plays) {
-            QVERIFY(!button->isChecked());
-            QVERIFY(list->isEnabled());
-            return;
+        if (plays) {
+            QCOMPARE(toggles.size(), 1);
+            QVERIFY(button->isChecked());
+            QVERIFY(!list->isEnabled());
+            QVERIFY(soundsOf(b)->isEnabled());
+            // The button unchecks by itself at the sound's end.
+            while (toggles.size() < 2)
+                QVERIFY(toggles.wait(60000));
         }
-        QCOMPARE(toggles.size(), 1);
-        QVERIFY(button->isChecked());
-        QVERIFY(!list->isEnabled());
-        QVERIFY(soundsOf(b)->isEnabled());
-        // The button unchecks by itself: at the sound's end or at the error.
-        while (toggles.size() < 2)
-            QVERIFY(toggles.wait(60000));
         QVERIFY(!button->isChecked());
         QVERIFY(list->isEnabled());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(a.findChildren<QSoundEffect*>().isEmpty());
-        const int row = list->currentIndex();
         const QVariant colour = soundsOf(b)->itemData(row, Qt::ForegroundRole);
         QCOMPARE(colour.isValid(), red);
         if (red) {
             QCOMPARE(qvariant_cast<QBrush>(colour).color(), QColor(Qt::red));
-            // Previewing again clears the mark before loading.
+            // Previewing again fails the same way: still red, button up.
             button->click();
-            QVERIFY(!soundsOf(b)->itemData(row, Qt::ForegroundRole).isValid() || !button->isChecked());
-            while (button->isChecked())
-                QVERIFY(toggles.wait(60000));
+            QVERIFY(!button->isChecked());
+            QCOMPARE(qvariant_cast<QBrush>(soundsOf(b)->itemData(row, Qt::ForegroundRole)).color(), QColor(Qt::red));
         }
+    }
+
+    // Without a sound server a preview never gets ready: it ends unplayed
+    // after its load limit, the list free again and the sound not marked.
+    // Run in a child process whose sound server address leads nowhere.
+    void previewWithoutServer()
+    {
+        if (qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            QSKIP("child run");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(childFlag, QStringLiteral("1"));
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + root + QStringLiteral("/no-such-socket"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("previewWithoutServerChild")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestSoundAlertWidget::previewWithoutServerChild()"), output.constData());
+    }
+
+    void previewWithoutServerChild()
+    {
+        if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            QSKIP("runs only as the child of previewWithoutServer");
+        SoundAlertWidget::loadTimeoutMs = 200;
+        SoundAlertWidget a(nullptr, "A", &model);
+        a.set(true, QStringLiteral("Звук 2"));
+        const int row = soundsOf(a)->currentIndex();
+        QSignalSpy toggles(playbackOf(a), &QToolButton::toggled);
+        playbackOf(a)->click();
+        QVERIFY(playbackOf(a)->isChecked());
+        QVERIFY(!soundsOf(a)->isEnabled());
+        auto* effect = a.findChild<QSoundEffect*>();
+        QVERIFY(effect);
+        bool ready = false;
+        connect(effect, &QSoundEffect::statusChanged, this,
+                [effect, &ready] { ready = ready || effect->status() == QSoundEffect::Ready; });
+        while (toggles.size() < 2)
+            QVERIFY(toggles.wait(30000));
+        if (ready)
+            QSKIP("a sound server answered after all");
+        QVERIFY(!playbackOf(a)->isChecked());
+        QVERIFY(soundsOf(a)->isEnabled());
+        QVERIFY(!model.item(row)->data(Qt::ForegroundRole).isValid());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(a.findChildren<QSoundEffect*>().isEmpty());
+    }
+
+    // A red mark is cleared when that sound is previewed again and plays.
+    void previewClearsMark()
+    {
+        if (!audioReady)
+            QSKIP("no sound server plays the built-in sounds here");
+        SoundAlertWidget a(nullptr, "A", &model);
+        a.set(true, QStringLiteral("Звук 3"));
+        const int row = soundsOf(a)->currentIndex();
+        model.item(row)->setData(QBrush(Qt::red), Qt::ForegroundRole);
+        QSignalSpy toggles(playbackOf(a), &QToolButton::toggled);
+        playbackOf(a)->click();
+        QVERIFY(!model.item(row)->data(Qt::ForegroundRole).isValid());
+        while (toggles.size() < 2)
+            QVERIFY(toggles.wait(60000));
+        QVERIFY(!model.item(row)->data(Qt::ForegroundRole).isValid());
     }
 };
 
