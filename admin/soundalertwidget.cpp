@@ -62,7 +62,10 @@ void SoundAlertWidget::set(bool enabled, const QString& sound)
     int row = -1;
     if (!sound.isEmpty()) {
         row = ui->comboBox_sounds->findText(sound, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (row < 0)
+        // A stored text that names a row without a sound (the browse entry,
+        // the heading) is a file name too: choosing that row would open the
+        // file dialog while the owner loads its settings.
+        if (!carriesSound(row))
             row = appendSound(sound);
     }
     ui->comboBox_sounds->setCurrentIndex(row);

@@ -33,8 +33,8 @@ public:
                      QAbstractItemModel* model);
     ~SoundAlertWidget() override;
 
-    // Shows a stored choice: a sound name that matches no row is taken as a
-    // file path and added to the list.
+    // Shows a stored choice: a sound name that matches no sound's row is taken
+    // as a file path and added to the list.
     void set(bool enabled, const QString& sound);
     bool isEnabled() const;
     bool isLoop() const;

@@ -228,6 +228,13 @@ private slots:
             << "sub/local.wav"
             << "@work/sub/local.wav" << QStringList({"sub/local.wav"}) << "sub/local.wav"
             << "sub/local.wav";
+        QTest::newRow("the browse entry's text is a file") << "Обзор..."
+                                                          << "Звук 1" << QStringList({"Обзор..."}) << "Обзор..."
+                                                          << "Звук 1";
+        QTest::newRow("the heading's text is a file") << "  Локальные звуки"
+                                                      << "" << QStringList({"  Локальные звуки"})
+                                                      << "  Локальные звуки"
+                                                      << "";
         QTest::newRow("two files in order") << "@work/sub/local.wav"
                                             << "@root/outside.wav"
                                             << QStringList({"sub/local.wav", "@root/outside.wav"})
@@ -241,8 +248,20 @@ private slots:
         QFETCH(QString, soundB);
         SoundAlertWidget a(nullptr, "A", &model);
         SoundAlertWidget b(nullptr, "B", &model);
+        // A stored choice never opens a window.
+        QStringList windows;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&windows] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                windows << modal->windowTitle();
+                modal->close();
+            }
+        });
+        closer.start(10);
         a.set(true, expand(soundA));
         b.set(false, expand(soundB));
+        closer.stop();
+        QCOMPARE(windows, QStringList());
         QFETCH(QStringList, locals);
         QCOMPARE(localRows(model), expand(locals));
         QCOMPARE(model.item(model.rowCount() - 1)->text(), browseText);
