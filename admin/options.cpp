@@ -1,10 +1,16 @@
 #include "admin/options.h"
 
+#include "admin/evtmodel.h"
 #include "admin/optionsform.h"
+#include "admin/soundalertwidget.h"
+#include "admin/soundlistmodel.h"
+#include "alarms/audio/soundcontroller.h"
 #include "core/app/settings.h"
+#include "core/vocab/eventcode.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
 #include "uikit/validators.h"
+#include "uikit/widgethelpers.h"
 #include "uikit/widgets/qextendedcheckbox.h"
 
 #include <QApplication>
@@ -13,6 +19,7 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QStandardItemModel>
 
 using velmor::utils::NetworkAddr;
 
@@ -106,6 +113,67 @@ void markConnectionActive(QListWidget* list, QList<Entry*>& entries, QListWidget
     entries[row]->active = item->checkState() == Qt::Checked;
 }
 
+// The alert-kind sound widgets in page order: the caption and the alert kind
+// (the category number) whose profile entry the widget edits. Rows 12 to 14
+// hold kinds 13, 14 and 12: each widget is paired with its entry by this
+// table, never by its position.
+struct AlertKindRow
+{
+    const char* caption;
+    int kind;
+};
+
+const AlertKindRow alertKindRows[] = {
+    {"Добавление в стакан \"Сработки\"", 1},
+    {"Добавление в стакан \"Оп. тревоги\"", 2},
+    {"Добавление в стакан \"Аварии\"", 3},
+    {"Добавление в стакан \"Долг. тревог\"", 4},
+    {"Добавление в стакан \"Патруль\"", 5},
+    {"Добавление в стакан \"Контроль\"", 6},
+    {"Добавление в стакан \"Неиспр. пит.\"", 7},
+    {"Добавление в стакан \"Проверенные\"", 8},
+    {"Добавление в стакан \"Сн. вз. без к-ды\"", 9},
+    {"Добавление в стакан \"Проверка\"", 10},
+    {"Добавление в стакан \"МПО\"", 11},
+    {"Добавление в стакан \"Неиспр. пульт\"", 13},
+    {"Добавление в стакан \"Неиспр. объект\"", 14},
+    {"Добавление в стакан \"Реагирование\"", 12},
+    {"Разрыв соединения с сервером", 15},
+};
+
+Profile::SoundAlert& alertKindEntry(Profile::SoundSettings& sounds, int row)
+{
+    return sounds.category(alertKindRows[row].kind - 1);
+}
+
+// The event sound widgets of the page, top to bottom.
+QList<SoundAlertWidget*> eventSoundWidgets(QLayout* layout)
+{
+    QList<SoundAlertWidget*> widgets;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto* widget = qobject_cast<SoundAlertWidget*>(layout->itemAt(i)->widget()))
+            widgets << widget;
+    }
+    return widgets;
+}
+
+// Stores the value when it differs from the entry; true when it did.
+bool storeChanged(bool& entry, const QCheckBox* box)
+{
+    if (entry == box->isChecked())
+        return false;
+    entry = box->isChecked();
+    return true;
+}
+
+bool storeChanged(int& entry, int value)
+{
+    if (entry == value)
+        return false;
+    entry = value;
+    return true;
+}
+
 } // namespace
 
 void prepareNav(QTreeWidget* tree, int index)
@@ -139,9 +207,16 @@ Options::Options(QWidget* parent)
 
     loadProgram();
 
-    // The profile side arrives with the profile pages; until then no profile
-    // can be chosen.
-    form->tab_Profile->setEnabled(false);
+    soundModel = std::make_unique<QStandardItemModel>();
+    fillSoundListModel(soundModel.get(), velmor::audio::SoundController::getInstance()->files);
+    for (const AlertKindRow& row : alertKindRows) {
+        auto* widget = new SoundAlertWidget(this, tr(row.caption), soundModel.get());
+        form->page_profile_sound_actions_scrollAreaContent->addWidget(widget);
+        soundAlerts << widget;
+    }
+    evtModel = std::make_unique<EvtModel>();
+    form->page_profile_sound_events_comboBoxEvents->setModel(evtModel.get());
+    loadProfiles();
 
     form->tabWidget->setCurrentWidget(form->tab_Program);
     form->stackedWidget_pages->setCurrentWidget(form->page_empty);
@@ -155,6 +230,8 @@ Options::~Options()
 
 bool Options::save()
 {
+    saveProfile();
+
     const int time = form->checkBox_program_operlog_expireTimeout->isChecked()
                          ? form->edit_program_operlog_expireTimeout->value()
                          : -form->edit_program_operlog_expireTimeout->value();
@@ -243,8 +320,131 @@ void Options::on_stackedWidget_pages_currentChanged(int index)
 
 bool Options::profileChosen() const
 {
-    // The dialog holds no profile yet, so no combo item can name one.
-    return false;
+    return !chosenProfile().isNull();
+}
+
+SharedProfile Options::chosenProfile() const
+{
+    const QVariant id = form->comboBox_srcProfile->currentData(Qt::UserRole);
+    return id.isValid() ? profiles.value(id.toInt()) : SharedProfile();
+}
+
+void Options::loadProfiles()
+{
+    ProfileManager* manager = ProfileManager::getInstance();
+    const int currentId = manager->currentid();
+    QComboBox* combo = form->comboBox_srcProfile;
+    if (currentId >= 0) {
+        QList<SharedProfile> held;
+        manager->readTo(&held);
+        combo->setUpdatesEnabled(false);
+        combo->clear();
+        for (const SharedProfile& profile : qAsConst(held)) {
+            profiles.insert(profile->id, profile);
+            const bool current = profile->id == currentId;
+            const QIcon icon(current ? QStringLiteral(":/images/fav_16.png") : QStringLiteral(":/images/_16.png"));
+            combo->addItem(icon, tr("%1").arg(profile->name), profile->id);
+            if (current)
+                combo->setCurrentIndex(combo->count() - 1);
+        }
+        combo->setUpdatesEnabled(true);
+    }
+    form->tab_Profile->setEnabled(combo->count() > 0);
+}
+
+void Options::on_comboBox_srcProfile_currentIndexChanged(int)
+{
+    QStackedWidget* stack = form->stackedWidget_pages;
+    stack->setUpdatesEnabled(false);
+    velmor::utils::clearLayout(form->page_profile_sound_events_scrollAreaContent, true);
+    evtModel->filterClear();
+
+    if (const SharedProfile profile = chosenProfile()) {
+        profile->beginRead();
+        try {
+            form->page_profile_sound_onlyOwnControl->setChecked(profile->sounds.offOnlyOwnPc);
+            for (int row = 0; row < soundAlerts.size(); ++row) {
+                const Profile::SoundAlert& entry = alertKindEntry(profile->sounds, row);
+                soundAlerts[row]->set(entry.enabled, entry.sound);
+            }
+            for (const Profile::SoundAlert* entry : qAsConst(profile->sounds.eventsSounds))
+                page_profile_sound_events_addEvent(entry->code, entry->loop, entry->sound);
+            form->page_profile_diaps_showGlyph->setChecked(profile->diaps.showGlyph);
+            form->page_profile_diaps_showClosedBranches->setChecked(profile->diaps.showClosedBranches);
+            form->page_profile_diaps_showInactiveOtvs->setChecked(profile->diaps.showInactiveOtvs);
+            form->page_profile_alarms_showAlarmpotMpo->setChecked(profile->intf.showAlarmPot);
+            form->page_profile_intf_showTzName->setChecked(profile->intf.showTzname);
+            // A stored value outside the items leaves no item current.
+            const int action = profile->intf.alarmsDblClickAction;
+            form->page_profile_alarms_dblClickAction->setCurrentIndex(
+                action >= 0 && action < form->page_profile_alarms_dblClickAction->count() ? action : -1);
+            form->edit_program_events_tapeLength->setValue(profile->events.tapeLength);
+        } catch (...) {
+        }
+        profile->endRead();
+    }
+
+    stack->setUpdatesEnabled(true);
+    on_stackedWidget_pages_currentChanged(stack->currentIndex());
+}
+
+void Options::page_profile_sound_events_addEvent(int code, bool loop, QString sound)
+{
+    const QString caption = velmor::tvra::event::code::toString(code, false);
+    auto* widget = new SoundAlertWidget(this, caption, sound, code, loop, soundModel.get());
+    form->page_profile_sound_events_scrollAreaContent->addWidget(widget);
+    evtModel->filterCodeAdd(code);
+}
+
+void Options::on_page_profile_sound_events_buttonAddEvent_clicked()
+{
+    const QVariant code = form->page_profile_sound_events_comboBoxEvents->currentData(Qt::UserRole);
+    if (code.isValid())
+        page_profile_sound_events_addEvent(code.toInt(), false, QString());
+}
+
+void Options::saveProfile()
+{
+    const SharedProfile profile = chosenProfile();
+    if (!profile)
+        return;
+    profile->beginWrite(false);
+    Profile::Renews renews = Profile::None;
+    try {
+        Profile::SoundSettings& sounds = profile->sounds;
+        sounds.offOnlyOwnPc = form->page_profile_sound_onlyOwnControl->isChecked();
+        for (int row = 0; row < soundAlerts.size(); ++row)
+            alertKindEntry(sounds, row).set(soundAlerts[row]->isEnabled(), soundAlerts[row]->wave());
+
+        qDeleteAll(sounds.eventsSounds);
+        sounds.eventsSounds.clear();
+        sounds.eventSoundsByCode.clear();
+        for (SoundAlertWidget* widget : eventSoundWidgets(form->page_profile_sound_events_scrollAreaContent)) {
+            if (!widget->isEnabled())
+                continue;
+            auto* entry = new Profile::SoundAlert(widget->code(), widget->wave(), widget->isLoop());
+            sounds.eventsSounds.append(entry);
+            sounds.eventSoundsByCode.insert(entry->code, entry);
+        }
+
+        // Each box is compared with its entry and stored only when it differs.
+        bool diaps = storeChanged(profile->diaps.showGlyph, form->page_profile_diaps_showGlyph);
+        diaps = storeChanged(profile->diaps.showClosedBranches, form->page_profile_diaps_showClosedBranches) || diaps;
+        diaps = storeChanged(profile->diaps.showInactiveOtvs, form->page_profile_diaps_showInactiveOtvs) || diaps;
+        Profile::Renews changed = diaps ? Profile::Renews(Profile::Diaps) : Profile::Renews(Profile::None);
+        if (storeChanged(profile->intf.showTzname, form->page_profile_intf_showTzName))
+            changed |= Profile::Intf;
+        if (storeChanged(profile->intf.showAlarmPot, form->page_profile_alarms_showAlarmpotMpo))
+            changed |= Profile::Alarmpots;
+        if (storeChanged(profile->intf.alarmsDblClickAction, form->page_profile_alarms_dblClickAction->currentIndex()))
+            changed |= Profile::Alarmpots;
+        if (storeChanged(profile->events.tapeLength, form->edit_program_events_tapeLength->value()))
+            changed |= Profile::Events;
+        renews = changed;
+    } catch (...) {
+        renews = Profile::None;
+    }
+    profile->endWrite(renews);
 }
 
 void Options::on_comboBox_program_connection_proxy_form_type_currentIndexChanged(int index)

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "core/profile/profilemanager.h"
+
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <memory>
 
 class ConnectionTvrgrdweb;
+class EvtModel;
+class QStandardItemModel;
+class SoundAlertWidget;
 class ConnectionTvrkernel;
 class QListWidgetItem;
 class QTreeWidget;
@@ -17,9 +23,12 @@ class Ui_Options;
 void prepareNav(QTreeWidget* tree, int index);
 
 // The modal settings dialog: the workstation's Kernel and web-service
-// connections, the proxy and the limits of the operator's command log. Every
-// page works on the dialog's own copies; only OK writes them back, through
-// Settings::set, and Cancel or closing the window discards them.
+// connections, the proxy and the limits of the operator's command log, and the
+// interface profile of one Kernel connection (alert and event sounds, ranges,
+// event tape, interface and alarm options). Every page works on the dialog's
+// own copies; only OK writes them back, the chosen profile under its write
+// lock and then the configuration through Settings::set, and Cancel or
+// closing the window discards them.
 class Options : public QDialog
 {
     Q_OBJECT
@@ -35,6 +44,9 @@ public:
     // Shows the page of the tree's selected item; the blank page when there is
     // none (also for no tree).
     void nav(QTreeWidget* tree);
+    // Fills the profile combo and the map of profiles from ProfileManager,
+    // the current profile chosen; the profile tab is enabled when it offers one.
+    void loadProfiles();
 
     // Append one entry's item, checked when active, to the end of a list.
     QListWidgetItem* program_connections_tvrkernel_add(bool active, QString name);
@@ -49,6 +61,11 @@ private slots:
     void on_checkBox_program_operlog_expireTimeout_stateChanged(int state);
     void on_checkBox_program_operlog_cachesize_stateChanged(int state);
     void on_Options_accepted();
+
+    void on_comboBox_srcProfile_currentIndexChanged(int index);
+    // Appends one event sound widget and takes its code out of the event combo.
+    void page_profile_sound_events_addEvent(int code, bool loop, QString sound);
+    void on_page_profile_sound_events_buttonAddEvent_clicked();
 
     void on_pushButton_program_connections_tvrkernel_add_clicked();
     void on_pushButton_program_connections_tvrkernel_remove_clicked();
@@ -68,10 +85,22 @@ private:
     // Asks for a new connection's name until it is neither empty nor taken;
     // empty when the operator cancels.
     QString askNewName(const QString& title, const QString& label, const QStringList& taken);
+    // The profile named by the profile combo's current item; null for none.
+    SharedProfile chosenProfile() const;
+    // The profile part of save(): the pages into the chosen profile.
+    void saveProfile();
 
     std::unique_ptr<Ui_Options> form;
     int currentTvrkernelRow = -1;
     QList<ConnectionTvrkernel*> tvrkernels;
     int currentTvrgrdwebRow = -1;
     QList<ConnectionTvrgrdweb*> tvrgrdwebs;
+
+    // Shared by every sound widget of the dialog.
+    std::unique_ptr<QStandardItemModel> soundModel;
+    // The alert-kind widgets in page order.
+    QList<SoundAlertWidget*> soundAlerts;
+    std::unique_ptr<EvtModel> evtModel;
+    // Every profile ProfileManager held when the dialog was built, by id.
+    QMap<int, SharedProfile> profiles;
 };

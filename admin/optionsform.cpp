@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,6 +115,49 @@ ConnectionListPage connectionListPage(QWidget* page, const QString& kind, const 
     formColumn->addStretch(1);
     body->addLayout(formColumn, 1);
     return parts;
+}
+
+// A profile page of the stack: its group box over a stretch, so that the
+// page's rows stay at the top. The returned layout takes the group's rows.
+QVBoxLayout* profilePage(QStackedWidget* stack, const char* pageName, QWidget*& page, const char* groupName,
+                         QGroupBox*& group, const char* title)
+{
+    page = stackPage(stack, pageName);
+    auto* pageLayout = new QVBoxLayout(page);
+    group = namedWidget<QGroupBox>(page, groupName);
+    group->setTitle(optionsFormText(title));
+    pageLayout->addWidget(group);
+    pageLayout->addStretch(1);
+    return new QVBoxLayout(group);
+}
+
+// A titled check box as the layout's next row.
+QCheckBox* checkBoxRow(QVBoxLayout* rows, const char* name, const char* text)
+{
+    auto* box = namedWidget<QCheckBox>(rows->parentWidget(), name);
+    box->setText(optionsFormText(text));
+    rows->addWidget(box);
+    return box;
+}
+
+// A frameless scroll area filling the rest of `column`, whose content lays its
+// rows out in the returned layout from the top; the layout may be emptied
+// without losing the stretch below it.
+QVBoxLayout* scrolledRows(QWidget* parent, QVBoxLayout* column, const char* name)
+{
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(area);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout();
+    rows->setObjectName(QString::fromLatin1(name));
+    contentLayout->addLayout(rows);
+    contentLayout->addStretch(1);
+    area->setWidget(content);
+    column->addWidget(area, 1);
+    return rows;
 }
 
 } // namespace
@@ -322,13 +366,113 @@ void Ui_Options::setupUi(QDialog* Options)
         page_profile_none_label->setEnabled(false);
         coverLayout->addWidget(page_profile_none_label);
     }
-    page_profile_sound = stackPage(stackedWidget_pages, "page_profile_sound");
+
+    // Sounds: whether switching the sound off is this computer's business only.
+    {
+        QVBoxLayout* rows = profilePage(stackedWidget_pages, "page_profile_sound", page_profile_sound,
+                                        "page_profile_sound_groupBox", page_profile_sound_groupBox,
+                                        "Параметры звукового оповещения");
+        page_profile_sound_onlyOwnControl
+            = checkBoxRow(rows, "page_profile_sound_onlyOwnControl", "Выключать звук только на своем компьтере");
+    }
+
+    // The sound of each alert kind, in a scroll area filling the page.
     page_profile_sound_actions = stackPage(stackedWidget_pages, "page_profile_sound_actions");
+    {
+        auto* pageLayout = new QVBoxLayout(page_profile_sound_actions);
+        page_profile_sound_actions_groupBox = namedWidget<QGroupBox>(page_profile_sound_actions,
+                                                                     "page_profile_sound_actions_groupBox");
+        page_profile_sound_actions_groupBox->setTitle(
+            optionsFormText("Включить звуковое оповещение при следующих действиях программы"));
+        pageLayout->addWidget(page_profile_sound_actions_groupBox);
+        auto* groupLayout = new QVBoxLayout(page_profile_sound_actions_groupBox);
+        page_profile_sound_actions_scrollAreaContent = scrolledRows(
+            page_profile_sound_actions_groupBox, groupLayout, "page_profile_sound_actions_scrollAreaContent");
+    }
+
+    // Event sounds: the code to add, then one widget per event code.
     page_profile_sound_events = stackPage(stackedWidget_pages, "page_profile_sound_events");
-    page_profile_diaps = stackPage(stackedWidget_pages, "page_profile_diaps");
-    page_profile_alarms = stackPage(stackedWidget_pages, "page_profile_alarms");
-    page_profile_intf = stackPage(stackedWidget_pages, "page_profile_intf");
-    page_profile_events = stackPage(stackedWidget_pages, "page_profile_events");
+    {
+        auto* pageLayout = new QVBoxLayout(page_profile_sound_events);
+        page_profile_sound_events_groupBox
+            = namedWidget<QGroupBox>(page_profile_sound_events, "page_profile_sound_events_groupBox");
+        page_profile_sound_events_groupBox->setTitle(optionsFormText("Звук на различные события системы"));
+        pageLayout->addWidget(page_profile_sound_events_groupBox);
+        auto* groupLayout = new QVBoxLayout(page_profile_sound_events_groupBox);
+        auto* addRow = new QHBoxLayout();
+        page_profile_sound_events_comboBoxEvents
+            = namedWidget<QComboBox>(page_profile_sound_events_groupBox, "page_profile_sound_events_comboBoxEvents");
+        page_profile_sound_events_buttonAddEvent
+            = namedWidget<QPushButton>(page_profile_sound_events_groupBox, "page_profile_sound_events_buttonAddEvent");
+        page_profile_sound_events_buttonAddEvent->setText(optionsFormText("Добавить"));
+        addRow->addWidget(page_profile_sound_events_comboBoxEvents, 1);
+        addRow->addWidget(page_profile_sound_events_buttonAddEvent);
+        groupLayout->addLayout(addRow);
+        auto* rule = new QFrame(page_profile_sound_events_groupBox);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Sunken);
+        groupLayout->addWidget(rule);
+        page_profile_sound_events_scrollAreaContent = scrolledRows(
+            page_profile_sound_events_groupBox, groupLayout, "page_profile_sound_events_scrollAreaContent");
+    }
+
+    {
+        QVBoxLayout* rows = profilePage(stackedWidget_pages, "page_profile_diaps", page_profile_diaps,
+                                        "page_profile_diaps_groupBox", page_profile_diaps_groupBox,
+                                        "Параметры работы с диапазонами");
+        page_profile_diaps_showGlyph = checkBoxRow(rows, "page_profile_diaps_showGlyph",
+                                                   "Отображать тип объекта и тип шлефа отдельными значками");
+        page_profile_diaps_showClosedBranches
+            = checkBoxRow(rows, "page_profile_diaps_showClosedBranches", "Показывать закрытые направления");
+        page_profile_diaps_showInactiveOtvs = checkBoxRow(rows, "page_profile_diaps_showInactiveOtvs",
+                                                          "Показывать неактивные ответчики (отключенные в конфигурации)");
+    }
+
+    {
+        QVBoxLayout* rows = profilePage(stackedWidget_pages, "page_profile_alarms", page_profile_alarms,
+                                        "page_profile_alarms_groupBox", page_profile_alarms_groupBox,
+                                        "Параметры обновления тревог");
+        page_profile_alarms_showAlarmpotMpo
+            = checkBoxRow(rows, "page_profile_alarms_showAlarmpotMpo", "Показывать стакан тревог МПО");
+        auto* row = new QHBoxLayout();
+        label_3 = namedWidget<QLabel>(page_profile_alarms_groupBox, "label_3");
+        label_3->setText(optionsFormText("По двойному клику в стакане тревог"));
+        page_profile_alarms_dblClickAction
+            = namedWidget<QComboBox>(page_profile_alarms_groupBox, "page_profile_alarms_dblClickAction");
+        // The item's index is the stored value.
+        page_profile_alarms_dblClickAction->addItem(optionsFormText("Действие не требуется"));
+        page_profile_alarms_dblClickAction->addItem(optionsFormText("Перейти на вкладку \"Действия\""));
+        page_profile_alarms_dblClickAction->addItem(optionsFormText("Перейти на вкладку \"Диапазоны\""));
+        page_profile_alarms_dblClickAction->setCurrentIndex(1);
+        row->addWidget(label_3);
+        row->addWidget(page_profile_alarms_dblClickAction, 1);
+        rows->addLayout(row);
+    }
+
+    {
+        QVBoxLayout* rows = profilePage(stackedWidget_pages, "page_profile_intf", page_profile_intf,
+                                        "page_profile_intf_groupBox", page_profile_intf_groupBox,
+                                        "Параметры отображения элементов интерфейса");
+        page_profile_intf_showTzName
+            = checkBoxRow(rows, "page_profile_intf_showTzName", "Показывать название временной зоны");
+    }
+
+    {
+        QVBoxLayout* rows = profilePage(stackedWidget_pages, "page_profile_events", page_profile_events,
+                                        "page_profile_events_groupBox", page_profile_events_groupBox,
+                                        "Параметры работы с лентой событий и историей");
+        auto* row = new QHBoxLayout();
+        label_program_events_tapeLength = namedWidget<QLabel>(page_profile_events_groupBox, "label_program_events_tapeLength");
+        label_program_events_tapeLength->setText(optionsFormText("Количество строк в ленте событий"));
+        edit_program_events_tapeLength = namedWidget<QSpinBox>(page_profile_events_groupBox, "edit_program_events_tapeLength");
+        edit_program_events_tapeLength->setRange(10, 10000);
+        edit_program_events_tapeLength->setValue(500);
+        edit_program_events_tapeLength->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        edit_program_events_tapeLength->setMinimumWidth(50);
+        row->addWidget(label_program_events_tapeLength, 1);
+        row->addWidget(edit_program_events_tapeLength);
+        rows->addLayout(row);
+    }
 
     buttonBox = namedWidget<QDialogButtonBox>(Options, "buttonBox");
     buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

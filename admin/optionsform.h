@@ -16,12 +16,13 @@
 
 class QDialog;
 class QExtendedCheckBox;
+class QVBoxLayout;
 
 // The settings dialog's widgets, built in code: the header, the two
 // navigation trees with the profile combo, the page stack and the button box.
 // Every widget carries its member's name as object name, so that the dialog's
-// slots connect by name. The profile pages are empty holders that the profile
-// editors fill.
+// slots connect by name. The sound widgets of the profile pages are added by
+// the dialog into the pages' scrolled layouts.
 class Ui_Options
 {
 public:
@@ -83,11 +84,41 @@ public:
 
     QWidget* page_profile_none;
     QLabel* page_profile_none_label;
+
     QWidget* page_profile_sound;
+    QGroupBox* page_profile_sound_groupBox;
+    QCheckBox* page_profile_sound_onlyOwnControl;
+
     QWidget* page_profile_sound_actions;
+    QGroupBox* page_profile_sound_actions_groupBox;
+    // The alert-kind sound widgets, top to bottom.
+    QVBoxLayout* page_profile_sound_actions_scrollAreaContent;
+
     QWidget* page_profile_sound_events;
+    QGroupBox* page_profile_sound_events_groupBox;
+    QComboBox* page_profile_sound_events_comboBoxEvents;
+    QPushButton* page_profile_sound_events_buttonAddEvent;
+    // The event sound widgets, top to bottom.
+    QVBoxLayout* page_profile_sound_events_scrollAreaContent;
+
     QWidget* page_profile_diaps;
+    QGroupBox* page_profile_diaps_groupBox;
+    QCheckBox* page_profile_diaps_showGlyph;
+    QCheckBox* page_profile_diaps_showClosedBranches;
+    QCheckBox* page_profile_diaps_showInactiveOtvs;
+
     QWidget* page_profile_alarms;
+    QGroupBox* page_profile_alarms_groupBox;
+    QCheckBox* page_profile_alarms_showAlarmpotMpo;
+    QLabel* label_3;
+    QComboBox* page_profile_alarms_dblClickAction;
+
     QWidget* page_profile_intf;
+    QGroupBox* page_profile_intf_groupBox;
+    QCheckBox* page_profile_intf_showTzName;
+
     QWidget* page_profile_events;
+    QGroupBox* page_profile_events_groupBox;
+    QLabel* label_program_events_tapeLength;
+    QSpinBox* edit_program_events_tapeLength;
 };

@@ -1,5 +1,7 @@
-// Draws the settings dialog's header picture once: a gear beside a slider
-// panel (form_options, 48 x 48). The PNG is committed under images/options/
+// Draws the settings dialog's pictures once: the header, a gear beside a
+// slider panel (form_options, 48 x 48); the current profile's star (fav_16)
+// and the sound preview's play and stop buttons (snd-play_16, snd-stop_16),
+// 16 x 16 each. The PNG is committed under images/options/
 // (images/options.qrc publishes it under ":/images/") and this program is not
 // part of the build. Run it from the repository root after changing the
 // drawing:
@@ -65,6 +67,46 @@ void gear(QPainter& p)
     p.drawPath(teeth.subtracted(hole));
 }
 
+// A five-pointed golden star marking the current profile.
+void star(QPainter& p)
+{
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal angle = -M_PI / 2 + M_PI * i / 5;
+        const qreal radius = (i % 2 == 0) ? 7.3 : 3.0;
+        const QPointF point(8 + radius * qCos(angle), 8.5 + radius * qSin(angle));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    p.setPen(QPen(amber.darker(150), 1.0));
+    p.setBrush(QColor(0xf8, 0xc8, 0x30));
+    p.drawPath(path);
+}
+
+// A green triangle pointing right: play.
+void playMark(QPainter& p)
+{
+    QPainterPath path;
+    path.moveTo(4, 2.5);
+    path.lineTo(13.5, 8);
+    path.lineTo(4, 13.5);
+    path.closeSubpath();
+    p.setPen(QPen(QColor(0x1e, 0x6e, 0x2a), 1.0));
+    p.setBrush(QColor(0x3c, 0xb0, 0x4a));
+    p.drawPath(path);
+}
+
+// A red square: stop.
+void stopMark(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x8c, 0x1c, 0x1c), 1.0));
+    p.setBrush(QColor(0xd8, 0x3a, 0x3a));
+    p.drawRoundedRect(QRectF(3.5, 3.5, 9, 9), 1.5, 1.5);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,5 +119,8 @@ int main(int argc, char** argv)
         sliders(p);
         gear(p);
     });
+    draw(out, QStringLiteral("fav_16"), 16, star);
+    draw(out, QStringLiteral("snd-play_16"), 16, playMark);
+    draw(out, QStringLiteral("snd-stop_16"), 16, stopMark);
     return allSaved() ? 0 : 1;
 }
