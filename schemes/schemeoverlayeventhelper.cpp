@@ -14,7 +14,7 @@ SchemeOverlayEventHelper::SchemeOverlayEventHelper(SchemeViewWidget* widget) : Q
 bool SchemeOverlayEventHelper::eventFilter(QObject* watched, QEvent* event)
 {
     auto* overlay = qobject_cast<QWidget*>(watched);
-    QWidget* input = m_widget->m_view->focusProxy();
+    const auto input = [this] { return m_widget->m_view->focusProxy(); };
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
         emit m_widget->doubleClick();
@@ -27,9 +27,10 @@ bool SchemeOverlayEventHelper::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         // The page opens its menu on the right button's press itself, not on
         // the context menu event: the right button stays with the overlay.
-        if (mouse->button() == Qt::RightButton || !overlay || !input)
+        QWidget* target = input();
+        if (mouse->button() == Qt::RightButton || !overlay || !target)
             return true;
-        const QPointF local = input->mapFrom(m_widget, overlay->mapTo(m_widget, mouse->pos()));
+        const QPointF local = target->mapFrom(m_widget, overlay->mapTo(m_widget, mouse->pos()));
         QMouseEvent forwarded(mouse->type(), local, mouse->windowPos(), mouse->screenPos(), mouse->button(),
                               mouse->buttons(), mouse->modifiers(), mouse->source());
         // The web view counts a press soon after the previous one as a second
@@ -39,18 +40,19 @@ bool SchemeOverlayEventHelper::eventFilter(QObject* watched, QEvent* event)
         if (mouse->type() == QEvent::MouseButtonPress)
             m_pressClock += ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
         forwarded.setTimestamp(m_pressClock);
-        QCoreApplication::sendEvent(input, &forwarded);
+        QCoreApplication::sendEvent(target, &forwarded);
         return true;
     }
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        if (!overlay || !input)
+        QWidget* target = input();
+        if (!overlay || !target)
             return true;
-        const QPointF local = input->mapFrom(m_widget, overlay->mapTo(m_widget, wheel->position().toPoint()));
+        const QPointF local = target->mapFrom(m_widget, overlay->mapTo(m_widget, wheel->position().toPoint()));
         QWheelEvent forwarded(local, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
                               wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
                               wheel->source());
-        QCoreApplication::sendEvent(input, &forwarded);
+        QCoreApplication::sendEvent(target, &forwarded);
         return true;
     }
     default:

@@ -68,6 +68,8 @@ SchemeViewWidget::SchemeViewWidget(QWidget* parent) : QWidget(parent)
 
 SchemeViewWidget::~SchemeViewWidget()
 {
+    // The overlay's filter reaches into the view: it goes first.
+    delete m_overlay;
     m_view->stop();
     m_view->setPage(nullptr);
     m_page->setWebChannel(nullptr);
