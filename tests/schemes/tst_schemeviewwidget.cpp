@@ -104,6 +104,15 @@ void click(QWidget* target, Qt::MouseButton button, QPoint pos)
     mouse(target, QEvent::MouseButtonRelease, button, pos, 5010);
 }
 
+// The page connects the zoom and back messages after it has reported ready:
+// a call it makes after that reaches the program behind those connections.
+void awaitPageConnections(SchemeViewWidget& widget)
+{
+    const int from = logLines.size();
+    evaluate(pageOf(widget), QStringLiteral("backend.resetSelectElement()"));
+    QTRY_VERIFY(!logLines.mid(from).filter(QStringLiteral("RECD resetSelectElement")).isEmpty());
+}
+
 // A widget on screen with the bridge test page loaded.
 struct ShownView {
     SchemeViewWidget widget;
@@ -113,6 +122,7 @@ struct ShownView {
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         QVERIFY(widget.load(path));
+        awaitPageConnections(widget);
     }
 };
 
@@ -189,6 +199,7 @@ void TestSchemeViewWidget::handshake()
     widget.setReadOnly(true);
     widget.setReadOnly(false);
     QVERIFY(widget.load(bridgePage()));
+    awaitPageConnections(widget);
 
     QCOMPARE(receivedNames(widget), (QStringList{"setViewMode", "setOptionsFrame", "tableColorMapSignal"}));
     QCOMPARE(received(widget, 0).value("payload").toMap(), (QVariantMap{{"mode", false}}));
@@ -297,7 +308,8 @@ void TestSchemeViewWidget::readOnlyOverlay()
 
     widget.setReadOnly(true);
     widget.setReadOnly(true);
-    QTRY_COMPARE(receivedNames(widget).count("setViewMode"), 2);
+    widget.zoomReal(); // a fence: what the two calls sent has arrived before it
+    QTRY_COMPARE(receivedNames(widget).mid(2), (QStringList{"setViewMode", "schemeZoomReal"}));
     QCOMPARE(received(widget, 2).value("payload").toMap(), (QVariantMap{{"mode", true}}));
     auto* overlay = widget.findChild<QLabel*>();
     QVERIFY(overlay->isVisible());
