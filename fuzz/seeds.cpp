@@ -10,6 +10,7 @@
 #include "tests/sim/kernel/kernelhostile.h"
 #include "tests/sim/kernel/kernelframe.h"
 #include "tests/sim/kernel/kernelreports.h"
+#include "tests/schemes/packwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -293,6 +294,32 @@ void textSeeds()
 
 } // namespace
 
+// Scheme packs from the pack writer: a good one and its damaged forms.
+void schemepackSeeds()
+{
+    using namespace packwriter;
+    Pack pack;
+    pack.entries << entry(markup, QStringLiteral("plan"), QStringLiteral("application/json"), "{\"layers\":[]}")
+                 << entry(binds, QString(), QStringLiteral("application/json"), "{\"#device:12\":[\"a\"]}")
+                 << entry(image, QStringLiteral("План 1.png"), QStringLiteral("image/png"), "\x89PNG")
+                 << entry(7, QStringLiteral("other"), QStringLiteral("x/y"), "skipped");
+    write("schemepack", "good", bytes(pack));
+    Pack padded = pack;
+    padded.extensionLength = 3;
+    padded.extension = "ext";
+    padded.entries[0].headerPadding = 5;
+    write("schemepack", "padded", bytes(padded));
+    Pack lying = pack;
+    lying.entries[1].entrySize = qint64(1) << 62;
+    write("schemepack", "huge-entry", bytes(lying));
+    lying = pack;
+    lying.count = 0x7fffffff;
+    write("schemepack", "huge-count", bytes(lying));
+    lying = pack;
+    lying.entries[2].nameLength = 1 << 30;
+    write("schemepack", "long-name", bytes(lying));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -305,5 +332,6 @@ int main(int argc, char** argv)
     assemblerSeeds();
     grdwebSeeds();
     textSeeds();
+    schemepackSeeds();
     return 0;
 }

@@ -129,6 +129,12 @@ echo "== to log in by key: echo $DEMO_KEY_ROM > $OPDESK_KEYREADER_FILE"
 # framework's own texts, "Отмена" and the like, in Russian); the simulators
 # and this script keep the caller's. setup.sh generates the locale.
 OPDESK_LOCALE=(env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE=ru_RU)
+# The plans' web engine cannot start its sandbox as root; the program never
+# switches the sandbox off itself, so the demo does it only there, and says so.
+if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
+    echo "== running as root: QTWEBENGINE_DISABLE_SANDBOX=1 (the plans' web engine runs without its sandbox)"
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 # On the screen of the session; without one, on a virtual X server.
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
