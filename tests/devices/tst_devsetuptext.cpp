@@ -503,6 +503,8 @@ private slots:
                 firstChecks = checksOf(dialog);
                 firstServers = valuesOf(dialog, 0).mid(0, serversHead.size());
                 firstApn = valuesOf(dialog, 4);
+                if (QTest::currentDataTag() == QLatin1String("access points asked after the servers went"))
+                    dialog->grab().save(testroot::path() + QStringLiteral("/devsetup_servers.png"));
             }
             keptValues << dialog->value(0);
             applyEdits(dialog, edits.value(count - 1));
