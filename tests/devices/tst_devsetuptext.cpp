@@ -130,8 +130,8 @@ TextCommand textCommandOf(const KernelFrame& frame)
 {
     TextCommand got;
     QXmlStreamReader reader(QStringLiteral("<r>") + KernelFrame::fromCp1251(frame.body()) + QStringLiteral("</r>"));
-    while (reader.readNextStartElement() || (!reader.atEnd() && !reader.hasError())) {
-        if (!reader.isStartElement())
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QString name = reader.name().toString();
         if (name == QLatin1String("Command"))
