@@ -224,4 +224,31 @@ private:
 
     QPointer<Tvrkernel> bound;
     QList<QMetaObject::Connection> bindings;
+
+    // ---- Text commands of 011-family devices and the command file
+    // (devsetuptext.cpp).
+public:
+    // The most lines a command file may hold.
+    static constexpr int maxCommandFileLines = 128;
+
+private slots:
+    // Shows a chosen file's lines in the terminal and, once confirmed, runs
+    // each as free text command 101.
+    void on_button_commandsOpen_clicked();
+
+private:
+    // Commands 100..199 for the device taken at the command's start; they
+    // go to the window's own object.
+    void executeText(const QString& name, const QString& text, int cmdnum, const velmor::tvra::Objrec& device);
+    void executeServersAndApns(const QString& name, const velmor::tvra::Objrec& device);
+    void executeEraseServers(const QString& name);
+    // Writes (117) or erases (118) the device's telephone numbers.
+    void executePhones(const QString& name, int cmdnum);
+    // False when the device holds a data connection and the operator does
+    // not go on.
+    bool confirmSmsMode(const QString& name, const velmor::tvra::Objrec& device);
+    // Sends one text command: the line of `kind` with `line` when sent, the
+    // failure line with `line` otherwise.
+    bool sendText(const QString& cmd, const QString& addinfo, bool raw, velmor::tvra::linemark::Type kind,
+                  const QString& line);
 };

@@ -337,7 +337,10 @@ void DevSetup::execute(const QString& name, QString text, int cmdnum, int param,
         default: executePlain(name, param, flags); return;
         }
     }
-    // Text commands of 011-family devices are not offered yet.
+    if (cmdnum >= 100 && cmdnum <= 199) {
+        executeText(name, text, cmdnum, *device);
+        return;
+    }
     switch (cmdnum) {
     case 201: reportSent(director->doObjcmd(idtvrkernel, device->id, 8, firstOf(20)), name, name); return;
     case 205: reportSent(director->doObjcmd(idtvrkernel, device->id, 8, firstOf(3)), name, name); return;

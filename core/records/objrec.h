@@ -117,6 +117,19 @@ struct Objrec
     quint8 optionByte() const { return read<quint8>(2404); }
     bool autoloadsKeys() const { return (optionByte() & 0x02) != 0; }
 
+    // Set-up of an 011-family device: the object ids of the GPRS profiles of
+    // its SIM 1 and SIM 2.
+    qint32 gprsProfileSim1() const { return read<qint32>(1503); }
+    qint32 gprsProfileSim2() const { return read<qint32>(1507); }
+
+    // GPRS profile object: access point name, its login and password, and
+    // the server's address and port.
+    QString gprsApn() const { return readText<40>(1547); }
+    QString gprsLogin() const { return readText<20>(1588); }
+    QString gprsPassword() const { return readText<20>(1609); }
+    QString gprsServerAddress() const { return readText<40>(1630); }
+    QString gprsServerPort() const { return readText<20>(1671); }
+
     // Direction of a direction-table commutator (type 156, subtype 35).
     qint32 directionPort() const { return read<qint32>(177); }
     QString directionAddress() const { return hwver2.text(); }

@@ -166,6 +166,10 @@ bool Tvrkernel::sendObjcmd011(int idobj, QString cmdstr, QString text, bool raw)
                                   QString::number(raw ? cmd011Raw : cmd011Encoded));
     QLinxMsg msg(1303);
     msg.putString(body, true, QStringLiteral(""));
+    // A GPRS access point (105 for SIM 1, 106 for SIM 2) may carry the
+    // profile's login and password: the log shows the command as "***".
+    if (cmdstr.startsWith(QLatin1String("105 ")) || cmdstr.startsWith(QLatin1String("106 ")))
+        msg.maskDescr({QStringLiteral("Command")});
     return link->send(&msg);
 }
 

@@ -142,6 +142,15 @@ const std::vector<Sentinel<Objrec>>& objrecSentinels()
         {"autoloads keys", "device option on", 2404, byte(0x02), [](const R& r) { return QVariant(r.autoloadsKeys()); }, true},
         {"autoload bit off", "device option off", 2404, byte(0xFD), [](const R& r) { return QVariant(r.autoloadsKeys()); }, false},
 
+        {"gprs profile sim1", "device", 1503, le32(5101), [](const R& r) { return QVariant(r.gprsProfileSim1()); }, 5101},
+        {"gprs profile sim2", "device", 1507, le32(5102), [](const R& r) { return QVariant(r.gprsProfileSim2()); }, 5102},
+
+        {"profile apn", "gprs profile", 1547, text(QStringLiteral("internet.мтс")), [](const R& r) { return QVariant(r.gprsApn()); }, QStringLiteral("internet.мтс")},
+        {"profile login", "gprs profile", 1588, text(QStringLiteral("mts")), [](const R& r) { return QVariant(r.gprsLogin()); }, QStringLiteral("mts")},
+        {"profile password", "gprs profile", 1609, text(QStringLiteral("пароль")), [](const R& r) { return QVariant(r.gprsPassword()); }, QStringLiteral("пароль")},
+        {"profile server address", "gprs profile", 1630, text(QStringLiteral("srv.example")), [](const R& r) { return QVariant(r.gprsServerAddress()); }, QStringLiteral("srv.example")},
+        {"profile server port", "gprs profile", 1671, text(QStringLiteral("5001")), [](const R& r) { return QVariant(r.gprsServerPort()); }, QStringLiteral("5001")},
+
         {"direction port", "direction", 177, le32(4001), [](const R& r) { return QVariant(r.directionPort()); }, 4001},
         {"direction address", "direction", 2290, text(QStringLiteral("10.1.2.3")), [](const R& r) { return QVariant(r.directionAddress()); }, QStringLiteral("10.1.2.3")},
     };

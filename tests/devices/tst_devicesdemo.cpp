@@ -121,6 +121,36 @@ private slots:
         window->findChild<QPushButton*>(QStringLiteral("button_commandsExec"))->click();
         QVERIFY(terminal->toPlainText().endsWith(QStringLiteral("Перезагрузить прибор")));
     }
+
+    // The demo's GSM device offers text commands and takes them: the access
+    // point of its SIM 1 profile goes out as a text command.
+    void textCommandsOfGsmDevice()
+    {
+        SharedObjrecs all;
+        Director::getInstance()->getObjsBy(1, 0, all, [](int type, int subtype) { return type == 157 && subtype == 204; },
+                                           true, false, true);
+        QVERIFY(!all.isEmpty());
+        const SharedObjrec device = all.first();
+        QVERIFY(device->gprsProfileSim1() > 0);
+        DevSetup::show(nullptr, 1, device.data());
+        DevSetup* window = DevSetup::pool.value(DevSetup::Key(1, device->id));
+        QVERIFY(window);
+        auto* list = window->findChild<QComboBox*>(QStringLiteral("comboBox_commandsList"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 11, waitMs);
+        const auto accessPoints = [this] {
+            int count = 0;
+            for (const KernelFrame& frame : sim->received()) {
+                count += frame.code() == 1303
+                    && KernelFrame::fromCp1251(frame.body()).contains(QStringLiteral("<Command>105 internet.mts.ru</Command>"));
+            }
+            return count;
+        };
+        const int before = accessPoints();
+        window->execute(list->itemText(4), QString(), list->itemData(4, Qt::UserRole + 1).toInt(), 4, {});
+        QTRY_COMPARE_WITH_TIMEOUT(accessPoints(), before + 1, waitMs);
+        auto* terminal = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_terminal"));
+        QVERIFY(terminal->toPlainText().endsWith(QStringLiteral("Записать точку доступа SIM1")));
+    }
 };
 
 QTEST_MAIN(TestDevicesDemo)

@@ -10,6 +10,7 @@
 #include "devices/choosegk.h"
 #include "devices/chooseparams.h"
 #include "devices/setuktkeys.h"
+#include "tests/devices/devsetuptesting.h"
 
 #include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
@@ -112,64 +113,6 @@ KernelData base(const QStringList& rights)
     return data;
 }
 
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    return window->findChild<T*>(QLatin1String(name));
-}
-
-QList<qint32> intsOf(const KernelFrame& frame)
-{
-    QList<qint32> ints;
-    KernelBodyReader reader(frame.body());
-    qint32 value = 0;
-    while (reader.readInt(value))
-        ints << value;
-    return ints;
-}
-
-// Answers every modal box with the given button (OK where it has none), and
-// every file dialog with the given path or, when it is empty, Cancel;
-// remembers each box's title and text and each dialog's suggested name.
-class ModalAnswerer : public QObject
-{
-public:
-    explicit ModalAnswerer(QMessageBox::StandardButton answer = QMessageBox::Yes, QString path = QString())
-        : answer(answer), path(std::move(path))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
-                seen << box->windowTitle() + QLatin1Char('|') + box->text();
-                const QMessageBox::StandardButton wanted = answers.isEmpty() ? this->answer : answers.takeFirst();
-                QAbstractButton* button = box->button(wanted);
-                (button ? button : box->button(QMessageBox::Ok))->click();
-            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
-                const auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                seen << (nameEdit ? nameEdit->text() : QString());
-                if (this->path.isEmpty()) {
-                    dialog->reject();
-                } else {
-                    dialog->setDirectory(QFileInfo(this->path).path());
-                    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                        edit->setText(QFileInfo(this->path).fileName());
-                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                }
-            }
-        });
-        timer.start(20);
-    }
-
-    QStringList seen;
-    // Answers for the next boxes, in order, before the constant one.
-    QList<QMessageBox::StandardButton> answers;
-
-private:
-    QMessageBox::StandardButton answer;
-    QString path;
-    QTimer timer;
-};
-
 // Takes the "file" links the program opens, so that no file manager starts.
 class FolderOpener : public QObject
 {
@@ -182,62 +125,10 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-QString terminalText(DevSetup* window)
-{
-    return child<QPlainTextEdit>(window, "textEdit_terminal")->toPlainText();
-}
-
-QString lastLine(DevSetup* window)
-{
-    return terminalText(window).section(QLatin1Char('\n'), -1);
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Runs `act` on each modal dialog of type T as it opens (its number of
-// appearances from 1), on the GUI thread.
-template <typename T>
-class DialogRunner : public QObject
-{
-public:
-    explicit DialogRunner(std::function<void(T*, int)> act) : act(std::move(act))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || dialog == last)
-                return;
-            last = dialog;
-            QTimer::singleShot(0, dialog, [this, dialog] {
-                last = nullptr;
-                this->act(dialog, ++count);
-            });
-        });
-        timer.start(20);
-    }
-
-    int count = 0;
-
-private:
-    std::function<void(T*, int)> act;
-    QPointer<T> last;
-    QTimer timer;
-};
-
-QTableWidget* tableOf(QDialog* dialog)
-{
-    return dialog->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
-}
-
-void checkRow(QDialog* dialog, int row, const QString& value = QString())
-{
-    QTableWidget* table = tableOf(dialog);
-    qobject_cast<CheckForTable*>(table->cellWidget(row, 0))->setChecked(true);
-    if (auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, 2)); box && !value.isNull())
-        box->setEditText(value);
 }
 
 } // namespace
@@ -255,32 +146,11 @@ class TestDevSetup : public QObject
     int markId = 90000;
     QList<KernelDevices::Command> defaultCommands;
 
-    DevSetup* open(int idtvrkernel, int idobj)
-    {
-        const SharedObjrec objrec = Director::getInstance()->getObj(idtvrkernel, idobj);
-        if (!objrec)
-            return nullptr;
-        DevSetup::show(nullptr, idtvrkernel, objrec.data());
-        return DevSetup::pool.value(DevSetup::Key(idtvrkernel, idobj));
-    }
+    DevSetup* open(int idtvrkernel, int idobj) { return openDevSetup(idtvrkernel, idobj); }
 
     // Every frame the workstation sent before this call has reached the
     // simulator once this returns true.
-    bool sync()
-    {
-        const int mark = ++markId;
-        if (!tvrkernel(1)->sendGetObjcmds(mark))
-            return false;
-        return QTest::qWaitFor(
-            [this, mark] {
-                for (const KernelFrame& frame : kernel->framesOf(1349)) {
-                    if (intsOf(frame).value(0) == mark)
-                        return true;
-                }
-                return false;
-            },
-            waitMs);
-    }
+    bool sync() { return syncedAt(1, *kernel, ++markId); }
 
     int commandRequests(int idobj) const
     {
@@ -440,11 +310,7 @@ private slots:
 
     void cleanup()
     {
-        const auto windows = DevSetup::pool.values();
-        for (DevSetup* window : windows)
-            delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(DevSetup::pool.isEmpty());
+        QVERIFY(closeDevSetups());
         QVERIFY(QTest::qWaitFor([this] { return tvrkernel(1)->terminalCount() == 0; }, waitMs));
     }
 
@@ -1157,7 +1023,7 @@ private slots:
         QTest::newRow("204 to the card") << 204 << false << int(module) << "card 97" << "Команда";
         QTest::newRow("200") << 200 << true << int(module) << "-" << unsupported;
         QTest::newRow("206") << 206 << true << int(module) << "-" << unsupported;
-        QTest::newRow("text command") << 150 << true << ukta << "-" << unsupported;
+        QTest::newRow("text command without support") << 111 << true << ukta << "-" << unsupported;
         QTest::newRow("300") << 300 << true << ukta << "-" << unsupported;
         QTest::newRow("-1") << -1 << true << ukta << "-" << unsupported;
     }

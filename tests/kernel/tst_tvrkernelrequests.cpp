@@ -157,6 +157,14 @@ QList<SenderRow> senderRows()
     }) << frame(1303).putRaw(QStringLiteral("<id>8</id><Phone></Phone><Command>STATUS</Command><teccode>202"
                                             "</teccode><AddInfo></AddInfo><mode>0</mode><TermId>-1</TermId>"))
                               << none;
+    newRow("1303 access point: login and password go out as given")
+        << SenderCall([](Tvrkernel& k) {
+               return k.sendObjcmd011(9, QStringLiteral("106 apn.ru user pass"), QStringLiteral("Записать"));
+           })
+        << frame(1303).putRaw(QStringLiteral("<id>9</id><Phone></Phone><Command>106 apn.ru user pass</Command>"
+                                             "<teccode>202</teccode><AddInfo>Записать</AddInfo><mode>16</mode>"
+                                             "<TermId>-1</TermId>"))
+        << none;
     newRow("369 read keys") << SenderCall([](Tvrkernel& k) { return k.sendGetUktKeys(7); })
                                    << frame(369).putInt(7).putInt(0) << none;
     newRow("369 clear keys") << SenderCall([](Tvrkernel& k) { return k.sendSetUktKeys(7, keyTable(0)); })

@@ -83,6 +83,18 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint16>(rec, 109, qint16(obj.chanstate));
     putAt<quint32>(rec, 111, obj.channelprior);
     putAt<quint32>(rec, 269, obj.infstate);
+    // The GPRS profile ids and texts lie inside `gpscall`.
+    if (obj.gprsProfileSim1 != 0 || obj.gprsProfileSim2 != 0) {
+        putAt<qint32>(rec, 1503, obj.gprsProfileSim1);
+        putAt<qint32>(rec, 1507, obj.gprsProfileSim2);
+    }
+    if (!(obj.gprsApn + obj.gprsLogin + obj.gprsPassword + obj.gprsServer + obj.gprsPort).isEmpty()) {
+        putTextAt(rec, 1547, 40, obj.gprsApn);
+        putTextAt(rec, 1588, 20, obj.gprsLogin);
+        putTextAt(rec, 1609, 20, obj.gprsPassword);
+        putTextAt(rec, 1630, 40, obj.gprsServer);
+        putTextAt(rec, 1671, 20, obj.gprsPort);
+    }
     // Cameras and video servers read some of these bytes otherwise.
     if (obj.type == 178) {
         putAt<qint32>(rec, 159, obj.cameraStream);

@@ -65,6 +65,17 @@ public:
         int devbyte = 0;            // the one-byte field at 2366
         int groupkey = 0;           // the object id of the device's group key
         int options = 0;            // the option byte (bit 1: keys loaded by the device)
+        // An 011-family device: the object ids of its SIM cards' GPRS
+        // profiles (0: none).
+        int gprsProfileSim1 = 0;
+        int gprsProfileSim2 = 0;
+        // A GPRS profile object: access point, login, password, server
+        // address and port (written over `gpscall` when any is set).
+        QString gprsApn;
+        QString gprsLogin;
+        QString gprsPassword;
+        QString gprsServer;
+        QString gprsPort;
     };
     struct Customer
     {

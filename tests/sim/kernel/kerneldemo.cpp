@@ -16,6 +16,10 @@
 
 namespace {
 
+// The object type the demo gives GPRS profile objects; the workstation reads
+// a profile by its id alone.
+constexpr int gprsProfileType = 190;
+
 struct DemoEvent
 {
     int code;
@@ -145,6 +149,23 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                              {QStringLiteral("Записать ключи"), 60, 0, 0},
                              {QStringLiteral("Стереть ключи и коды"), 63, 0, 0x100},
                              {QStringLiteral("Новая функция"), 21, 0, 0x100, 99, 0, 0}};
+    // The GSM device of the set-up devices takes text commands.
+    const QList<KernelDevices::Command> textCommands = {
+        {QStringLiteral("Пользовательская команда"), 100, 0, 0},
+        {QStringLiteral("Выполнить файл команд"), 101, 0, 0},
+        {QStringLiteral("Запросить состояние"), 102, 0, 0},
+        {QStringLiteral("Перезагрузить прибор"), 103, 0, 0},
+        {QStringLiteral("Записать точку доступа SIM1"), 105, 0, 0},
+        {QStringLiteral("Записать точку доступа SIM2"), 106, 0, 0},
+        {QStringLiteral("Стереть настройки GPRS SIM1"), 107, 0, 0},
+        {QStringLiteral("Записать серверы и точки доступа"), 114, 0, 0},
+        {QStringLiteral("Стереть серверы и точки доступа"), 115, 0, 0},
+        {QStringLiteral("Записать телефоны"), 117, 0, 0},
+        {QStringLiteral("Стереть телефоны"), 118, 0, 0}};
+    for (const KernelData::Object& object : qAsConst(base.objects)) {
+        if (object.gprsProfileSim1 > 0)
+            devicesPart->deviceCommands.insert(object.id, textCommands);
+    }
     for (const auto& file : setupFiles)
         devicesPart->setFile(file.first, file.second, QStringLiteral("; %1\n").arg(file.second).toUtf8());
     for (const KernelData::Object& object : qAsConst(base.objects)) {
@@ -362,7 +383,30 @@ QList<QPair<int, QString>> KernelDemo::addSetupDevices()
     add(next + 4, next + 3, 160, 1, QStringLiteral("Датчик двери"), 1);
     add(next + 5, next, 160, 1, QStringLiteral("Резервная зона"), 3)->active = false;
     add(next + 6, next, 160, 1, QStringLiteral("Служебный узел"), 4)->idcust = -1;
-    add(next + 7, 0, 157, 204, QStringLiteral("GSM киоск"), 0);
+    KernelData::Object* gsm = add(next + 7, 0, 157, 204, QStringLiteral("GSM киоск"), 0);
+    // Its two SIM cards' GPRS profiles, the Kernel's server for the server
+    // list and two terminals with telephone numbers for its text commands.
+    gsm->gprsProfileSim1 = next + 10;
+    gsm->gprsProfileSim2 = next + 11;
+    KernelData::Object sim1 = KernelData::object(next + 10, 0, gprsProfileType, 0, QStringLiteral("Профиль GPRS МТС"));
+    sim1.gprsApn = QStringLiteral("internet.mts.ru");
+    sim1.gprsLogin = QStringLiteral("mts");
+    sim1.gprsPassword = QStringLiteral("mts");
+    sim1.gprsServer = QStringLiteral("10.20.0.1");
+    sim1.gprsPort = QStringLiteral("5001");
+    KernelData::Object sim2 = KernelData::object(next + 11, 0, gprsProfileType, 0, QStringLiteral("Профиль GPRS Билайн"));
+    sim2.gprsApn = QStringLiteral("internet.beeline.ru");
+    sim2.gprsServer = QStringLiteral("10.20.0.2");
+    sim2.gprsPort = QStringLiteral("5001");
+    KernelData::Object table = KernelData::object(next + 12, -1, 156, 34, QStringLiteral("Направления"));
+    KernelData::Object direction = KernelData::object(next + 13, next + 12, 156, 35, QStringLiteral("Сервер приёма"));
+    direction.hwver2 = QStringLiteral("192.168.10.5");
+    direction.directionPort = 5000;
+    KernelData::Object duty = KernelData::object(next + 14, 0, 168, 2, QStringLiteral("Пульт дежурного"));
+    duty.phone1 = QStringLiteral("+79001112233");
+    KernelData::Object reserve = KernelData::object(next + 15, 0, 168, 2, QStringLiteral("Резервный пульт"));
+    reserve.phone1 = QStringLiteral("+79004445566");
+    base.objects << sim1 << sim2 << table << direction << duty << reserve;
     KernelData::Object* vsn = add(next + 8, 0, 157, 300, QStringLiteral("ВСН офис"), 0);
     vsn->usevsn = true;
     vsn->vsnver = QStringLiteral("VSN-01 V1.0");

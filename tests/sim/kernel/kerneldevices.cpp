@@ -92,7 +92,8 @@ void KernelDevices::onFrame(const KernelFrame& frame)
 void KernelDevices::answerCommands(int idobj)
 {
     QString xml = element(QStringLiteral("DEV_ID"), idobj);
-    for (const Command& command : qAsConst(commands)) {
+    const QList<Command> offered = deviceCommands.value(idobj, commands);
+    for (const Command& command : offered) {
         xml += QStringLiteral("<PARAM>") + element(QStringLiteral("LABEL"), command.label)
             + element(QStringLiteral("NUMBER"), command.number) + element(QStringLiteral("LENGTH"), command.length)
             + element(QStringLiteral("CMD_MODE_ADD"), command.mode);

@@ -62,6 +62,8 @@ public:
 
     // What every device reports.
     QList<Command> commands = {{QStringLiteral("Взять"), 1, 0, 0}, {QStringLiteral("Снять"), 2, 0, 0}};
+    // Whole command lists of single devices, in place of `commands`.
+    QMap<int, QList<Command>> deviceCommands;
     // The modules offering module commands, (module id, flags) as sent in
     // "UKTMODULESPARAMS"; none sent when empty.
     QList<QPair<int, quint32>> moduleParams;

@@ -270,5 +270,11 @@ QString describeRequest(quint16 code, const QByteArray& body)
         static const QRegularExpression codeWord(QStringLiteral("<pswrd>[^<]*</pswrd>"));
         text.replace(codeWord, QStringLiteral("<pswrd>***</pswrd>"));
     }
+    // So does a text command that writes a GPRS access point, which may
+    // carry the profile's login and password.
+    if (code == 1303) {
+        static const QRegularExpression accessPoint(QStringLiteral("<Command>10[56] [^<]*</Command>"));
+        text.replace(accessPoint, QStringLiteral("<Command>***</Command>"));
+    }
     return text;
 }

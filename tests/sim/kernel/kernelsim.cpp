@@ -68,6 +68,12 @@ bool KernelSim::sendAll(const QList<KernelFrame>& frames)
     return sentAll;
 }
 
+void KernelSim::stopListening()
+{
+    server->close();
+    drop();
+}
+
 void KernelSim::drop()
 {
     if (!socket)

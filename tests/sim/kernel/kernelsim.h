@@ -40,6 +40,9 @@ public:
     // Frames in order (a bulk stream and its end marker); false when any failed.
     bool sendAll(const QList<KernelFrame>& frames);
     void drop();
+    // Drops the connection and takes no new one until listen() is called
+    // again (with the old port, for the workstation to find it).
+    void stopListening();
 
     // Every frame received so far, and the ones not yet taken.
     const QList<KernelFrame>& received() const { return all; }
