@@ -64,7 +64,7 @@ QColor CustdiapobjsDelegate::selectedShade(const QColor& c)
             return shade.second;
     }
     const int saturation = std::min(255, int(float(c.hsvSaturation()) * 1.5f));
-    return QColor::fromHsv(c.hsvHue(), saturation, c.value(), 255);
+    return QColor::fromHsv(c.hsvHue(), saturation, c.value(), 255).toRgb();
 }
 
 QString CustdiapobjsDelegate::elideLastLine(const QString& text, int width, const QFontMetrics& metrics)
