@@ -34,6 +34,12 @@ bool KernelSim::listen(quint16 port)
     return true;
 }
 
+void KernelSim::stopListening()
+{
+    qInfo().noquote() << "[kernelsim] stop listening";
+    server->close();
+}
+
 quint16 KernelSim::port() const
 {
     return server->serverPort();

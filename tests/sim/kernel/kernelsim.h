@@ -29,6 +29,9 @@ public:
     ~KernelSim() override;
 
     bool listen(quint16 port = 0);
+    // Stops taking connections (a dropped workstation then stays offline);
+    // listen(port) takes them again.
+    void stopListening();
     quint16 port() const;
 
     bool isConnected() const;
