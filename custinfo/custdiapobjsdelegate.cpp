@@ -67,6 +67,19 @@ QColor CustdiapobjsDelegate::selectedShade(const QColor& c)
     return QColor::fromHsv(c.hsvHue(), saturation, c.value(), 255).toRgb();
 }
 
+bool CustdiapobjsDelegate::splitBadge(const QString& text, QString& main, QString& badge)
+{
+    const int slash = text.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        main = text;
+        badge.clear();
+        return false;
+    }
+    main = text.left(slash);
+    badge = text.mid(slash + 1);
+    return true;
+}
+
 QString CustdiapobjsDelegate::elideLastLine(const QString& text, int width, const QFontMetrics& metrics)
 {
     if (width <= 0)
@@ -135,13 +148,12 @@ void CustdiapobjsDelegate::drawDisplay(QPainter* painter, const QStyleOptionView
     const QRect cell = option.rect;
     const QRect textRect(rect.topLeft(), cell.bottomRight());
 
-    const int slash = text.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) {
+    QString main;
+    QString badge;
+    if (!splitBadge(text, main, badge)) {
         QItemDelegate::drawDisplay(painter, opt, textRect, text);
         return;
     }
-    QString main = text.left(slash);
-    const QString badge = text.mid(slash + 1);
     if (badge.isEmpty()) {
         QItemDelegate::drawDisplay(painter, opt, textRect, main);
         return;

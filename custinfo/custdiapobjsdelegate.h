@@ -22,6 +22,10 @@ public:
     // The highlight of a selected cell of colour c: the palette's stronger
     // shade, or else the same hue and value with 1.5 times the saturation.
     static QColor selectedShade(const QColor& c);
+    // Splits a cell text at its last "/" into the main text and the badge;
+    // false, main the whole text, when there is no "/". A text ending in "/"
+    // has an empty badge.
+    static bool splitBadge(const QString& text, QString& main, QString& badge);
     // The main text with its last line shortened character by character with
     // "..." until it is at most width pixels wide in metrics; the first line
     // alone when nothing fits or the last line is empty. One line, or a

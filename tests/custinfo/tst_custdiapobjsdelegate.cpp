@@ -194,6 +194,43 @@ private slots:
         QCOMPARE(CustdiapobjsDelegate::selectedShade(QColor(100, 0, 200)).hsvSaturation(), 255);
     }
 
+    void splitBadge_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("no slash") << "1001\nОхрана" << false << "1001\nОхрана" << "";
+        QTest::newRow("badge") << "1001/7" << true << "1001" << "7";
+        QTest::newRow("ends with the only slash") << "1001/" << true << "1001" << "";
+        QTest::newRow("two slashes") << "12/3/Б" << true << "12/3" << "Б";
+    }
+
+    void splitBadge()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, split);
+        QFETCH(QString, main);
+        QFETCH(QString, badge);
+        QString gotMain;
+        QString gotBadge = QStringLiteral("x");
+        QCOMPARE(CustdiapobjsDelegate::splitBadge(text, gotMain, gotBadge), split);
+        QCOMPARE(gotMain, main);
+        QCOMPARE(gotBadge, badge);
+    }
+
+    // A text ending in its only "/" draws no badge: nothing dark in the corner.
+    void noBadgeAfterATrailingSlash()
+    {
+        Grid grid(false, 1);
+        grid.cell(0, 0, QStringLiteral("1001\nОхрана/"), palette::bg_green);
+        const QImage image = grid.render();
+        QVERIFY(!image.isNull());
+        const QRect cell = grid.rect(0, 0);
+        QCOMPARE(countDark(image, QRect(cell.right() - 14, cell.bottom() - 14, 12, 12)), 0);
+        QVERIFY(countDark(image, cell) > 0);
+    }
+
     void elideLastLine_data()
     {
         QTest::addColumn<int>("widthChars");

@@ -350,17 +350,29 @@ private slots:
     // The window's print through the engine: one report, its row count that
     // of the event rows; or, without an engine, nothing shown and the
     // process goes on.
+    void printTheWindow_data()
+    {
+        QTest::addColumn<int>("idobj");
+        QTest::addColumn<int>("events");
+        QTest::newRow("three events") << 100 << 3;
+        // An object without events: the report with its header and no rows.
+        QTest::newRow("empty table") << 1 << 0;
+    }
+
     void printTheWindow()
     {
-        QVERIFY(showAndWait(100, 3));
+        QFETCH(int, idobj);
+        QFETCH(int, events);
+        QVERIFY(showAndWait(idobj, events));
+        QVERIFY(action("action_Print")->isEnabled());
         const int pdfsBefore = QDir(pdfDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
         action("action_Print")->trigger();
         const QStringList lines = takeEngineLines();
         const int pdfs = QDir(pdfDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
         if (withEngine) {
             QCOMPARE(pdfs, pdfsBefore + 1);
-            QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^repcore rendered .+ \\(3 rows\\)$"))).size() == 1,
-                     qPrintable(lines.join('\n')));
+            const QRegularExpression rendered(QStringLiteral("^repcore rendered .+ \\(%1 rows\\)$").arg(events));
+            QVERIFY2(lines.filter(rendered).size() == 1, qPrintable(lines.join('\n')));
         } else {
             QCOMPARE(pdfs, pdfsBefore);
             QVERIFY2(!lines.filter(QStringLiteral("[preprep] file not found")).isEmpty(), qPrintable(lines.join('\n')));
