@@ -4,6 +4,7 @@
 #include "custinfo/custnavmodel.h"
 #include "custinfo/evtapemodel.h"
 #include "custinfo/historymodel.h"
+#include "custinfo/objhistoryform.h"
 #include "custinfo/xolistmodel.h"
 #include "director/director.h"
 #include "director/directortypes.h"
@@ -452,4 +453,17 @@ private:
     AlarmActionModel alarmActionModel{this};
     int actionsContentCmd = -1;
     QVariant actionsContentData;
+
+    // The card history's printout and the object history window
+    // (mainwindowhistory.cpp).
+public slots:
+    void on_action_History_Print_triggered();
+
+private:
+    // Closes the object history window when it serves that connection.
+    void closeObjHistory(int idtvrkernel);
+
+    ObjHistoryForm* objHistoryForm = new ObjHistoryForm(this);
+
+    friend class TestMainWindowHistory;
 };

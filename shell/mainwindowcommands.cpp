@@ -382,6 +382,8 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
     if (known)
         CmdIndi::shut(id);
     LoginForm::shut(tvrkernel);
+    if (known)
+        closeObjHistory(id);
     if (known && sourceKernelId == id) {
         const QListView* list = ui->listView_ActionsContentDinodes;
         qDebug().noquote() << (list ? QStringLiteral("[M$widget:%1]").arg(list->objectName())

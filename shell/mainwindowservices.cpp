@@ -13,6 +13,7 @@
 #include "core/app/settings.h"
 #include "core/gui/widgetstore.h"
 #include "core/util/utils.h"
+#include "reports/engine/qpreprep.h"
 #include "shell/loginform.h"
 #include "uikit/fontmanager.h"
 #include "uikit/forms/failmsg.h"
@@ -210,7 +211,8 @@ void MainWindow::updScreen()
     director->getCugrdweb(webReady, webSelected);
     ui->frame_HistoryCtrl->setVisible(!webReady);
     ui->action_Current_AddHistoryComment->setVisible(!webReady);
-    enableServed(ui->action_History_Print, !webReady);
+    // Printing also needs the report engine, as step 16 set it.
+    enableServed(ui->action_History_Print, !webReady && velmor::QPreprep::m_inited);
 
     ui->action_Current_Armbye->setVisible(isRT);
     ui->action_Current_Testarm->setVisible(isRT || isUktA);

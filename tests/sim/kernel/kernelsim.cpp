@@ -70,6 +70,7 @@ bool KernelSim::sendAll(const QList<KernelFrame>& frames)
 
 void KernelSim::stopListening()
 {
+    qInfo().noquote() << "[kernelsim] stop listening";
     server->close();
     drop();
 }
