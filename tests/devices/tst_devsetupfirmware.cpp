@@ -8,6 +8,7 @@
 #include "kernel/tvrkernel.h"
 #include "tests/devices/fwfixtures.h"
 #include "tests/devices/devsetupfixture.h"
+#include "tests/devices/dialogtesting.h"
 #include "tests/director/directorfixture.h"
 #include "tests/kernel/logcollector.h"
 #include "tests/sim/kernel/kerneldevices.h"
@@ -95,6 +96,9 @@ public:
     QStringList entries;
     QStringList seen;
     QStringList folders;
+    // Each input dialog's title, whether it hides what is typed, whether it
+    // is a dialog with title and close button that stays on top, its width.
+    QStringList inputLooks;
 
     QStringList boxes() const
     {
@@ -137,6 +141,11 @@ private:
             }
         } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
             seen << QStringLiteral("input:") + input->labelText();
+            inputLooks << QStringLiteral("%1|%2|%3|%4")
+                              .arg(input->windowTitle())
+                              .arg(input->textEchoMode() == QLineEdit::Password)
+                              .arg(hasTitleBarFlags(*input, true))
+                              .arg(input->width());
             const QString entry = entries.isEmpty() ? QString() : entries.takeFirst();
             if (entry.isNull()) {
                 input->reject();
@@ -715,6 +724,8 @@ private slots:
         Operator person({}, entries);
         child<QPushButton>(window, "button_pwdInstall")->click();
         QCOMPARE(person.seen, seen);
+        for (const QString& looks : qAsConst(person.inputLooks))
+            QCOMPARE(looks, QStringLiteral("УКТ|1|1|400"));
         QVERIFY(sync());
         const QList<QPair<int, QString>> commands = deviceCommands(ukta).mid(before);
         if (!sent) {
