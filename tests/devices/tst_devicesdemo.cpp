@@ -94,36 +94,6 @@ private slots:
         QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("progressBar_common"))->value(), 100);
     }
 
-    void setupDevices()
-    {
-        // The demo's UKT-A device: the first security device with modules.
-        SharedObjrecs all;
-        Director::getInstance()->getObjsBy(1, 0, all, [](int type, int subtype) { return type == 157 && subtype == 602; },
-                                           true, false, true);
-        QVERIFY(!all.isEmpty());
-        const SharedObjrec device = all.first();
-        DevSetup::show(nullptr, 1, device.data());
-        DevSetup* window = DevSetup::pool.value(DevSetup::Key(1, device->id));
-        QVERIFY(window);
-        QCOMPARE(window->getIdsTree().size(), 6);
-        QCOMPARE(window->getConfiles(), QStringList {QStringLiteral("conf-ukt-03.dcf")});
-        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-        QVERIFY(tabs->isTabEnabled(0) && tabs->isTabEnabled(1) && tabs->isTabEnabled(2));
-        window->getObjfiles(window->getConfiles());
-        auto* terminal = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_terminal"));
-        QTRY_VERIFY_WITH_TIMEOUT(terminal->toPlainText().contains(QStringLiteral("Файл из устройства получен")), waitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waitMs);
-
-        // The device's commands come, one greyed for its firmware, and a
-        // plain one goes out.
-        auto* list = window->findChild<QComboBox*>(QStringLiteral("comboBox_commandsList"));
-        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 9, waitMs);
-        QCOMPARE(list->itemData(8, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
-        list->setCurrentIndex(0);
-        window->findChild<QPushButton*>(QStringLiteral("button_commandsExec"))->click();
-        QVERIFY(terminal->toPlainText().endsWith(QStringLiteral("Перезагрузить прибор")));
-    }
-
     // The demo's UKT-A device takes uploads: a firmware file is reported
     // loaded, and a written configuration file is read back as written.
     void setupUploads()
@@ -156,6 +126,39 @@ private slots:
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), written);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waitMs);
+        opened.clear();
+        delete window;
+    }
+
+    void setupDevices()
+    {
+        // The demo's UKT-A device: the first security device with modules.
+        SharedObjrecs all;
+        Director::getInstance()->getObjsBy(1, 0, all, [](int type, int subtype) { return type == 157 && subtype == 602; },
+                                           true, false, true);
+        QVERIFY(!all.isEmpty());
+        const SharedObjrec device = all.first();
+        DevSetup::show(nullptr, 1, device.data());
+        DevSetup* window = DevSetup::pool.value(DevSetup::Key(1, device->id));
+        QVERIFY(window);
+        QCOMPARE(window->getIdsTree().size(), 6);
+        QCOMPARE(window->getConfiles(), QStringList {QStringLiteral("conf-ukt-03.dcf")});
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        QVERIFY(tabs->isTabEnabled(0) && tabs->isTabEnabled(1) && tabs->isTabEnabled(2));
+        window->getObjfiles(window->getConfiles());
+        auto* terminal = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_terminal"));
+        QTRY_VERIFY_WITH_TIMEOUT(terminal->toPlainText().contains(QStringLiteral("Файл из устройства получен")), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waitMs);
+
+        // The device's commands come, one greyed for its firmware, and a
+        // plain one goes out.
+        auto* list = window->findChild<QComboBox*>(QStringLiteral("comboBox_commandsList"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 9, waitMs);
+        QCOMPARE(list->itemData(8, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
+        list->setCurrentIndex(0);
+        window->findChild<QPushButton*>(QStringLiteral("button_commandsExec"))->click();
+        QVERIFY(terminal->toPlainText().endsWith(QStringLiteral("Перезагрузить прибор")));
     }
 };
 

@@ -13,7 +13,6 @@
 
 #include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
-#include "tests/devices/devsetupfixture.h"
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kerneldevices.h"
 
@@ -23,10 +22,14 @@
 #include <functional>
 #include <memory>
 
-using namespace devsetupfixture;
 using namespace directorfixture;
 
 namespace {
+
+const QString rightCommands = QStringLiteral("action_WndDevSetup_Commands");
+const QString rightFwupd = QStringLiteral("action_WndDevSetup_Fwupd");
+const QString rightConfupd = QStringLiteral("action_WndDevSetup_Confupd");
+const QStringList allRights {rightCommands, rightFwupd, rightConfupd};
 
 // The UKT-A device with its modules and objects; children are listed out of
 // order of their local addresses.
@@ -47,6 +50,13 @@ constexpr int titled = 600;
 constexpr int nocard = 700; // its card is not in the cache
 constexpr int keyed = 800;  // its group key is known, it loads keys itself
 constexpr int groupKey = 900;
+
+KernelData::Object device(int id, int parent, int type, int subtype, const QString& label, int idcust, int addr = 0)
+{
+    KernelData::Object object = KernelData::object(id, parent, type, subtype, label, idcust);
+    object.localaddr = addr;
+    return object;
+}
 
 KernelData base(const QStringList& rights)
 {
@@ -100,6 +110,12 @@ KernelData base(const QStringList& rights)
                     keyedDevice,
                     device(groupKey, 0, 297, 0, QStringLiteral("Ключ подъезда"), -1)};
     return data;
+}
+
+template <typename T>
+T* child(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QLatin1String(name));
 }
 
 QList<qint32> intsOf(const KernelFrame& frame)
@@ -162,6 +178,11 @@ public:
 public slots:
     void open(const QUrl& url) { opened << url; }
 };
+
+QString terminalText(DevSetup* window)
+{
+    return child<QPlainTextEdit>(window, "textEdit_terminal")->toPlainText();
+}
 
 QString lastLine(DevSetup* window)
 {
@@ -231,9 +252,32 @@ class TestDevSetup : public QObject
     int markId = 90000;
     QList<KernelDevices::Command> defaultCommands;
 
-    DevSetup* open(int idtvrkernel, int idobj) { return openSetup(idtvrkernel, idobj); }
+    DevSetup* open(int idtvrkernel, int idobj)
+    {
+        const SharedObjrec objrec = Director::getInstance()->getObj(idtvrkernel, idobj);
+        if (!objrec)
+            return nullptr;
+        DevSetup::show(nullptr, idtvrkernel, objrec.data());
+        return DevSetup::pool.value(DevSetup::Key(idtvrkernel, idobj));
+    }
 
-    bool sync() { return framesArrived(*kernel, ++markId); }
+    // Every frame the workstation sent before this call has reached the
+    // simulator once this returns true.
+    bool sync()
+    {
+        const int mark = ++markId;
+        if (!tvrkernel(1)->sendGetObjcmds(mark))
+            return false;
+        return QTest::qWaitFor(
+            [this, mark] {
+                for (const KernelFrame& frame : kernel->framesOf(1349)) {
+                    if (intsOf(frame).value(0) == mark)
+                        return true;
+                }
+                return false;
+            },
+            waitMs);
+    }
 
     int commandRequests(int idobj) const
     {
@@ -243,7 +287,21 @@ class TestDevSetup : public QObject
         return count;
     }
 
-    bool setRights(const QStringList& rights) { return grantRights(*kernel, data, rights); }
+    // Grants the rights on connection 1 and waits until it holds them.
+    bool setRights(const QStringList& rights)
+    {
+        KernelData changed = data;
+        changed.actions = rights;
+        kernel->sim->send(KernelFrame(40, KernelFrame::compressedText(changed.rightsXml())));
+        return QTest::qWaitFor(
+            [&rights] {
+                const Rights& held = tvrkernel(1)->rights;
+                return held.allowDevSetupCommands() == rights.contains(rightCommands)
+                    && held.allowDevSetupFwupd() == rights.contains(rightFwupd)
+                    && held.allowDevSetupConfupd() == rights.contains(rightConfupd);
+            },
+            waitMs);
+    }
 
     // Sends the object as changed and waits until the cache holds the change.
     bool updateObject(const KernelData::Object& object, const std::function<bool(const SharedObjrec&)>& arrived)
@@ -358,7 +416,12 @@ private slots:
         devices = new KernelDevices(kernel->sim.get(), kernel->sim.get());
         defaultCommands = devices->commands;
         devices2 = new KernelDevices(kernel2->sim.get(), kernel2->sim.get());
-        QVERIFY(connectBoth(*kernel, *kernel2));
+        QVERIFY(kernel->listen());
+        QVERIFY(kernel2->listen());
+        QVERIFY(configure({kernelEntry("Ядро", kernel->port()), kernelEntry("Второе", kernel2->port())}));
+        Director::getInstance()->reinit();
+        QVERIFY(goOnline(1));
+        QVERIFY(goOnline(2));
     }
 
     void init()

@@ -231,20 +231,7 @@ class TestDevSetupFirmware : public QObject
 
     bool sync() { return framesArrived(*kernel, ++markId); }
 
-    bool setRights(const QStringList& rights)
-    {
-        KernelData changed = data;
-        changed.actions = rights;
-        kernel->sim->send(KernelFrame(40, KernelFrame::compressedText(changed.rightsXml())));
-        return QTest::qWaitFor(
-            [&rights] {
-                const Rights& held = tvrkernel(1)->rights;
-                return held.allowDevSetupCommands() == rights.contains(rightCommands)
-                    && held.allowDevSetupFwupd() == rights.contains(rightFwupd)
-                    && held.allowDevSetupConfupd() == rights.contains(rightConfupd);
-            },
-            waitMs);
-    }
+    bool setRights(const QStringList& rights) { return grantRights(*kernel, data, rights); }
 
     QString fixture(const QString& name, const QByteArray& bytes)
     {
