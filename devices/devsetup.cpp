@@ -123,11 +123,7 @@ DevSetup::DevSetup(QWidget* parent, int idtvrkernel, const Objrec* objrec)
     ui->label_fwWrong->hide();
     for (int i = 0; i < ui->tabWidget->count(); ++i)
         ui->tabWidget->setTabEnabled(i, false);
-    // The firmware and configuration operations are not offered yet.
-    for (QWidget* button : std::initializer_list<QWidget*> {
-             ui->button_fwOpen, ui->button_fwExec, ui->button_fwExecCancel, ui->button_confGet, ui->button_confSet,
-             ui->button_confFolder, ui->button_pwdCheck, ui->button_pwdInstall, ui->button_pwdRemove})
-        button->setEnabled(false);
+    initFirmwareTabs();
 
     ui->treeWidget->clear();
     ui->treeWidget->setHeaderHidden(true);
@@ -511,6 +507,6 @@ void DevSetup::on_tabWidget_currentChanged(int index)
 
 void DevSetup::resizeEvent(QResizeEvent* event)
 {
-    // The firmware path label is refitted once firmware upload is offered.
     QDialog::resizeEvent(event);
+    updFwPathLabel();
 }

@@ -4,6 +4,7 @@
 #include "core/vocab/dever.h"
 #include "core/vocab/domaintexts.h"
 #include "core/util/sharedtmpfile.h"
+#include "devices/fwcheck.h"
 #include "kernel/records/objcmd.h"
 
 #include <QDateTime>
@@ -23,6 +24,8 @@
 #include <optional>
 
 class QAction;
+class QFile;
+class QMenu;
 class QPoint;
 class QStandardItem;
 class QResizeEvent;
@@ -251,4 +254,53 @@ private:
     // failure line with `line` otherwise.
     bool sendText(const QString& cmd, const QString& addinfo, bool raw, velmor::tvra::linemark::Type kind,
                   const QString& line);
+
+    // ---- Firmware upload and device configuration (devsetupfirmware.cpp) ----
+public slots:
+    // The firmware list of a device: not used by the window.
+    void setObjfws(int idobj, QStringList fws);
+    // Starts the update of the module whose card is `idcust` (card command 93).
+    void execSetupFWModule(int idcust);
+    // Shows the chosen firmware path, shortened to the label's width.
+    void updFwPathLabel();
+
+public:
+    // The module marker check of a file: a module of the table (its title and
+    // version set), no module, or a file cut short.
+    fwcheck::Module checkModuleFw(QString path, QString& title, QString& version);
+
+private slots:
+    void on_button_fwOpen_clicked();
+    void on_button_fwLoad_clicked();
+    void on_button_fwExec_clicked();
+    void on_button_fwExecCancel_clicked();
+    void on_button_confSet_clicked();
+    void on_button_confGet_clicked();
+    void on_button_confFolder_clicked();
+    void on_button_pwdCheck_clicked();
+    void on_button_pwdInstall_clicked();
+    void on_button_pwdRemove_clicked();
+
+private:
+    void initFirmwareTabs();
+    // The configuration entries of the tree's menu, offered only while the
+    // configuration tab may be used and the device is the window's own.
+    void addConfigEntries(QMenu* menu);
+    // The model's firmware file mask and short name (empty when unknown).
+    void fwNames(QString& mask, QString& shortName) const;
+    // Opens a file to send; tells the operator when it does not open.
+    bool openUpload(QFile& file, const QString& title);
+    // Reads the open file whole and closes it; a file of 10 MiB or more only
+    // after the operator's yes to `question` (%1: the limit).
+    bool readUpload(QFile& file, const QString& title, const QString& question, QByteArray& data);
+    QString fwSizeQuestion() const;
+    void reportFirmwareSent(bool sent, const QString& name, qint64 size);
+    void warnUnsuitable(const QString& fileName, const QString& mask);
+    void uploadGsm();
+    // False, after telling the operator, without the configuration right.
+    bool confupdAllowedFor(const QString& what);
+    void sendConfcmd(int cmd, const QString& text, const QString& line);
+
+    QString fwPath;
+    QMenu* fwModuleMenu = nullptr;
 };

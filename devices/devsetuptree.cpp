@@ -86,6 +86,7 @@ void DevSetup::showContextMenu(const QPoint& pos)
     auto* menu = new QMenu(tree);
     menu->setObjectName(QStringLiteral("devSetupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    addConfigEntries(menu);
     // The command entries only while the Commands tab may be used.
     if (currentTreeObj() && tabCommandsEnabled && tabCommandsAllowed) {
         QComboBox* list = ui->comboBox_commandsList;

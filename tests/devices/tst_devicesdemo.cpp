@@ -6,6 +6,8 @@
 #include "devices/devsetup.h"
 #include "devices/listchannels.h"
 
+#include "core/vocab/fwtable.h"
+
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kerneldemo.h"
 
@@ -90,6 +92,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel*>(QStringLiteral("label_msg"))->text(),
                                   QStringLiteral("Выполнено"), waitMs);
         QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("progressBar_common"))->value(), 100);
+    }
+
+    // The demo's UKT-A device takes uploads: a firmware file is reported
+    // loaded, and a written configuration file is read back as written.
+    void setupUploads()
+    {
+        SharedObjrecs all;
+        Director::getInstance()->getObjsBy(1, 0, all, [](int type, int subtype) { return type == 157 && subtype == 602; },
+                                           true, false, true);
+        QVERIFY(!all.isEmpty());
+        const SharedObjrec device = all.first();
+        QString mask;
+        QString shortName;
+        QVERIFY(velmor::fwtable::getFw(quint16(device->hwcode), mask, shortName) && !shortName.isEmpty());
+        DevSetup::show(nullptr, 1, device.data());
+        DevSetup* window = DevSetup::pool.value(DevSetup::Key(1, device->id));
+        QVERIFY(window);
+        auto* terminal = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_terminal"));
+        QString firmware = QStringLiteral("ukt-03-v3.dat");
+        QByteArray image("firmware image");
+        QVERIFY(Director::getInstance()->doObjfwSet(1, device->id, firmware, image));
+        QTRY_VERIFY_WITH_TIMEOUT(terminal->toPlainText().contains(QStringLiteral("Устройство завершило загрузку файла")),
+                                 waitMs);
+
+        QString name = window->getConfiles().value(0);
+        QByteArray written("; written by the operator\n");
+        QVERIFY(Director::getInstance()->doObjcfgSet(1, device->id, name, written));
+        const QString saved = window->devfilesFolder() + QLatin1Char('/') + name;
+        QFile::remove(saved);
+        window->getObjfiles({name});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), waitMs);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waitMs);
+        opened.clear();
+        delete window;
     }
 
     void setupDevices()

@@ -375,7 +375,8 @@ QList<QPair<int, QString>> KernelDemo::addSetupDevices()
         return &base.objects.last();
     };
     KernelData::Object* ukta = add(next, 0, 157, 602, QStringLiteral("УКТ-03 склад"), 0);
-    ukta->hwcode = 0x1a0;
+    // A model of the device model table: its firmware files are recognised.
+    ukta->hwcode = 0x4030;
     ukta->hwver = QStringLiteral("UKT-03 V3.1");
     add(next + 1, next, 157, 705, QStringLiteral("Модуль входов"), 1);
     add(next + 2, next, 157, 706, QStringLiteral("Модуль выходов"), 2);

@@ -196,14 +196,29 @@ void KernelDevices::onKeys(const QByteArray& body)
 
 void KernelDevices::onUpload(const QByteArray& body)
 {
-    // Only configuration files (mode 1) are kept: int32 idobj, int32 mode,
-    // counted name, data.
-    if (intAt(body, 4) != 1)
+    // int32 idobj, int32 mode, then for modes 1 and 2 the counted name, and
+    // the data.
+    Upload upload;
+    upload.idobj = intAt(body, 0);
+    upload.mode = intAt(body, 4);
+    if (upload.mode == 0) {
+        if (body.size() < 8)
+            return;
+        upload.data = body.mid(8);
+    } else if (upload.mode == 1 || upload.mode == 2) {
+        const int count = intAt(body, 8);
+        if (count < 0 || body.size() < 12 + count)
+            return;
+        upload.name = KernelFrame::fromCp1251(body.mid(12, count));
+        upload.data = body.mid(12 + count);
+    } else {
         return;
-    const int count = intAt(body, 8);
-    if (count < 0 || body.size() < 12 + count)
-        return;
-    setFile(intAt(body, 0), KernelFrame::fromCp1251(body.mid(12, count)), body.mid(12 + count));
+    }
+    uploads.append(upload);
+    if (upload.mode == 1)
+        setFile(upload.idobj, upload.name, upload.data);
+    else if (upload.mode == 2)
+        sendTerminalLine(upload.idobj, 2, QStringLiteral("Устройство завершило загрузку файла"));
 }
 
 void KernelDevices::onConfigRead(const QByteArray& body)

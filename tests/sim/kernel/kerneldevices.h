@@ -21,7 +21,10 @@ class KernelSim;
 //        next 1136; with a command index and parameter nothing changes
 //   369  key table read            -> 369  (compressed: int32 idobj, 13704-byte table);
 //        writes (170) and clears (187) change the table kept per device
-//   1144 configuration upload (mode 1) keeps the file per device and name;
+//   1144 uploads of every mode (2 firmware, 1 configuration, 0 GSM firmware
+//        data) are kept in `uploads`; a configuration file also per device
+//        and name; after a firmware file (mode 2) the device reports the
+//        terminal line "Устройство завершило загрузку файла"
 //   1147 file read ("elog" or a configuration file)
 //                                  -> 1148 (int32 idobj, 8 bytes, the file);
 //        a name in `heldFiles` waits for releaseFile(), one in `lostFiles`
@@ -89,6 +92,16 @@ public:
     // A configuration file of a device, as uploaded or set here.
     QByteArray file(int idobj, const QString& name) const { return files.value(qMakePair(idobj, name)); }
     void setFile(int idobj, const QString& name, const QByteArray& data) { files.insert(qMakePair(idobj, name), data); }
+
+    // Every upload (1144) received, in order; `name` is empty for mode 0.
+    struct Upload
+    {
+        int idobj = 0;
+        int mode = 0;
+        QString name;
+        QByteArray data;
+    };
+    QList<Upload> uploads;
 
     // Files asked for by name and held back until released, or never sent.
     QSet<QString> heldFiles;
