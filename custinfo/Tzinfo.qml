@@ -61,9 +61,9 @@ Item {
         objectName: "lbAlways"
         x: 6
         y: 4
-        height: tzinfo.always ? implicitHeight + 4 : 0
-        visible: tzinfo.always
-        text: "Действует круглосуточно"
+        // The line keeps its place, so the fixed-height dialog shows every row.
+        height: implicitHeight + 4
+        text: tzinfo.always ? "Действует круглосуточно" : ""
         font.bold: true
     }
     Column {

@@ -323,6 +323,9 @@ private slots:
         ui()->tabBar_Tz->setCurrentIndex(1);
         QVERIFY(root()->property("always").toBool());
         QCOMPARE(shownDays(), onDays({}));
+        // The notice of an always-schedule pushes no row out of the fixed-height view.
+        QQuickItem* last = row("dayRow", TzList::DAY_COUNT - 1);
+        QVERIFY(last->mapToScene(QPointF(0, last->height())).y() <= ui()->quick_Tzlist->height());
 
         ui()->tabBar_Tz->setCurrentIndex(2);
         QCOMPARE(shownDays(), onDays({{5, "10:00-11:00"}}));
