@@ -10,6 +10,7 @@
 #include "custinfo/findbycustnum.h"
 #include "custinfo/tzinfoform.h"
 #include "custinfo/tzlist.h"
+#include "director/currentitem.h"
 #include "director/currenttz.h"
 #include "shell/style.h"
 #include "tests/director/directorfixture.h"
@@ -23,6 +24,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QQuickItem>
@@ -109,6 +114,13 @@ private:
     QTimer timer;
 };
 
+GrdwebSim::Reply jsonReply(const QJsonObject& object)
+{
+    GrdwebSim::Reply reply;
+    reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
 // The texts of a message window's visible labels.
 QString messageText(MsgForm* form)
 {
@@ -127,6 +139,7 @@ class TestMainWindowFinders : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimKernel> kernel;
+    GrdwebSim web;
     std::unique_ptr<MainWindow> window;
     Director* director = nullptr;
 
@@ -157,6 +170,10 @@ class TestMainWindowFinders : public QObject
             QTest::keyClicks(dialog->findChild<QComboBox*>(QStringLiteral("comboBox_inpfield")), text);
             if (choice >= 0)
                 dialog->getAfteractButton(FindByCustnum::Afteract(choice))->click();
+            // The dialog as the operator sees it in the theme, once.
+            const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(QStringLiteral("findbycustnum.png"));
+            if (!QFile::exists(file) && dialog->grab().save(file))
+                qInfo().noquote() << "Picture:" << file;
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         QString message;
@@ -169,6 +186,52 @@ class TestMainWindowFinders : public QObject
             return QStringLiteral("<no dialog>");
         QCoreApplication::processEvents();
         return message;
+    }
+
+    struct Seen
+    {
+        QString title;
+        int tab = -1;
+        QStringList bars;
+        bool always = false;
+    };
+    // An item of a document by its object name, through the visual tree
+    // (the viewer's rows are made by a repeater).
+    static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = itemNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // Runs opening (which may open the viewer modally) and reads what the
+    // viewer shows: its title, tab, the document's bars; pictures it.
+    Seen viewerOf(const QString& picture, const std::function<void()>& opening)
+    {
+        Seen seen;
+        Answerer<TzInfoForm> answer([&](TzInfoForm* form) {
+            QQuickWidget* view = form->findChild<QQuickWidget*>(QStringLiteral("quick_Tzlist"));
+            seen.title = form->windowTitle();
+            seen.tab = form->findChild<QTabBar*>(QStringLiteral("tabBar_Tz"))->currentIndex();
+            seen.always = view->rootObject()->property("always").toBool();
+            for (int day = 0; day < TzList::DAY_COUNT; ++day) {
+                QVariant text;
+                QMetaObject::invokeMethod(itemNamed(view->rootObject(), QStringLiteral("dayBar%1").arg(day)),
+                                          "asString", Q_RETURN_ARG(QVariant, text));
+                seen.bars << text.toString();
+            }
+            QTest::qWait(200);
+            const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(picture + QStringLiteral(".png"));
+            if (form->grab().save(file))
+                qInfo().noquote() << "Picture:" << file;
+            form->reject();
+        });
+        opening();
+        QCoreApplication::processEvents();
+        return seen;
     }
 
 private slots:
@@ -191,7 +254,10 @@ private slots:
         for (int idcust : {22, 23, 24})
             answers->addFullCard(idcust, kernelcards::FullCard());
         QVERIFY(kernel->listen());
-        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port())}));
+        QVERIFY(web.start());
+        web.setAccount(QStringLiteral("duty"), QStringLiteral("pw"));
+        web.setKernels(QJsonObject{{"7", QJsonObject{{"hash", 11}, {"name", "Ядро 7"}, {"rights", QJsonObject{}}}}});
+        QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port())}, {webEntry(QStringLiteral("Веб"), web)}));
         director = Director::getInstance();
         window = std::make_unique<MainWindow>();
         window->resize(1280, 900);
@@ -199,7 +265,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         director->reinit();
         QVERIFY(goOnline(1));
-        QTRY_COMPARE_WITH_TIMEOUT(ui()->tabBar_Alarmpots->count(), 2, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(tvrgrdwebs().value(1001) && tvrgrdwebs().value(1001)->isReady(), waitMs);
+        // The Kernel's two pots (the web service adds its own tab).
+        QTRY_VERIFY_WITH_TIMEOUT(potTab(2) >= 0 && potTab(6) >= 0, waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(director->getObj(1, 4), waitMs);
         kernel->sim->send(KernelAlarms::alarmFrame(
             {alarmOf(alarmWithTab, 6, 22, 122), alarmOf(alarmWithoutTab, 4, 23, 123)}));
@@ -213,6 +281,7 @@ private slots:
     {
         window.reset();
         QVERIFY(closeAllConnections());
+        web.stop();
     }
 
     // Both finders reach their slots through the form: the actions are
@@ -326,72 +395,66 @@ private slots:
         TzInfoForm* viewer = window->findChild<TzInfoForm*>();
         QVERIFY(viewer);
 
-        struct Seen
-        {
-            QString title;
-            int tab = -1;
-            QStringList bars;
-            bool always = false;
-        };
-        const auto open = [&](QQuickItem* target) {
-            Seen seen;
-            Answerer<TzInfoForm> answer([&](TzInfoForm* form) {
-                QQuickWidget* view = form->findChild<QQuickWidget*>(QStringLiteral("quick_Tzlist"));
-                seen.title = form->windowTitle();
-                seen.tab = form->findChild<QTabBar*>(QStringLiteral("tabBar_Tz"))->currentIndex();
-                seen.always = view->rootObject()->property("always").toBool();
-                for (int day = 0; day < TzList::DAY_COUNT; ++day) {
-                    QQuickItem* bar = nullptr;
-                    const QString name = QStringLiteral("dayBar%1").arg(day);
-                    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
-                        if (item->objectName() == name)
-                            return item;
-                        for (QQuickItem* child : item->childItems())
-                            if (QQuickItem* found = find(child))
-                                return found;
-                        return nullptr;
-                    };
-                    bar = find(view->rootObject());
-                    QVariant text;
-                    QMetaObject::invokeMethod(bar, "asString", Q_RETURN_ARG(QVariant, text));
-                    seen.bars << text.toString();
-                }
-                QTest::qWait(200);
-                const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(QStringLiteral("tzviewer-%1.png").arg(seen.tab));
-                if (form->grab().save(file))
-                    qInfo().noquote() << "Picture:" << file;
-                form->reject();
-            });
-            click(ui()->quick_Deskinfo, target);
-            QCoreApplication::processEvents();
-            return seen;
+        const auto open = [&](QQuickItem* target, const char* picture) {
+            return viewerOf(QString::fromLatin1(picture), [&] { click(ui()->quick_Deskinfo, target); });
         };
 
-        const Seen regime = open(area);
+        const Seen regime = open(area, "tzviewer-regime");
         QCOMPARE(regime.title, QStringLiteral("П.Н. 121 \"Прибор 1\""));
         QCOMPARE(regime.tab, 0);
         QCOMPARE(regime.bars, (QStringList{"08:00-20:30", "", "09:15-10:45", "", "", "", "", "08:00-20:30", ""}));
 
         click(ui()->quick_Deskinfo, deskinfoItem("btnTzNext"));
         QTRY_COMPARE(deskinfoItem("lbTzTitle")->property("text").toString(), QStringLiteral("Время для сработок"));
-        const Seen trouble = open(area);
+        const Seen trouble = open(area, "tzviewer-trouble");
         QCOMPARE(trouble.tab, 1);
         QVERIFY(trouble.always);
         QCOMPARE(trouble.bars, (QStringList{"", "", "", "", "", "", "", "", ""}));
 
         click(ui()->quick_Deskinfo, deskinfoItem("btnTzNext"));
         QTRY_COMPARE(deskinfoItem("lbTzTitle")->property("text").toString(), QStringLiteral("Время для снятия"));
-        const Seen disarm = open(area);
+        const Seen disarm = open(area, "tzviewer-disarm");
         QCOMPARE(disarm.tab, 2);
         QVERIFY(!disarm.always);
 
         director->unCurrent();
-        const Seen none = open(area);
+        const Seen none = open(area, "tzviewer-none");
         QCOMPARE(none.title, QString());
         window->showTzInfo(TzType::Regime);
         QVERIFY(viewer->isHidden());
         QVERIFY2(qtwarnings::all().filter(QRegularExpression(QStringLiteral("qrc:/|\\.qml|QML"))).isEmpty(),
                  qPrintable(qtwarnings::all().join('\n')));
+    }
+
+    // A web card's schedules come by their own command id; the viewer shows
+    // them on the weekday of the reply.
+    void webCardSchedules()
+    {
+        web.setCommandReply(QStringLiteral("getCustInfo"),
+                            jsonReply({{"idKernel", 7}, {"idCust", 88}, {"custState", 2}, {"custNum", "0888"},
+                                       {"name", "Аптека"}}));
+        const QDateTime day(QDate(2026, 12, 9), QTime(12, 0)); // a Wednesday
+        const QJsonArray windows{QJsonObject{{"startHour", 8}, {"startMinute", 30}, {"endHour", 12}},
+                                 QJsonObject{{"startHour", 13}, {"endHour", 18}, {"endMinute", 45}}};
+        web.setCommandReply(
+            QStringLiteral("getTzInfo"),
+            jsonReply({{QString::number(day.toMSecsSinceEpoch()),
+                        QJsonObject{{"LTZRegime", QJsonObject{{"typeTimeInterval", 3},
+                                                              {"name", "Рабочие часы"},
+                                                              {"timeZone", windows}}},
+                                    {"LTZTrouble", QJsonObject{{"typeTimeInterval", 1}}},
+                                    {"LTZDisarm", QJsonObject{{"typeTimeInterval", 2}}}}}}));
+        director->setCurrent(CurrentItem::grdweb(1001, 7, 88, -1));
+        QTRY_COMPARE_WITH_TIMEOUT(deskinfoItem("lbCardNum")->property("text").toString(), QStringLiteral("0888"), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(deskinfoItem("tzName0")->property("text").toString() != QStringLiteral("Загрузка..."),
+                                 waitMs);
+        const Seen regime = viewerOf(QStringLiteral("tzviewer-web"), [this] { window->showTzInfo(TzType::Regime); });
+        QCOMPARE(regime.tab, 0);
+        QCOMPARE(regime.bars, (QStringList{"", "", "08:30-12:00; 13:00-18:45", "", "", "", "", "", ""}));
+        const Seen trouble = viewerOf(QStringLiteral("tzviewer-web-trouble"), [this] { window->showTzInfo(TzType::Trouble); });
+        QCOMPARE(trouble.tab, 1);
+        QVERIFY(trouble.always);
+        director->unCurrent();
     }
 };
 
