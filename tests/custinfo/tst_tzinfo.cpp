@@ -10,6 +10,7 @@
 #include "director/director.h"
 #include "shell/style.h"
 #include "tests/director/directorfixture.h"
+#include "tests/custinfo/tzinfodocument.h"
 #include "tests/shell/qtwarnings.h"
 
 #include <QDir>
@@ -105,36 +106,15 @@ class TestTzInfo : public QObject
 
     Ui_TzInfoForm* ui() const { return form->ui; }
     QQuickItem* root() const { return ui()->quick_Tzlist->rootObject(); }
-    // An item of the document by its object name, through the visual tree
-    // (the rows are made by a repeater).
-    static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = itemNamed(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem* row(const char* kind, int day) const
     {
-        QQuickItem* item = itemNamed(root(), QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(day));
+        QQuickItem* item = tzinfodocument::itemNamed(root(), QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(day));
         if (!item)
             qFatal("no %s%d in the document", kind, day);
         return item;
     }
     // What the document's bars mark, day by day.
-    QStringList shownDays() const
-    {
-        QStringList days;
-        for (int day = 0; day < TzList::DAY_COUNT; ++day) {
-            QVariant text;
-            QMetaObject::invokeMethod(row("dayBar", day), "asString", Q_RETURN_ARG(QVariant, text));
-            days << text.toString();
-        }
-        return days;
-    }
+    QStringList shownDays() const { return tzinfodocument::bars(root()); }
     static QStringList documentWarnings()
     {
         return qtwarnings::all().filter(QRegularExpression(QStringLiteral("qrc:/|\\.qml|QML")));

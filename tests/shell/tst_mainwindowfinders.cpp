@@ -13,6 +13,7 @@
 #include "director/currentitem.h"
 #include "director/currenttz.h"
 #include "shell/style.h"
+#include "tests/custinfo/tzinfodocument.h"
 #include "tests/director/directorfixture.h"
 #include "tests/shell/qtwarnings.h"
 #include "tests/sim/kernel/kernelalarms.h"
@@ -195,18 +196,6 @@ class TestMainWindowFinders : public QObject
         QStringList bars;
         bool always = false;
     };
-    // An item of a document by its object name, through the visual tree
-    // (the viewer's rows are made by a repeater).
-    static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = itemNamed(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     // Runs opening (which may open the viewer modally) and reads what the
     // viewer shows: its title, tab, the document's bars; pictures it.
     Seen viewerOf(const QString& picture, const std::function<void()>& opening)
@@ -217,12 +206,7 @@ class TestMainWindowFinders : public QObject
             seen.title = form->windowTitle();
             seen.tab = form->findChild<QTabBar*>(QStringLiteral("tabBar_Tz"))->currentIndex();
             seen.always = view->rootObject()->property("always").toBool();
-            for (int day = 0; day < TzList::DAY_COUNT; ++day) {
-                QVariant text;
-                QMetaObject::invokeMethod(itemNamed(view->rootObject(), QStringLiteral("dayBar%1").arg(day)),
-                                          "asString", Q_RETURN_ARG(QVariant, text));
-                seen.bars << text.toString();
-            }
+            seen.bars = tzinfodocument::bars(view->rootObject());
             QTest::qWait(200);
             const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(picture + QStringLiteral(".png"));
             if (form->grab().save(file))
