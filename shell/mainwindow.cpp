@@ -8,6 +8,7 @@
 #include "core/app/version.h"
 #include "core/gui/widgetstore.h"
 #include "core/vocab/domaintexts.h"
+#include "custinfo/tzinfoform.h"
 #include "reports/qpreprep.h"
 #include "shell/qmlimageprovider.h"
 #include "shell/setupwidget.h"
@@ -271,6 +272,7 @@ MainWindow::MainWindow(QWidget* parent)
     createMembers();
     alarmreactsForm = new AlarmreactsForm(this);
     gzControlForm = new GzControlForm(this);
+    tzInfoForm = new TzInfoForm(this);
     setupForm();
     setupTitle();
     setupReportsMenu();

@@ -5,6 +5,7 @@
 #include "custinfo/evtapemodel.h"
 #include "custinfo/historymodel.h"
 #include "custinfo/objhistoryform.h"
+#include "custinfo/tztype.h"
 #include "custinfo/xolistmodel.h"
 #include "director/director.h"
 #include "director/directortypes.h"
@@ -50,6 +51,7 @@ class QItemSelection;
 class AlarmreactsForm;
 class GzControlForm;
 class TableForm;
+class TzInfoForm;
 class Ui_MainWindow;
 
 // The alert kind that a new alarm of the pot raises: the pot id for pots 1
@@ -466,4 +468,20 @@ private:
     ObjHistoryForm* objHistoryForm = new ObjHistoryForm(this);
 
     friend class TestMainWindowHistory;
+
+    // The card finders and the schedule viewer (mainwindowfinders.cpp).
+    friend class TestMainWindowFinders;
+public slots:
+    // "Найти карточку по номеру": selects the card, then shows the tab the
+    // operator chose.
+    void showFindCustByNum();
+    // "Найти карточку в тревогах": shows the card's alarm in its pot.
+    void showFindCustInAlarms();
+    // Called by the card panel: the viewer on the page of the current card's
+    // schedule; nothing without a card.
+    void showTzInfo(TzType::_TzType tztype);
+
+private:
+    // A child of the window, made with it.
+    TzInfoForm* tzInfoForm = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "core/app/settings.h"
 #include "core/app/version.h"
 #include "core/records/tzinterval.h"
+#include "custinfo/tzlist.h"
+#include "custinfo/tztype.h"
 #include "director/currenttz.h"
 #include "director/director.h"
 #include "kernel/transport/qlinx.h"
@@ -39,11 +41,13 @@ QString tr(const char* text)
     return QCoreApplication::translate("main", text);
 }
 
-// Schedule types of the card panels. TzType and TzList come with the
-// schedule viewer.
+// Schedule types of the card panels and the schedule viewer.
 void registerQmlTypes()
 {
     qDebug().noquote() << "LOAD" << "qmlreg...";
+    qmlRegisterUncreatableType<TzType>(qmlModule, 1, 0, "TzType",
+                                       QStringLiteral("You cannot create an instance of the TzType"));
+    qmlRegisterType<TzList>(qmlModule, 1, 0, "TzList");
     qmlRegisterType<TzInterval>(qmlModule, 1, 0, "TzInterval");
     qmlRegisterType<CurrentTz>(qmlModule, 1, 0, "CurrentTz");
     qDebug().noquote() << "LOAD" << "qmlreg:" << "complete";

@@ -26,6 +26,8 @@ DeskinfoItem {
     property bool identPinned: false
 
     readonly property var tzTitles: ["Режимное время", "Время для сработок", "Время для снятия"]
+    // The schedule type (TzType) of each zone page: Regime 0, Trouble 2, Disarm 1.
+    readonly property var tzTypes: [0, 2, 1]
     readonly property color cardColor: colored ? "blue" : "#000000"
 
     fields: [lbSpezNaz, lbComment, lbPenal, lbCardNum, lbCardPasswd, lbCardName, lbTactic, lbAddress, lbPhone,
@@ -397,6 +399,12 @@ DeskinfoItem {
                         visible: custinfo.tzIndex === 2
                         Label { id: tzName2; objectName: "tzName2"; width: parent.width; elide: Text.ElideRight }
                         TimeBar { id: tzBar2; objectName: "tzBar2"; width: parent.width; title: custinfo.tzTitles[2] }
+                    }
+                    // A click opens the schedule viewer on the page on show.
+                    MouseArea {
+                        objectName: "tzArea"
+                        anchors.fill: parent
+                        onClicked: owner.showTzInfo(custinfo.tzTypes[custinfo.tzIndex])
                     }
                 }
             }

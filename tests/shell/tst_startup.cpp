@@ -22,6 +22,7 @@
 #include <QLibrary>
 #include <QMenu>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QtTest>
@@ -308,6 +309,28 @@ private slots:
         QVERIFY(!window->findChild<QMenu*>(QStringLiteral("menuMain_Reports"))->isEnabled());
     }
 
+    // The start registered the schedule types: QML may make a TzList, never
+    // a TzType.
+    void scheduleTypesInQml()
+    {
+        if (!requires("none"))
+            QSKIP("runs after the start without a report engine");
+        QQmlEngine engine;
+        QQmlComponent type(&engine);
+        type.setData("import Velmor.TaviroA 1.0\nTzType {}\n", QUrl(QStringLiteral("qrc:/tztype.qml")));
+        std::unique_ptr<QObject> made(type.create());
+        QVERIFY(!made);
+        QVERIFY2(type.errorString().contains(QStringLiteral("You cannot create an instance of the TzType")),
+                 qPrintable(type.errorString()));
+
+        QQmlComponent list(&engine);
+        list.setData("import Velmor.TaviroA 1.0\nTzList {}\n", QUrl(QStringLiteral("qrc:/tzlist.qml")));
+        made.reset(list.create());
+        QVERIFY2(made, qPrintable(list.errorString()));
+        QCOMPARE(made->metaObject()->className(), "TzList");
+        QCOMPARE(made->property("always").toBool(), false);
+    }
+
     // A later start puts the window where the operator left it.
     void savedGeometry()
     {
@@ -328,8 +351,8 @@ private slots:
     }
 
     // The start-up object owns the main window: when it goes, the window and
-    // the card panels' QML engines go with it, while the application object
-    // still exists.
+    // the QML engines of the card panels and of the schedule viewer go with
+    // it, while the application object still exists.
     void windowGoesWithStartup()
     {
         if (!requires("none"))
@@ -339,7 +362,7 @@ private slots:
         QList<QPointer<QQmlEngine>> engines;
         for (QQuickWidget* panel : window->findChildren<QQuickWidget*>())
             engines << QPointer<QQmlEngine>(panel->engine());
-        QCOMPARE(engines.size(), 3);
+        QCOMPARE(engines.size(), 4);
         startup.reset();
         QVERIFY(window.isNull());
         for (const QPointer<QQmlEngine>& engine : qAsConst(engines))

@@ -55,10 +55,11 @@ QString custInfoXml(int idcust, const FullCard& card)
     }
     parts << QStringLiteral("</Хоз.Органы>");
     parts << QStringLiteral("<TZLIST_ALL><TZLIST_RT_NAME>%1</TZLIST_RT_NAME><TZLIST_RT>%2"
-                            "<TimeZone><Time>8:00-20:30</Time><Day>Пн Вт</Day><DayNow>Пн</DayNow></TimeZone>"
+                            "<TimeZone><Time>8:00-20:30</Time><Day>%3</Day><DayNow>Пн</DayNow></TimeZone>"
                             "<TimeZone><Time>9:15-10:45</Time><Day>Ср</Day><DayNow>Пн</DayNow></TimeZone>"
-                            "</TZLIST_RT><TZLIST_TT>true</TZLIST_TT></TZLIST_ALL>")
-                 .arg(card.regimeName.toHtmlEscaped(), card.regimeKind.toHtmlEscaped());
+                            "</TZLIST_RT><TZLIST_TT>%4</TZLIST_TT></TZLIST_ALL>")
+                 .arg(card.regimeName.toHtmlEscaped(), card.regimeKind.toHtmlEscaped(), card.regimeDays.toHtmlEscaped(),
+                      card.troubleKind.toHtmlEscaped());
     parts << QStringLiteral("</CustInfo>");
     return parts.join(QString());
 }

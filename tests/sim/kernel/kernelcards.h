@@ -33,9 +33,13 @@ struct FullCard
     int state = 5;                          // the card's state (CustState and the state group's "Карточки")
     bool longarm = false;
     // The regime schedule's kind word ("free", "true", "false" or empty)
-    // and name; it has two intervals, the first one for its own day.
+    // and name; it has two intervals, the first one (08:00-20:30) for its
+    // own day and the days of regimeDays, the second (09:15-10:45) for "Ср".
     QString regimeKind = QStringLiteral("free");
     QString regimeName = QStringLiteral("Режим");
+    QString regimeDays = QStringLiteral("Пн Вт");
+    // The trouble schedule's kind word; it has no intervals.
+    QString troubleKind = QStringLiteral("true");
     QList<Holder> holders = {{11, QStringLiteral("7"), QStringLiteral("Ответственный"), QStringLiteral("Иванов И.И."),
                               QStringLiteral("111"), {}},
                              {12, QStringLiteral("12"), QString(), QStringLiteral("Петров П.П."), QString(), {}}};
