@@ -232,16 +232,31 @@ bool SearchDb::isOpen() const
 
 bool SearchDb::find(const QString& condition, QList<int>& ids, QString* error) const
 {
+    QList<Card> cards;
+    const bool ok = find(condition, cards, error);
     ids.clear();
+    for (const Card& card : qAsConst(cards))
+        ids.append(card.id);
+    return ok;
+}
+
+bool SearchDb::find(const QString& condition, QList<Card>& cards, QString* error) const
+{
+    cards.clear();
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select ANOTHERCUST.ID_CUST from ANOTHERCUST where %1 order by 1").arg(condition))) {
+    // The condition is the Kernel's where clause, as a Kernel runs it; the
+    // number and name come from the same rows.
+    const QString sql = QStringLiteral("select ANOTHERCUST.ID_CUST, ANOTHERCUST.CUSTNUM, ANOTHERCUST.CUSTNAME from "
+                                       "ANOTHERCUST where %1 order by 1")
+                            .arg(condition);
+    if (!query.exec(sql)) {
         if (error)
             *error = query.lastError().text();
         return false;
     }
     while (query.next())
-        ids.append(query.value(0).toInt());
+        cards.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()});
     return true;
 }

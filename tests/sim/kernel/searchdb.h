@@ -32,9 +32,17 @@ public:
     bool open(const QString& path);
     bool isOpen() const;
     // The ids of the cards that meet the condition, in ascending order
-    // ("select ANOTHERCUST.ID_CUST from ANOTHERCUST where <condition> order
-    // by 1"); false with the database's message when it refuses it.
+    // ("select ANOTHERCUST.ID_CUST ... from ANOTHERCUST where <condition>
+    // order by 1"); false with the database's message when it refuses it.
     bool find(const QString& condition, QList<int>& ids, QString* error = nullptr) const;
+    // The same with each card's number and name.
+    struct Card
+    {
+        int id = 0;
+        int custnum = 0;
+        QString name;
+    };
+    bool find(const QString& condition, QList<Card>& cards, QString* error = nullptr) const;
 
 private:
     QString connectionName;
