@@ -127,6 +127,7 @@ void Director::reinit()
             connectRouting(tvrkernel);
             connectOperlog(tvrkernel);
             connectDeviceResults(tvrkernel);
+            connectSearch(tvrkernel);
             tvrkernels.insert(tvrkernel->idtvrkernel, tvrkernel);
             qInfo().noquote() << "[D$reinit] tvrkernel#" + QString::number(id) << entry->name << entry->host
                               << port;

@@ -29,6 +29,10 @@
 class QAction;
 class QWidget;
 
+namespace velmor::tvra {
+class SearchFilter;
+}
+
 #include <atomic>
 
 #include <functional>
@@ -223,6 +227,25 @@ public:
     // connections; each slot finds its connection through sender(). A null
     // log, or a log that is destroyed, ends the feed.
     void setOperlog(QObject* operlog);
+
+    // Customer search, reports and complex work (directorsearch.cpp). Each
+    // runs under the Kernel map's read lock; an unknown id sends nothing and
+    // gives false, or an empty stamp.
+    // Cards whose phone digits are the phone (like: hold it).
+    bool searchRequest_byPhone(int idtvrkernel, QString& phone, bool like);
+    // Cards that meet the filter, and the filter's include-disabled flag.
+    bool searchRequest_byFilter(int idtvrkernel, velmor::tvra::SearchFilter& filter);
+    // Asks for a list report of one of the eight remote kinds and returns its
+    // stamp, which the answer carries: "dd.MM.yyyy hh:mm:ss", later than every
+    // stamp issued before on that connection. Empty for `local`.
+    QString getComplexReport(int idtvrkernel, ComplexReportType type, QList<int>& idsrootobj, bool showPaused);
+    bool getReportRaport(int idtvrkernel, QDateTimePeriod period);
+    bool getReportAlarmsCalledGZ(int idtvrkernel, QDateTimePeriod period);
+    bool getComplexCustdata(int idtvrkernel, int idrootobj);
+    bool getComplexCustdata(int idtvrkernel, QList<int> idscust);
+    bool smsByCust(int idtvrkernel, QString& text, QSet<int>& idscust);
+    // The moment the report stamps start from; tests replace it.
+    std::function<QDateTime()> reportClock = [] { return QDateTime::currentDateTime(); };
 
     // Under the read lock of the Kernel connections: calls fn with the
     // connection (ready or not) and returns true, or returns false without
@@ -557,6 +580,15 @@ public slots:
     void onTvrkernelCmdResultHwstlist(int idobj, int idcust, SharedHwstatusrecs recs);
     void onTvrkernelCmdProgress(int idobj, int total, QString msg, QString label);
     void onTvrkernelCmtcmd(int idobj);
+    // Answers to searches and reports, passed on with the connection's id.
+    void onTvrkernelSearchCustResult(SharedSearchrecs recs);
+    void onTvrkernelSearchError();
+    void onTvrkernelReportRequest();
+    void onTvrkernelReportResponce(SharedTmpfile file);
+    void onTvrkernelReportFailed(QString message);
+    void onTvrkernelComplexReport(QString stamp, SharedObjrecs objs, SharedCustComplexdatas custdata);
+    void onTvrkernelComplexCustData(QString stamp, SharedCustComplexdatas custComplexdata);
+    void onTvrkernelComplexTestmodeData(QString stamp, SharedTestmodeComplexdatas testmodeComplexdata);
 
     // The event tape: every event leaves through evtapeEvent.
     void tapeEvent(SharedEventrec event, bool initial = false);
@@ -891,6 +923,11 @@ private:
     // The rows of the device results and the web-service decisions that
     // reinit makes for each connection.
     void connectDeviceResults(Tvrkernel* tvrkernel);
+    // The rows of the search and report answers.
+    void connectSearch(Tvrkernel* tvrkernel);
+    // Runs send with the connection under the map's read lock; false when
+    // the id is unknown.
+    bool sendTo(int idtvrkernel, const std::function<bool(Tvrkernel*)>& send);
     void connectGrdwebDecisions(Tvrgrdweb* tvrgrdweb);
     // The id of the Kernel or web-service connection that sent the signal
     // being handled, while it is still the map's connection; -1 otherwise.
@@ -985,6 +1022,8 @@ private:
     // history superseded, whose answers are still to come and be dropped.
     const Tvrkernel* historyTvrkernel = nullptr;
     QMap<const Tvrkernel*, int> historySuperseded;
+    // The last report stamp issued per connection id.
+    QMap<int, QDateTime> reportStamps;
 
     mutable QReadWriteLock tvrkernelsLock{QReadWriteLock::Recursive};
     QMap<int, Tvrkernel*> tvrkernels;

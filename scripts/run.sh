@@ -107,9 +107,14 @@ if [ -x "$BUILD/bin/kernelsim" ]; then
     echo "== kernelsim on 127.0.0.1:$KERNEL_PORT (its log: $SIM_LOG)"
     # The demo Kernel: 300 devices and zones, 150 cards in 5 ranges, the
     # operator's account and key, the event tape every 2 seconds and an alarm
-    # every 5 seconds in the categories in turn.
+    # every 5 seconds in the categories in turn. Card searches run on an
+    # embedded Firebird database it makes from its cards, its lock files in
+    # the demo's own folder.
+    export FIREBIRD_LOCK="$OPDESK_ROOT/tmp/firebird"
+    mkdir -p "$FIREBIRD_LOCK"
     "$BUILD/bin/kernelsim" --demo --port "$KERNEL_PORT" --account "$DEMO_ACCOUNT" \
-        --key "$DEMO_KEY:${DEMO_ACCOUNT%%:*}" --base 300,150,5 --alarms 5 "${VIDEO_OPTION[@]}" >"$SIM_LOG" 2>&1 &
+        --key "$DEMO_KEY:${DEMO_ACCOUNT%%:*}" --base 300,150,5 --alarms 5 "${VIDEO_OPTION[@]}" \
+        --search-db "$OPDESK_ROOT/var/opt/velmor/taviroa-arm/kernelsearch.fdb" >"$SIM_LOG" 2>&1 &
     SIM_PIDS+=($!)
     wait_listening "$!" "$KERNEL_PORT" "$SIM_LOG"
 fi

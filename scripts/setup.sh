@@ -23,6 +23,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     xvfb xauth libxcb1-dev \
     valgrind \
     poppler-utils \
+    firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase \
     clang libclang-rt-dev \
     esbuild \
     >/dev/null

@@ -298,7 +298,9 @@ private slots:
             "custChangedState",  "objChanged",         "objRemoved",        "objChangedState",
             "objChangedInfstate", "personChanged",     "custinfo",          "custxka",
             "custoths",          "devinfo",            "planImage",         "placeImage",
-            "carinfo",           "xophoto",            "showVideocam",      "evtapeEvent"};
+            "carinfo",           "xophoto",            "showVideocam",      "evtapeEvent",
+            "searchError",       "searchCustResult",   "reportRequest",     "reportResponce",
+            "reportFailed",      "complexCustData",    "complexReport",     "complexTestmodeData"};
         const auto rowsOf = [](const QMetaObject& meta, const QSet<QByteArray>& names, QMap<QByteArray, int>& rows) {
             for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
                 const QMetaMethod method = meta.method(i);
@@ -307,7 +309,7 @@ private slots:
             }
         };
         rowsOf(Tvrkernel::staticMetaObject, routed, kernelRows);
-        QCOMPARE(kernelRows.size(), 13 + 36);
+        QCOMPARE(kernelRows.size(), 13 + 44);
         QCOMPARE(ReceiverCount::added(tvrkernel(1), &bareKernel), kernelRows);
         QMap<QByteArray, int> webRows{
             {"alarmActions(int,int,uint,velmor::tvra::reactarm::ReactarmAlarmActions,bool)", 1}};

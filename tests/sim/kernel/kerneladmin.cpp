@@ -3,9 +3,13 @@
 #include "kernelevent.h"
 #include "kernelreports.h"
 #include "kernelsim.h"
+#include "searchdb.h"
 
+#include <QDebug>
 #include <QXmlStreamReader>
 #include <QtEndian>
+
+#include <algorithm>
 
 using kernelevent::element;
 
@@ -79,13 +83,31 @@ void KernelAdmin::onFrame(const KernelFrame& frame)
 
 void KernelAdmin::answerSearch()
 {
-    if (customers.isEmpty()) {
+    QList<Customer> found = customers;
+    if (searchDb) {
+        QList<SearchDb::Card> cards;
+        QString error;
+        if (!searchDb->find(condition, cards, &error)) {
+            qInfo().noquote() << "[kerneladmin] search refused:" << error;
+            sim->send(kernelevent::frame(QStringLiteral("<ErrorFilter/>")));
+            return;
+        }
+        found.clear();
+        for (const SearchDb::Card& card : qAsConst(cards)) {
+            const auto known = std::find_if(customers.cbegin(), customers.cend(),
+                                            [&card](const Customer& customer) { return customer.idcust == card.id; });
+            found.append(known != customers.cend()
+                             ? *known
+                             : Customer{card.id, QString::number(card.custnum), card.name, QString(), QString()});
+        }
+    }
+    if (found.isEmpty()) {
         sim->send(kernelevent::frame(QStringLiteral("<FreeFilter/>")));
         return;
     }
     // ShowOffShl: the rows stand whether or not their objects are active.
     QString xml = QStringLiteral("<CustsByFilter>") + element(QStringLiteral("ShowOffShl"), 1);
-    for (const Customer& customer : qAsConst(customers)) {
+    for (const Customer& customer : qAsConst(found)) {
         xml += QStringLiteral("<CustByFilter>") + element(QStringLiteral("id_cust"), customer.idcust)
             + element(QStringLiteral("custnum"), customer.custnum) + element(QStringLiteral("custname"), customer.name)
             + element(QStringLiteral("custadr"), customer.address) + QStringLiteral("</CustByFilter>");

@@ -8,13 +8,17 @@
 #include <QString>
 
 class KernelSim;
+class SearchDb;
 
 // Answers the workstation's search, report-data, technicians and
 // administration requests as a Kernel would, on the simulator it is attached
 // to:
 //   1315, 1645 customer search -> bulk 354 (one compressed XML text of
 //        "CustByFilter" rows) ended by the code-36 marker "CustsByFilter",
-//        or the code-36 event "FreeFilter" when no customer is known
+//        or the code-36 event "FreeFilter" when none is found. Without a
+//        search database every known customer is found; with one (see
+//        setSearchDb) the condition is run on it as the Kernel's where
+//        clause, and a condition it refuses is answered "ErrorFilter"
 //   1285 prepared report -> bulk 1301 (the compressed report file) ended by
 //        the marker "END_OPERATIVE_REPORT_SEND"
 //   1331, 1332, 1380, 1381, 1382 complex reports -> bulk 1371 (compressed:
@@ -122,6 +126,11 @@ public:
 
     // The last search condition received.
     QString lastCondition() const { return condition; }
+    // Searches run on this database from now on (not owned; null: every
+    // known customer is found). A card the database finds is sent with the
+    // data of `customers` when it is listed there, else with its number and
+    // name from the database.
+    void setSearchDb(const SearchDb* db) { searchDb = db; }
 
 private:
     void onFrame(const KernelFrame& frame);
@@ -135,4 +144,5 @@ private:
 
     KernelSim* sim;
     QString condition;
+    const SearchDb* searchDb = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "kerneldemo.h"
 
+#include "kerneladmin.h"
+
 #include "kernelanswers.h"
 #include "kernelcards.h"
 #include "kernelcommands.h"
@@ -11,6 +13,7 @@
 #include "kernelsim.h"
 
 #include <QDateTime>
+#include <QDebug>
 
 #include <iterator>
 
@@ -131,6 +134,8 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         if (object.type == 150 && object.idcust > 0)
             commandsPart->addDevice(object.id, object.idcust);
     }
+    if (!options.searchDb.isEmpty())
+        attachSearch();
     commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
                               {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
                               {100, QStringLiteral("Выполнено"), QStringLiteral("Оператор")}};
@@ -415,4 +420,29 @@ QList<QPair<int, QString>> KernelDemo::addSetupDevices()
     return {{next, QStringLiteral("conf-ukt-03.dcf")},
             {next, QStringLiteral("elog")},
             {next + 8, QStringLiteral("conf-vsn.dcf")}};
+}
+
+void KernelDemo::attachSearch()
+{
+    QList<int> ids;
+    QStringList numbers;
+    QStringList names;
+    adminPart = new KernelAdmin(sim, this);
+    adminPart->customers.clear();
+    for (const KernelData::Customer& customer : qAsConst(base.customers)) {
+        ids << customer.id;
+        numbers << QString::number(customer.custnum);
+        names << customer.name;
+        adminPart->customers.append({customer.id, QStringLiteral("%1").arg(customer.custnum, 4, 10, QLatin1Char('0')),
+                                     customer.name, QStringLiteral("ул. Садовая, %1").arg(customer.custnum),
+                                     QString()});
+    }
+    QString error;
+    if (!SearchDb::create(options.searchDb, SearchDb::cardRows(ids, numbers, names), &error)) {
+        qWarning().noquote() << "[kerneldemo] no search database:" << error;
+        return;
+    }
+    searchDbPart = std::make_unique<SearchDb>();
+    if (searchDbPart->open(options.searchDb))
+        adminPart->setSearchDb(searchDbPart.get());
 }

@@ -2,11 +2,15 @@
 
 #include "kernelalarms.h"
 #include "kerneldata.h"
+#include "searchdb.h"
 
 #include <QList>
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
+
+class KernelAdmin;
 class KernelAnswers;
 class KernelCommands;
 class KernelDevices;
@@ -45,6 +49,10 @@ public:
         int historyDays = 3;
         int maxActive = 8;   // alarms active at most; the oldest is withdrawn
         KernelData::VideoServer video; // no cameras: no video server
+        // A file path: the card search runs on a database made there from
+        // the base (FIREBIRD_LOCK must name a folder of the caller's own);
+        // empty: no search, reports or administration answers.
+        QString searchDb;
     };
 
     // The categories the demo raises alarms in, in turn.
@@ -78,6 +86,8 @@ private:
     // Adds the devices of the set-up window to the base; the files they
     // answer, as (object id, file name).
     QList<QPair<int, QString>> addSetupDevices();
+    // Makes the search database from the base and answers searches on it.
+    void attachSearch();
     void startFeeds();
     void stopFeeds();
     void alarmTick();
@@ -93,6 +103,8 @@ private:
     KernelDevices* devicesPart = nullptr;
     KernelLoading* loadingPart = nullptr;
     KernelEvtapeFeed* tapePart = nullptr;
+    KernelAdmin* adminPart = nullptr;
+    std::unique_ptr<SearchDb> searchDbPart;
     QTimer alarmTimer;
     QList<KernelAlarms::Alarm> active;
     quint32 nextAlarm = 1;

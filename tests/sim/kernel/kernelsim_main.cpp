@@ -8,8 +8,12 @@
 // after the scenario unless --exit is given; a failed scenario exits with 1
 // under --exit. With --demo it plays the demo Kernel instead (see kerneldemo.h):
 // its base, categories, cards, histories, tape and alarms; --base sizes its
-// base and --alarms sets its alarm interval (5 seconds unless given).
+// base and --alarms sets its alarm interval (5 seconds unless given). With
+// --search-db the card search runs on a Firebird database file: the demo
+// makes it from its base, otherwise it must exist (FIREBIRD_LOCK names the
+// engine's lock folder).
 
+#include "kerneladmin.h"
 #include "kernelalarmfeed.h"
 #include "kernelanswers.h"
 #include "kernelcommands.h"
@@ -18,6 +22,7 @@
 #include "kernellogin.h"
 #include "kernelscript.h"
 #include "kernelsim.h"
+#include "searchdb.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -53,6 +58,10 @@ int main(int argc, char** argv)
         QStringLiteral("With --demo: a video server ADDRESS,API_PORT,RTSP_PORT,USER:PASSWORD,CAMERAS whose cameras "
                        "watch the first devices."),
         QStringLiteral("server"));
+    const QCommandLineOption searchDbOption(QStringLiteral("search-db"),
+        QStringLiteral("Run card searches on the Firebird database FILE (with --demo: made there from the base)."),
+        QStringLiteral("file"));
+    parser.addOption(searchDbOption);
     parser.addOption(demoOption);
     parser.addOption(videoOption);
     parser.addOption(baseOption);
@@ -71,6 +80,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    SearchDb searchDb; // outlives the simulator, whose admin part searches it
     KernelSim sim;
     KernelScript script(&sim);
     const QStringList files = parser.positionalArguments();
@@ -116,6 +126,7 @@ int main(int argc, char** argv)
                 options.video.password = parts.at(3).mid(colon + 1);
                 options.video.cameras = parts.at(4).toInt();
             }
+            options.searchDb = parser.value(searchDbOption);
             auto* demo = new KernelDemo(&sim, options, &sim);
             login = demo->login();
         } else {
@@ -125,6 +136,13 @@ int main(int argc, char** argv)
             const KernelData base = KernelData::generated(counts.at(0), counts.at(1), counts.at(2));
             login->rightsXml = base.rightsXml();
             new KernelLoading(&sim, base, &sim);
+            if (parser.isSet(searchDbOption)) {
+                if (!searchDb.open(parser.value(searchDbOption))) {
+                    qCritical("kernelsim: cannot open the search database");
+                    return 2;
+                }
+                (new KernelAdmin(&sim, &sim))->setSearchDb(&searchDb);
+            }
             if (alarmSeconds > 0) {
                 const auto* feed = new KernelAlarmFeed(&sim, login, base, alarmSeconds * 1000, &sim);
                 if (feed->isEmpty()) {

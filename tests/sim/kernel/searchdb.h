@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The Kernel's card-search database as a Firebird 3 file, run by the embedded
+// engine inside this process (no server): made with isql-fb from a schema that
+// holds every table and column a search condition names, opened by path
+// through Qt's "QIBASE" driver as SYSDBA. FIREBIRD_LOCK must point at a
+// folder of the caller's own, so that parallel runs share no lock files.
+// Lives on the thread that opened it.
+class SearchDb
+{
+public:
+    SearchDb();
+    ~SearchDb();
+    SearchDb(const SearchDb&) = delete;
+    SearchDb& operator=(const SearchDb&) = delete;
+
+    // Makes the database file at path (an old file is replaced) with the
+    // schema and then the statements of rows (isql-fb, the script in UTF-8);
+    // false with the tool's output in error.
+    static bool create(const QString& path, const QString& rows, QString* error = nullptr);
+    // About fifteen cards with persons, keys, phones, addresses, dictionary
+    // entries, contracts, insurance, objects and their properties; the pauses
+    // lie around today.
+    static QString fixtureRows(const QDate& today);
+    // Rows of one plain card each: id, number and name; the rest empty.
+    static QString cardRows(const QList<int>& ids, const QStringList& numbers, const QStringList& names);
+
+    bool open(const QString& path);
+    bool isOpen() const;
+    // The ids of the cards that meet the condition, in ascending order
+    // ("select ANOTHERCUST.ID_CUST ... from ANOTHERCUST where <condition>
+    // order by 1"); false with the database's message when it refuses it.
+    bool find(const QString& condition, QList<int>& ids, QString* error = nullptr) const;
+    // The same with each card's number and name.
+    struct Card
+    {
+        int id = 0;
+        int custnum = 0;
+        QString name;
+    };
+    bool find(const QString& condition, QList<Card>& cards, QString* error = nullptr) const;
+
+private:
+    QString connectionName;
+};
