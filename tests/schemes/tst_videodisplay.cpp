@@ -74,6 +74,7 @@ private slots:
     void replayRestartsArchive();
     void soundSwitch();
     void destroyWhilePlaying();
+    void silentStopSwitch();
     void passwordInNoLog();
 
 private:
@@ -228,6 +229,15 @@ void TestVideoDisplay::statuses()
     QTRY_COMPARE(ui->label_status->text(), text);
     QCOMPARE(ui->widget_form->styleSheet(), style);
     tile->grab().save(QDir(testroot::path()).filePath(QStringLiteral("status-%1.png").arg(QTest::currentDataTag())));
+
+    // Without a player the close completes at once; a playing player's
+    // close completes on its stop event.
+    QSignalSpy closedSpy(tile, &VideoDisplayWidget::onClosed);
+    const bool playing = tile->player != nullptr;
+    tile->closeVideo();
+    QCOMPARE(tile->closed, !playing);
+    QTRY_COMPARE_WITH_TIMEOUT(closedSpy.size(), 1, 20000);
+    QVERIFY(tile->closed);
 }
 
 void TestVideoDisplay::periodText_data()
@@ -477,6 +487,26 @@ void TestVideoDisplay::destroyWhilePlaying()
     QCOMPARE(logcollector::count(QStringLiteral("callback not found")), notFound + 2);
 }
 
+// With the switch set, a stop reports nothing: the tile stays closing. A
+// second tile's stop, reported after the first one's on the library's single
+// thread, shows that no report was left on the way.
+void TestVideoDisplay::silentStopSwitch()
+{
+    VideoDisplayWidget* silent = makeTile(live(1, true));
+    VideoDisplayWidget* reporting = makeTile(live(2, true));
+    silent->showVideo();
+    reporting->showVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0 && rtsp.clientCount(2) > 0, 20000);
+    qputenv(VIDCORE_SILENT_STOP_ENV, "1");
+    silent->closeVideo();
+    qunsetenv(VIDCORE_SILENT_STOP_ENV);
+    reporting->closeVideo();
+    QTRY_VERIFY_WITH_TIMEOUT(reporting->closed, 20000);
+    QCoreApplication::processEvents();
+    QVERIFY(!silent->closed);
+    QVERIFY(Vidcore::getInstance()->stateStopped(silent->player));
+}
+
 // Runs last: every line so far, the library's stderr included.
 void TestVideoDisplay::passwordInNoLog()
 {
@@ -485,6 +515,7 @@ void TestVideoDisplay::passwordInNoLog()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     QVERIFY(text.contains("vidcore: "));
+    QVERIFY(!text.contains("X Error")); // nothing drew into a window after it went
     QVERIFY(!text.contains(camPassword.toUtf8()));
     QVERIFY(!text.contains(QUrl::toPercentEncoding(camPassword)));
     for (const QString& line : logcollector::logged())
