@@ -291,12 +291,15 @@ void TestVideoDisplay::rendersFrames()
     QTRY_VERIFY_WITH_TIMEOUT(
         ([&] {
             ballImage = QImage(grabVideo(ball, QStringLiteral("video-camera2.png")));
+            // The player centres the 320 by 240 picture in the window.
+            const QRect picture = QRect((ballImage.width() - 320) / 2, (ballImage.height() - 240) / 2, 320, 240)
+                                      .intersected(ballImage.rect());
             int dark = 0;
-            for (int y = 0; y < ballImage.height(); y += 4)
-                for (int x = 0; x < ballImage.width(); x += 4)
+            int samples = 0;
+            for (int y = picture.top(); y <= picture.bottom(); y += 4)
+                for (int x = picture.left(); x <= picture.right(); x += 4, ++samples)
                     dark += qGray(ballImage.pixel(x, y)) < 40;
-            const int samples = ((ballImage.height() + 3) / 4) * ((ballImage.width() + 3) / 4);
-            return dark * 2 > samples;
+            return dark * 4 > samples * 3;
         }()),
         20000);
     QVERIFY(!showsColourBars(ballImage));

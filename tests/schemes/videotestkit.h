@@ -45,8 +45,8 @@ inline int barIndex(QRgb colour)
     return -1;
 }
 
-// True when some row of the upper half holds the seven bars in order, each
-// at least `minRun` pixels wide.
+// True when some row of the upper half holds the seven bars in order, one
+// after the other, each at least `minRun` pixels wide.
 inline bool showsColourBars(const QImage& image, int minRun = 12)
 {
     for (int y = 0; y < image.height() / 2; y += 2) {
@@ -64,8 +64,11 @@ inline bool showsColourBars(const QImage& image, int minRun = 12)
             if (index >= 0 && run == minRun && (seen.isEmpty() || seen.last() != index))
                 seen << index;
         }
-        if (seen == QList<int>({0, 1, 2, 3, 4, 5, 6}))
-            return true;
+        // The window's own background may be light enough to pass for the
+        // white bar: the seven need only follow one another somewhere.
+        for (int start = 0; start + 7 <= seen.size(); ++start)
+            if (seen.mid(start, 7) == QList<int>({0, 1, 2, 3, 4, 5, 6}))
+                return true;
     }
     return false;
 }
