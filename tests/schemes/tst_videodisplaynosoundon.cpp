@@ -1,6 +1,7 @@
 // The camera tile with a player library that lacks "soundON": the binding
 // names the missing entry point, the tile still plays, and turning the sound
-// back on only changes the switch's picture.
+// back on only changes the switch's picture. No sound server answers here
+// either: the library plays the picture with its sound going nowhere.
 
 #include "schemes/video/vidcore.h"
 #include "schemes/video/videodisplaywidget.h"
@@ -9,7 +10,12 @@
 #include "tests/sim/vidsrv/vidsrvrtsp.h"
 #include "ui_videodisplaywidget.h"
 
+#include "tests/testroot.h"
+
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 using namespace videotestkit;
@@ -30,6 +36,8 @@ private:
 void TestVideoDisplayNoSoundOn::initTestCase()
 {
     logcollector::install();
+    qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+    QDir().mkpath(testroot::path());
     QVERIFY(rtsp.start());
 }
 
@@ -60,6 +68,11 @@ void TestVideoDisplayNoSoundOn::soundOnMissing()
 
     QVERIFY(tile.player);
     QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0, 20000);
+    const QString grabPath = QDir(testroot::path()).filePath(QStringLiteral("nosound-camera1.png"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (QGuiApplication::primaryScreen()->grabWindow(tile.ui->widget->winId()).save(grabPath),
+         showsColourBars(QImage(grabPath))),
+        20000);
     tile.soundSwith();
     QVERIFY(!tile.soundOn);
     QCOMPARE(tile.ui->labelSound->pixmap(Qt::ReturnByValue).toImage(), QPixmap(QStringLiteral(":/images/off_sound.png")).toImage());
