@@ -269,3 +269,13 @@ void VidsrvRtsp::dropLiveClients(int camera)
     DropFilter filter{d.get(), camera};
     gst_rtsp_server_client_filter(d->server, vidsrvRtspDrop, &filter);
 }
+
+int VidsrvRtsp::clientCount(int camera) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    int count = 0;
+    for (const auto& client : d->clients)
+        if (client.second.camera == camera)
+            ++count;
+    return count;
+}

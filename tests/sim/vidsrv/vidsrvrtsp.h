@@ -49,6 +49,9 @@ public:
     QList<Request> requests() const;
     // Closes the connections of every client that plays the camera live.
     void dropLiveClients(int camera);
+    // Connected clients that have asked for the camera (live or archive); a
+    // client counts until its connection is closed or torn down.
+    int clientCount(int camera) const;
 
     // The server's state, which its GLib callbacks reach.
     struct Impl;

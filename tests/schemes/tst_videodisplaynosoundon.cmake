@@ -1,0 +1,9 @@
+# The player library built without "soundON" (its own folder below the
+# library folder): a program of its own, since the binding loads once per
+# process. The environment is completed once the test exists.
+set(test_platform xcb)
+target_link_libraries(${test} PRIVATE opdesk_vidsrvsim)
+add_dependencies(${test} vidcore_nosoundon)
+cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION \"LD_LIBRARY_PATH=set:${OPDESK_LIBRARY_DIR}/nosoundon\")")
+# The test reads the form through the schemes library's generated header.
+set_source_files_properties(${source} PROPERTIES SKIP_AUTOUIC ON)

@@ -1,0 +1,76 @@
+#pragma once
+
+// Shared by the camera tile tests: the simulator's RTSP URLs and the colour
+// bars found in a grab.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+namespace videotestkit {
+
+// The video server's address of a camera, the account percent-encoded as
+// the video-server client writes it.
+inline QString rtspUrl(int port, int camera, const QString& user, const QString& password,
+                       const QString& range = QString())
+{
+    QString url = QStringLiteral("rtsp://%1:%2@127.0.0.1:%3/camera=%4&stream=0")
+                      .arg(QString::fromLatin1(QUrl::toPercentEncoding(user)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(password)), QString::number(port),
+                           QString::number(camera));
+    if (!range.isEmpty())
+        url += QStringLiteral("&range=%1&scale=1").arg(range);
+    return url;
+}
+
+// The seven upper bars of the simulator's test pattern, left to right.
+inline QList<QColor> smpteBars()
+{
+    return {QColor(255, 255, 255), QColor(255, 255, 0), QColor(0, 255, 255), QColor(0, 255, 0),
+            QColor(255, 0, 255),   QColor(255, 0, 0),   QColor(0, 0, 255)};
+}
+
+// The index of the bar colour near `colour`, or -1.
+inline int barIndex(QRgb colour)
+{
+    const QList<QColor> bars = smpteBars();
+    for (int i = 0; i < bars.size(); ++i) {
+        const QColor& bar = bars.at(i);
+        if (qAbs(qRed(colour) - bar.red()) < 48 && qAbs(qGreen(colour) - bar.green()) < 48
+            && qAbs(qBlue(colour) - bar.blue()) < 48)
+            return i;
+    }
+    return -1;
+}
+
+// True when some row of the upper half holds the seven bars in order, one
+// after the other, each at least `minRun` pixels wide.
+inline bool showsColourBars(const QImage& image, int minRun = 12)
+{
+    for (int y = 0; y < image.height() / 2; y += 2) {
+        QList<int> seen;
+        int current = -1;
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const int index = barIndex(image.pixel(x, y));
+            if (index == current) {
+                ++run;
+            } else {
+                current = index;
+                run = 1;
+            }
+            if (index >= 0 && run == minRun && (seen.isEmpty() || seen.last() != index))
+                seen << index;
+        }
+        // The window's own background may be light enough to pass for the
+        // white bar: the seven need only follow one another somewhere.
+        for (int start = 0; start + 7 <= seen.size(); ++start)
+            if (seen.mid(start, 7) == QList<int>({0, 1, 2, 3, 4, 5, 6}))
+                return true;
+    }
+    return false;
+}
+
+} // namespace videotestkit
