@@ -297,8 +297,11 @@ private:
     void reportFirmwareSent(bool sent, const QString& name, qint64 size);
     void warnUnsuitable(const QString& fileName, const QString& mask);
     void uploadGsm();
-    // False, after telling the operator, without the configuration right.
+    // False, after telling the operator, without the configuration right
+    // (or, for the firmware slots, the firmware right).
+    bool rightAllowedFor(bool allowed, const QString& what);
     bool confupdAllowedFor(const QString& what);
+    bool fwupdAllowedFor(const QString& what);
     void sendConfcmd(int cmd, const QString& text, const QString& line);
 
     QString fwPath;

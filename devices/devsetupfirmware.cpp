@@ -247,6 +247,8 @@ QString DevSetup::fwSizeQuestion() const
 
 void DevSetup::on_button_fwExec_clicked()
 {
+    if (!fwupdAllowedFor(ui->button_fwExec->text()))
+        return;
     const QString title = tabTitle(ui->tabWidget, ui->tabFwupd);
     if (obj::isGSM(type.value_or(0), subtype.value_or(0))) {
         uploadGsm();
@@ -303,6 +305,8 @@ void DevSetup::uploadGsm()
 
 void DevSetup::on_button_fwLoad_clicked()
 {
+    if (!fwupdAllowedFor(ui->button_fwLoad->text()))
+        return;
     const QString title = tabTitle(ui->tabWidget, ui->tabFwupd);
     QFile file(QDir::fromNativeSeparators(ui->label_fwPath->toolTip()));
     QByteArray data;
@@ -342,12 +346,16 @@ void DevSetup::on_button_fwLoad_clicked()
 
 void DevSetup::execSetupFWModule(int idcust)
 {
+    if (!fwupdAllowedFor(ui->button_fwExecModule->text().trimmed()))
+        return;
     if (Director::getInstance()->doCustcmd(idtvrkernel, idcust, custcmdModuleUpdate))
         addTerminalLine(linemark::out, tr("Обновление ПО модуля"));
 }
 
 void DevSetup::on_button_fwExecCancel_clicked()
 {
+    if (!fwupdAllowedFor(ui->button_fwExecCancel->text()))
+        return;
     if (obj::isGSM(type.value_or(0), subtype.value_or(0)))
         Director::getInstance()->doObjfwSet011Stop(idtvrkernel, idobj);
 }
@@ -366,13 +374,24 @@ void DevSetup::addConfigEntries(QMenu* menu)
     menu->addSeparator();
 }
 
-bool DevSetup::confupdAllowedFor(const QString& what)
+// A disabled tab is no guard: every sending slot checks its tab's right.
+bool DevSetup::rightAllowedFor(bool allowed, const QString& what)
 {
-    if (tabConfupdAllowed)
+    if (allowed)
         return true;
     devSetupBox(this, QMessageBox::Warning, tr("Не удалось выполнить команду"),
                 tr("Недостаточно прав для выполнения команды\n\"%1\"").arg(what), QMessageBox::Ok);
     return false;
+}
+
+bool DevSetup::confupdAllowedFor(const QString& what)
+{
+    return rightAllowedFor(tabConfupdAllowed, what);
+}
+
+bool DevSetup::fwupdAllowedFor(const QString& what)
+{
+    return rightAllowedFor(tabFwupdAllowed, what);
 }
 
 void DevSetup::on_button_confSet_clicked()

@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <functional>
 #include <memory>
 
 using namespace devsetupfixture;
@@ -819,6 +820,37 @@ private slots:
         QCOMPARE(kernel->countOf(1107) + kernel->countOf(1144) + kernel->countOf(1147), sent);
         invoke(window, "on_button_confFolder_clicked");
         QCOMPARE(folders.opened, QList<QUrl>({QUrl::fromLocalFile(devFolder(41))}));
+    }
+
+    // Without the firmware right no firmware slot sends, whatever reaches it.
+    void withoutFirmwareRight()
+    {
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        QVERIFY(setRights({rightCommands, rightConfupd}));
+        auto* tabs = child<QTabWidget>(window, "tabWidget");
+        const int firmwareTab = tabs->indexOf(child<QWidget>(window, "tabFwupd"));
+        QVERIFY(QTest::qWaitFor([&] { return !tabs->isTabEnabled(firmwareTab); }, waitMs));
+        QVERIFY(sync());
+        // Uploads, module updates as card commands, the GSM start and stop.
+        const auto firmwareFrames = [&] {
+            return kernel->countOf(1144) + kernel->countOf(1104) + kernel->countOf(1141) + kernel->countOf(1142);
+        };
+        const int before = firmwareFrames();
+        const QList<QPair<std::function<void()>, QString>> sending {
+            {[&] { invoke(window, "on_button_fwExec_clicked"); }, QStringLiteral("Начать обновление")},
+            {[&] { invoke(window, "on_button_fwLoad_clicked"); }, QStringLiteral("Загрузить ПО в прибор")},
+            {[&] { window->execSetupFWModule(10); }, QStringLiteral("Начать обновление модуля")},
+            {[&] { invoke(window, "on_button_fwExecCancel_clicked"); }, QStringLiteral("Прервать")}};
+        for (const auto& slot : sending) {
+            Operator person;
+            slot.first();
+            QCOMPARE(person.seen, QStringList {QStringLiteral("Не удалось выполнить команду|Недостаточно прав для "
+                                                              "выполнения команды\n\"%1\"")
+                                                   .arg(slot.second)});
+        }
+        QVERIFY(sync());
+        QCOMPARE(firmwareFrames(), before);
     }
 
     void pathLabel()
