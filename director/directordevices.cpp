@@ -46,6 +46,10 @@ bool Director::sendChecked(int idtvrkernel, const char* tag, const std::function
         Tvrkernel* tvrkernel = tvrkernels.value(idtvrkernel);
         if (!tvrkernel)
             return false;
+        // Offline the connection's rights are not loaded: the send fails,
+        // and no refusal claims the operator lacks a right.
+        if (!tvrkernel->linkOnline())
+            return false;
         if (allowed && !allowed(tvrkernel))
             refused = true;
         else

@@ -612,6 +612,18 @@ private slots:
         QCOMPARE(director->getObjsetTermphones(2), QStringList());
         QCOMPARE(director->getObjsetTermphones(7), QStringList());
     }
+
+    // A connection gone offline has no rights loaded: its set-up requests
+    // fail without claiming the operator lacks a right.
+    void offlineSendsWithoutRefusal()
+    {
+        QSignalSpy errors(director, &Director::errormsg);
+        second->sim->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(2)->state() != Tvrkernel::Online, waitMs);
+        QVERIFY(!director->doObjcmd(2, 30, 92, ObjcmdParams()));
+        QVERIFY(!director->doCustcmd(2, 31, 3));
+        QCOMPARE(errors.count(), 0);
+    }
 };
 
 QTEST_MAIN(TestDirectorDevices)
