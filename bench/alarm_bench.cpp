@@ -64,6 +64,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -99,6 +101,13 @@ void stampArrival(const velmor::tvra::QLinxMsg& msg)
     arrived.store(index + 1, std::memory_order_release);
 }
 
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Receives the frames and does nothing with them but the link's own last
 // step; with inflate, it first does what no reader of an alarm message can
 // skip: inflates the body and checks its size and CRC.
@@ -116,15 +125,19 @@ public:
     std::atomic<int> frames{0};
     std::atomic<int> guarded{0};
     std::atomic<qint64> lastNs{0};
+    // The link thread's processor time in inflating and checking.
+    std::atomic<qint64> inflateCpuNs{0};
 
 protected:
     void handleRecv(velmor::tvra::QLinxMsg* msg) override
     {
         const bool counted = msg->code() == alarmCode;
         if (counted && inflate) {
+            const qint64 cpuBefore = threadCpuNs();
             msg->decompress();
             if (msg->checkGuard())
                 guarded.fetch_add(1);
+            inflateCpuNs.fetch_add(threadCpuNs() - cpuBefore);
         }
         QLinxClient::handleRecv(msg);
         if (counted) {
@@ -192,13 +205,6 @@ bool waitUntil(const std::function<bool()>& done)
     return true;
 }
 
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 void resetArrivals(int frames)
 {
     arrivalNs.assign(size_t(frames), 0);
@@ -212,6 +218,7 @@ struct Figures
     double inflatedAlarmsPerSecond = 0;
     double p99Ms = 0;
     double linkCpuUsPerAlarm = 0;
+    double inflateCpuUsPerAlarm = 0;
 };
 
 // The alarms of `frames` (count of them, ids from 1, perFrame in each)
@@ -265,7 +272,7 @@ bool runRoad(const QList<KernelFrame>& frames, Figures& figures, int count = ala
 
 // Alarms per second through a bare link client, with or without inflating
 // and checking each body.
-bool runBare(const QList<KernelFrame>& frames, bool inflate, double& alarmsPerSecond)
+bool runBare(const QList<KernelFrame>& frames, bool inflate, double& alarmsPerSecond, double* inflateCpuUs = nullptr)
 {
     SenderThread sender;
     if (sender.port == 0)
@@ -281,13 +288,32 @@ bool runBare(const QList<KernelFrame>& frames, bool inflate, double& alarmsPerSe
     if (inflate && bare.guarded.load() != messageCount)
         return false;
     alarmsPerSecond = alarmCount / ((bare.lastNs.load() - arrivalNs.front()) / 1e9);
+    if (inflateCpuUs)
+        *inflateCpuUs = bare.inflateCpuNs.load() / 1e3 / alarmCount;
     return true;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
 }
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// "min / median / max" of the runs.
+QByteArray spread(std::vector<double> values, const char* format = "%.2f")
+{
+    std::sort(values.begin(), values.end());
+    const QString f = QString::fromLatin1(format);
+    return (QString::asprintf(qPrintable(f), values.front()) + QStringLiteral(" / ")
+            + QString::asprintf(qPrintable(f), values[values.size() / 2]) + QStringLiteral(" / ")
+            + QString::asprintf(qPrintable(f), values.back()))
+        .toLatin1();
 }
 
 void BM_AlarmRoad(benchmark::State& state)
@@ -298,22 +324,24 @@ void BM_AlarmRoad(benchmark::State& state)
     for (auto _ : state) {
         Figures figures;
         if (!runRoad(frames, figures) || !runBare(frames, false, figures.bareAlarmsPerSecond)
-            || !runBare(frames, true, figures.inflatedAlarmsPerSecond)) {
+            || !runBare(frames, true, figures.inflatedAlarmsPerSecond, &figures.inflateCpuUsPerAlarm)) {
             velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
             state.SkipWithError("the alarms did not arrive in time");
             return;
         }
         runs.push_back(figures);
         std::printf("  run: %.0f alarms/s, bare %.0f alarms/s, ratio %.2f, inflated %.0f alarms/s, ratio %.2f, "
-                    "p99 %.3f ms, link thread %.2f us/alarm\n",
+                    "p99 %.3f ms, link thread %.2f us/alarm, inflate and CRC alone %.2f us/alarm\n",
                     figures.alarmsPerSecond, figures.bareAlarmsPerSecond,
                     figures.alarmsPerSecond / figures.bareAlarmsPerSecond, figures.inflatedAlarmsPerSecond,
                     figures.alarmsPerSecond / figures.inflatedAlarmsPerSecond, figures.p99Ms,
-                    figures.linkCpuUsPerAlarm);
+                    figures.linkCpuUsPerAlarm, figures.inflateCpuUsPerAlarm);
     }
     velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
-    std::vector<double> rates, bareRates, ratios, inflatedRates, inflatedRatios, p99s, cpus;
+    std::vector<double> rates, bareRates, ratios, inflatedRates, inflatedRatios, p99s, cpus, inflateCpus, cpuRatios;
     for (const Figures& figures : runs) {
+        inflateCpus.push_back(figures.inflateCpuUsPerAlarm);
+        cpuRatios.push_back(figures.linkCpuUsPerAlarm / figures.inflateCpuUsPerAlarm);
         rates.push_back(figures.alarmsPerSecond);
         bareRates.push_back(figures.bareAlarmsPerSecond);
         ratios.push_back(figures.alarmsPerSecond / figures.bareAlarmsPerSecond);
@@ -334,6 +362,13 @@ void BM_AlarmRoad(benchmark::State& state)
                 "p99 %.3f ms (goal < 5); link thread %.2f us of processor time per alarm\n",
                 runs.size(), median(rates), median(bareRates), median(ratios), median(inflatedRates),
                 median(inflatedRatios), median(p99s), median(cpus));
+    std::printf("alarm road, min / median / max of %zu runs (load average %.1f on %d processors):\n"
+                "  ratio to the receive with inflation and CRC %s (goal >= 0.7)\n"
+                "  link thread per alarm %s us against inflate and CRC alone %s us, ratio %s (goal <= 2)\n"
+                "  p99 arrival to alarmAdded %s ms\n",
+                runs.size(), loadAverage(), QThread::idealThreadCount(), spread(inflatedRatios).constData(),
+                spread(cpus).constData(), spread(inflateCpus).constData(), spread(cpuRatios).constData(),
+                spread(p99s, "%.3f").constData());
 }
 
 // A storm: 1,000 alarms per second in messages of 10 for 10 s, each message
@@ -360,13 +395,13 @@ void BM_AlarmStorm(benchmark::State& state)
     velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
     state.counters["p99_ms"] = median(p99s);
     state.counters["link_cpu_us_per_alarm"] = median(cpus);
-    std::printf("alarm storm (1,000 alarms/s in messages of 10 for 10 s): p99 arrival to alarmAdded %.3f ms "
-                "(aim < 2); link thread %.2f us of processor time per alarm\n",
-                median(p99s), median(cpus));
+    std::printf("alarm storm (1,000 alarms/s in messages of 10 for 10 s), min / median / max of %zu runs: p99 "
+                "arrival to alarmAdded %s ms (goal < 2); link thread %s us of processor time per alarm\n",
+                p99s.size(), spread(p99s, "%.3f").constData(), spread(cpus).constData());
 }
 
 BENCHMARK(BM_AlarmRoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AlarmStorm)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AlarmStorm)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
