@@ -264,9 +264,9 @@ void EventsModel::add(const SharedEventrec& event)
     if (event->kind == 1) {
         if (!dayRows)
             return;
-        knownDays.insert(event->date);
         beginInsertRows(QModelIndex(), 0, 0);
         rows.prepend(event);
+        daySerials.insert(event->date, ++prepended);
         endInsertRows();
         return;
     }
@@ -276,19 +276,26 @@ void EventsModel::add(const SharedEventrec& event)
     // Locally made events carry id 0; they never start the paging anew.
     if (id != 0 && (smallestId == 0 || smallestId > id))
         smallestId = id;
-    const bool newDay = dayRows && !knownDays.contains(event->date);
-    if (newDay)
-        knownDays.insert(event->date);
+    const bool newDay = dayRows && !daySerials.contains(event->date);
     beginInsertRows(QModelIndex(), 0, newDay ? 1 : 0);
     rows.prepend(event);
-    if (newDay)
+    ++prepended;
+    if (newDay) {
         rows.prepend(makeDayRow(event->date));
+        daySerials.insert(event->date, ++prepended);
+    }
     endInsertRows();
 
     meter.add(event->date);
-    const QModelIndexList day = match(index(0, 0), DayRole, event->date, 1, Qt::MatchExactly);
-    if (!day.isEmpty())
-        emit dataChanged(day.first(), day.first(), {Qt::DisplayRole});
+    // The day's row shows the new count. Rows are only ever prepended and
+    // trimmed from the end, so the row prepended as number n is row
+    // (prepended - n), and one trimmed away lies past the end.
+    const auto day = daySerials.constFind(event->date);
+    if (day == daySerials.constEnd())
+        return;
+    const qint64 row = prepended - day.value();
+    if (row < rows.size() && rows.at(int(row))->kind == 1 && rows.at(int(row))->date == event->date)
+        emit dataChanged(index(int(row), 0), index(int(row), 0), {Qt::DisplayRole});
 }
 
 void EventsModel::setCacheSize(int size)
@@ -308,7 +315,8 @@ void EventsModel::clear()
     if (rows.isEmpty())
         return;
     beginRemoveRows(QModelIndex(), 0, rows.size() - 1);
-    knownDays.clear();
+    daySerials.clear();
+    prepended = 0;
     rows.clear();
     meter.clear();
     smallestId = 0;

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QMutex>
-#include <QSet>
+#include <QHash>
 
 // The events of one event grid (the card history, the event tape, an
 // object's history), newest inserted first, optionally with one header row per
@@ -73,7 +73,10 @@ private:
 
     QMutex mutex;
     QList<SharedEventrec> rows;
-    QSet<QDate> knownDays;
+    // Rows prepended since the last clear, and for each day that has a day
+    // row the number its latest day row was prepended as.
+    qint64 prepended = 0;
+    QHash<QDate, qint64> daySerials;
     bool fetchable = false;
     uint smallestId = 0;
     int cap;

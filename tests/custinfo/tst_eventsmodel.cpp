@@ -91,6 +91,8 @@ private slots:
     void rowColours();
     void order();
     void cap();
+    void dayRowCountFarDown_data();
+    void dayRowCountFarDown();
     void fetching();
     void clearKeepsFetchAndTotalUntilNext();
     void historyFedByDirector();
@@ -312,6 +314,46 @@ void TestEventsModel::cap()
     model->setCacheSize(-1);
     model->push(makeEvent(5, 0, 201), false);
     QCOMPARE(model->rowCount(), 2);
+}
+
+// A new event's day row shows the new count however far down the list it
+// lies; a day row the cap trimmed away is not looked for among the rows
+// left, and no other row is told it changed.
+void TestEventsModel::dayRowCountFarDown_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<QString>("changedRow");
+    QTest::newRow("day row at the bottom") << -1 << 500 << QStringLiteral("day 5 (2)");
+    QTest::newRow("day row at the bottom, under the cap") << 600 << 500 << QStringLiteral("day 5 (2)");
+    QTest::newRow("day row trimmed away") << 100 << 500 << QString();
+}
+
+void TestEventsModel::dayRowCountFarDown()
+{
+    QFETCH(int, cap);
+    QFETCH(int, later);
+    QFETCH(QString, changedRow);
+    EventsModel model(true, cap);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.prepend(makeEvent(5, 1, 1));
+    for (int id = 2; id < 2 + later; ++id)
+        model.prepend(makeEvent(6, 1, id));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.prepend(makeEvent(5, 2, 2 + later));
+    const QStringList rows = rowsOf(model);
+    if (changedRow.isEmpty()) {
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(!rows.contains(QStringLiteral("day 5 (1)")) && !rows.contains(QStringLiteral("day 5 (2)")));
+        QCOMPARE(rows.first(), QString::number(2 + later));
+        return;
+    }
+    QCOMPARE(changed.size(), 1);
+    const int row = changed.first().first().value<QModelIndex>().row();
+    QCOMPARE(rows.at(row), changedRow);
+    // The first event's day row, far down below the later day's rows.
+    QCOMPARE(rows.value(row + 1), QStringLiteral("1"));
+    QVERIFY(row > later);
 }
 
 void TestEventsModel::fetching()
