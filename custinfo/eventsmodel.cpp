@@ -1,5 +1,7 @@
 #include "custinfo/eventsmodel.h"
 
+#include <QSet>
+
 #include "core/app/imageresources.h"
 #include "core/vocab/domaintexts.h"
 #include "core/vocab/palette.h"
@@ -257,6 +259,59 @@ void EventsModel::append(SharedEventrec event)
         return;
     QMutexLocker locker(&mutex);
     add(event);
+}
+
+void EventsModel::appendAll(const QList<SharedEventrec>& events)
+{
+    QMutexLocker locker(&mutex);
+    // The block each prepend in turn would build at the top, made aside and
+    // inserted at once: a sorting view above takes one insertion, not one
+    // per event.
+    QList<SharedEventrec> block;
+    QList<QDate> counted;
+    qint64 serial = prepended;
+    for (const SharedEventrec& event : events) {
+        if (!event)
+            continue;
+        if (event->kind == 1) {
+            if (!dayRows)
+                continue;
+            block.prepend(event);
+            daySerials.insert(event->date, ++serial);
+            continue;
+        }
+        if (event->kind != 0)
+            continue;
+        const uint id = uint(event->idevent);
+        if (id != 0 && (smallestId == 0 || smallestId > id))
+            smallestId = id;
+        const bool newDay = dayRows && !daySerials.contains(event->date);
+        block.prepend(event);
+        ++serial;
+        if (newDay) {
+            block.prepend(makeDayRow(event->date));
+            daySerials.insert(event->date, ++serial);
+        }
+        counted.append(event->date);
+    }
+    if (block.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), 0, block.size() - 1);
+    block.append(rows);
+    rows.swap(block);
+    prepended = serial;
+    endInsertRows();
+
+    QSet<QDate> days;
+    for (const QDate& date : qAsConst(counted)) {
+        meter.add(date);
+        days.insert(date);
+    }
+    for (const QDate& date : qAsConst(days)) {
+        const qint64 row = prepended - daySerials.value(date);
+        if (row < rows.size() && rows.at(int(row))->kind == 1 && rows.at(int(row))->date == date)
+            emit dataChanged(index(int(row), 0), index(int(row), 0), {Qt::DisplayRole});
+    }
 }
 
 void EventsModel::add(const SharedEventrec& event)

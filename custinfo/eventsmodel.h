@@ -61,6 +61,9 @@ public slots:
     void prepend(SharedEventrec event);
     // An event of a history page: never trimmed.
     void append(SharedEventrec event);
+    // Events of history pages in one insertion: the rows, counts and lastid
+    // that append() of each in turn would leave.
+    void appendAll(const QList<SharedEventrec>& events);
     void clear();
     void blockFetch(bool b);
 

@@ -96,6 +96,8 @@ private slots:
     void fetching();
     void clearKeepsFetchAndTotalUntilNext();
     void historyFedByDirector();
+    void historyBurstAsOneByOne_data();
+    void historyBurstAsOneByOne();
     void tapeFeedSwitch();
     void tapeLengthFromProfile();
 };
@@ -421,6 +423,49 @@ void TestEventsModel::historyFedByDirector()
     QTRY_VERIFY_WITH_TIMEOUT(!model->canFetchMore(QModelIndex()), waitMs);
     emit director->clrHistory();
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 0, waitMs);
+}
+
+// A burst of the Director's history signals, taken in one turn, leaves the
+// rows, day counts and lastid that the events put in one by one leave:
+// "a:<item>" a history page's event (parse's items), "p:<item>" a live
+// one, "c" a clear.
+void TestEventsModel::historyBurstAsOneByOne_data()
+{
+    QTest::addColumn<QStringList>("feed");
+    QTest::newRow("pages over three days")
+        << QStringList{"a:5:10:30", "a:5:9:29", "a:4:23:28", "a:4:8:27", "a:3:7:26", "a:3:6:25"};
+    QTest::newRow("a known day again and a delivered day")
+        << QStringList{"a:5:10:30", "a:4:9:29", "a:D:3:16402", "a:5:8:28", "a:2:1:27"};
+    QTest::newRow("live events between pages")
+        << QStringList{"a:5:10:30", "p:6:1:40", "a:5:9:29", "a:4:9:28", "p:4:20:41", "a:4:8:27"};
+    QTest::newRow("a clear in the burst") << QStringList{"a:5:10:30", "a:4:9:29", "c", "a:4:8:27", "a:3:8:26"};
+    QTest::newRow("other kinds and zero ids") << QStringList{"a:5:10:0", "a:X:7", "a:5:9:31", "a:5:8:0"};
+}
+
+void TestEventsModel::historyBurstAsOneByOne()
+{
+    QFETCH(QStringList, feed);
+    HistoryModel history;
+    ProxyEventsModel oracle(nullptr, true, -1);
+    Director* director = Director::getInstance();
+    for (const QString& step : feed) {
+        const QString item = step.mid(2);
+        if (step == QLatin1String("c")) {
+            emit director->clrHistory();
+            oracle.eventsModel()->clear();
+        } else if (step.startsWith(QLatin1String("a:"))) {
+            emit director->apdHistory(parse(item));
+            oracle.eventsModel()->append(parse(item));
+        } else {
+            emit director->prdHistory(parse(item));
+            oracle.eventsModel()->prepend(parse(item));
+        }
+    }
+    const QStringList expected = rowsOf(*oracle.eventsModel());
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(*history.eventsModel()), expected, waitMs);
+    QCOMPARE(rowsOf(history), rowsOf(oracle));
+    QCOMPARE(history.eventsModel()->lastid(), oracle.eventsModel()->lastid());
+    QCOMPARE(history.daymeter()->totalValue(), oracle.eventsModel()->daymeter()->totalValue());
 }
 
 void TestEventsModel::tapeFeedSwitch()
