@@ -264,9 +264,15 @@ void EventsModel::append(SharedEventrec event)
 void EventsModel::appendAll(const QList<SharedEventrec>& events)
 {
     QMutexLocker locker(&mutex);
-    // The block each prepend in turn would build at the top, made aside and
-    // inserted at once: a sorting view above takes one insertion, not one
-    // per event.
+    addBlock(events);
+}
+
+void EventsModel::addBlock(const QList<SharedEventrec>& events)
+{
+    // The block each event prepended in turn would build at the top, made
+    // aside and inserted at once: a sorting view above takes one insertion,
+    // not one per event. Locally made events carry id 0; they never start
+    // the paging anew.
     QList<SharedEventrec> block;
     QList<QDate> counted;
     qint64 serial = prepended;
@@ -297,8 +303,13 @@ void EventsModel::appendAll(const QList<SharedEventrec>& events)
     if (block.isEmpty())
         return;
     beginInsertRows(QModelIndex(), 0, block.size() - 1);
-    block.append(rows);
-    rows.swap(block);
+    if (block.size() < rows.size()) {
+        for (auto it = block.crbegin(); it != block.crend(); ++it)
+            rows.prepend(*it);
+    } else {
+        block.append(rows);
+        rows.swap(block);
+    }
     prepended = serial;
     endInsertRows();
 
@@ -307,6 +318,9 @@ void EventsModel::appendAll(const QList<SharedEventrec>& events)
         meter.add(date);
         days.insert(date);
     }
+    // Each day's row shows the new count. Rows are only ever prepended and
+    // trimmed from the end, so the row prepended as number n is row
+    // (prepended - n), and one trimmed away lies past the end.
     for (const QDate& date : qAsConst(days)) {
         const qint64 row = prepended - daySerials.value(date);
         if (row < rows.size() && rows.at(int(row))->kind == 1 && rows.at(int(row))->date == date)
@@ -316,41 +330,7 @@ void EventsModel::appendAll(const QList<SharedEventrec>& events)
 
 void EventsModel::add(const SharedEventrec& event)
 {
-    if (event->kind == 1) {
-        if (!dayRows)
-            return;
-        beginInsertRows(QModelIndex(), 0, 0);
-        rows.prepend(event);
-        daySerials.insert(event->date, ++prepended);
-        endInsertRows();
-        return;
-    }
-    if (event->kind != 0)
-        return;
-    const uint id = uint(event->idevent);
-    // Locally made events carry id 0; they never start the paging anew.
-    if (id != 0 && (smallestId == 0 || smallestId > id))
-        smallestId = id;
-    const bool newDay = dayRows && !daySerials.contains(event->date);
-    beginInsertRows(QModelIndex(), 0, newDay ? 1 : 0);
-    rows.prepend(event);
-    ++prepended;
-    if (newDay) {
-        rows.prepend(makeDayRow(event->date));
-        daySerials.insert(event->date, ++prepended);
-    }
-    endInsertRows();
-
-    meter.add(event->date);
-    // The day's row shows the new count. Rows are only ever prepended and
-    // trimmed from the end, so the row prepended as number n is row
-    // (prepended - n), and one trimmed away lies past the end.
-    const auto day = daySerials.constFind(event->date);
-    if (day == daySerials.constEnd())
-        return;
-    const qint64 row = prepended - day.value();
-    if (row < rows.size() && rows.at(int(row))->kind == 1 && rows.at(int(row))->date == event->date)
-        emit dataChanged(index(int(row), 0), index(int(row), 0), {Qt::DisplayRole});
+    addBlock({event});
 }
 
 void EventsModel::setCacheSize(int size)

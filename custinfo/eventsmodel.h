@@ -73,6 +73,8 @@ signals:
 
 private:
     void add(const SharedEventrec& event);
+    // Puts the events in as add() of each in turn would, in one insertion.
+    void addBlock(const QList<SharedEventrec>& events);
 
     QMutex mutex;
     QList<SharedEventrec> rows;
