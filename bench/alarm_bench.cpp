@@ -23,29 +23,32 @@
 //   client whose link thread only logs and deletes them; alarms per second from
 //   the arrival of the first frame to the link thread's end of the last one;
 // - a second baseline that leaves out nothing a reader can skip: the bare
-//   client also inflates each body and checks its size and CRC; the road's
-//   ratio to it (aim: at least 0.7);
+//   client also inflates each body and checks its size and CRC, and its link
+//   thread's processor time in doing so is taken per alarm;
 // - a storm (BM_AlarmStorm): 1,000 alarms per second in messages of 10 for
 //   10 s, each message written on its time by a 1 ms timer of the simulator's
 //   thread; the 99th percentile from a message's arrival to the alarmAdded of
-//   each of its alarms (aim: under 2 ms).
-// Goal: the road at least half the bare rate, its p99 under 5 ms.
-// Not met: on an 8-core shared machine the road gives about 340-400k alarms/s
-// against 3.1-3.4M bare (ratio 0.11-0.14) and a p99 of 22-27 ms, with 2.4-2.9 us
-// of link-thread processor time per alarm. Each message of 100 is a 71 KB body
-// that the link thread inflates (about 70 us), checks by CRC-32 (13 us), reads
-// into the cache (45 us) and signals (30 us); the bare receive of the same
-// frame costs about 30 us, so inflation alone exceeds what a ratio of 0.5
-// allows, and frames sent back to back wait behind each other. One message
-// with nothing ahead of it reaches its last alarmAdded in 0.1-0.3 ms.
-// A later run, with the machine's load average between 25 and 50 (other
-// builds and tests): the road 50-64k alarms/s against 460-880k bare and
-// 170-710k inflated (medians: ratio 0.11 to bare, 0.21 to inflated), p99
-// 137-196 ms, 5.8 us of link-thread processor time per alarm; the storm's p99
-// 14.7 ms with about 0.2 ms of link-thread processor time per message of 10.
-// Neither aim is met there, and the storm's latency is almost all waiting
-// for a processor: the link thread works for 0.2 ms of each 10 ms period.
-// The inflation stays on the link thread.
+//   each of its alarms.
+// Each is printed as min / median / max of three runs, with the load average.
+// Goals: the road at least 0.7 x the receive with inflation and CRC; the link
+// thread's processor time per alarm within 2 x that of inflating and checking
+// alone; the storm's p99 under 2 ms.
+//
+// Latest (taskset -c 2-7 on the shared 8-core machine, load average 7.7):
+//   road / inflated receive        0.38 / 0.41 / 0.52          (goal >= 0.7: not met)
+//   link thread per alarm          2.18 / 2.29 / 2.52 us
+//   inflate and CRC alone          1.01 / 1.03 / 1.03 us
+//   ratio                          2.11 / 2.21 / 2.49          (goal <= 2: not met)
+//   road p99                       25.7 / 26.9 / 37.3 ms
+//   storm p99                      2.63 / 3.05 / 4.10 ms       (goal < 2: not met)
+// A profile of the road (perf, three runs): of the link thread's time in
+// handleAlarms about half is the inflation and CRC; the rest is takeAlarm:
+// the Alarmrec with its texts decoded from Windows-1251, the cache's map
+// insert, the message's per-record log description, and one queued
+// alarmAdded per alarm (each a heap-allocated call event). The storm's p99
+// is mostly waiting for a processor: the link thread works about 0.1 ms of
+// each 10 ms period. What remains beyond 2 x is the per-alarm signal and
+// record, which the Director and the alarm list take one by one.
 //
 // The simulator runs on a thread of its own with its own event loop, so
 // neither the benchmark's waiting loop nor the receivers share a thread with

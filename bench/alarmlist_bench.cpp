@@ -3,26 +3,28 @@
 // 600). Four operations the operator's grid meets: one alarm added, a page
 // scrolled, the sort order switched, and all alarms of one connection (40,000)
 // removed when it disconnects. Each is timed to the grid's repaint, and the
-// same operations on a QStandardItemModel of the same rows behind a plain
+// same operations on a plain table model of the same rows (one vector, a
+// removed run of rows freed in one erase) behind a plain
 // QSortFilterProxyModel (filter on the pot role, sort on the time role) give
-// the baseline. The goal is under 200 ms for each operation.
+// the baseline. Goal: under 200 ms for each operation, ahead of the baseline.
 //
 // The alarm list keeps an index from Kernel connection and alarm id to its
 // row, so finding an alarm does not scan the list; a removal of one
 // connection's alarms is one model reset.
 //
-// Figures of one run (mean ms; machine shared, load average about 50 on 8
-// cores; filling the list with 100,000 alarms took 2.7 s, 7,143 rows in pot 3):
+// Latest (ms, min / median / max of the iterations; taskset -c 2-7 on the
+// shared 8-core machine, load average about 8):
 //
-//   operation                        alarm list   baseline   ratio
-//   add one alarm                          6.6        7.9     0.83
-//   scroll a page                          7.8       10.6     0.73
-//   switch the sort order                 28.5       49.7     0.57
-//   remove one connection's alarms        30.1    40184       0.00
+//   operation                        alarm list            baseline              ratio of medians
+//   add one alarm                     1.58  1.67  3.95      2.80  3.02  8.74      0.55
+//   scroll a page                     2.72  2.83  4.32      3.89  4.15  5.83      0.68
+//   switch the sort order             5.30  6.31  9.95      4.03  4.64  7.83      1.36
+//   remove one connection's alarms   19.67 23.19 25.54     14.58 15.64 17.17      1.48
 //
-// Every operation of the alarm list stays under 200 ms. The baseline's
-// removal is one removeRows of 40,000 rows, which the plain proxy takes apart
-// row by row against its mapping.
+// Every operation stays under 200 ms. Against the fair baseline the alarm
+// list is behind it on the sort switch and the removal: the earlier baseline
+// (a QStandardItemModel) spent 40 s freeing its 40,000 rows' items one by
+// one, not in its proxy.
 
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"

@@ -16,41 +16,52 @@
 // workstation's files go to a temporary folder of its own.
 //
 // Measured in one run:
-// - steady phase, all alarms in pot 2, the tab shown: the 99th percentile of
-//   the time from a frame leaving the simulator (just before the simulator
-//   writes it, on its own thread) to (a) its arrival at the link client (the
-//   transport's thread), (b) alarmAdded (the link thread), (c) the
-//   Director's addTvrkernelAlarm, the baseline, (d) the row in the grid's pot
-//   view, (e) the end of the first paint of the grid's viewport after that,
-//   (f) the pot-2 sound reported playing (the player's playing set, one
-//   report per alarm, in order). Goal: (e) and (f) under 50 ms.
-// - burst phase, alarms in pots 2, 3 and 6 in turn: the longest gap between
-//   ticks of a 10 ms timer on the GUI thread while they arrive (goal: under
-//   100 ms); afterwards the list must hold every alarm sent, and each pot's
-//   count must equal the number sent to it (the program exits with 1 when
-//   not).
+// - sound phase (--sounds, 20): alarms in pot 2 2.5 s apart, so that each
+//   sound (1.9 s) has ended before the next alarm: the time from a frame
+//   leaving the simulator to the sound heard, the first sample above silence
+//   on the sound server's monitor (parec recording the default sink's
+//   monitor, stamped when its block arrives less the samples after it, so it
+//   errs late by the recording's latency at most). Goal: p99 under 50 ms.
+//   Beside it the player's own report (playing set) for comparison: Qt's
+//   PulseAudio backend reports playing inside play(), before the stream
+//   really starts.
+// - steady phase (--seconds, 600, at --rate, 50/s), all alarms in pot 2, the
+//   tab shown: the 99th percentile of the time from a frame leaving the
+//   simulator (just before the simulator writes it, on its own thread) to
+//   (a) its arrival at the link client (the transport's thread), (b)
+//   alarmAdded (the link thread), (c) the GUI thread taking the queued call
+//   that ends in the Director's addTvrkernelAlarm (the hop from the link
+//   thread), (d) addTvrkernelAlarm, (e) the row in the grid's pot view, (f)
+//   the end of the first paint of the grid's viewport after that. Goal: (f)
+//   under 20 ms.
+// - burst phase (--burst-seconds, 30, at --burst-rate, 1000/s), alarms in
+//   pots 2, 3 and 6 in turn: the longest gap between ticks of a 10 ms timer
+//   on the GUI thread while they arrive (goal: under 100 ms in every run);
+//   afterwards the list must hold every alarm sent, and each pot's count must
+//   equal the number sent to it (the program exits with 1 when not).
 //
-// One run by hand (600 s, then the burst) on the shared 8-core machine with a
-// load average of 25 to 50 from other builds and tests, all alarms on one
-// device: steady p99 (p50) frame -> link client 8.1 (0.22) ms, -> alarmAdded
-// 13.0 (0.34) ms, -> addTvrkernelAlarm 76.9 (18.1) ms, -> row in the pot view
-// 76.9 (18.1) ms, -> grid painted 122.7 (33.3) ms, -> sound playing 132.6
-// (38.1) ms; burst: longest gap 460 ms, addTvrkernelAlarm p99 393 ms, and
-// the list held all 60,000 alarms with every pot's count right. The goals
-// are not met. A 120-second run (then the burst) right after:
-// painted p99 49.7 ms and sound 49.3 ms (met, the list being 6,000 rows long
-// at the end), addTvrkernelAlarm 28.1 ms; burst: longest gap 147 ms, all
-// 36,000 alarms held with the right counts. The transport and the link
-// thread take well under a millisecond at the median; the time is spent
-// waiting for the GUI thread, which for each
-// alarm inserts a row into the list and its pot view, repaints every row of
-// the alarm's device (a device's state changes with each alarm; here every
-// alarm is on the same device, so the repaint passes over the whole list,
-// which grows by 50 rows a second), paints the grid and starts the sound; a
-// profile of a short run shows painting and that repaint as its main work.
-// Before the repaints of one turn of the event loop were joined, the same
-// burst stopped the GUI thread for minutes.
-
+// Latest: three runs each, taskset -c 2-7 on the shared 8-core
+// machine (min / median / max of the runs' figures).
+// Sound phase (20 alarms, load average 4.7 to 6.7): frame -> sound heard
+// p99 22.8 / 23.3 / 23.5 ms (p50 16.2 / 17.4 / 18.1 ms; goal < 50 ms: met);
+// the player's report comes 1.5 to 2 ms earlier (p50 14.5 / 15.5 / 16.7 ms).
+// Steady phase (60 s at 50/s, load average 6.7 to 12 while the test suite
+// ran): frame -> alarmAdded p50 0.31 / 0.33 / 0.36 ms (p99 8.2 / 9.1 / 14.5);
+// frame -> Director's slot p50 13.8 / 15.0 / 18.3 ms (p99 41.2 / 59.8 /
+// 70.3); frame -> grid painted p99 66.1 / 90.1 / 106.0 ms (p50 28.9 / 30.6 /
+// 35.3; goal < 20 ms: not met); burst (30 s at 1000/s): longest gap 94.9 /
+// 110.8 / 345.5 ms (goal < 100 ms every run: not met), every alarm held
+// with the right counts.
+// Nearly all of the time from the frame to the row is the wait of the queued
+// call for the GUI thread: a profile of the steady phase (perf) shows the
+// GUI thread busy with the alarm grid's paint (QTableView::paintEvent, the
+// style's text layout and shaping: about 30 % of its time), the pot tabs'
+// update for every alarm (MainWindow::updAlarmpots, which loads its icons
+// from files each time: 8.5 %), and the local time looked up for every date
+// cell (QDate::currentDate in the date text: 4 %, mostly reading the time
+// zone file). The link thread takes under half a millisecond; the sound is
+// heard about 2 ms after play().
+//
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
@@ -307,8 +318,10 @@ public:
         }
         input = fds[0];
         reader = std::thread([this] { read(); });
-        // Recording when the first block arrives within a second.
-        for (int i = 0; i < 100 && !receiving.load(); ++i)
+        // Recording when the first block arrives within five seconds (the
+        // recorder starts slowly on a busy machine); no sound is measured
+        // before that.
+        for (int i = 0; i < 500 && !receiving.load(); ++i)
             QThread::msleep(10);
         return receiving.load();
     }
@@ -554,6 +567,8 @@ int main(int argc, char** argv)
         }
         std::printf("sound: %s\n", recording ? "recorded from the sound server's monitor"
                                              : "no sound server or no parec: not heard, not measured");
+        if (!recording)
+            std::fill(heardNs.begin(), heardNs.begin() + soundCount, none);
         print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), 0, soundCount));
         print("frame -> grid painted", percentiles(sentNs, paintedNs, 0, soundCount));
         print("frame -> sound play() reported", percentiles(sentNs, soundNs, 0, soundCount));

@@ -28,12 +28,40 @@
 // Options: --runs N (5), --objects N, --customers N (50,000 each), --history
 // N (100,000 events of the first card).
 //
-// Figures of one run (5 runs, load average given in the output): see the
-// README's benchmark section and the lead's closing note of the change that
-// added this program; the latest are at the end of this comment.
-//
-// Latest (taskset -c 2-7, load average 14-22 on 8 cores, 5 runs):
-//   (filled in below by the run that follows the change)
+// Latest, 3 runs each, taskset -c 2-7 on the shared 8-core machine (load
+// average 4.7 to 5.3 while other helpers built and tested); min / median /
+// max:
+//   cold start to the login dialog     580 / 620 / 710 ms
+//   minimal program to its dialog      220 / 240 / 310 ms   ratio of medians 2.58 (goal <= 2:
+//                                      not met; 2.15 to 2.80 over five runs of 3)
+//   resident at the login dialog       193.9 / 194.2 / 194.2 MB (minimal program 147.7 MB;
+//                                      goal 88 MB: not met)
+//   after the login, steady            363.2 / 363.5 / 363.7 MB (goal < 300: not met)
+//   after the login, peak              363.2 / 363.5 / 363.7 MB (goal < 400: met; 479.1 before
+//                                      the record sections were read as they inflate)
+//   bare connection, steady / peak     200.7 / 201.5 MB (before: 200.5 / 317.8 MB)
+//   with the 100,000-event history     449.0 / 451.3 / 452.3 MB, peak 514.1 MB
+//   history asked -> GUI quiet         4.08 / 4.68 / 5.39 s for 100,000 events (before: 20.6 /
+//                                      26.4 / 31.2 s; for 20,000 events 16.0 / 24.0 / 26.1 s
+//                                      before the day rows were found without a scan)
+//   snapshot: Loading -> Online        1129 / 1257 / 1280 ms in the program against 1179 / 1217 /
+//                                      1298 ms bare: ratio 1.03 (goal met); to the GUI quiet
+//                                      1288 ms, ratio 1.06
+// The goals of memory are not met. A heap profile (heaptrack, 50k + 50k):
+// of 244 MB of heap at the peak the objects' records take 122 MB (50,000 x
+// 2,446 bytes, held whole as the Kernel sends them) and the customers' 19
+// MB; the caches' maps and hashes about 19 MB; fonts read by the theme 5.5
+// MB; about 57 MB in Mesa's and Qt Quick's libraries. The minimal Qt program
+// with one QQuickWidget is already 147 MB resident (Mesa's software OpenGL
+// and its shader compiler), more than the 88 MB asked of the whole program
+// at the login dialog. The history list costs about 0.85 KB per event; of
+// the 4.7 s the Director's one queued signal and one log line per event
+// take most now (before, 84 % of the GUI thread went to the sorted view's
+// update for every row put at the top one at a time). The cold start's
+// extra time (perf): showing the main window with its three card panels
+// (their first scene-graph frame compiles Mesa's shaders and fills the
+// glyph texture: a fifth of the start), building the main window (an
+// eighth) and loading the QML types.
 
 #include "bench/simthread.h"
 #include "core/app/appenv.h"
