@@ -23,29 +23,32 @@
 //   client whose link thread only logs and deletes them; alarms per second from
 //   the arrival of the first frame to the link thread's end of the last one;
 // - a second baseline that leaves out nothing a reader can skip: the bare
-//   client also inflates each body and checks its size and CRC; the road's
-//   ratio to it (aim: at least 0.7);
+//   client also inflates each body and checks its size and CRC, and its link
+//   thread's processor time in doing so is taken per alarm;
 // - a storm (BM_AlarmStorm): 1,000 alarms per second in messages of 10 for
 //   10 s, each message written on its time by a 1 ms timer of the simulator's
 //   thread; the 99th percentile from a message's arrival to the alarmAdded of
-//   each of its alarms (aim: under 2 ms).
-// Goal: the road at least half the bare rate, its p99 under 5 ms.
-// Not met: on an 8-core shared machine the road gives about 340-400k alarms/s
-// against 3.1-3.4M bare (ratio 0.11-0.14) and a p99 of 22-27 ms, with 2.4-2.9 us
-// of link-thread processor time per alarm. Each message of 100 is a 71 KB body
-// that the link thread inflates (about 70 us), checks by CRC-32 (13 us), reads
-// into the cache (45 us) and signals (30 us); the bare receive of the same
-// frame costs about 30 us, so inflation alone exceeds what a ratio of 0.5
-// allows, and frames sent back to back wait behind each other. One message
-// with nothing ahead of it reaches its last alarmAdded in 0.1-0.3 ms.
-// A later run, with the machine's load average between 25 and 50 (other
-// builds and tests): the road 50-64k alarms/s against 460-880k bare and
-// 170-710k inflated (medians: ratio 0.11 to bare, 0.21 to inflated), p99
-// 137-196 ms, 5.8 us of link-thread processor time per alarm; the storm's p99
-// 14.7 ms with about 0.2 ms of link-thread processor time per message of 10.
-// Neither aim is met there, and the storm's latency is almost all waiting
-// for a processor: the link thread works for 0.2 ms of each 10 ms period.
-// The inflation stays on the link thread.
+//   each of its alarms.
+// Each is printed as min / median / max of three runs, with the load average.
+// Goals: the road at least 0.7 x the receive with inflation and CRC; the link
+// thread's processor time per alarm within 2 x that of inflating and checking
+// alone; the storm's p99 under 2 ms.
+//
+// Latest (taskset -c 2-7 on the shared 8-core machine, load average 7.7):
+//   road / inflated receive        0.38 / 0.41 / 0.52          (goal >= 0.7: not met)
+//   link thread per alarm          2.18 / 2.29 / 2.52 us
+//   inflate and CRC alone          1.01 / 1.03 / 1.03 us
+//   ratio                          2.11 / 2.21 / 2.49          (goal <= 2: not met)
+//   road p99                       25.7 / 26.9 / 37.3 ms
+//   storm p99                      2.63 / 3.05 / 4.10 ms       (goal < 2: not met)
+// A profile of the road (perf, three runs): of the link thread's time in
+// handleAlarms about half is the inflation and CRC; the rest is takeAlarm:
+// the Alarmrec with its texts decoded from Windows-1251, the cache's map
+// insert, the message's per-record log description, and one queued
+// alarmAdded per alarm (each a heap-allocated call event). The storm's p99
+// is mostly waiting for a processor: the link thread works about 0.1 ms of
+// each 10 ms period. What remains beyond 2 x is the per-alarm signal and
+// record, which the Director and the alarm list take one by one.
 //
 // The simulator runs on a thread of its own with its own event loop, so
 // neither the benchmark's waiting loop nor the receivers share a thread with
@@ -64,6 +67,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -99,6 +104,13 @@ void stampArrival(const velmor::tvra::QLinxMsg& msg)
     arrived.store(index + 1, std::memory_order_release);
 }
 
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Receives the frames and does nothing with them but the link's own last
 // step; with inflate, it first does what no reader of an alarm message can
 // skip: inflates the body and checks its size and CRC.
@@ -116,15 +128,19 @@ public:
     std::atomic<int> frames{0};
     std::atomic<int> guarded{0};
     std::atomic<qint64> lastNs{0};
+    // The link thread's processor time in inflating and checking.
+    std::atomic<qint64> inflateCpuNs{0};
 
 protected:
     void handleRecv(velmor::tvra::QLinxMsg* msg) override
     {
         const bool counted = msg->code() == alarmCode;
         if (counted && inflate) {
+            const qint64 cpuBefore = threadCpuNs();
             msg->decompress();
             if (msg->checkGuard())
                 guarded.fetch_add(1);
+            inflateCpuNs.fetch_add(threadCpuNs() - cpuBefore);
         }
         QLinxClient::handleRecv(msg);
         if (counted) {
@@ -192,13 +208,6 @@ bool waitUntil(const std::function<bool()>& done)
     return true;
 }
 
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 void resetArrivals(int frames)
 {
     arrivalNs.assign(size_t(frames), 0);
@@ -212,6 +221,7 @@ struct Figures
     double inflatedAlarmsPerSecond = 0;
     double p99Ms = 0;
     double linkCpuUsPerAlarm = 0;
+    double inflateCpuUsPerAlarm = 0;
 };
 
 // The alarms of `frames` (count of them, ids from 1, perFrame in each)
@@ -265,7 +275,7 @@ bool runRoad(const QList<KernelFrame>& frames, Figures& figures, int count = ala
 
 // Alarms per second through a bare link client, with or without inflating
 // and checking each body.
-bool runBare(const QList<KernelFrame>& frames, bool inflate, double& alarmsPerSecond)
+bool runBare(const QList<KernelFrame>& frames, bool inflate, double& alarmsPerSecond, double* inflateCpuUs = nullptr)
 {
     SenderThread sender;
     if (sender.port == 0)
@@ -281,13 +291,32 @@ bool runBare(const QList<KernelFrame>& frames, bool inflate, double& alarmsPerSe
     if (inflate && bare.guarded.load() != messageCount)
         return false;
     alarmsPerSecond = alarmCount / ((bare.lastNs.load() - arrivalNs.front()) / 1e9);
+    if (inflateCpuUs)
+        *inflateCpuUs = bare.inflateCpuNs.load() / 1e3 / alarmCount;
     return true;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
 }
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// "min / median / max" of the runs.
+QByteArray spread(std::vector<double> values, const char* format = "%.2f")
+{
+    std::sort(values.begin(), values.end());
+    const QString f = QString::fromLatin1(format);
+    return (QString::asprintf(qPrintable(f), values.front()) + QStringLiteral(" / ")
+            + QString::asprintf(qPrintable(f), values[values.size() / 2]) + QStringLiteral(" / ")
+            + QString::asprintf(qPrintable(f), values.back()))
+        .toLatin1();
 }
 
 void BM_AlarmRoad(benchmark::State& state)
@@ -298,22 +327,24 @@ void BM_AlarmRoad(benchmark::State& state)
     for (auto _ : state) {
         Figures figures;
         if (!runRoad(frames, figures) || !runBare(frames, false, figures.bareAlarmsPerSecond)
-            || !runBare(frames, true, figures.inflatedAlarmsPerSecond)) {
+            || !runBare(frames, true, figures.inflatedAlarmsPerSecond, &figures.inflateCpuUsPerAlarm)) {
             velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
             state.SkipWithError("the alarms did not arrive in time");
             return;
         }
         runs.push_back(figures);
         std::printf("  run: %.0f alarms/s, bare %.0f alarms/s, ratio %.2f, inflated %.0f alarms/s, ratio %.2f, "
-                    "p99 %.3f ms, link thread %.2f us/alarm\n",
+                    "p99 %.3f ms, link thread %.2f us/alarm, inflate and CRC alone %.2f us/alarm\n",
                     figures.alarmsPerSecond, figures.bareAlarmsPerSecond,
                     figures.alarmsPerSecond / figures.bareAlarmsPerSecond, figures.inflatedAlarmsPerSecond,
                     figures.alarmsPerSecond / figures.inflatedAlarmsPerSecond, figures.p99Ms,
-                    figures.linkCpuUsPerAlarm);
+                    figures.linkCpuUsPerAlarm, figures.inflateCpuUsPerAlarm);
     }
     velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
-    std::vector<double> rates, bareRates, ratios, inflatedRates, inflatedRatios, p99s, cpus;
+    std::vector<double> rates, bareRates, ratios, inflatedRates, inflatedRatios, p99s, cpus, inflateCpus, cpuRatios;
     for (const Figures& figures : runs) {
+        inflateCpus.push_back(figures.inflateCpuUsPerAlarm);
+        cpuRatios.push_back(figures.linkCpuUsPerAlarm / figures.inflateCpuUsPerAlarm);
         rates.push_back(figures.alarmsPerSecond);
         bareRates.push_back(figures.bareAlarmsPerSecond);
         ratios.push_back(figures.alarmsPerSecond / figures.bareAlarmsPerSecond);
@@ -334,6 +365,13 @@ void BM_AlarmRoad(benchmark::State& state)
                 "p99 %.3f ms (goal < 5); link thread %.2f us of processor time per alarm\n",
                 runs.size(), median(rates), median(bareRates), median(ratios), median(inflatedRates),
                 median(inflatedRatios), median(p99s), median(cpus));
+    std::printf("alarm road, min / median / max of %zu runs (load average %.1f on %d processors):\n"
+                "  ratio to the receive with inflation and CRC %s (goal >= 0.7)\n"
+                "  link thread per alarm %s us against inflate and CRC alone %s us, ratio %s (goal <= 2)\n"
+                "  p99 arrival to alarmAdded %s ms\n",
+                runs.size(), loadAverage(), QThread::idealThreadCount(), spread(inflatedRatios).constData(),
+                spread(cpus).constData(), spread(inflateCpus).constData(), spread(cpuRatios).constData(),
+                spread(p99s, "%.3f").constData());
 }
 
 // A storm: 1,000 alarms per second in messages of 10 for 10 s, each message
@@ -360,13 +398,13 @@ void BM_AlarmStorm(benchmark::State& state)
     velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
     state.counters["p99_ms"] = median(p99s);
     state.counters["link_cpu_us_per_alarm"] = median(cpus);
-    std::printf("alarm storm (1,000 alarms/s in messages of 10 for 10 s): p99 arrival to alarmAdded %.3f ms "
-                "(aim < 2); link thread %.2f us of processor time per alarm\n",
-                median(p99s), median(cpus));
+    std::printf("alarm storm (1,000 alarms/s in messages of 10 for 10 s), min / median / max of %zu runs: p99 "
+                "arrival to alarmAdded %s ms (goal < 2); link thread %s us of processor time per alarm\n",
+                p99s.size(), spread(p99s, "%.3f").constData(), spread(cpus).constData());
 }
 
 BENCHMARK(BM_AlarmRoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AlarmStorm)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AlarmStorm)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,26 +3,28 @@
 // 600). Four operations the operator's grid meets: one alarm added, a page
 // scrolled, the sort order switched, and all alarms of one connection (40,000)
 // removed when it disconnects. Each is timed to the grid's repaint, and the
-// same operations on a QStandardItemModel of the same rows behind a plain
+// same operations on a plain table model of the same rows (one vector, a
+// removed run of rows freed in one erase) behind a plain
 // QSortFilterProxyModel (filter on the pot role, sort on the time role) give
-// the baseline. The goal is under 200 ms for each operation.
+// the baseline. Goal: under 200 ms for each operation, ahead of the baseline.
 //
 // The alarm list keeps an index from Kernel connection and alarm id to its
 // row, so finding an alarm does not scan the list; a removal of one
 // connection's alarms is one model reset.
 //
-// Figures of one run (mean ms; machine shared, load average about 50 on 8
-// cores; filling the list with 100,000 alarms took 2.7 s, 7,143 rows in pot 3):
+// Latest (ms, min / median / max of the iterations; taskset -c 2-7 on the
+// shared 8-core machine, load average about 8):
 //
-//   operation                        alarm list   baseline   ratio
-//   add one alarm                          6.6        7.9     0.83
-//   scroll a page                          7.8       10.6     0.73
-//   switch the sort order                 28.5       49.7     0.57
-//   remove one connection's alarms        30.1    40184       0.00
+//   operation                        alarm list            baseline              ratio of medians
+//   add one alarm                     1.58  1.67  3.95      2.80  3.02  8.74      0.55
+//   scroll a page                     2.72  2.83  4.32      3.89  4.15  5.83      0.68
+//   switch the sort order             5.30  6.31  9.95      4.03  4.64  7.83      1.36
+//   remove one connection's alarms   19.67 23.19 25.54     14.58 15.64 17.17      1.48
 //
-// Every operation of the alarm list stays under 200 ms. The baseline's
-// removal is one removeRows of 40,000 rows, which the plain proxy takes apart
-// row by row against its mapping.
+// Every operation stays under 200 ms. Against the fair baseline the alarm
+// list is behind it on the sort switch and the removal: the earlier baseline
+// (a QStandardItemModel) spent 40 s freeing its 40,000 rows' items one by
+// one, not in its proxy.
 
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
@@ -36,13 +38,15 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -138,19 +142,76 @@ struct AlarmList : Setup
     }
 };
 
+// The baseline's rows: a plain table over one vector, newest first, whose
+// removal of a run of rows is one erase (the rows are freed in bulk).
+class PlainRows : public QAbstractTableModel
+{
+public:
+    struct Row
+    {
+        QStringList texts;
+        int pot = 0;
+        QDateTime dt;
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : AlarmsModel::sectionCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const Row& row = rows[size_t(index.row())];
+        if (role == Qt::DisplayRole)
+            return row.texts.value(index.column());
+        if (role == AlarmsModel::PotRole)
+            return row.pot;
+        if (role == AlarmsModel::TimeRole)
+            return row.dt;
+        return {};
+    }
+    void insertAt(int at, std::vector<Row> added)
+    {
+        if (added.empty())
+            return;
+        beginInsertRows({}, at, at + int(added.size()) - 1);
+        rows.insert(rows.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        endInsertRows();
+    }
+    void removeRun(int first, int count)
+    {
+        beginRemoveRows({}, first, first + count - 1);
+        rows.erase(rows.begin() + first, rows.begin() + first + count);
+        endRemoveRows();
+    }
+
+    static Row rowOf(const velmor::tvra::Alarmrec& rec)
+    {
+        return {{rec.dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), QString::number(rec.custnum), rec.objname,
+                 rec.loop, rec.address, rec.codetext, rec.evtext, rec.tvrkernelName},
+                rec.idpot,
+                rec.dt};
+    }
+
+private:
+    std::vector<Row> rows;
+};
+
 struct Baseline : Setup
 {
-    QStandardItemModel model{0, AlarmsModel::sectionCount};
+    PlainRows model;
     QSortFilterProxyModel proxy;
     uint next = firstCount + secondCount + 1;
 
     Baseline()
     {
         // Rows newest first, as the alarm list holds them.
+        std::vector<PlainRows::Row> rows;
         for (int i = secondCount - 1; i >= 0; --i)
-            model.appendRow(rowOf(*alarmOf(2, idOf(2, i))));
+            rows.push_back(PlainRows::rowOf(*alarmOf(2, idOf(2, i))));
         for (int i = firstCount - 1; i >= 0; --i)
-            model.appendRow(rowOf(*alarmOf(1, idOf(1, i))));
+            rows.push_back(PlainRows::rowOf(*alarmOf(1, idOf(1, i))));
+        model.insertAt(0, std::move(rows));
         proxy.setSourceModel(&model);
         proxy.setDynamicSortFilter(true);
         proxy.setFilterRole(AlarmsModel::PotRole);
@@ -161,46 +222,27 @@ struct Baseline : Setup
         addOne = [this] {
             auto rec = alarmOf(1, next);
             rec->idpot = shownPot;
-            model.insertRow(0, rowOf(*rec));
+            model.insertAt(0, {PlainRows::rowOf(*rec)});
         };
         undoAdd = [this] {
-            model.removeRow(0);
+            model.removeRun(0, 1);
             ++next;
         };
-        removeSecond = [this] { model.removeRows(0, secondCount); };
-        // Untimed; the proxy is detached meanwhile, as one row at a time
-        // behind a sorting proxy would take minutes.
+        removeSecond = [this] { model.removeRun(0, secondCount); };
+        // Untimed: the connection's rows back in one insertion.
         refillSecond = [this] {
-            proxy.setSourceModel(nullptr);
-            for (int i = 0; i < secondCount; ++i)
-                model.insertRow(0, rowOf(*alarmOf(2, idOf(2, i))));
-            proxy.setSourceModel(&model);
-            grid->sortByColumn(0, grid->horizontalHeader()->sortIndicatorOrder());
+            std::vector<PlainRows::Row> rows;
+            for (int i = secondCount - 1; i >= 0; --i)
+                rows.push_back(PlainRows::rowOf(*alarmOf(2, idOf(2, i))));
+            model.insertAt(0, std::move(rows));
         };
-    }
-    static QList<QStandardItem*> rowOf(const velmor::tvra::Alarmrec& rec)
-    {
-        QList<QStandardItem*> row;
-        const QStringList texts{rec.dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
-                                QString::number(rec.custnum), rec.objname, rec.loop, rec.address, rec.codetext,
-                                rec.evtext, rec.tvrkernelName};
-        for (const QString& text : texts)
-            row << new QStandardItem(text);
-        row[0]->setData(rec.idpot, AlarmsModel::PotRole);
-        row[0]->setData(rec.dt, AlarmsModel::TimeRole);
-        return row;
     }
 };
 
 AlarmList* alarmList = nullptr;
 Baseline* baseline = nullptr;
-// Mean milliseconds per operation and kind: [operation][0 list, 1 baseline].
-std::map<QString, std::array<double, 2>> means;
-
-void record(benchmark::State& state, const QString& op, int kind, double totalMs)
-{
-    means[op][kind] = totalMs / double(state.iterations());
-}
+// Milliseconds of each iteration per operation and kind: [operation][0 list, 1 baseline].
+std::map<QString, std::array<std::vector<double>, 2>> samples;
 
 Setup* setupOf(int kind)
 {
@@ -213,7 +255,7 @@ void measure(benchmark::State& state, const QString& op, int kind, const std::fu
              const std::function<void(Setup*)>& untimed = {})
 {
     Setup* s = setupOf(kind);
-    double total = 0;
+    std::vector<double>& times = samples[op][kind];
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -221,13 +263,12 @@ void measure(benchmark::State& state, const QString& op, int kind, const std::fu
         s->repaint();
         const double ms = clock.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
-        total += ms;
+        times.push_back(ms);
         if (untimed) {
             untimed(s);
             s->repaint();
         }
     }
-    record(state, op, kind, total);
 }
 
 void addOneAlarm(benchmark::State& state, int kind)
@@ -305,9 +346,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    std::printf("\n%-34s %12s %12s %8s\n", "operation (mean ms)", "alarm list", "baseline", "ratio");
-    for (const auto& [op, mean] : means)
-        std::printf("%-34s %12.2f %12.2f %8.2f%s\n", qPrintable(op), mean[0], mean[1],
-                    mean[1] > 0 ? mean[0] / mean[1] : 0.0, mean[0] < 200 ? "" : "   over 200 ms");
+    // min / median / max of the iterations, and the ratio of the medians.
+    const auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? std::array<double, 3>{0, 0, 0} : std::array<double, 3>{v.front(), v[v.size() / 2], v.back()};
+    };
+    std::printf("\n%-32s %26s %26s %7s\n", "operation (ms min/median/max)", "alarm list", "baseline", "ratio");
+    for (const auto& [op, kinds] : samples) {
+        const auto list = spread(kinds[0]);
+        const auto base = spread(kinds[1]);
+        std::printf("%-32s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %7.2f%s\n", qPrintable(op), list[0], list[1], list[2],
+                    base[0], base[1], base[2], base[1] > 0 ? list[1] / base[1] : 0.0,
+                    list[2] < 200 ? "" : "   over 200 ms");
+    }
     return 0;
 }

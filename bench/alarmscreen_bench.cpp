@@ -16,41 +16,52 @@
 // workstation's files go to a temporary folder of its own.
 //
 // Measured in one run:
-// - steady phase, all alarms in pot 2, the tab shown: the 99th percentile of
-//   the time from a frame leaving the simulator (just before the simulator
-//   writes it, on its own thread) to (a) its arrival at the link client (the
-//   transport's thread), (b) alarmAdded (the link thread), (c) the
-//   Director's addTvrkernelAlarm, the baseline, (d) the row in the grid's pot
-//   view, (e) the end of the first paint of the grid's viewport after that,
-//   (f) the pot-2 sound reported playing (the player's playing set, one
-//   report per alarm, in order). Goal: (e) and (f) under 50 ms.
-// - burst phase, alarms in pots 2, 3 and 6 in turn: the longest gap between
-//   ticks of a 10 ms timer on the GUI thread while they arrive (goal: under
-//   100 ms); afterwards the list must hold every alarm sent, and each pot's
-//   count must equal the number sent to it (the program exits with 1 when
-//   not).
+// - sound phase (--sounds, 20): alarms in pot 2 2.5 s apart, so that each
+//   sound (1.9 s) has ended before the next alarm: the time from a frame
+//   leaving the simulator to the sound heard, the first sample above silence
+//   on the sound server's monitor (parec recording the default sink's
+//   monitor, stamped when its block arrives less the samples after it, so it
+//   errs late by the recording's latency at most). Goal: p99 under 50 ms.
+//   Beside it the player's own report (playing set) for comparison: Qt's
+//   PulseAudio backend reports playing inside play(), before the stream
+//   really starts.
+// - steady phase (--seconds, 600, at --rate, 50/s), all alarms in pot 2, the
+//   tab shown: the 99th percentile of the time from a frame leaving the
+//   simulator (just before the simulator writes it, on its own thread) to
+//   (a) its arrival at the link client (the transport's thread), (b)
+//   alarmAdded (the link thread), (c) the GUI thread taking the queued call
+//   that ends in the Director's addTvrkernelAlarm (the hop from the link
+//   thread), (d) addTvrkernelAlarm, (e) the row in the grid's pot view, (f)
+//   the end of the first paint of the grid's viewport after that. Goal: (f)
+//   under 20 ms.
+// - burst phase (--burst-seconds, 30, at --burst-rate, 1000/s), alarms in
+//   pots 2, 3 and 6 in turn: the longest gap between ticks of a 10 ms timer
+//   on the GUI thread while they arrive (goal: under 100 ms in every run);
+//   afterwards the list must hold every alarm sent, and each pot's count must
+//   equal the number sent to it (the program exits with 1 when not).
 //
-// One run by hand (600 s, then the burst) on the shared 8-core machine with a
-// load average of 25 to 50 from other builds and tests, all alarms on one
-// device: steady p99 (p50) frame -> link client 8.1 (0.22) ms, -> alarmAdded
-// 13.0 (0.34) ms, -> addTvrkernelAlarm 76.9 (18.1) ms, -> row in the pot view
-// 76.9 (18.1) ms, -> grid painted 122.7 (33.3) ms, -> sound playing 132.6
-// (38.1) ms; burst: longest gap 460 ms, addTvrkernelAlarm p99 393 ms, and
-// the list held all 60,000 alarms with every pot's count right. The goals
-// are not met. A 120-second run (then the burst) right after:
-// painted p99 49.7 ms and sound 49.3 ms (met, the list being 6,000 rows long
-// at the end), addTvrkernelAlarm 28.1 ms; burst: longest gap 147 ms, all
-// 36,000 alarms held with the right counts. The transport and the link
-// thread take well under a millisecond at the median; the time is spent
-// waiting for the GUI thread, which for each
-// alarm inserts a row into the list and its pot view, repaints every row of
-// the alarm's device (a device's state changes with each alarm; here every
-// alarm is on the same device, so the repaint passes over the whole list,
-// which grows by 50 rows a second), paints the grid and starts the sound; a
-// profile of a short run shows painting and that repaint as its main work.
-// Before the repaints of one turn of the event loop were joined, the same
-// burst stopped the GUI thread for minutes.
-
+// Latest: three runs each, taskset -c 2-7 on the shared 8-core
+// machine (min / median / max of the runs' figures).
+// Sound phase (20 alarms, load average 4.7 to 6.7): frame -> sound heard
+// p99 22.8 / 23.3 / 23.5 ms (p50 16.2 / 17.4 / 18.1 ms; goal < 50 ms: met);
+// the player's report comes 1.5 to 2 ms earlier (p50 14.5 / 15.5 / 16.7 ms).
+// Steady phase (60 s at 50/s, load average 6.7 to 12 while the test suite
+// ran): frame -> alarmAdded p50 0.31 / 0.33 / 0.36 ms (p99 8.2 / 9.1 / 14.5);
+// frame -> Director's slot p50 13.8 / 15.0 / 18.3 ms (p99 41.2 / 59.8 /
+// 70.3); frame -> grid painted p99 66.1 / 90.1 / 106.0 ms (p50 28.9 / 30.6 /
+// 35.3; goal < 20 ms: not met); burst (30 s at 1000/s): longest gap 94.9 /
+// 110.8 / 345.5 ms (goal < 100 ms every run: not met), every alarm held
+// with the right counts.
+// Nearly all of the time from the frame to the row is the wait of the queued
+// call for the GUI thread: a profile of the steady phase (perf) shows the
+// GUI thread busy with the alarm grid's paint (QTableView::paintEvent, the
+// style's text layout and shaping: about 30 % of its time), the pot tabs'
+// update for every alarm (MainWindow::updAlarmpots, which loads its icons
+// from files each time: 8.5 %), and the local time looked up for every date
+// cell (QDate::currentDate in the date text: 4 %, mostly reading the time
+// zone file). The link thread takes under half a millisecond; the sound is
+// heard about 2 ms after play().
+//
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
@@ -83,6 +94,15 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace directorfixture;
 
@@ -126,9 +146,14 @@ public:
 
     QWidget* watched = nullptr;
     std::function<void()> painted;
+    // When the GUI thread last began a queued call to the Director.
+    QObject* director = nullptr;
+    qint64 directorCallNs = -1;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (receiver == director && event->type() == QEvent::MetaCall)
+            directorCallNs = benchClock.nsecsElapsed();
         const bool paint = receiver == watched && event->type() == QEvent::Paint;
         const bool result = QApplication::notify(receiver, event);
         if (paint && painted)
@@ -249,6 +274,113 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     return QTest::qWaitFor(done, ms);
 }
 
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
+}
+
+// Seconds between the alarms of the sound phase: pot 2's sound (1.9 s) ends
+// before the next alarm.
+constexpr double soundPeriodS = 2.5;
+
+// Records the sound server's monitor of its default sink (parec, as raw
+// 16-bit mono at 48 kHz) on a thread of its own and notes each onset: a
+// sample above silence after at least 50 ms of silence. A sample's time is
+// its block's arrival less the samples after it in the block, so it is never
+// earlier than the sample really played: the figure errs late, by the
+// recording's latency at most.
+class SinkRecorder
+{
+public:
+    ~SinkRecorder() { stop(); }
+
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        child = fork();
+        if (child == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            close(fds[1]);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execlp("parec", "parec", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le", "--channels=1",
+                   "--rate=48000", "--latency-msec=2", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (child < 0) {
+            close(fds[0]);
+            return false;
+        }
+        input = fds[0];
+        reader = std::thread([this] { read(); });
+        // Recording when the first block arrives within five seconds (the
+        // recorder starts slowly on a busy machine); no sound is measured
+        // before that.
+        for (int i = 0; i < 500 && !receiving.load(); ++i)
+            QThread::msleep(10);
+        return receiving.load();
+    }
+
+    // Ends the recording; the onsets in nanoseconds of the bench's clock.
+    std::vector<qint64> stop()
+    {
+        if (child > 0) {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+            child = -1;
+        }
+        if (reader.joinable())
+            reader.join();
+        if (input >= 0) {
+            close(input);
+            input = -1;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        std::sort(onsets.begin(), onsets.end());
+        return onsets;
+    }
+
+private:
+    void read()
+    {
+        constexpr double rate = 48000;
+        constexpr int threshold = 330;              // 1 % of full scale
+        constexpr qint64 silenceNs = 50000000;      // 50 ms
+        std::vector<qint16> block(480);
+        qint64 lastLoud = -silenceNs - 1;
+        for (;;) {
+            const ssize_t got = ::read(input, block.data(), block.size() * sizeof(qint16));
+            if (got <= 0)
+                break;
+            const qint64 now = benchClock.nsecsElapsed();
+            receiving.store(true);
+            const int n = int(got / qint64(sizeof(qint16)));
+            for (int k = 0; k < n; ++k) {
+                if (std::abs(int(block[size_t(k)])) < threshold)
+                    continue;
+                const qint64 at = now - qint64((n - 1 - k) * 1e9 / rate);
+                if (at - lastLoud > silenceNs) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    onsets.push_back(at);
+                }
+                lastLoud = at;
+            }
+        }
+    }
+
+    pid_t child = -1;
+    int input = -1;
+    std::thread reader;
+    std::atomic<bool> receiving{false};
+    std::mutex mutex;
+    std::vector<qint64> onsets;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,9 +395,12 @@ int main(int argc, char** argv)
     const int rate = optionOf(args, QStringLiteral("--rate"), 50);
     const int burstSeconds = optionOf(args, QStringLiteral("--burst-seconds"), 30);
     const int burstRate = optionOf(args, QStringLiteral("--burst-rate"), 1000);
+    const int soundCount = optionOf(args, QStringLiteral("--sounds"), 20);
     const int steadyCount = seconds * rate;
     const int burstCount = burstSeconds * burstRate;
-    const int total = steadyCount + burstCount;
+    const int steadyFirst = soundCount;
+    const int burstFirst = soundCount + steadyCount;
+    const int total = soundCount + steadyCount + burstCount;
 
     benchClock.start();
     prepareRoot();
@@ -273,25 +408,30 @@ int main(int argc, char** argv)
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
 
     // Alarm ids are 1 .. total; index = id - 1.
+    std::vector<KernelFrame> soundFrames;
     std::vector<KernelFrame> steadyFrames;
     std::vector<KernelFrame> burstFrames;
     QMap<int, int> sentPerPot;
+    for (int i = 0; i < soundCount; ++i)
+        soundFrames.push_back(alarmFrame(quint32(i + 1), 2));
     steadyFrames.reserve(size_t(steadyCount));
     for (int i = 0; i < steadyCount; ++i)
-        steadyFrames.push_back(alarmFrame(quint32(i + 1), 2));
+        steadyFrames.push_back(alarmFrame(quint32(steadyFirst + i + 1), 2));
     const int burstPots[] = {2, 3, 6};
     burstFrames.reserve(size_t(burstCount));
     for (int i = 0; i < burstCount; ++i)
-        burstFrames.push_back(alarmFrame(quint32(steadyCount + i + 1), burstPots[i % 3]));
-    sentPerPot[2] = steadyCount;
+        burstFrames.push_back(alarmFrame(quint32(burstFirst + i + 1), burstPots[i % 3]));
+    sentPerPot[2] = soundCount + steadyCount;
     for (int i = 0; i < burstCount; ++i)
         ++sentPerPot[burstPots[i % 3]];
 
     std::vector<qint64> sentNs(size_t(total), none);
+    std::vector<qint64> slotNs(size_t(total), none);
     std::vector<qint64> directorNs(size_t(total), none);
     std::vector<qint64> inViewNs(size_t(total), none);
     std::vector<qint64> paintedNs(size_t(total), none);
     std::vector<qint64> soundNs(size_t(total), none);
+    std::vector<qint64> heardNs(size_t(total), none);
     stampCapacity = total;
     arrivalNs = std::make_unique<std::atomic<qint64>[]>(size_t(total));
     addedNs = std::make_unique<std::atomic<qint64>[]>(size_t(total));
@@ -349,10 +489,15 @@ int main(int argc, char** argv)
             addedNs[size_t(i)].store(benchClock.nsecsElapsed());
     }, Qt::DirectConnection);
 
+    // The queued call that ends in addTvrkernelAlarm began when the GUI
+    // thread took it: the end of the hop from the link thread.
+    app.director = director;
     QObject::connect(director, &Director::addTvrkernelAlarm, &app, [&](int, SharedAlarmrec alarm) {
         const int i = alarm ? indexOf(alarm->idalarm) : -1;
-        if (i >= 0 && directorNs[size_t(i)] == none)
+        if (i >= 0 && directorNs[size_t(i)] == none) {
             directorNs[size_t(i)] = benchClock.nsecsElapsed();
+            slotNs[size_t(i)] = app.directorCallNs;
+        }
     }, Qt::DirectConnection);
 
     std::deque<int> waitingPaint;
@@ -396,26 +541,57 @@ int main(int argc, char** argv)
                          soundWasPlaying = playing;
                      });
 
-    std::printf("alarm on screen: %d s at %d alarms/s in pot 2, then %d s at %d alarms/s in pots 2, 3, 6\n", seconds,
-                rate, burstSeconds, burstRate);
+    std::printf("alarm on screen: %d alarms in pot 2 %.1f s apart for the sound, then %d s at %d alarms/s in pot 2, "
+                "then %d s at %d alarms/s in pots 2, 3, 6; load average %.1f on %d processors\n",
+                soundCount, soundPeriodS, seconds, rate, burstSeconds, burstRate, loadAverage(),
+                QThread::idealThreadCount());
     std::fflush(stdout);
 
+    // Sound phase: alarms far enough apart that each sound has ended before
+    // the next alarm; the sound heard is the first sample above silence on
+    // the sound server's monitor after the alarm's frame left.
+    SinkRecorder recorder;
+    const bool recording = soundCount > 0 && recorder.start();
+    if (soundCount > 0) {
+        QTest::qWait(500);
+        sender->run(&soundFrames, 0, 1.0 / soundPeriodS, &sentNs);
+        waitUntil([&] { return sender->done.load(); }, int((soundCount + 2) * soundPeriodS * 1000));
+        QTest::qWait(int(soundPeriodS * 1000));
+        const std::vector<qint64> onsets = recorder.stop();
+        for (int i = 0; i < soundCount; ++i) {
+            const qint64 from = sentNs[size_t(i)];
+            const qint64 until = i + 1 < soundCount ? sentNs[size_t(i + 1)] : from + qint64(soundPeriodS * 1e9);
+            const auto heard = std::upper_bound(onsets.begin(), onsets.end(), from);
+            if (from != none && heard != onsets.end() && *heard < until)
+                heardNs[size_t(i)] = *heard;
+        }
+        std::printf("sound: %s\n", recording ? "recorded from the sound server's monitor"
+                                             : "no sound server or no parec: not heard, not measured");
+        if (!recording)
+            std::fill(heardNs.begin(), heardNs.begin() + soundCount, none);
+        print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), 0, soundCount));
+        print("frame -> grid painted", percentiles(sentNs, paintedNs, 0, soundCount));
+        print("frame -> sound play() reported", percentiles(sentNs, soundNs, 0, soundCount));
+        print("frame -> sound heard", percentiles(sentNs, heardNs, 0, soundCount), 50);
+        std::fflush(stdout);
+    }
+
     // Steady phase.
-    sender->run(&steadyFrames, 0, rate, &sentNs);
+    sender->run(&steadyFrames, steadyFirst, rate, &sentNs);
     const bool steadyDone = waitUntil(
         [&] {
             return sender->done.load()
-                   && AlarmsModel::getInstance()->volmeter.value(2) >= uint(steadyCount);
+                   && AlarmsModel::getInstance()->volmeter.value(2) >= uint(soundCount + steadyCount);
         },
         (seconds + 60) * 1000);
     QTest::qWait(500);
     std::printf("steady: %s\n", steadyDone ? "every alarm arrived" : "NOT every alarm arrived in time");
-    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), 0, steadyCount));
-    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), 0, steadyCount));
-    print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, 0, steadyCount));
-    print("frame -> row in pot view", percentiles(sentNs, inViewNs, 0, steadyCount));
-    print("frame -> grid painted", percentiles(sentNs, paintedNs, 0, steadyCount), 50);
-    print("frame -> sound playing", percentiles(sentNs, soundNs, 0, steadyCount), 50);
+    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), steadyFirst, burstFirst));
+    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), steadyFirst, burstFirst));
+    print("frame -> Director's slot", percentiles(sentNs, slotNs, steadyFirst, burstFirst));
+    print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, steadyFirst, burstFirst));
+    print("frame -> row in pot view", percentiles(sentNs, inViewNs, steadyFirst, burstFirst));
+    print("frame -> grid painted", percentiles(sentNs, paintedNs, steadyFirst, burstFirst), 20);
     std::fflush(stdout);
 
     // Burst phase: the GUI thread's timer keeps ticking.
@@ -430,7 +606,7 @@ int main(int argc, char** argv)
     });
     ticker.start(10);
     lastTick = benchClock.nsecsElapsed();
-    sender->run(&burstFrames, steadyCount, burstRate, &sentNs);
+    sender->run(&burstFrames, burstFirst, burstRate, &sentNs);
     const auto allIn = [&] {
         if (AlarmsModel::getInstance()->rowCount() < total)
             return false;
@@ -446,10 +622,10 @@ int main(int argc, char** argv)
     bool countsEqual = AlarmsModel::getInstance()->rowCount() == total;
     std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < 100 ms: %s)\n", longestGap / 1e6,
                 longestGap < 100000000 ? "met" : "NOT met");
-    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), steadyCount, total));
-    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), steadyCount, total));
-    print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, steadyCount, total));
-    print("frame -> row in pot view", percentiles(sentNs, inViewNs, steadyCount, total));
+    print("frame -> link client", percentiles(sentNs, copied(arrivalNs), burstFirst, total));
+    print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), burstFirst, total));
+    print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, burstFirst, total));
+    print("frame -> row in pot view", percentiles(sentNs, inViewNs, burstFirst, total));
     std::printf("  list holds %d of %d alarms\n", AlarmsModel::getInstance()->rowCount(), total);
     for (auto it = sentPerPot.cbegin(); it != sentPerPot.cend(); ++it) {
         const uint counted = AlarmsModel::getInstance()->volmeter.value(it.key());

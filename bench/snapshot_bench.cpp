@@ -1,7 +1,15 @@
 // Loading a Kernel snapshot of 50,000 objects, 50,000 customers and 1,000
 // card ranges: the time from the snapshot frame's sending by the simulator on
 // 127.0.0.1 (through netcore64.so) to the connection's move to Online, beside
-// inflating the same sections with zlib alone. Prints both and their ratio.
+// inflating the same sections with zlib alone. Prints both, min / median /
+// max over three runs, and the ratio of the medians. Goal: at most 3 x the
+// bare inflation.
+//
+// This is a bare connection (Tvrkernel alone). The same snapshot through the
+// whole program (start-up, login dialog, Director, models and windows) beside
+// a bare connection in a process of its own is measured by bench_start
+// (bench/start_bench.cpp; goal: the program within 1.5 x the bare
+// connection).
 
 #include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
@@ -14,15 +22,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QtEndian>
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,6 +53,8 @@ const KernelData& base()
 
 double onlineSeconds = 0;
 double inflateSeconds = 0;
+std::vector<double> onlineRuns;
+std::vector<double> inflateRuns;
 
 bool waitFor(const std::function<bool()>& done)
 {
@@ -94,6 +108,7 @@ void snapshotToOnline(benchmark::State& state)
             std::chrono::duration<double>(Clock::duration(onlineAt.load()) - sent.time_since_epoch()).count();
         state.SetIterationTime(seconds);
         total += seconds;
+        onlineRuns.push_back(seconds * 1000);
         if (kernel.objcache.getLabel(objectCount).isEmpty())
             state.SkipWithError("objects missing");
     }
@@ -128,6 +143,7 @@ void inflateAlone(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
+        inflateRuns.push_back(seconds * 1000);
     }
     inflateSeconds = total / double(qMax<qint64>(1, state.iterations()));
 }
@@ -149,8 +165,17 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("inflate_sections_alone", inflateAlone)->Iterations(3)->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("snapshot to Online: %.1f ms; zlib inflate alone: %.1f ms; ratio %.2f (goal: at most 3)\n",
-                onlineSeconds * 1000, inflateSeconds * 1000,
-                inflateSeconds > 0 ? onlineSeconds / inflateSeconds : 0.0);
+    const auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? std::array<double, 3>{0, 0, 0} : std::array<double, 3>{v.front(), v[v.size() / 2], v.back()};
+    };
+    const auto online = spread(onlineRuns);
+    const auto inflate = spread(inflateRuns);
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const double load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0.0;
+    std::printf("snapshot to Online: %.1f / %.1f / %.1f ms; zlib inflate alone: %.1f / %.1f / %.1f ms "
+                "(min / median / max); ratio of medians %.2f (goal: at most 3); load average %.1f\n",
+                online[0], online[1], online[2], inflate[0], inflate[1], inflate[2],
+                inflate[1] > 0 ? online[1] / inflate[1] : 0.0, load);
     return 0;
 }

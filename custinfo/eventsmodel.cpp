@@ -1,5 +1,7 @@
 #include "custinfo/eventsmodel.h"
 
+#include <QSet>
+
 #include "core/app/imageresources.h"
 #include "core/vocab/domaintexts.h"
 #include "core/vocab/palette.h"
@@ -259,36 +261,76 @@ void EventsModel::append(SharedEventrec event)
     add(event);
 }
 
-void EventsModel::add(const SharedEventrec& event)
+void EventsModel::appendAll(const QList<SharedEventrec>& events)
 {
-    if (event->kind == 1) {
-        if (!dayRows)
-            return;
-        knownDays.insert(event->date);
-        beginInsertRows(QModelIndex(), 0, 0);
-        rows.prepend(event);
-        endInsertRows();
-        return;
+    QMutexLocker locker(&mutex);
+    addBlock(events);
+}
+
+void EventsModel::addBlock(const QList<SharedEventrec>& events)
+{
+    // The block each event prepended in turn would build at the top, made
+    // aside and inserted at once: a sorting view above takes one insertion,
+    // not one per event. Locally made events carry id 0; they never start
+    // the paging anew.
+    QList<SharedEventrec> block;
+    QList<QDate> counted;
+    qint64 serial = prepended;
+    for (const SharedEventrec& event : events) {
+        if (!event)
+            continue;
+        if (event->kind == 1) {
+            if (!dayRows)
+                continue;
+            block.prepend(event);
+            daySerials.insert(event->date, ++serial);
+            continue;
+        }
+        if (event->kind != 0)
+            continue;
+        const uint id = uint(event->idevent);
+        if (id != 0 && (smallestId == 0 || smallestId > id))
+            smallestId = id;
+        const bool newDay = dayRows && !daySerials.contains(event->date);
+        block.prepend(event);
+        ++serial;
+        if (newDay) {
+            block.prepend(makeDayRow(event->date));
+            daySerials.insert(event->date, ++serial);
+        }
+        counted.append(event->date);
     }
-    if (event->kind != 0)
+    if (block.isEmpty())
         return;
-    const uint id = uint(event->idevent);
-    // Locally made events carry id 0; they never start the paging anew.
-    if (id != 0 && (smallestId == 0 || smallestId > id))
-        smallestId = id;
-    const bool newDay = dayRows && !knownDays.contains(event->date);
-    if (newDay)
-        knownDays.insert(event->date);
-    beginInsertRows(QModelIndex(), 0, newDay ? 1 : 0);
-    rows.prepend(event);
-    if (newDay)
-        rows.prepend(makeDayRow(event->date));
+    beginInsertRows(QModelIndex(), 0, block.size() - 1);
+    if (block.size() < rows.size()) {
+        for (auto it = block.crbegin(); it != block.crend(); ++it)
+            rows.prepend(*it);
+    } else {
+        block.append(rows);
+        rows.swap(block);
+    }
+    prepended = serial;
     endInsertRows();
 
-    meter.add(event->date);
-    const QModelIndexList day = match(index(0, 0), DayRole, event->date, 1, Qt::MatchExactly);
-    if (!day.isEmpty())
-        emit dataChanged(day.first(), day.first(), {Qt::DisplayRole});
+    QSet<QDate> days;
+    for (const QDate& date : qAsConst(counted)) {
+        meter.add(date);
+        days.insert(date);
+    }
+    // Each day's row shows the new count. Rows are only ever prepended and
+    // trimmed from the end, so the row prepended as number n is row
+    // (prepended - n), and one trimmed away lies past the end.
+    for (const QDate& date : qAsConst(days)) {
+        const qint64 row = prepended - daySerials.value(date);
+        if (row < rows.size() && rows.at(int(row))->kind == 1 && rows.at(int(row))->date == date)
+            emit dataChanged(index(int(row), 0), index(int(row), 0), {Qt::DisplayRole});
+    }
+}
+
+void EventsModel::add(const SharedEventrec& event)
+{
+    addBlock({event});
 }
 
 void EventsModel::setCacheSize(int size)
@@ -308,7 +350,8 @@ void EventsModel::clear()
     if (rows.isEmpty())
         return;
     beginRemoveRows(QModelIndex(), 0, rows.size() - 1);
-    knownDays.clear();
+    daySerials.clear();
+    prepended = 0;
     rows.clear();
     meter.clear();
     smallestId = 0;

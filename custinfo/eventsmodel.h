@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QMutex>
-#include <QSet>
+#include <QHash>
 
 // The events of one event grid (the card history, the event tape, an
 // object's history), newest inserted first, optionally with one header row per
@@ -61,6 +61,9 @@ public slots:
     void prepend(SharedEventrec event);
     // An event of a history page: never trimmed.
     void append(SharedEventrec event);
+    // Events of history pages in one insertion: the rows, counts and lastid
+    // that append() of each in turn would leave.
+    void appendAll(const QList<SharedEventrec>& events);
     void clear();
     void blockFetch(bool b);
 
@@ -70,10 +73,15 @@ signals:
 
 private:
     void add(const SharedEventrec& event);
+    // Puts the events in as add() of each in turn would, in one insertion.
+    void addBlock(const QList<SharedEventrec>& events);
 
     QMutex mutex;
     QList<SharedEventrec> rows;
-    QSet<QDate> knownDays;
+    // Rows prepended since the last clear, and for each day that has a day
+    // row the number its latest day row was prepended as.
+    qint64 prepended = 0;
+    QHash<QDate, qint64> daySerials;
     bool fetchable = false;
     uint smallestId = 0;
     int cap;

@@ -7,10 +7,43 @@ HistoryModel::HistoryModel(QObject* parent)
 {
     Director* director = Director::getInstance();
     EventsModel* events = eventsModel();
-    connect(director, &Director::blkHistory, events, &EventsModel::blockFetch, Qt::QueuedConnection);
-    connect(director, &Director::apdHistory, events, &EventsModel::append, Qt::QueuedConnection);
-    connect(director, &Director::prdHistory, events, &EventsModel::prepend, Qt::QueuedConnection);
-    connect(director, &Director::clrHistory, events, &EventsModel::clear, Qt::QueuedConnection);
+    connect(director, &Director::apdHistory, this,
+            [this](SharedEventrec event) {
+                pending.append(event);
+                if (!flushQueued) {
+                    flushQueued = true;
+                    QMetaObject::invokeMethod(this, [this] { flushPending(); }, Qt::QueuedConnection);
+                }
+            },
+            Qt::QueuedConnection);
+    connect(director, &Director::blkHistory, this,
+            [this, events](bool b) {
+                flushPending();
+                events->blockFetch(b);
+            },
+            Qt::QueuedConnection);
+    connect(director, &Director::prdHistory, this,
+            [this, events](SharedEventrec event) {
+                flushPending();
+                events->prepend(event);
+            },
+            Qt::QueuedConnection);
+    connect(director, &Director::clrHistory, this,
+            [this, events] {
+                flushPending();
+                events->clear();
+            },
+            Qt::QueuedConnection);
     connect(events, &EventsModel::doFetchMore, director,
             [director](int lastid) { director->getHistory(uint(lastid)); }, Qt::QueuedConnection);
+}
+
+void HistoryModel::flushPending()
+{
+    flushQueued = false;
+    if (pending.isEmpty())
+        return;
+    const QList<SharedEventrec> events = std::move(pending);
+    pending.clear();
+    eventsModel()->appendAll(events);
 }

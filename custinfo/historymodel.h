@@ -16,4 +16,13 @@ public:
     EventsDaymeter* daymeter() const { return eventsModel()->daymeter(); }
     // The first column a day row's single cell spans.
     static int spanSection() { return 0; }
+
+private:
+    // The history pages' events that came in one turn of the event loop go
+    // into the list in one insertion; every other signal of the Director
+    // first puts in those before it, so the order stays the Director's.
+    void flushPending();
+
+    QList<SharedEventrec> pending;
+    bool flushQueued = false;
 };

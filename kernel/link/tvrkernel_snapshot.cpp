@@ -21,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 using velmor::tvra::QLinxMsg;
 
@@ -89,6 +90,29 @@ void forEachRecord(const QByteArray& data, const velmor::tvra::QLinxClient& link
     const int count = data.size() / int(sizeof(Record));
     for (int i = 0; i < count && !link.interrupted(); ++i)
         take(data.constData() + i * int(sizeof(Record)));
+}
+
+// The records of a section as it inflates (QLinxMsg::inflateRecords); false,
+// and no records, for a broken or empty section. Ends early when the link is
+// stopping.
+template <typename Record>
+bool inflatedRecords(QLinxMsg* msg, qint64 compressed, const velmor::tvra::QLinxClient& link,
+                     std::vector<std::unique_ptr<Record>>& records)
+{
+    int plain = 0;
+    const bool whole = msg->inflateRecords(
+        static_cast<unsigned long>(compressed), int(sizeof(Record)),
+        [&records, &link](const char* data) {
+            // Filled whole by the copy: no zero-fill first.
+            std::unique_ptr<Record> rec(new Record);
+            std::memcpy(rec.get(), data, sizeof(Record));
+            records.push_back(std::move(rec));
+            return !link.interrupted();
+        },
+        &plain);
+    if (!whole)
+        records.clear();
+    return whole && plain != 0;
 }
 
 // The first-level texts of an XML section's elements, with the attributes of
@@ -278,41 +302,52 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
             || name == QLatin1String("ALLPERSONS") || name == QLatin1String("OTHERFLDNAMES");
         if (!known)
             continue;
-        if (compressed < 0 || !msg->decompress(section, static_cast<unsigned long>(compressed)))
+        if (compressed < 0)
             continue;
 
+        // The record sections are walked as they inflate: their plain bytes
+        // (the objects' alone 2446 bytes each) are never held beside the
+        // records made of them. A broken section adds nothing, as before.
         if (name == QLatin1String("CUSTS")) {
-            if (section.isEmpty())
+            std::vector<std::unique_ptr<velmor::tvra::Custrec>> records;
+            if (!inflatedRecords(msg, compressed, *this, records))
                 continue;
             CacheWriteLocker lock(&kernel->custcache);
             try {
-                forEachRecord<velmor::tvra::Custrec>(section, *this, [this](const char* data) {
-                    // Filled whole by the copy: no zero-fill first.
-                    std::unique_ptr<velmor::tvra::Custrec> rec(new velmor::tvra::Custrec);
-                    std::memcpy(rec.get(), data, sizeof(velmor::tvra::Custrec));
+                for (auto& rec : records) {
+                    if (interrupted())
+                        break;
                     kernel->custcache._unsafe_put(rec.release());
-                });
+                }
             } catch (const std::exception&) {
             }
-        } else if (name == QLatin1String("OBJECTS")) {
-            if (section.isEmpty())
+            continue;
+        }
+        if (name == QLatin1String("OBJECTS")) {
+            std::vector<std::unique_ptr<velmor::tvra::Objrec>> records;
+            if (!inflatedRecords(msg, compressed, *this, records))
                 continue;
             {
                 CacheWriteLocker lock(&kernel->objcache);
                 try {
-                    forEachRecord<velmor::tvra::Objrec>(section, *this, [this](const char* data) {
-                        std::unique_ptr<velmor::tvra::Objrec> rec(new velmor::tvra::Objrec);
-                        std::memcpy(rec.get(), data, sizeof(velmor::tvra::Objrec));
+                    for (auto& rec : records) {
+                        if (interrupted())
+                            break;
                         kernel->objcache._unsafe_put(rec.get(), nullptr);
                         rec.release();
-                    });
+                    }
                 } catch (const std::exception&) {
                     // An invalid id ends the section; the objects before it stay.
                 }
             }
             emit kernel->communitsChanged();
             emit kernel->skdreadersChanged();
-        } else if (name == QLatin1String("ALLPERSONS")) {
+            continue;
+        }
+        if (!msg->decompress(section, static_cast<unsigned long>(compressed)))
+            continue;
+
+        if (name == QLatin1String("ALLPERSONS")) {
             if (section.isEmpty())
                 continue;
             auto work = std::make_unique<velmor::tvra::Personrec>();

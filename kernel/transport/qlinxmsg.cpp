@@ -14,6 +14,9 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <vector>
+
+#include <zlib.h>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
@@ -641,6 +644,84 @@ bool QLinxMsg::decompress(QByteArray& out, unsigned long len)
         std::memset(out.data() + produced, 0, static_cast<size_t>(size) - produced);
     m_cursor += static_cast<int>(len);
     return ok;
+}
+
+bool QLinxMsg::inflateRecords(unsigned long len, int recordSize, const std::function<bool(const char*)>& take,
+                              int* plainSize)
+{
+    if (plainSize)
+        *plainSize = 0;
+    if (recordSize <= 0 || !readable(4))
+        return false;
+    const int announced = getInt(0, QStringLiteral("ZIP"));
+    if (len > static_cast<unsigned long>(left()))
+        return false;
+    const int size = plausibleLength(announced, static_cast<long long>(len));
+    if (plainSize)
+        *plainSize = size;
+    if (size != qMax(0, announced))
+        return false;
+    const int start = m_cursor;
+    m_cursor += static_cast<int>(len);
+
+    // A block of whole records; a record cut by the block's end moves to its
+    // front before the next inflation.
+    constexpr int blockRecords = 64;
+    std::vector<char> block(static_cast<size_t>(recordSize) * blockRecords);
+    z_stream stream{};
+    stream.next_in = reinterpret_cast<Bytef*>(m_buffer->data() + start);
+    stream.avail_in = static_cast<uInt>(len);
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    qint64 produced = 0;
+    int held = 0;
+    bool wanted = true;
+    bool ended = false;
+    bool failed = false;
+    while (!ended && !failed && wanted) {
+        // Never more than announced, as decompress's buffer holds.
+        const qint64 room = qMin<qint64>(qint64(block.size()) - held, size - produced);
+        if (room <= 0)
+            break;
+        stream.next_out = reinterpret_cast<Bytef*>(block.data() + held);
+        stream.avail_out = static_cast<uInt>(room);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        const qint64 got = room - stream.avail_out;
+        ended = result == Z_STREAM_END;
+        failed = (result != Z_OK && !ended) || (got == 0 && !ended);
+        produced += got;
+        held += static_cast<int>(got);
+        const int whole = held / recordSize;
+        for (int i = 0; i < whole && wanted; ++i)
+            wanted = take(block.data() + i * recordSize);
+        held -= whole * recordSize;
+        if (held > 0)
+            std::memmove(block.data(), block.data() + whole * recordSize, static_cast<size_t>(held));
+    }
+    if (!wanted) {
+        inflateEnd(&stream);
+        return true;
+    }
+    if (!ended && !failed) {
+        // The announced length is full: the stream must end without another
+        // byte, as it must to fit decompress's buffer.
+        char extra = 0;
+        stream.next_out = reinterpret_cast<Bytef*>(&extra);
+        stream.avail_out = 1;
+        ended = inflate(&stream, Z_NO_FLUSH) == Z_STREAM_END && stream.avail_out == 1;
+    }
+    inflateEnd(&stream);
+    if (!ended)
+        return false;
+    // What the stream did not fill reads as zeros.
+    std::memset(block.data() + held, 0, block.size() - static_cast<size_t>(held));
+    qint64 rest = size - produced + held;
+    while (wanted && rest >= recordSize) {
+        wanted = take(block.data());
+        std::memset(block.data(), 0, static_cast<size_t>(recordSize));
+        rest -= recordSize;
+    }
+    return true;
 }
 
 bool QLinxMsg::decompress(QByteArray& out, int offset, unsigned long len)

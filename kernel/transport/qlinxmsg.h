@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QDateTime;
 class QIODevice;
 class QTime;
@@ -127,6 +129,16 @@ public:
     bool decompress(QByteArray& out);
     bool decompress(QByteArray& out, unsigned long len);
     bool decompress(QByteArray& out, int offset, unsigned long len);
+    // The section decompress(out, len) reads, walked record by record without
+    // holding its plain bytes: take(data) for each whole record of
+    // recordSize bytes, in order, the part the stream did not fill read as
+    // zeros, as a walk over decompress's buffer would see them. Returns what
+    // decompress(out, len) returns; records already taken stand when it is
+    // false, so a caller that must take nothing of a broken section keeps
+    // them aside until then. take returns false to stop early (still true).
+    // plainSize, when given, receives the section's plain length.
+    bool inflateRecords(unsigned long len, int recordSize, const std::function<bool(const char*)>& take,
+                        int* plainSize = nullptr);
     unsigned int CRC32(bool zero);
     // The plain length announced for `packed` compressed bytes, or 0 when it
     // is not positive or more than zlib can inflate out of them: a damaged

@@ -91,9 +91,13 @@ private slots:
     void rowColours();
     void order();
     void cap();
+    void dayRowCountFarDown_data();
+    void dayRowCountFarDown();
     void fetching();
     void clearKeepsFetchAndTotalUntilNext();
     void historyFedByDirector();
+    void historyBurstAsOneByOne_data();
+    void historyBurstAsOneByOne();
     void tapeFeedSwitch();
     void tapeLengthFromProfile();
 };
@@ -314,6 +318,46 @@ void TestEventsModel::cap()
     QCOMPARE(model->rowCount(), 2);
 }
 
+// A new event's day row shows the new count however far down the list it
+// lies; a day row the cap trimmed away is not looked for among the rows
+// left, and no other row is told it changed.
+void TestEventsModel::dayRowCountFarDown_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("later");
+    QTest::addColumn<QString>("changedRow");
+    QTest::newRow("day row at the bottom") << -1 << 500 << QStringLiteral("day 5 (2)");
+    QTest::newRow("day row at the bottom, under the cap") << 600 << 500 << QStringLiteral("day 5 (2)");
+    QTest::newRow("day row trimmed away") << 100 << 500 << QString();
+}
+
+void TestEventsModel::dayRowCountFarDown()
+{
+    QFETCH(int, cap);
+    QFETCH(int, later);
+    QFETCH(QString, changedRow);
+    EventsModel model(true, cap);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.prepend(makeEvent(5, 1, 1));
+    for (int id = 2; id < 2 + later; ++id)
+        model.prepend(makeEvent(6, 1, id));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.prepend(makeEvent(5, 2, 2 + later));
+    const QStringList rows = rowsOf(model);
+    if (changedRow.isEmpty()) {
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(!rows.contains(QStringLiteral("day 5 (1)")) && !rows.contains(QStringLiteral("day 5 (2)")));
+        QCOMPARE(rows.first(), QString::number(2 + later));
+        return;
+    }
+    QCOMPARE(changed.size(), 1);
+    const int row = changed.first().first().value<QModelIndex>().row();
+    QCOMPARE(rows.at(row), changedRow);
+    // The first event's day row, far down below the later day's rows.
+    QCOMPARE(rows.value(row + 1), QStringLiteral("1"));
+    QVERIFY(row > later);
+}
+
 void TestEventsModel::fetching()
 {
     ProxyEventsModel proxy(nullptr, true, -1);
@@ -379,6 +423,49 @@ void TestEventsModel::historyFedByDirector()
     QTRY_VERIFY_WITH_TIMEOUT(!model->canFetchMore(QModelIndex()), waitMs);
     emit director->clrHistory();
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 0, waitMs);
+}
+
+// A burst of the Director's history signals, taken in one turn, leaves the
+// rows, day counts and lastid that the events put in one by one leave:
+// "a:<item>" a history page's event (parse's items), "p:<item>" a live
+// one, "c" a clear.
+void TestEventsModel::historyBurstAsOneByOne_data()
+{
+    QTest::addColumn<QStringList>("feed");
+    QTest::newRow("pages over three days")
+        << QStringList{"a:5:10:30", "a:5:9:29", "a:4:23:28", "a:4:8:27", "a:3:7:26", "a:3:6:25"};
+    QTest::newRow("a known day again and a delivered day")
+        << QStringList{"a:5:10:30", "a:4:9:29", "a:D:3:16402", "a:5:8:28", "a:2:1:27"};
+    QTest::newRow("live events between pages")
+        << QStringList{"a:5:10:30", "p:6:1:40", "a:5:9:29", "a:4:9:28", "p:4:20:41", "a:4:8:27"};
+    QTest::newRow("a clear in the burst") << QStringList{"a:5:10:30", "a:4:9:29", "c", "a:4:8:27", "a:3:8:26"};
+    QTest::newRow("other kinds and zero ids") << QStringList{"a:5:10:0", "a:X:7", "a:5:9:31", "a:5:8:0"};
+}
+
+void TestEventsModel::historyBurstAsOneByOne()
+{
+    QFETCH(QStringList, feed);
+    HistoryModel history;
+    ProxyEventsModel oracle(nullptr, true, -1);
+    Director* director = Director::getInstance();
+    for (const QString& step : feed) {
+        const QString item = step.mid(2);
+        if (step == QLatin1String("c")) {
+            emit director->clrHistory();
+            oracle.eventsModel()->clear();
+        } else if (step.startsWith(QLatin1String("a:"))) {
+            emit director->apdHistory(parse(item));
+            oracle.eventsModel()->append(parse(item));
+        } else {
+            emit director->prdHistory(parse(item));
+            oracle.eventsModel()->prepend(parse(item));
+        }
+    }
+    const QStringList expected = rowsOf(*oracle.eventsModel());
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(*history.eventsModel()), expected, waitMs);
+    QCOMPARE(rowsOf(history), rowsOf(oracle));
+    QCOMPARE(history.eventsModel()->lastid(), oracle.eventsModel()->lastid());
+    QCOMPARE(history.daymeter()->totalValue(), oracle.eventsModel()->daymeter()->totalValue());
 }
 
 void TestEventsModel::tapeFeedSwitch()

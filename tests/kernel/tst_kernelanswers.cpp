@@ -21,6 +21,8 @@ private slots:
     void answers();
     void events_data();
     void events();
+    void madeHistory_data();
+    void madeHistory();
     void files_data();
     void files();
 
@@ -329,6 +331,53 @@ void TestKernelAnswers::events()
         plain.remove(0, 5);
     }
     QCOMPARE(eventsOf(plain), records);
+}
+
+// A card none of whose events were added has historyPerCard made events of
+// the asked device: a page takes the newest of them, a period of the last
+// day all of them; a card with added events keeps its own.
+void TestKernelAnswers::madeHistory_data()
+{
+    QTest::addColumn<KernelFrame>("request");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    const auto page = [](int idcust, int idobj) {
+        return KernelFrame(385).putInt(50).putInt(idcust).putInt(1).putInt(idobj).putInt(0).putInt(5).putInt(1)
+            .putInt(0).putInt(0);
+    };
+    const auto days = [](const QDateTime& t) {
+        return QDate(1899, 12, 30).daysTo(t.date()) + t.time().msecsSinceStartOfDay() / 86400000.0;
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const KernelFrame lastDay = KernelFrame(1308).putInt(0).putInt(42).putDouble(days(now.addDays(-2)))
+                                    .putDouble(days(now.addSecs(3600))).putInt(0).putInt(0).putLong(0).putInt(0)
+                                    .putInt(0).putInt(19).putInt(90).putInt(1).putInt(1);
+    QTest::newRow("page of a card without events") << page(19, 90) << 50 << "1000299/602/Событие 300/90";
+    QTest::newRow("period of a card without events") << lastDay << 300 << "1000000/1/Событие 1/90";
+    QTest::newRow("card with its own events") << page(17, -1) << 1 << "1/100/Взятие/70";
+}
+
+void TestKernelAnswers::madeHistory()
+{
+    QFETCH(KernelFrame, request);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    KernelAnswers::Event event;
+    event.idcust = 17;
+    event.idobj = 70;
+    event.idevent = 1, event.code = 100, event.text = "Взятие", event.time = QDateTime::currentDateTime();
+    answerer->addEvent(event);
+    answerer->historyPerCard = 300;
+
+    QByteArray body;
+    for (const KernelFrame& frame : exchange(request)) {
+        if (frame.code() == 385 || frame.code() == 16387)
+            body += frame.body();
+    }
+    const QByteArray plain = kernelevent::inflated(body);
+    const QStringList records = request.code() == 385 ? eventsOf(plain.mid(5)) : archeventsOf(plain.mid(48));
+    QCOMPARE(records.size(), count);
+    QCOMPARE(records.first(), first);
 }
 
 void TestKernelAnswers::files_data()

@@ -560,6 +560,59 @@ private slots:
         QVERIFY(!msg.decompress(sized, 9, static_cast<unsigned long>(first.size())));
     }
 
+    // A record section walked as it inflates gives the records, and the
+    // answer, that decompress(out, len) and a walk over whole records of its
+    // buffer give: a shorter stream's tail read as zeros, a broken or too
+    // long stream refused, a cut last record left out.
+    void inflateRecordsAsDecompress_data()
+    {
+        QTest::addColumn<QByteArray>("section"); // announced length and stream
+        QTest::addColumn<int>("recordSize");
+        QTest::addColumn<bool>("whole");
+        QByteArray plain;
+        for (int i = 0; i < 3000; ++i)
+            plain += QByteArray::number(i * 7919).rightJustified(10, '.');
+        const QByteArray stream = zlibStream(plain);
+        QByteArray broken = stream;
+        broken[broken.size() / 2] = char(broken.at(broken.size() / 2) ^ 0x5a);
+        QTest::newRow("records in many blocks") << le32(plain.size()) + stream << 10 << true;
+        QTest::newRow("large records") << le32(plain.size()) + stream << 2446 << true;
+        QTest::newRow("stream shorter than announced") << le32(plain.size() + 25) + stream << 10 << true;
+        QTest::newRow("stream longer than announced") << le32(plain.size() - 1) + stream << 10 << false;
+        QTest::newRow("broken stream") << le32(plain.size()) + broken << 10 << false;
+        QTest::newRow("empty") << le32(0) + zlibStream(QByteArray()) << 10 << true;
+    }
+
+    void inflateRecordsAsDecompress()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(int, recordSize);
+        QFETCH(bool, whole);
+        const auto len = static_cast<unsigned long>(section.size() - 4);
+        QLinxMsg oracle(1, new QByteArray(section + "tail"));
+        QByteArray out;
+        QCOMPARE(oracle.decompress(out, len), whole);
+        QList<QByteArray> expected;
+        for (int at = 0; at + recordSize <= out.size(); at += recordSize)
+            expected << out.mid(at, recordSize);
+
+        QLinxMsg msg(1, new QByteArray(section + "tail"));
+        QList<QByteArray> records;
+        int plainSize = -1;
+        const bool answer = msg.inflateRecords(
+            len, recordSize,
+            [&records, recordSize](const char* data) {
+                records << QByteArray(data, recordSize);
+                return true;
+            },
+            &plainSize);
+        QCOMPARE(answer, whole);
+        QCOMPARE(msg.cursor(), oracle.cursor());
+        QCOMPARE(plainSize, out.size());
+        if (whole)
+            QCOMPARE(records, expected);
+    }
+
     void asFileInBlocks()
     {
         const QByteArray payload = QByteArray("0123456789abcdef").repeated(200); // 3200 bytes

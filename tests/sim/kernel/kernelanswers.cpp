@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 using kernelevent::compressed;
@@ -335,6 +336,38 @@ void KernelAnswers::answerObjEvents(const QByteArray& body)
     sendEvent(QStringLiteral("<ObjHistory2End/>"));
 }
 
+const QList<KernelAnswers::Event>& KernelAnswers::historyOf(int idcust, int idobj)
+{
+    if (historyPerCard <= 0)
+        return events;
+    for (const Event& event : qAsConst(events)) {
+        if (event.idcust == idcust)
+            return events;
+    }
+    if (madeHistoryOf != qMakePair(idcust, idobj)) {
+        static const int codes[] = {1, 3, 401, 402, 602};
+        madeHistory.clear();
+        madeHistory.reserve(historyPerCard);
+        // Within the last day, the newest a minute ago.
+        const QDateTime newest = QDateTime::currentDateTime().addSecs(-60);
+        const qint64 stepMs = qMax<qint64>(1, 80000000 / historyPerCard);
+        for (int i = 0; i < historyPerCard; ++i) {
+            Event event;
+            event.idevent = 1000000 + i;
+            event.idcust = idcust;
+            event.custnum = idcust;
+            event.time = newest.addMSecs(qint64(i - historyPerCard + 1) * stepMs);
+            event.code = codes[i % int(std::size(codes))];
+            event.text = QStringLiteral("Событие %1").arg(i + 1);
+            event.idobj = idobj;
+            event.source = QStringLiteral("Прибор %1").arg(idobj);
+            madeHistory.append(event);
+        }
+        madeHistoryOf = qMakePair(idcust, idobj);
+    }
+    return madeHistory;
+}
+
 void KernelAnswers::answerHistoryPage(const QByteArray& body)
 {
     KernelBodyReader reader(body);
@@ -345,8 +378,9 @@ void KernelAnswers::answerHistoryPage(const QByteArray& body)
     // Newest first, after the event the page continues from.
     QList<Event> page;
     bool started = start <= 0;
-    for (int i = events.size() - 1; i >= 0 && page.size() < qMin(maxlines, historyPage); --i) {
-        const Event& event = events.at(i);
+    const QList<Event>& history = historyOf(idcust, idobj);
+    for (int i = history.size() - 1; i >= 0 && page.size() < qMin(maxlines, historyPage); --i) {
+        const Event& event = history.at(i);
         if (!started) {
             started = event.idevent == start;
             continue;
@@ -380,7 +414,7 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
     reader.readInt(idcust);
     reader.readInt(idobj);
     QList<KernelAlarms::Event> found;
-    for (const Event& event : qAsConst(events)) {
+    for (const Event& event : historyOf(idcust, idobj)) {
         const double at = kernelevent::tdatetime(event.time);
         if (event.idcust != idcust || (idobj >= 0 && event.idobj != idobj) || at < from || at > to)
             continue;

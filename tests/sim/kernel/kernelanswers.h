@@ -159,6 +159,11 @@ public:
 
     // Events in the order the Kernel holds them, oldest first.
     void addEvent(const Event& event) { events.append(event); }
+    // When above 0, a card none of whose events were added has this many in
+    // its history (operative pages and archive periods), made when its
+    // history is asked: spread evenly over the last day, the newest a minute
+    // ago.
+    int historyPerCard = 0;
     // Pages of operative history marked as incomplete (the archive server
     // is not running).
     bool historyIncomplete = false;
@@ -204,6 +209,10 @@ private:
     void answerCommand(const QByteArray& body);
     void answerEvtape(const QByteArray& body);
     void answerObjEvents(const QByteArray& body);
+    // The events a history of the card is taken from, oldest first: the
+    // added ones, or the card's made ones (historyPerCard), which are the
+    // asked device's when one is asked.
+    const QList<Event>& historyOf(int idcust, int idobj);
     void answerHistoryPage(const QByteArray& body);
     void answerHistoryPeriod(const QByteArray& body);
     void answerImage(const QByteArray& body);
@@ -226,6 +235,9 @@ private:
     QMap<int, Car> cars;
     QMap<int, bool> refused;
     QList<Event> events;
+    // The made history of the last card and device asked for.
+    QList<Event> madeHistory;
+    QPair<int, int> madeHistoryOf{-1, -1};
     QMap<QPair<int, int>, QPair<QByteArray, int>> images;
     QMap<int, Schemepack> schemepacks;
     QMap<int, QPair<QByteArray, QString>> photos;

@@ -8,7 +8,8 @@
 // after the scenario unless --exit is given; a failed scenario exits with 1
 // under --exit. With --demo it plays the demo Kernel instead (see kerneldemo.h):
 // its base, categories, cards, histories, tape and alarms; --base sizes its
-// base and --alarms sets its alarm interval (5 seconds unless given). With
+// base and --alarms sets its alarm interval (5 seconds unless given). --history
+// gives every card of the generated base a history of that many events. With
 // --search-db the card search runs on a Firebird database file: the demo
 // makes it from its base, otherwise it must exist (FIREBIRD_LOCK names the
 // engine's lock folder).
@@ -62,6 +63,10 @@ int main(int argc, char** argv)
         QStringLiteral("Run card searches on the Firebird database FILE (with --demo: made there from the base)."),
         QStringLiteral("file"));
     parser.addOption(searchDbOption);
+    const QCommandLineOption historyOption(QStringLiteral("history"),
+        QStringLiteral("Without a scenario and --demo: every card's history holds this many events."),
+        QStringLiteral("events"));
+    parser.addOption(historyOption);
     parser.addOption(demoOption);
     parser.addOption(videoOption);
     parser.addOption(baseOption);
@@ -131,7 +136,14 @@ int main(int argc, char** argv)
             login = demo->login();
         } else {
             login = new KernelLogin(&sim, &sim);
-            new KernelAnswers(&sim, &sim);
+            auto* answers = new KernelAnswers(&sim, &sim);
+            if (parser.isSet(historyOption)) {
+                answers->historyPerCard = parser.value(historyOption).toInt(&ok);
+                if (!ok || answers->historyPerCard < 0 || answers->historyPerCard > 10000000) {
+                    qCritical("kernelsim: --history takes 0 to 10000000 events");
+                    return 2;
+                }
+            }
             new KernelCommands(&sim, &sim);
             const KernelData base = KernelData::generated(counts.at(0), counts.at(1), counts.at(2));
             login->rightsXml = base.rightsXml();

@@ -1,0 +1,502 @@
+// The workstation's start, its memory and its snapshot, each process started
+// afresh and measured beside its baseline in the same run:
+// - cold start: from the process's start (the kernel's own record) to the
+//   login dialog exposed on the screen, through the real start-up sequence
+//   (velmor::shell::Startup, as main.cpp runs it), beside a minimal Qt
+//   program started the same way that shows one QQuickWidget and one dialog.
+//   Goal: at most 2 x the minimal program's median.
+// - resident memory (VmRSS; the peak is VmHWM) at the login dialog, after a
+//   login that loads 50,000 objects and 50,000 customers (steady, 3 s after
+//   the GUI thread went quiet), and after the first card's history of
+//   100,000 events was loaded into the history list. Goals: under 300 MB
+//   steady and under 400 MB peak at 50k + 50k; at the login dialog at most
+//   half of the 175 MB measured before (88 MB); the minimal program's figure
+//   is printed beside them.
+// - the snapshot in the program: from the connection's move to Loading (its
+//   snapshot request) to Online, and to the GUI thread quiet again (the
+//   Director and the models done with it), beside a bare connection
+//   (Tvrkernel alone, as bench_snapshot runs it) in a process of its own
+//   against the same simulator. Goal: the program within 1.5 x the bare
+//   connection.
+//
+// The Kernel simulator runs in the driver's process on a thread of its own,
+// so that its base counts in no measured process. Each run starts the three
+// processes in turn (minimal, program, bare); min / median / max over the
+// runs. Run it from the repository root on an X server (the card panels need
+// OpenGL), with the sound server of scripts/test.sh or without:
+//     LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=xcb build/bin/bench_start --runs 5 2>/dev/null
+// Options: --runs N (5), --objects N, --customers N (50,000 each), --history
+// N (100,000 events of the first card).
+//
+// Latest, 3 runs each, taskset -c 2-7 on the shared 8-core machine (load
+// average 4.7 to 5.3 while other helpers built and tested); min / median /
+// max:
+//   cold start to the login dialog     580 / 620 / 710 ms
+//   minimal program to its dialog      220 / 240 / 310 ms   ratio of medians 2.58 (goal <= 2:
+//                                      not met; 2.15 to 2.80 over five runs of 3)
+//   resident at the login dialog       193.9 / 194.2 / 194.2 MB (minimal program 147.7 MB;
+//                                      goal 88 MB: not met)
+//   after the login, steady            363.2 / 363.5 / 363.7 MB (goal < 300: not met)
+//   after the login, peak              363.2 / 363.5 / 363.7 MB (goal < 400: met; 479.1 before
+//                                      the record sections were read as they inflate)
+//   bare connection, steady / peak     200.7 / 201.5 MB (before: 200.5 / 317.8 MB)
+//   with the 100,000-event history     449.0 / 451.3 / 452.3 MB, peak 514.1 MB
+//   history asked -> GUI quiet         4.08 / 4.68 / 5.39 s for 100,000 events (before: 20.6 /
+//                                      26.4 / 31.2 s; for 20,000 events 16.0 / 24.0 / 26.1 s
+//                                      before the day rows were found without a scan)
+//   snapshot: Loading -> Online        1129 / 1257 / 1280 ms in the program against 1179 / 1217 /
+//                                      1298 ms bare: ratio 1.03 (goal met); to the GUI quiet
+//                                      1288 ms, ratio 1.06
+// The goals of memory are not met. A heap profile (heaptrack, 50k + 50k):
+// of 244 MB of heap at the peak the objects' records take 122 MB (50,000 x
+// 2,446 bytes, held whole as the Kernel sends them) and the customers' 19
+// MB; the caches' maps and hashes about 19 MB; fonts read by the theme 5.5
+// MB; about 57 MB in Mesa's and Qt Quick's libraries. The minimal Qt program
+// with one QQuickWidget is already 147 MB resident (Mesa's software OpenGL
+// and its shader compiler), more than the 88 MB asked of the whole program
+// at the login dialog. The history list costs about 0.85 KB per event; of
+// the 4.7 s the Director's one queued signal and one log line per event
+// take most now (before, 84 % of the GUI thread went to the sorted view's
+// update for every row put at the top one at a time). The cold start's
+// extra time (perf): showing the main window with its three card panels
+// (their first scene-graph frame compiles Mesa's shaders and fills the
+// glyph texture: a fifth of the start), building the main window (an
+// eighth) and loading the QML types.
+
+#include "bench/simthread.h"
+#include "core/app/appenv.h"
+#include "director/director.h"
+#include "kernel/tvrkernel.h"
+#include "shell/failurebox.h"
+#include "shell/loginform.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "tests/sim/kernel/kernelanswers.h"
+#include "tests/sim/kernel/kerneldata.h"
+#include "tests/sim/kernel/kernelloading.h"
+#include "tests/sim/kernel/kernellogin.h"
+#include "tests/sim/kernel/kernelsim.h"
+#include "tests/processage.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QQuickWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int waitMs = 180000;
+const QString account = QStringLiteral("operator");
+const QString password = QStringLiteral("Start-Pass-4Lw9");
+
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMb(const char* key)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
+}
+
+// A figure for the driver: "FIG name value".
+void figure(const char* name, double value)
+{
+    std::printf("FIG %s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+void quietLog()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+void setGlAttributes()
+{
+    // As main.cpp sets them, for both programs.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
+}
+
+// Waits until a call queued to the GUI thread comes back within 5 ms twice
+// in a row: what the GUI thread had queued is done. Returns when that began.
+qint64 waitQuiet(const QElapsedTimer& clock)
+{
+    int quick = 0;
+    qint64 quietSince = clock.nsecsElapsed();
+    while (quick < 2) {
+        const qint64 asked = clock.nsecsElapsed();
+        bool back = false;
+        QMetaObject::invokeMethod(qApp, [&back] { back = true; }, Qt::QueuedConnection);
+        while (!back)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (clock.nsecsElapsed() - asked < 5000000) {
+            if (quick++ == 0)
+                quietSince = asked;
+        } else {
+            quick = 0;
+        }
+        QTest::qWait(20);
+    }
+    return quietSince;
+}
+
+// Stamps the connection's moves to Loading (its snapshot request) and to
+// Online on the link thread, where they happen.
+void stampStates(const Tvrkernel* link, const QElapsedTimer& clock, std::atomic<qint64>& loadingNs,
+                 std::atomic<qint64>& onlineNs)
+{
+    QObject::connect(link, &Tvrkernel::stateChanged, link,
+                     [&clock, &loadingNs, &onlineNs](Tvrkernel::State, Tvrkernel::State now) {
+                         if (now == Tvrkernel::Loading)
+                             loadingNs.store(clock.nsecsElapsed());
+                         else if (now == Tvrkernel::Online)
+                             onlineNs.store(clock.nsecsElapsed());
+                     },
+                     Qt::DirectConnection);
+}
+
+// The minimal program: one QQuickWidget and one dialog.
+int minimalChild(int argc, char** argv)
+{
+    setGlAttributes();
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QFile qml(dir.filePath(QStringLiteral("panel.qml")));
+    if (!qml.open(QIODevice::WriteOnly))
+        return 2;
+    qml.write("import QtQuick 2.15\nRectangle { color: \"#dde4ee\"; Text { anchors.centerIn: parent; "
+              "text: \"Панель\" } }\n");
+    qml.close();
+    QQuickWidget panel;
+    panel.setResizeMode(QQuickWidget::SizeRootObjectToView);
+    panel.setSource(QUrl::fromLocalFile(qml.fileName()));
+    panel.resize(800, 600);
+    panel.show();
+    QDialog dialog(&panel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Пользователь")));
+    layout->addWidget(new QLineEdit);
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog, waitMs))
+        return 2;
+    figure("start_ms", double(processAgeMs()));
+    figure("rss_dialog_mb", statusMb("VmRSS"));
+    return 0;
+}
+
+QWidget* shownLoginForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<LoginForm*>(widget) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The real program through its start-up sequence, then a login, then the
+// history of one card.
+int programChild(int argc, char** argv, int idcust, int idobj, int historyEvents)
+{
+    setGlAttributes();
+    QApplication app(argc, argv);
+    velmor::shell::Startup startup([](const QString& title, const QString& text) {
+        std::fprintf(stderr, "start-up failed: %s: %s\n", qPrintable(title), qPrintable(text));
+    });
+    if (startup.run(app) != 0)
+        return 2;
+    if (!QTest::qWaitFor([] { return shownLoginForm() != nullptr; }, waitMs)
+        || !QTest::qWaitForWindowExposed(shownLoginForm(), waitMs))
+        return 2;
+    figure("start_ms", double(processAgeMs()));
+    figure("rss_dialog_mb", statusMb("VmRSS"));
+
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> loadingNs{0};
+    std::atomic<qint64> onlineNs{0};
+    Director* director = Director::getInstance();
+    director->useTvrkernel(1, [&](const Tvrkernel* link) { stampStates(link, clock, loadingNs, onlineNs); });
+    QWidget* dialog = shownLoginForm();
+    dialog->findChild<QLineEdit*>(QStringLiteral("edit_Username"))->setText(account);
+    dialog->findChild<QLineEdit*>(QStringLiteral("edit_Password"))->setText(password);
+    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    if (!QTest::qWaitFor([&] { return onlineNs.load() != 0; }, waitMs) || loadingNs.load() == 0) {
+        std::fprintf(stderr, "the program did not come online\n");
+        return 2;
+    }
+    const qint64 quietNs = waitQuiet(clock);
+    figure("snapshot_online_ms", (onlineNs.load() - loadingNs.load()) / 1e6);
+    figure("snapshot_quiet_ms", (std::max(quietNs, onlineNs.load()) - loadingNs.load()) / 1e6);
+    QTest::qWait(3000);
+    figure("rss_login_mb", statusMb("VmRSS"));
+    figure("peak_login_mb", statusMb("VmHWM"));
+
+    // The card's history: every event into the history list.
+    int events = 0;
+    QObject::connect(director, &Director::apdHistory, &app, [&events] { ++events; });
+    QObject::connect(director, &Director::prdHistory, &app, [&events] { ++events; });
+    QDateTimePeriod period;
+    period.start = QDateTime::currentDateTime().addDays(-3);
+    period.end = QDateTime::currentDateTime().addSecs(3600);
+    director->setEventsUsage(true);
+    director->setHistoryPeriod(period);
+    const qint64 askedNs = clock.nsecsElapsed();
+    director->setCurrent(1, idcust, idobj);
+    director->getHistory(0);
+    if (!QTest::qWaitFor([&] { return events >= historyEvents; }, waitMs))
+        std::fprintf(stderr, "the history brought %d of %d events\n", events, historyEvents);
+    figure("history_ms", (clock.nsecsElapsed() - askedNs) / 1e6);
+    figure("history_quiet_ms", (waitQuiet(clock) - askedNs) / 1e6);
+    QTest::qWait(1000);
+    figure("history_events", events);
+    figure("rss_history_mb", statusMb("VmRSS"));
+    figure("peak_history_mb", statusMb("VmHWM"));
+    std::fflush(stdout);
+    // The measured figures are out; the program's own shut-down is not.
+    _exit(0);
+}
+
+// A bare connection: the same login and snapshot without the Director,
+// models or windows.
+int bareChild(int argc, char** argv, quint16 port)
+{
+    QCoreApplication app(argc, argv);
+    velmor::tvra::initguid();
+    quietLog();
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> loadingNs{0};
+    std::atomic<qint64> onlineNs{0};
+    Tvrkernel kernel(nullptr, 1, QStringLiteral("bench"), QStringLiteral("127.0.0.1"), port);
+    stampStates(&kernel, clock, loadingNs, onlineNs);
+    kernel.start();
+    if (!QTest::qWaitFor([&] { return kernel.state() == Tvrkernel::Login; }, waitMs)
+        || !kernel.sendAuth(account, password)
+        || !QTest::qWaitFor([&] { return onlineNs.load() != 0; }, waitMs))
+        return 2;
+    figure("snapshot_online_ms", (onlineNs.load() - loadingNs.load()) / 1e6);
+    QTest::qWait(3000);
+    figure("rss_login_mb", statusMb("VmRSS"));
+    figure("peak_login_mb", statusMb("VmHWM"));
+    std::fflush(stdout);
+    _exit(0);
+}
+
+int optionOf(const QStringList& args, const QString& name, int fallback)
+{
+    const int at = args.indexOf(name);
+    bool ok = false;
+    const int value = at >= 0 ? args.value(at + 1).toInt(&ok) : 0;
+    return ok && value > 0 ? value : fallback;
+}
+
+// The figures of one child process, by name; empty when it failed.
+std::map<QString, double> runChild(const QString& mode, const QStringList& extra, const QString& root)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!root.isEmpty()) {
+        env.insert(QStringLiteral("OPDESK_ROOT"), root);
+        env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    }
+    child.setProcessEnvironment(env);
+    // The program's log lines go where a terminal would take them: a file.
+    child.setStandardErrorFile(root.isEmpty() ? QStringLiteral("/dev/null") : root + QStringLiteral("/stderr.log"));
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), mode} + extra);
+    std::map<QString, double> figures;
+    if (!child.waitForFinished(waitMs * 2) || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s: the process failed (exit %d)\n", qPrintable(mode), child.exitCode());
+        child.kill();
+        child.waitForFinished();
+        return figures;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts.at(0) == "FIG")
+            figures[QString::fromLatin1(parts.at(1))] = parts.at(2).toDouble();
+    }
+    return figures;
+}
+
+struct Spread
+{
+    double min = 0, median = 0, max = 0;
+    int count = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread s;
+    s.count = int(values.size());
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    s.min = values.front();
+    s.median = values[values.size() / 2];
+    s.max = values.back();
+    return s;
+}
+
+void printRow(const char* name, const Spread& s, const char* unit)
+{
+    std::printf("  %-44s %9.1f %9.1f %9.1f %s (%d runs)\n", name, s.min, s.median, s.max, unit, s.count);
+}
+
+int driver(const QStringList& args)
+{
+    const int runs = optionOf(args, QStringLiteral("--runs"), 5);
+    const int objects = optionOf(args, QStringLiteral("--objects"), 50000);
+    const int customers = optionOf(args, QStringLiteral("--customers"), 50000);
+    const int history = optionOf(args, QStringLiteral("--history"), 100000);
+
+    const KernelData base = KernelData::generated(objects, customers, 1000);
+    // The first card with a device.
+    int idcust = 1;
+    int idobj = -1;
+    for (const KernelData::Object& object : base.objects) {
+        if (object.idcust > 0) {
+            idcust = object.idcust;
+            idobj = object.id;
+            break;
+        }
+    }
+    SimThread thread;
+    std::unique_ptr<KernelSim> sim;
+    quint16 port = 0;
+    thread.run([&] {
+        sim = std::make_unique<KernelSim>();
+        auto* login = new KernelLogin(sim.get(), sim.get());
+        login->addAccount(account, password, 1);
+        login->rightsXml = base.rightsXml();
+        new KernelLoading(sim.get(), base, sim.get());
+        auto* answers = new KernelAnswers(sim.get(), sim.get());
+        answers->historyPerCard = history;
+        if (sim->listen())
+            port = sim->port();
+    });
+    if (port == 0)
+        return 2;
+
+    std::map<QString, std::vector<double>> minimal, program, bare;
+    const auto keep = [](std::map<QString, std::vector<double>>& into, const std::map<QString, double>& figures) {
+        for (const auto& [name, value] : figures)
+            into[name].push_back(value);
+        return !figures.empty();
+    };
+    std::vector<double> loads;
+    bool failed = false;
+    for (int run = 0; run < runs; ++run) {
+        loads.push_back(loadAverage());
+        QTemporaryDir root;
+        for (const char* folder : {"/etc/velmor/taviroa-arm", "/var/log/velmor/taviroa-arm",
+                                   "/var/opt/velmor/taviroa-arm", "/tmp/runtime", "/home"})
+            QDir().mkpath(root.path() + QLatin1String(folder));
+        QFile config(root.path() + QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return 2;
+        config.write(QStringLiteral("[OPDESK]\nCOUNT=1\nCOUNT_GRDWEB=0\n"
+                                    "[OPDESK CONNECTIONS 1]\nPULT ACTIVE=1\nPULT NAME=Ядро\n"
+                                    "Kernel Host=127.0.0.1\nKernel Port=%1\nPULT NUMBER=1\n")
+                         .arg(port)
+                         .toUtf8());
+        config.close();
+        failed = !keep(minimal, runChild(QStringLiteral("minimal"), {}, root.path())) || failed;
+        failed = !keep(program, runChild(QStringLiteral("program"),
+                                         {QStringLiteral("--card"), QString::number(idcust),
+                                          QStringLiteral("--object"), QString::number(idobj),
+                                          QStringLiteral("--history"), QString::number(history)},
+                                         root.path()))
+                 || failed;
+        failed = !keep(bare, runChild(QStringLiteral("bare"), {QStringLiteral("--port"), QString::number(port)}, {}))
+                 || failed;
+        std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
+    }
+    thread.run([&] { sim.reset(); });
+
+    const Spread load = spreadOf(loads);
+    std::printf("start, memory and snapshot: %d runs, %d objects + %d customers, history of %d events; "
+                "load average %.1f / %.1f / %.1f on %d processors\n",
+                runs, objects, customers, history, load.min, load.median, load.max, QThread::idealThreadCount());
+    std::printf("  %-44s %9s %9s %9s\n", "", "min", "median", "max");
+    const Spread start = spreadOf(program["start_ms"]);
+    const Spread startMin = spreadOf(minimal["start_ms"]);
+    printRow("cold start to the login dialog", start, "ms");
+    printRow("minimal program to its dialog (baseline)", startMin, "ms");
+    std::printf("  ratio of medians %.2f (goal: at most 2)\n", startMin.median > 0 ? start.median / startMin.median : 0);
+    printRow("resident at the login dialog", spreadOf(program["rss_dialog_mb"]), "MB");
+    printRow("minimal program at its dialog (baseline)", spreadOf(minimal["rss_dialog_mb"]), "MB");
+    std::printf("  goal: at most 88 MB at the login dialog\n");
+    printRow("resident after the login, steady", spreadOf(program["rss_login_mb"]), "MB");
+    printRow("peak after the login", spreadOf(program["peak_login_mb"]), "MB");
+    printRow("bare connection resident after the login", spreadOf(bare["rss_login_mb"]), "MB");
+    printRow("bare connection peak", spreadOf(bare["peak_login_mb"]), "MB");
+    std::printf("  goal: under 300 MB steady and under 400 MB peak\n");
+    printRow("resident with the card's history", spreadOf(program["rss_history_mb"]), "MB");
+    printRow("peak with the card's history", spreadOf(program["peak_history_mb"]), "MB");
+    printRow("history events shown", spreadOf(program["history_events"]), "");
+    printRow("history asked -> every event passed on", spreadOf(program["history_ms"]), "ms");
+    printRow("history asked -> GUI quiet (all in the list)", spreadOf(program["history_quiet_ms"]), "ms");
+    const Spread online = spreadOf(program["snapshot_online_ms"]);
+    const Spread quiet = spreadOf(program["snapshot_quiet_ms"]);
+    const Spread bareOnline = spreadOf(bare["snapshot_online_ms"]);
+    printRow("snapshot in the program: Loading -> Online", online, "ms");
+    printRow("snapshot in the program: -> GUI quiet", quiet, "ms");
+    printRow("bare connection: Loading -> Online (baseline)", bareOnline, "ms");
+    std::printf("  ratio of medians %.2f to Online, %.2f to quiet (goal: at most 1.5)\n",
+                bareOnline.median > 0 ? online.median / bareOnline.median : 0,
+                bareOnline.median > 0 ? quiet.median / bareOnline.median : 0);
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const int at = args.indexOf(QStringLiteral("--child"));
+    const QString mode = at >= 0 ? args.value(at + 1) : QString();
+    if (mode == QLatin1String("minimal"))
+        return minimalChild(argc, argv);
+    if (mode == QLatin1String("program"))
+        return programChild(argc, argv, optionOf(args, QStringLiteral("--card"), 1),
+                            optionOf(args, QStringLiteral("--object"), 1),
+                            optionOf(args, QStringLiteral("--history"), 100000));
+    if (mode == QLatin1String("bare"))
+        return bareChild(argc, argv, quint16(optionOf(args, QStringLiteral("--port"), 0)));
+    QCoreApplication app(argc, argv);
+    return driver(args);
+}
