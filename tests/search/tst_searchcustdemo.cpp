@@ -2,7 +2,7 @@
 // it: the selectors list the demo's dictionaries and a search by name finds
 // the demo's cards in the database made from its base.
 
-#include "search/searchcust.h"
+#include "searchcustfixture.h"
 
 #include "core/search/searchfilter.h"
 #include "tests/director/directorfixture.h"
@@ -52,17 +52,8 @@ private slots:
 
     void searchByName()
     {
-        Director* director = Director::getInstance();
         SearchCust dialog;
-        director->useTvrkernel(1, [&dialog](const Tvrkernel* connection) {
-            for (PlainDictModel* dict : {dialog.dictSettlements, dialog.dictStreets, dialog.dictObjCategories,
-                                         dialog.dictObjTypes, dialog.dictOrgserv, dialog.dictOrgmont,
-                                         dialog.dictOrgreag})
-                dict->setSource(1, connection);
-            QString names[5];
-            connection->othfields.get(names[0], names[1], names[2], names[3], names[4]);
-            dialog.setOtherFields(names[0], names[1], names[2], names[3], names[4]);
-        });
+        searchcustfixture::bind(dialog, 1);
         // A fragment search finds every card whose name holds a 1
         // ("Объект 0001", "Объект 0010" and so on), and only those.
         QList<int> holding;
@@ -82,16 +73,7 @@ private slots:
                     ->isEnabled());
         QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("comboBox_Dict_Quick_CustAddress_City"))->count(), 2);
 
-        velmor::tvra::SearchFilter filter;
-        dialog.getFilter(filter);
-        QSignalSpy found(director, &Director::setSearchCusts);
-        QVERIFY(director->searchRequest_byFilter(1, filter));
-        QVERIFY(found.wait(waitMs));
-        QList<int> ids;
-        for (const SharedSearchrec& rec : found.first().at(1).value<SharedSearchrecs>())
-            ids << rec->idcust;
-        std::sort(ids.begin(), ids.end());
-        QCOMPARE(ids, holding);
+        QCOMPARE(searchcustfixture::search(dialog, 1, waitMs), holding);
     }
 };
 

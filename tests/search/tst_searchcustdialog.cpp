@@ -2,7 +2,7 @@
 // buttons, the tab marks, the captions of the additional fields, the reset,
 // key entry through the key dialog, and what stays between two searches.
 
-#include "search/searchcust.h"
+#include "searchcustfixture.h"
 
 #include "core/search/searchfilter.h"
 #include "custinfo/enterxokey.h"
@@ -26,21 +26,10 @@
 
 #include <functional>
 
+using searchcustfixture::check;
+using searchcustfixture::named;
+
 namespace {
-
-template <typename T = QWidget>
-T* named(const QObject& dialog, const char* name)
-{
-    auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-void check(SearchCust& d, const char* box, bool on = true)
-{
-    named<QCheckBox>(d, box)->setChecked(on);
-}
 
 QList<QToolButton*> modeButtons(const QObject& dialog)
 {

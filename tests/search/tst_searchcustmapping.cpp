@@ -2,7 +2,7 @@
 // sets the real widgets of a fresh dialog, lets the dialog fill a filter and
 // compares the condition the Director would send.
 
-#include "search/searchcust.h"
+#include "searchcustfixture.h"
 
 #include "core/search/searchfilter.h"
 #include "uikit/widgets/qdateline.h"
@@ -27,16 +27,10 @@ using Fill = std::function<void(SearchFilter&)>;
 Q_DECLARE_METATYPE(Settings)
 Q_DECLARE_METATYPE(Fill)
 
-namespace {
+using searchcustfixture::check;
+using searchcustfixture::named;
 
-template <typename T = QWidget>
-T* named(SearchCust& dialog, const char* name)
-{
-    auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
+namespace {
 
 void page(SearchCust& d, int index)
 {
@@ -46,11 +40,6 @@ void page(SearchCust& d, int index)
 void text(SearchCust& d, const char* edit, const QString& value)
 {
     named<QLineEdit>(d, edit)->setText(value);
-}
-
-void check(SearchCust& d, const char* box, bool on = true)
-{
-    named<QCheckBox>(d, box)->setChecked(on);
 }
 
 // A number comparison by its caption.

@@ -4,7 +4,7 @@
 // database, and the cards found coming back. A second Kernel has neither
 // settlements nor streets. Pictures of the dialog go under the test root.
 
-#include "search/searchcust.h"
+#include "searchcustfixture.h"
 
 #include "core/search/searchfilter.h"
 #include "tests/director/directorfixture.h"
@@ -29,23 +29,10 @@
 #include <functional>
 
 using namespace directorfixture;
+using namespace searchcustfixture;
 using velmor::tvra::SearchFilter;
 
 namespace {
-
-template <typename T = QWidget>
-T* named(const QObject& dialog, const char* name)
-{
-    auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-void check(SearchCust& d, const char* box)
-{
-    named<QCheckBox>(d, box)->setChecked(true);
-}
 
 // Chooses the selector's item of that text.
 void choose(SearchCust& d, const char* selector, const QString& text)
@@ -103,22 +90,6 @@ class TestSearchCustRoad : public QObject
     std::unique_ptr<SimKernel> kernel;
     std::unique_ptr<SimKernel> bareKernel;
     SearchDb db;
-    Director* director = nullptr;
-
-    // Binds the dialog to the connection as the main window does for a
-    // search: the seven dictionaries and the additional field names.
-    void bind(SearchCust& dialog, int id)
-    {
-        director->useTvrkernel(id, [&dialog, id](const Tvrkernel* connection) {
-            for (PlainDictModel* dict : {dialog.dictSettlements, dialog.dictStreets, dialog.dictObjCategories,
-                                         dialog.dictObjTypes, dialog.dictOrgserv, dialog.dictOrgmont,
-                                         dialog.dictOrgreag})
-                dict->setSource(unsigned(id), connection);
-            QString names[5];
-            connection->othfields.get(names[0], names[1], names[2], names[3], names[4]);
-            dialog.setOtherFields(names[0], names[1], names[2], names[3], names[4]);
-        });
-    }
 
     // Runs the dialog modally; fill acts on the shown dialog, then "Найти"
     // (or the cancel button) is pressed.
@@ -133,24 +104,7 @@ class TestSearchCustRoad : public QObject
         return dialog.exec();
     }
 
-    // The ids of the cards found for the dialog's filter on connection 1.
-    QList<int> search(SearchCust& dialog)
-    {
-        SearchFilter filter;
-        dialog.getFilter(filter);
-        if (filter.isEmpty())
-            return {-3};
-        QSignalSpy found(director, &Director::setSearchCusts);
-        if (!director->searchRequest_byFilter(1, filter))
-            return {-1};
-        if (!found.wait(waitMs))
-            return {-2};
-        QList<int> ids;
-        for (const SharedSearchrec& rec : found.first().at(1).value<SharedSearchrecs>())
-            ids << rec->idcust;
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    }
+    QList<int> search(SearchCust& dialog) { return searchcustfixture::search(dialog, 1, waitMs); }
 
     QString grab(QWidget& dialog, const QString& name)
     {
@@ -175,8 +129,7 @@ private slots:
         QVERIFY(kernel->listen());
         QVERIFY(bareKernel->listen());
         QVERIFY(configure({kernelEntry("С адресами", kernel->port()), kernelEntry("Без адресов", bareKernel->port())}));
-        director = Director::getInstance();
-        director->reinit();
+        Director::getInstance()->reinit();
         QVERIFY(goOnline(1));
         QVERIFY(goOnline(2));
     }
