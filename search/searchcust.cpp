@@ -112,9 +112,11 @@ CardNumber readCardNumber(const QString& text)
 }
 
 // A key is typed in hexadecimal and searched by its decimal text; a text
-// that is no 64-bit hexadecimal number adds nothing.
+// that is no 64-bit hexadecimal number of at most 16 digits adds nothing.
 void readKey(const QString& text, SearchFilter::XoLine& xo)
 {
+    if (text.size() > 16)
+        return;
     bool ok = false;
     const qulonglong key = text.toULongLong(&ok, 16);
     if (ok)

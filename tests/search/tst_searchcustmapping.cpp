@@ -111,6 +111,8 @@ void TestSearchCustMapping::mapping_data()
         [e](SearchFilter& x) { x.xo.setKey(QStringLiteral("18446744073709551615"), e); });
     row("key of seventeen digits", [](SearchCust& d) { text(d, "edit_Quick_XoKey", "1FFFFFFFFFFFFFFFF"); },
         nothing);
+    row("key of seventeen digits with a leading zero",
+        [](SearchCust& d) { text(d, "edit_Quick_XoKey", "0FFFFFFFFFFFFFFFF"); }, nothing);
     row("any field empty",
         [](SearchCust& d) {
             text(d, "edit_Quick_CustName", "Орлов");

@@ -173,8 +173,9 @@ private slots:
         QCOMPARE(search(dialog), QList<int>{2});
     }
 
-    // Criteria on three tabs narrow one another; a dictionary choice on a
-    // fourth; the picture of the extended page with its marks.
+    // Criteria on three tabs narrow one another, marked boxes without a
+    // value add nothing, a dictionary choice narrows further; the picture of
+    // the extended page with its marks.
     void extendedSearch()
     {
         SearchCust dialog;
@@ -189,6 +190,9 @@ private slots:
                          named<QSpinBox>(dialog, "edit_Ext_Cust_NumRangeFrom")->setValue(10);
                          named<QSpinBox>(dialog, "edit_Ext_Cust_NumRangeTo")->setValue(20);
                          check(dialog, "checkBox_Ext_Insurance_Exists");
+                         // Marked, but with nothing typed they add nothing.
+                         check(dialog, "checkBox_Ext_Xo_Filter");
+                         check(dialog, "checkBox_Ext_XoKey");
                          named<QTabWidget>(dialog, "tabWidget_Ext")->setCurrentIndex(1);
                          picture = grab(dialog, QStringLiteral("searchcust-extended.png"));
                      }),
@@ -196,7 +200,9 @@ private slots:
         auto* tabs = named<QTabWidget>(dialog, "tabWidget_Ext");
         QCOMPARE(tabs->tabText(0), QStringLiteral("Договор (2)"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Карточка (1)"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Хозорганы (2)"));
         QCOMPARE(tabs->tabText(6), QStringLiteral("Страхование (1)"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Объект"));
         QCOMPARE(named(dialog, "label_ViewMode_Ext")->styleSheet(), QStringLiteral("color:gray;"));
         QVERIFY(QFile::exists(picture));
         QCOMPARE(search(dialog), (QList<int>{1, 2}));
