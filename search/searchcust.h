@@ -1,14 +1,28 @@
 #pragma once
 
+#include "core/vocab/domaintexts.h"
+
 #include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QStandardItemModel>
 
 #include <initializer_list>
 #include <memory>
 
+class PlainDictModel;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QToolButton;
+
+namespace velmor::tvra {
+class SearchFilter;
+}
+namespace velmor::utils {
+class UpperTextEventEater;
+}
 
 namespace Ui {
 class SearchCust;
@@ -21,6 +35,12 @@ class SearchCust;
 // checked; a few boxes exclude one another. The form binds the enabling slots
 // below by name; they change enabled states, the focus and the named check
 // boxes only, never a value or the page shown.
+//
+// One dialog serves the whole run: what the operator set stays for the next
+// search until "Очистить все поля". For each search its owner binds the seven
+// dictionary models to the chosen Kernel connection (setSource) and names the
+// additional fields, runs the dialog and, once accepted, lets getFilter fill
+// a new search filter from the page shown. GUI thread only.
 class SearchCust : public QDialog
 {
     Q_OBJECT
@@ -29,10 +49,44 @@ public:
     explicit SearchCust(QWidget* parent = nullptr);
     ~SearchCust() override;
 
+    // The Kernel's names of the five additional card fields; an empty name
+    // leaves the default caption of its number.
+    void setOtherFields(QString& other1, QString& other2, QString& other3, QString& other4, QString& other5);
+    // Clears the filter and fills it from the page shown; reads the widgets
+    // only. Always true: whether the filter is empty is the caller's test.
+    bool getFilter(velmor::tvra::SearchFilter& filter);
+
+    // The Kernel dictionaries of the selectors, filled when bound to a
+    // connection.
+    PlainDictModel* const dictSettlements;
+    PlainDictModel* const dictStreets;
+    PlainDictModel* const dictObjCategories;
+    PlainDictModel* const dictObjTypes;
+    PlainDictModel* const dictOrgserv;
+    PlainDictModel* const dictOrgmont;
+    PlainDictModel* const dictOrgreag;
+
+    // Upper-cases the letters typed into the key fields.
+    static velmor::utils::UpperTextEventEater inpfieldUpperTextEventEater;
+
+protected:
+    // A Kernel without settlements or streets leaves the quick page's pair
+    // on its text field for the rest of the run.
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     // Shows the page of the clicked header caption and gives that caption the
     // grey of the page shown.
     void label_ViewMode_clicked();
+    // Moves the sending compare-mode button on: Ф, Т, Н, Ф.
+    void button_CmpstrMode_clicked();
+    // Gives the tab its title with the count of its enabled checked boxes.
+    void tabWidget_Ext_checkState(int index);
+    void checkBox_Ext_stateChanged(int);
+    // "Очистить все поля".
+    void on_buttonBox_clicked(QAbstractButton* button);
+    void on_button_Quick_XoKey_Enter_clicked();
+    void on_button_Ext_XoKey_Enter_clicked();
 
     void on_buttonGroup_CmpstrMode_Quick_CustAddress_City_buttonToggled(QAbstractButton* button, bool checked);
     void on_buttonGroup_CmpstrMode_Quick_CustAddress_Street_buttonToggled(QAbstractButton* button, bool checked);
@@ -139,6 +193,26 @@ private slots:
     void on_button_Ext_Obj_TypeList_clicked();
 
 private:
+    void setCmpstrMode(QToolButton* button, velmor::tvra::CmpstrMode mode);
+    // The quick page's pair falls back to its text field when the
+    // dictionary has no entries.
+    void fallBackToText(PlainDictModel* dictionary, QAbstractButton* fragment, QAbstractButton* dictionaryRadio,
+                        QComboBox* selector);
+
+    void readQuickPage(velmor::tvra::SearchFilter& filter) const;
+    void readExtendedPage(velmor::tvra::SearchFilter& filter) const;
+    void readContractTab(velmor::tvra::SearchFilter& filter) const;
+    void readCardTab(velmor::tvra::SearchFilter& filter) const;
+    void readObjectTab(velmor::tvra::SearchFilter& filter) const;
+    void readXoTab(velmor::tvra::SearchFilter& filter) const;
+    void readTechTab(velmor::tvra::SearchFilter& filter) const;
+    void readAdditionalTab(velmor::tvra::SearchFilter& filter) const;
+    void readGuardTab(velmor::tvra::SearchFilter& filter) const;
+    // The settlement, street and house fields of the block with that prefix
+    // ("Quick_CustAddress", "Ext_ObjTest_Address", "Ext_XoAddress").
+    template <typename AddressLine>
+    void readAddress(const QString& prefix, AddressLine& line) const;
+
     // Enables the editors while state is Qt::Checked and disables them
     // otherwise, keeping their values; then gives focusTo the focus, which a
     // disabled widget does not take.
@@ -152,4 +226,13 @@ private:
                                   QComboBox* dictionary);
 
     std::unique_ptr<Ui::SearchCust> ui;
+    // The six number comparisons, shared by every comparison selector.
+    QStandardItemModel cmpnumModesModel;
+    // The statuses a responsible person can have on a card.
+    QStandardItemModel xoStatusesModel;
+    // The extended page's tab of each check box, every check box of each
+    // tab, and each tab's title as the form gave it.
+    QMap<QCheckBox*, int> checkBoxTabs;
+    QMap<int, QList<QCheckBox*>*> tabCheckBoxes;
+    QMap<int, QString> tabTitles;
 };

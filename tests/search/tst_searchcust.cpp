@@ -4,6 +4,8 @@
 
 #include "search/searchcust.h"
 
+#include "uikit/models/plaindictmodel.h"
+
 #include "uikit/widgets/qclickablelabel.h"
 #include "uikit/widgets/qdateline.h"
 
@@ -82,9 +84,23 @@ void showTabOf(QWidget& dialog, QWidget* w)
             tabs->setCurrentIndex(i);
 }
 
+// A dictionary entry as a Kernel connection hands it to the dialog's models.
+SharedDinode dictEntry(int dict, int id, const char* label)
+{
+    SharedDinode node(new velmor::tvra::Dinode);
+    node->id = id;
+    node->type = dict;
+    node->label = QString::fromUtf8(label);
+    return node;
+}
+
+// Shown with a settlement and a street, as for a Kernel that has them (a
+// Kernel without them leaves the quick page's pair on its text fields).
 std::unique_ptr<SearchCust> shownDialog()
 {
     auto dialog = std::make_unique<SearchCust>();
+    dialog->dictSettlements->addDinode(dictEntry(286, 1, "Тверь"));
+    dialog->dictStreets->addDinode(dictEntry(273, 2, "Мира"));
     dialog->show();
     dialog->activateWindow();
     if (!QTest::qWaitForWindowActive(dialog.get()))
@@ -277,14 +293,15 @@ void TestSearchCust::families()
         QVERIFY2(button, qPrintable(w->objectName()));
         QVERIFY(button->autoRaise());
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-        QVERIFY(button->text().isEmpty());
+        // The form leaves the caption empty; the dialog shows the mode.
+        QCOMPARE(button->text(), QStringLiteral("Ф"));
     }
     for (QWidget* w : dialog.findChildren<QWidget*>(QRegularExpression(QStringLiteral("\\w+_XoKey_Enter")))) {
         auto* button = qobject_cast<QToolButton*>(w);
         QVERIFY2(button, qPrintable(w->objectName()));
         QVERIFY(!button->icon().isNull());
-        // No receiver yet: the key input dialog comes later.
-        QVERIFY(!button->isEnabled());
+        // Not disabled itself; the extended page's follows its group.
+        QVERIFY2(!button->testAttribute(Qt::WA_ForceDisabled), qPrintable(button->objectName()));
     }
 }
 

@@ -304,6 +304,7 @@ void TestItemListModel::lookups()
     QVERIFY(model.getLabel(3).isNull());
     const QModelIndex row = model.index(1);
     QCOMPARE(row.data(Qt::DisplayRole), QVariant("four"));
+    QCOMPARE(row.data(Qt::EditRole), QVariant("four"));
     QCOMPARE(row.data(Qt::UserRole + 1), QVariant("four"));
     QCOMPARE(row.data(Qt::UserRole), QVariant(4));
     QVERIFY(!row.data(Qt::ToolTipRole).isValid());

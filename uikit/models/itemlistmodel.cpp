@@ -23,6 +23,7 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:      // an editable combo box shows its current item by this role
     case Qt::UserRole + 1:
         return labels.at(row);
     case Qt::UserRole:

@@ -53,7 +53,7 @@ QByteArray KernelData::objrec(const Object& obj)
     putAt<qint32>(rec, 4, obj.parent);
     putAt<qint32>(rec, 8, obj.type);
     putAt<qint16>(rec, 12, qint16(obj.subtype));
-    putAt<qint16>(rec, 18, qint16((obj.active ? 1 : 0) | (obj.testMode ? 0x20 : 0)));
+    putAt<qint16>(rec, 18, qint16((obj.active ? 1 : 0) | (obj.testMode ? 0x20 : 0) | obj.markFlags));
     putTextAt(rec, 20, 70, obj.label);
     putAt<qint32>(rec, 91, obj.state);
     putAt<qint32>(rec, 95, obj.extstate);

@@ -35,6 +35,7 @@ public:
         QString hwver2;         // a direction's address on a commutator
         int directionPort = 0;  // a direction's port on a commutator
         bool testMode = false;
+        int markFlags = 0;          // further bits of the flags word (2: an object type's МХИГ mark)
         int luid = 0;
         int chankind = 0;           // the channel kind of a line or unit
         int regflag = 0;

@@ -51,6 +51,33 @@ QString demoProfile()
            + KernelLogin::soundCategory("XML_SOUNDS_ERR_CONNECT", true, 7) + QStringLiteral("</XML_ACTIONS_SOUNDS></PROPERTIES>");
 }
 
+// The dictionaries the search dialog lists (settlements, streets, object
+// categories and types, service, installation and reacting organisations),
+// a few entries each with ids after the base's objects; one object type
+// carries the МХИГ mark.
+void addSearchDictionaries(KernelData& base)
+{
+    int id = 0;
+    for (const KernelData::Object& object : qAsConst(base.objects))
+        id = qMax(id, object.id);
+    const struct
+    {
+        int dict;
+        const char* label;
+        int marks;
+    } entries[] = {{286, "Москва", 0},        {286, "Тверь", 0},          {273, "Садовая", 0},
+                   {273, "Лесная", 0},        {245, "Квартира", 0},       {245, "Магазин", 0},
+                   {240, "Склад", 2},         {240, "Дом", 0},            {269, "Охрансервис", 0},
+                   {278, "Монтажсервис", 0},  {360, "ГБР Центр", 0},      {360, "ГБР Север", 0}};
+    int pos = 0;
+    for (const auto& entry : entries) {
+        KernelData::Object node = KernelData::object(++id, 0, entry.dict, 0, QString::fromUtf8(entry.label));
+        node.localaddr = ++pos;
+        node.markFlags = entry.marks;
+        base.objects.append(node);
+    }
+}
+
 } // namespace
 
 const QList<int> KernelDemo::alarmPots = {1, 2, 3, 4, 8, 10, 11};
@@ -103,6 +130,8 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     }
 
     const QList<QPair<int, QString>> setupFiles = addSetupDevices();
+    if (!options.searchDb.isEmpty())
+        addSearchDictionaries(base);
 
     loginPart = new KernelLogin(sim, this);
     loginPart->keyMode = 2;

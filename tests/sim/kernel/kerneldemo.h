@@ -50,7 +50,8 @@ public:
         int maxActive = 8;   // alarms active at most; the oldest is withdrawn
         KernelData::VideoServer video; // no cameras: no video server
         // A file path: the card search runs on a database made there from
-        // the base (FIREBIRD_LOCK must name a folder of the caller's own);
+        // the base (FIREBIRD_LOCK must name a folder of the caller's own),
+        // and the base gets the dictionaries the search dialog lists;
         // empty: no search, reports or administration answers.
         QString searchDb;
     };
