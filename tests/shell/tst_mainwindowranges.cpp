@@ -221,6 +221,9 @@ private slots:
         chooseRange(iddiap);
         QCOMPARE(window->custdiapobjsModel.rowCount(), rows);
         QCOMPARE(ui()->frame_CustdiapButtons->isEnabled(), buttons);
+        QCOMPARE(ui()->button_CustdiapRefresh->isEnabled(), buttons);
+        // Its menu is still to come.
+        QVERIFY(!ui()->button_CustdiapComplexMenu->isEnabled());
         QCOMPARE(window->statusLabel_DiapObjs->text(), QStringLiteral("Объектов в диапазоне: %1").arg(rows));
         QVERIFY(window->statusLabel_DiapObjs->isVisible());
     }
@@ -337,6 +340,11 @@ private slots:
         emit director->updCustdiapobjs();
         QTRY_VERIFY(reread.count() >= 1);
         QTRY_COMPARE(grid()->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(cellObj(grid()->currentIndex()), loop1);
+        // "Обновить" does the same at once.
+        grid()->selectionModel()->clear();
+        ui()->button_CustdiapRefresh->click();
+        QCOMPARE(grid()->selectionModel()->selectedIndexes().size(), 1);
         QCOMPARE(cellObj(grid()->currentIndex()), loop1);
         // The grid's columns now share the width, the first one with the reserve.
         window->preShow();
