@@ -415,7 +415,9 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(skdFrames(*second, fromSecond), {});
         // Once for each of the second Kernel's two access points.
-        QCOMPARE(refusals.filter(QStringLiteral("Недостаточно прав для выполнения команды\n\"Разрешить проход в обе стороны\"")).size(), 2);
+        const QString refusal =
+            QStringLiteral("Недостаточно прав для выполнения команды\n\"Разрешить проход в обе стороны\"");
+        QCOMPARE(refusals.filter(refusal).size(), 2);
 
         // Close all needs only its own right, granted by both.
         ui()->button_SkdCloseAll->click();
@@ -440,9 +442,12 @@ private slots:
             int key;
             int modifiers;
             const char* action;
-        } keys[] = {{Qt::Key_Up, ctrl, "action_Curskd_PassOne"},       {Qt::Key_Down, ctrl, "action_Curskd_PassHalt"},
-                    {Qt::Key_Up, alt, "action_Curskd_PassAll"},        {Qt::Key_Left, ctrl, "action_Curskd_PassLeft"},
-                    {Qt::Key_Left, alt, "action_Curskd_PassLeftMulti"}, {Qt::Key_Right, ctrl, "action_Curskd_PassRight"},
+        } keys[] = {{Qt::Key_Up, ctrl, "action_Curskd_PassOne"},
+                    {Qt::Key_Down, ctrl, "action_Curskd_PassHalt"},
+                    {Qt::Key_Up, alt, "action_Curskd_PassAll"},
+                    {Qt::Key_Left, ctrl, "action_Curskd_PassLeft"},
+                    {Qt::Key_Left, alt, "action_Curskd_PassLeftMulti"},
+                    {Qt::Key_Right, ctrl, "action_Curskd_PassRight"},
                     {Qt::Key_Right, alt, "action_Curskd_PassRightMulti"}};
         for (const auto& row : keys) {
             QTest::addRow("%s on its tab", row.action) << row.key << row.modifiers << row.action << true << true;
