@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <utility>
 
@@ -52,15 +53,17 @@
 //    and of the alarms                connectDirectorAlarms
 //    questions, command results, removed connections   connectCommands
 //    and of the card                  connectDirectorCard
+//    and of the ranges                connectDirectorRanges
 // 13 tab bars                         setupTabBars
 // 14 key holders                      setupXolistTab
 // 15 event tape                       setupEvtapeTab
 // 16 history                          setupHistoryTab
 // 17 alarms tab                       setupAlarmsTab
-// 18-19 card ranges (to come)
+// 18 card ranges                     setupRangesTab
+// 19 card-range menu (to come)
 // 20 plan tab: scroll bars, splitters setupSchemeTab
 // 21 search tab (to come)
-// 22 access-point buttons             bindSkdButtons
+// 22 access points                   setupSkdTab, bindSkdButtons
 // 23 operator log                   setupOperlogTab
 // 24 configuration connections        connectSettings
 // 25 QML panels                      setupQuickPanels
@@ -287,12 +290,15 @@ MainWindow::MainWindow(QWidget* parent)
     connectDirectorAlarms();
     connectCommands();
     connectDirectorCard();
+    connectDirectorRanges();
     setupTabBars();
     setupXolistTab();
     setupEvtapeTab();
     setupHistoryTab();
     setupAlarmsTab();
+    setupRangesTab();
     setupSchemeTab();
+    setupSkdTab();
     bindSkdButtons();
     setupOperlogTab();
     connectSettings();
@@ -520,6 +526,16 @@ void MainWindow::bindSkdButtons()
     ui->button_SkdPassLeftMulti->setDefaultAction(ui->action_Curskd_PassLeftMulti);
     ui->button_SkdPassRight->setDefaultAction(ui->action_Curskd_PassRight);
     ui->button_SkdPassRightMulti->setDefaultAction(ui->action_Curskd_PassRightMulti);
+    // The window shortcuts of step 7 serve these keys on every tab. A tool
+    // button's default action would make the same keys live again while the
+    // button is shown, and Qt triggers neither of two matches: the action's
+    // own shortcut is kept to its button, which takes no keyboard focus.
+    for (QToolButton* button : {ui->button_SkdPassAll, ui->button_SkdPassHalt, ui->button_SkdPassOne,
+                                ui->button_SkdPassLeft, ui->button_SkdPassLeftMulti, ui->button_SkdPassRight,
+                                ui->button_SkdPassRightMulti}) {
+        button->defaultAction()->setShortcutContext(Qt::WidgetShortcut);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 // Step 26.
@@ -650,8 +666,6 @@ void MainWindow::preShow()
     velmor::tvra::ini::local::loadSize(this, size);
     velmor::tvra::ini::local::loadPosition(this, position);
     setupWidget(this, size, position, -1);
-    // Until the card-range trees get their model the tree has no columns
-    // and this changes nothing.
     velmor::tvra::mvc::evenColumns(ui->treeView_Custdiapobjs->header(), 0.2);
     ui->splitter_SchemeH->setSizes({1, 500});
 }

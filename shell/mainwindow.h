@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/util/qdatetimeperiod.h"
+#include "custinfo/communitsmodel.h"
+#include "custinfo/custdiapobjsmodel.h"
+#include "custinfo/custdiapsmodel.h"
 #include "custinfo/custnavmodel.h"
 #include "custinfo/evtapemodel.h"
 #include "custinfo/historymodel.h"
 #include "custinfo/objhistoryform.h"
+#include "custinfo/skdobjsmodel.h"
 #include "custinfo/tztype.h"
 #include "custinfo/xolistmodel.h"
 #include "director/director.h"
@@ -39,6 +43,7 @@
 #include <memory>
 
 class QAction;
+class QAbstractItemView;
 class QItemSelection;
 class QClickableLabel;
 class QCloseEvent;
@@ -324,8 +329,8 @@ public slots:
                     QString addinfo, QString lockinfo, SharedXoinfos xoinfolist, QString route);
     void clrCustxka();
     void toggleWndCustxka();
-    // Follows a new selection: the actions tab's dictionary source, the
-    // identifier pin of the card panel and the active connection.
+    // Follows a new selection: the range views, the actions tab's dictionary
+    // source, the identifier pin of the card panel and the active connection.
     void selectTvrkernelObj(int idtvrkernel, int idcust, int idobj, int iddiap);
     void updXolistCount(int count);
 
@@ -484,4 +489,67 @@ public slots:
 private:
     // A child of the window, made with it.
     TzInfoForm* tzInfoForm = nullptr;
+
+    // The card ranges tab with the console equipment, and the access-point
+    // tab (mainwindowranges.cpp).
+    friend class TestMainWindowRanges;
+public slots:
+    // Follows a selection notice: the views move to the selection without
+    // clearing anything; the actions tab and the active connection stay.
+    void notyTvrkernelObj(int idtvrkernel, int idcust, int idobj, int iddiap);
+    // Called by the card navigator: the range grid's tooltip of the object at
+    // the cursor; nothing for an object the connection does not know.
+    void custnav_showToolTip(int idtvrkernel, int idcust, int idobj);
+    void treeView_Custdiaplist_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void treeView_Custdiapobjs_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void treeView_Custdiapobjs_rootChanged(int count);
+    // Re-reads the shown range, then the views follow the selection again.
+    void updCustdiapobjs();
+    void treeView_Skdobjs_selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void treeView_Skdobjs_currentChanged(const QModelIndex& current, const QModelIndex& previous);
+    // "Пультовое оборудование": the equipment pane, opened when collapsed,
+    // on the ranges tab, its header blinking for a moment.
+    void showWndCommunits();
+
+private slots:
+    void on_treeView_Custdiaplist_customContextMenuRequested(const QPoint& pos);
+    void on_treeView_Custdiapobjs_pressed(const QModelIndex& index);
+    void on_treeView_Custdiapobjs_customContextMenuRequested(const QPoint& pos);
+    void on_button_CustdiapRefresh_clicked();
+    void on_treeView_Skdobjs_customContextMenuRequested(const QPoint& pos);
+    void on_button_SkdOpenAll_clicked();
+    void on_button_SkdCloseAll_clicked();
+    void on_treeView_Communitlist_customContextMenuRequested(const QPoint& pos);
+
+private:
+    // Group A rows of the ranges: the selection notice and the re-read.
+    void connectDirectorRanges();
+    // Step 18: the range list, the range grid and the equipment tree.
+    void setupRangesTab();
+    // Step 22, the tree: the access points.
+    void setupSkdTab();
+    // The ranges page became current (the grid re-reads its records, the
+    // count is shown) or another page did (the grid's selection is cleared).
+    void rangesPageChanged(bool current);
+    // The range list, the range grid and the access-point tree follow a new
+    // selection: the object's cell and access point current and centred,
+    // its range chosen first when the grid does not show it.
+    void selectRangeViews(int idtvrkernel, int idobj, int iddiap);
+    // The grid's selected cells as multi-selection items, in the order the
+    // operator selected them.
+    QList<CurangeItem> custdiapobjsSelection() const;
+    // Open all (SkdPassAll) or close all (SkdPassHalt) on every top-level
+    // access point.
+    void skdcmdAll(Director::Skdcmd skdcmd);
+    // A context menu of a view, deleted when closed.
+    QMenu* newViewMenu(QAbstractItemView* view);
+    // Pops up at the request point a new menu of the view: the actions of
+    // the given menu (when there is one) and a separator, then the view's
+    // font item.
+    void popupViewMenu(QAbstractItemView* view, const QMenu* actions, const QPoint& pos);
+
+    SkdobjsModel skdobjsModel{this};
+    CustdiaplistModel custdiaplistModel{this};
+    CustdiapobjsModel custdiapobjsModel{this};
+    CommunitlistModel communitlistModel{this};
 };

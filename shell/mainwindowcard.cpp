@@ -158,13 +158,12 @@ void MainWindow::toggleWndCustxka()
     wndCustxka.setVisible(wndCustxka.isHidden());
 }
 
-// The range list, range grid and access-point tree follow the selection
-// when their Parts arrive; until then only the actions tab and the active
-// connection do.
+// The range list, range grid and access-point tree move to the selection
+// first; then the actions tab and the active connection follow it.
 void MainWindow::selectTvrkernelObj(int idtvrkernel, int idcust, int idobj, int iddiap)
 {
     Q_UNUSED(idcust)
-    Q_UNUSED(iddiap)
+    selectRangeViews(idtvrkernel, idobj, iddiap);
     const QString tag = widgetTag(ui->listView_ActionsContentDinodes);
     int idactive = -1;
     const bool found = Director::getInstance()->useTvrkernel(idtvrkernel, [&](const Tvrkernel* k) {

@@ -141,6 +141,11 @@ void MainWindow::updateTvrkernel(int id, QString name, bool online)
 void MainWindow::actupdTvrkernel(int id)
 {
     Q_UNUSED(id)
+    bool openAll = false;
+    bool closeAll = false;
+    Director::getInstance()->allowSkd(openAll, closeAll);
+    ui->button_SkdOpenAll->setEnabled(openAll);
+    ui->button_SkdCloseAll->setEnabled(closeAll);
     ui->groupBox_SkdPassManual->hide();
 }
 
@@ -258,6 +263,7 @@ void MainWindow::updScreen()
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
     alarmsPageChanged(ui->tabWidget->widget(index) == ui->tabAlarms);
+    rangesPageChanged(ui->tabWidget->widget(index) == ui->tabCustdiaps);
     if (ui->tabWidget->widget(index) == ui->tabActions) {
         // The first button takes the focus (and, a list button, opens its
         // list); without a usable one the panel is hidden.

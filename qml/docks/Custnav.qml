@@ -1,6 +1,7 @@
 // The navigation strip: the current root card as a wide tile, then one tile
 // per plain loop of the card (custnavModel). A left click makes a tile
-// current, a right click opens the object commands menu.
+// current, a right click opens the object commands menu, a second's hover
+// shows the object's tooltip.
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import Velmor.Controls 1.0
@@ -27,6 +28,19 @@ CustnavFrame {
             director.setCurrent(tile.id0, tile.id1, tile.id2)
         else if (button === Qt.RightButton)
             owner.custnav_contextMenu(tile.mapToGlobal(pos.x, pos.y))
+    }
+    // Hovering a tile for a second shows its object's tooltip; leaving it
+    // hides the tooltip.
+    function hoverStarted(tile) {
+        hoverTimer.stop()
+        hoverTimer.idtvrkernel = tile.id0
+        hoverTimer.idcust = tile.id1
+        hoverTimer.idobj = tile.id2
+        hoverTimer.start()
+    }
+    function hoverEnded() {
+        hoverTimer.stop()
+        owner.custnav_hideToolTip()
     }
     function refresh() {
         refreshTick += 1
@@ -67,6 +81,16 @@ CustnavFrame {
         function onCurangeChanged() { custnav.refresh() }
     }
 
+    Timer {
+        id: hoverTimer
+        objectName: "hoverTimer"
+        interval: 1000
+        property int idtvrkernel: -1
+        property int idcust: -1
+        property int idobj: -1
+        onTriggered: owner.custnav_showToolTip(idtvrkernel, idcust, idobj)
+    }
+
     Row {
         id: strip
         width: custnav.availableWidth
@@ -88,6 +112,8 @@ CustnavFrame {
             selected: uid !== "" && uid === custnav.currentuid
             minsize: 40
             onClicked: custnav.tileClicked(navitem0, button, pos)
+            onHoverStarted: custnav.hoverStarted(navitem0)
+            onHoverEnded: custnav.hoverEnded()
 
         }
         Rectangle { width: 1; height: navitems.height; color: "#808080"; visible: navitem0.visible }
@@ -121,6 +147,8 @@ CustnavFrame {
                 selected: uid === custnav.currentuid
                 marked: { custnav.refreshTick; return director.inCurange(id0, id1, id2) }
                 onClicked: custnav.tileClicked(tile, button, pos)
+                onHoverStarted: custnav.hoverStarted(tile)
+                onHoverEnded: custnav.hoverEnded()
             }
         }
     }

@@ -71,6 +71,25 @@ struct SimKernel
     }
 };
 
+// The access-control requests (1107 with three numbers) the Kernel received
+// from the frame index on: object, command, code.
+inline QList<QList<int>> skdFrames(const SimKernel& kernel, int from)
+{
+    QList<QList<int>> frames;
+    const QList<KernelFrame>& all = kernel.sim->received();
+    for (int i = from; i < all.size(); ++i) {
+        if (all.at(i).code() != 1107 || all.at(i).body().size() != 12)
+            continue;
+        KernelBodyReader reader(all.at(i).body());
+        qint32 idobj = 0, cmd = 0, code = 0;
+        reader.readInt(idobj);
+        reader.readInt(cmd);
+        reader.readInt(code);
+        frames << QList<int>{idobj, cmd, code};
+    }
+    return frames;
+}
+
 inline ConnectionTvrkernel* kernelEntry(const QString& name, const QString& port, bool active = true)
 {
     auto* entry = new ConnectionTvrkernel;

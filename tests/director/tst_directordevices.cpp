@@ -179,23 +179,6 @@ class TestDirectorDevices : public QObject
                && QTest::qWaitFor([&] { return kernel.countOf(1616) > before; }, waitMs);
     }
 
-    static QList<SkdFrame> skdFrames(const SimKernel& kernel, int from)
-    {
-        QList<SkdFrame> frames;
-        const QList<KernelFrame>& all = kernel.sim->received();
-        for (int i = from; i < all.size(); ++i) {
-            if (all.at(i).code() != 1107 || all.at(i).body().size() != 12)
-                continue;
-            KernelBodyReader reader(all.at(i).body());
-            qint32 idobj = 0, cmd = 0, code = 0;
-            reader.readInt(idobj);
-            reader.readInt(cmd);
-            reader.readInt(code);
-            frames << SkdFrame{idobj, cmd, code};
-        }
-        return frames;
-    }
-
     static QList<int> objcmdNumbers(const SimKernel& kernel, int from)
     {
         QList<int> numbers;

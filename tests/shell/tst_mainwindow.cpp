@@ -701,7 +701,8 @@ void TestMainWindow::checklist_data()
     row(objs, "showDropIndicator", false);
     row(objs, "selectionMode", int(QAbstractItemView::ExtendedSelection));
     row(objs, "selectionBehavior", int(QAbstractItemView::SelectItems));
-    row(objs + QStringLiteral(">t"), "cascadingSectionResizes", true);
+    // With its model the grid's controller fits the sections.
+    row(objs + QStringLiteral(">t"), "cascadingSectionResizes", false);
     row(objs + QStringLiteral(">t"), "minimumSectionSize", 25);
     row(objs + QStringLiteral(">t"), "defaultSectionSize", 50);
     row(objs + QStringLiteral(">t"), "stretchLastSection", false);
@@ -781,7 +782,17 @@ void TestMainWindow::actions()
     // Without a tool tip of its own an action shows its text.
     QCOMPARE(action->toolTip(), toolTip.isNull() ? QAction(text).toolTip() : toolTip);
     QCOMPARE(action->shortcut(), QKeySequence(shortcut));
-    QCOMPARE(action->shortcutContext(), application ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+    // The pass actions on tool buttons keep their own keys to their buttons:
+    // the window shortcuts serve those keys.
+    static const QSet<QString> onToolButtons{
+        QStringLiteral("action_Curskd_PassAll"),   QStringLiteral("action_Curskd_PassHalt"),
+        QStringLiteral("action_Curskd_PassOne"),   QStringLiteral("action_Curskd_PassLeft"),
+        QStringLiteral("action_Curskd_PassLeftMulti"), QStringLiteral("action_Curskd_PassRight"),
+        QStringLiteral("action_Curskd_PassRightMulti")};
+    const Qt::ShortcutContext context = onToolButtons.contains(name) ? Qt::WidgetShortcut
+                                        : application                ? Qt::ApplicationShortcut
+                                                                     : Qt::WindowShortcut;
+    QCOMPARE(action->shortcutContext(), context);
 
     QFETCH(QString, settings);
     QFETCH(QString, icon);
@@ -939,8 +950,9 @@ void TestMainWindow::stagedActionsAndPages()
     QVERIFY(!names.contains(QStringLiteral("action_WndCookedReports")));
     QVERIFY(window->ui->action_Video_Show->isEnabled());
     QTabWidget* tabs = window->ui->tabWidget;
-    const QSet<QWidget*> served{window->ui->tabAlarms,  window->ui->tabEvtape, window->ui->tabHistory,
-                                window->ui->tabOperlog, window->ui->tabXolist, window->ui->tabActions};
+    const QSet<QWidget*> served{window->ui->tabAlarms,  window->ui->tabEvtape,  window->ui->tabHistory,
+                                window->ui->tabOperlog, window->ui->tabXolist,  window->ui->tabActions,
+                                window->ui->tabCustdiaps, window->ui->tabSKD};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
         QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));

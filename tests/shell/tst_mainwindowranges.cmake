@@ -1,0 +1,4 @@
+# The card panels are Qt Quick documents: a real X server.
+set(test_platform xcb)
+# The test reads the form through the shell library's generated header.
+set_source_files_properties(${source} PROPERTIES SKIP_AUTOUIC ON)
