@@ -170,9 +170,7 @@ KernelData::Strdata KernelData::streamCameraData(int idcam, const QString& strea
 {
     return {idcam, 1,
             QStringLiteral("<STREAM>%1</STREAM><SHOWWITHALARM>%2</SHOWWITHALARM><SHOW_IN_BROWSER>%3</SHOW_IN_BROWSER>")
-                .arg(stream)
-                .arg(showWithAlarm ? 1 : 0)
-                .arg(showInBrowser ? 1 : 0)};
+                .arg(stream, QString::number(showWithAlarm ? 1 : 0), QString::number(showInBrowser ? 1 : 0))};
 }
 
 KernelFrame KernelData::socketFrame(int idobj, int code)
