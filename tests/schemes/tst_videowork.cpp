@@ -322,6 +322,17 @@ void TestVideoWork::tree_data()
         << QList<Base>{mixed}
         << QStringList{"Ядро А",         "  Сервер выкл",         "    Камера [1/61]", "    Прибор на сервере [1/62]",
                        "  Группа",       "    IP в группе [1/21]", "  Группа выкл",    "  Улица [1/10]"};
+    // The demo's video: a server with three cameras and a group with an IP
+    // camera (ids after the generated base's 30 objects).
+    const Base demo = [](int api, int rtsp) {
+        KernelData data = KernelData::generated(30, 10, 1);
+        data.addVideoServer({QStringLiteral("127.0.0.1"), api, rtsp, videoUser, videoPassword, 3, true});
+        return data;
+    };
+    QTest::newRow("the demo's video base")
+        << QList<Base>{demo}
+        << QStringList{"Ядро А", "  Видеосервер", "    Камера 1 [1/32]", "    Камера 2 [1/34]", "    Камера 3 [1/35]",
+                       "  Группа камер", "    IP-камера [1/37]"};
     QTest::newRow("no ready connection") << QList<Base>{} << QStringList();
 }
 
