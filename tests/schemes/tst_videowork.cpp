@@ -349,6 +349,10 @@ void TestVideoWork::tree()
     // A second rebuild gives the same tree.
     work->updateTree();
     QCOMPARE(treeText(), tree);
+    // "распахнуть дерево" expands what the operator collapsed.
+    work->ui->treeWidget->collapseAll();
+    QTest::mouseClick(work->ui->label_ExpandTree, Qt::LeftButton);
+    QCOMPARE(treeText(), tree);
 }
 
 void TestVideoWork::findAndNext_data()
