@@ -19,12 +19,12 @@ using velmor::tvra::Objrec;
 
 namespace {
 
-constexpr int videoServerType = 177;
-constexpr int videoServerSubtype = 4; // a version-2 video server
-constexpr int cameraGroupType = 183;
-constexpr int cameraGroupSubtype = 1;
-constexpr int cameraType = 178;
-constexpr int ipCameraSubtype = 102;
+constexpr int videoTreeServerType = 177;
+constexpr int videoTreeServerSubtype = 4; // a version-2 video server
+constexpr int videoTreeGroupType = 183;
+constexpr int videoTreeGroupSubtype = 1;
+constexpr int videoTreeCameraType = 178;
+constexpr int videoTreeIpSubtype = 102;
 
 QString videoObjLabel(const Objrec* rec)
 {
@@ -44,7 +44,7 @@ struct VideoTreeCamera
     QString label;
 };
 
-void addCameraItem(QTreeWidgetItem* parent, const VideoTreeCamera& camera, int idtvrkernel)
+void addVideoTreeCamera(QTreeWidgetItem* parent, const VideoTreeCamera& camera, int idtvrkernel)
 {
     auto* item = new QTreeWidgetItem(parent, QStringList(camera.label));
     item->setData(0, VideoWork::roleIdobj, camera.id);
@@ -113,39 +113,39 @@ void VideoWork::addKernelBranch(const Tvrkernel* tvrkernel)
     auto* top = new QTreeWidgetItem(ui->treeWidget, QStringList(tvrkernel->name));
 
     // Video servers, with every active direct child.
-    SharedObjrecs servers = objcache.getObjs(videoServerType);
+    SharedObjrecs servers = objcache.getObjs(videoTreeServerType);
     sortVideoObjs(servers);
     for (const SharedObjrec& server : qAsConst(servers)) {
-        if (server->subtype != videoServerSubtype)
+        if (server->subtype != videoTreeServerSubtype)
             continue;
         auto* item = new QTreeWidgetItem(top, QStringList(videoObjLabel(server.data())));
         const auto children = activeVideoChildren(objcache, server->id, [](const Objrec*) { return true; });
         for (const VideoTreeCamera& child : children)
-            addCameraItem(item, child, idtvrkernel);
+            addVideoTreeCamera(item, child, idtvrkernel);
     }
 
     // Groups, with their active IP cameras.
-    SharedObjrecs groups = objcache.getObjs(cameraGroupType);
+    SharedObjrecs groups = objcache.getObjs(videoTreeGroupType);
     sortVideoObjs(groups);
     for (const SharedObjrec& group : qAsConst(groups)) {
-        if (group->subtype != cameraGroupSubtype)
+        if (group->subtype != videoTreeGroupSubtype)
             continue;
         auto* item = new QTreeWidgetItem(top, QStringList(videoObjLabel(group.data())));
         const auto children = activeVideoChildren(objcache, group->id, [](const Objrec* rec) {
-            return rec->type == cameraType && rec->subtype == ipCameraSubtype;
+            return rec->type == videoTreeCameraType && rec->subtype == videoTreeIpSubtype;
         });
         for (const VideoTreeCamera& child : children)
-            addCameraItem(item, child, idtvrkernel);
+            addVideoTreeCamera(item, child, idtvrkernel);
     }
 
     // Active IP cameras at the top level.
     SharedObjrecs cameras = objcache.getObjs([](Objrec* rec) {
-        return rec->type == cameraType && rec->subtype == ipCameraSubtype && rec->parent <= 0
+        return rec->type == videoTreeCameraType && rec->subtype == videoTreeIpSubtype && rec->parent <= 0
             && velmor::tvra::obj::isActive(rec->flags);
     });
     sortVideoObjs(cameras);
     for (const SharedObjrec& camera : qAsConst(cameras))
-        addCameraItem(top, {camera->id, videoObjLabel(camera.data())}, idtvrkernel);
+        addVideoTreeCamera(top, {camera->id, videoObjLabel(camera.data())}, idtvrkernel);
 }
 
 void VideoWork::treefind(QTreeWidgetItem* item, QList<QTreeWidgetItem*>& found)
