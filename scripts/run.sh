@@ -27,7 +27,8 @@ DEMO_WEB_ACCOUNT=${OPDESK_DEMO_WEB_ACCOUNT:-dispatcher:dispatcher}
 VIDSRV_PORT=${OPDESK_VIDSRV_PORT:-25003}
 VIDSRV_RTSP_PORT=${OPDESK_VIDSRV_RTSP_PORT:-25004}
 DEMO_VIDSRV_ACCOUNT=${OPDESK_DEMO_VIDSRV_ACCOUNT:-video:video}
-DEMO_CAMERAS=4
+# The video server's cameras; the demo Kernel's IP camera streams one more.
+DEMO_CAMERAS=3
 # The demo operator's touch-memory key: its ROM as the reader reads it
 # (family 01, serial least significant byte first, CRC) and the key number
 # the workstation makes of it, which the Kernel knows.
@@ -97,7 +98,7 @@ if [ -x "$BUILD/bin/vidsrvsim" ]; then
     # The video server's HTTP API with the demo's cameras, their presets and
     # recordings; the demo Kernel's cameras point at it.
     "$BUILD/bin/vidsrvsim" --port "$VIDSRV_PORT" --rtsp-port "$VIDSRV_RTSP_PORT" --user "${DEMO_VIDSRV_ACCOUNT%%:*}" \
-        --password "${DEMO_VIDSRV_ACCOUNT#*:}" --cameras "$DEMO_CAMERAS" >"$VID_LOG" 2>&1 &
+        --password "${DEMO_VIDSRV_ACCOUNT#*:}" --cameras "$((DEMO_CAMERAS + 1))" >"$VID_LOG" 2>&1 &
     SIM_PIDS+=($!)
     wait_listening "$!" "$VIDSRV_PORT" "$VID_LOG"
     VIDEO_OPTION=(--video "127.0.0.1,$VIDSRV_PORT,$VIDSRV_RTSP_PORT,$DEMO_VIDSRV_ACCOUNT,$DEMO_CAMERAS")

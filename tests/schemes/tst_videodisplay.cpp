@@ -289,18 +289,7 @@ void TestVideoDisplay::rendersFrames()
     QImage ballImage;
     // The ball's picture: mostly black, no bars.
     QTRY_VERIFY_WITH_TIMEOUT(
-        ([&] {
-            ballImage = QImage(grabVideo(ball, QStringLiteral("video-camera2.png")));
-            // The player centres the 320 by 240 picture in the window.
-            const QRect picture = QRect((ballImage.width() - 320) / 2, (ballImage.height() - 240) / 2, 320, 240)
-                                      .intersected(ballImage.rect());
-            int dark = 0;
-            int samples = 0;
-            for (int y = picture.top(); y <= picture.bottom(); y += 4)
-                for (int x = picture.left(); x <= picture.right(); x += 4, ++samples)
-                    dark += qGray(ballImage.pixel(x, y)) < 40;
-            return dark * 4 > samples * 3;
-        }()),
+        (ballImage = QImage(grabVideo(ball, QStringLiteral("video-camera2.png"))), showsBallPicture(ballImage)),
         20000);
     QVERIFY(!showsColourBars(ballImage));
     QVERIFY(showsColourBars(QImage(barsPath)));

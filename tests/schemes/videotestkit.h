@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -71,6 +72,20 @@ inline bool showsColourBars(const QImage& image, int minRun = 12)
                 return true;
     }
     return false;
+}
+
+// True when the centred 320 by 240 picture (the player centres it in the
+// window) is mostly black: the simulator's ball pattern.
+inline bool showsBallPicture(const QImage& image)
+{
+    const QRect picture =
+        QRect((image.width() - 320) / 2, (image.height() - 240) / 2, 320, 240).intersected(image.rect());
+    int dark = 0;
+    int samples = 0;
+    for (int y = picture.top(); y <= picture.bottom(); y += 4)
+        for (int x = picture.left(); x <= picture.right(); x += 4, ++samples)
+            dark += qGray(image.pixel(x, y)) < 40;
+    return samples > 0 && dark * 4 > samples * 3;
 }
 
 } // namespace videotestkit

@@ -3,6 +3,7 @@
 #include "kernelalarms.h"
 #include "kernelevent.h"
 
+#include <QUrl>
 #include <QXmlStreamWriter>
 
 #include <cstring>
@@ -140,6 +141,26 @@ void KernelData::addVideoServer(const VideoServer& spec)
             links << Link{++nextLink, preset, cameraLink, 5, 4};
         }
     }
+    if (spec.ipGroup && !watched.isEmpty()) {
+        const int group = ++nextId;
+        const int camera = ++nextId;
+        objects << object(group, 0, 183, 1, QStringLiteral("Группа камер"))
+                << object(camera, group, 178, 102, QStringLiteral("IP-камера"));
+        const QString account = QString::fromLatin1(QUrl::toPercentEncoding(spec.user)) + QLatin1Char(':')
+            + QString::fromLatin1(QUrl::toPercentEncoding(spec.password));
+        strdata << streamCameraData(camera,
+                                    QStringLiteral("rtsp://%1@%2:%3/camera=%4&stream=0")
+                                        .arg(account, spec.ipaddr, QString::number(spec.rtspPort),
+                                             QString::number(watched.size() + 1)),
+                                    true);
+        // The first device's link is the first one added above.
+        for (const Link& link : qAsConst(links)) {
+            if (link.idobj == watched.first() && link.idparent == -1 && link.kind == 5) {
+                links << Link{++nextLink, camera, link.id, 5, 1};
+                break;
+            }
+        }
+    }
 }
 
 KernelData::Object KernelData::videoServer(int id, const QString& label, const QString& ipaddr, int rtspPort,
@@ -170,9 +191,7 @@ KernelData::Strdata KernelData::streamCameraData(int idcam, const QString& strea
 {
     return {idcam, 1,
             QStringLiteral("<STREAM>%1</STREAM><SHOWWITHALARM>%2</SHOWWITHALARM><SHOW_IN_BROWSER>%3</SHOW_IN_BROWSER>")
-                .arg(stream)
-                .arg(showWithAlarm ? 1 : 0)
-                .arg(showInBrowser ? 1 : 0)};
+                .arg(stream, QString::number(showWithAlarm ? 1 : 0), QString::number(showInBrowser ? 1 : 0))};
 }
 
 KernelFrame KernelData::socketFrame(int idobj, int code)

@@ -188,7 +188,10 @@ public:
     // A video server (177/4) with its account and ports, and cameras 1..N
     // on it (178/4), each watching one of the first N root devices that have
     // a card; the first camera turns to the preset "Вход" for its device.
-    // Object and link ids follow the largest ones already in the base.
+    // With ipGroup, a group (183/1) holds an IP camera (178/102) that streams
+    // the server's camera N + 1 and watches the first device too, which then
+    // has two cameras. Object and link ids follow the largest ones already in
+    // the base.
     struct VideoServer
     {
         QString ipaddr = QStringLiteral("127.0.0.1");
@@ -197,6 +200,7 @@ public:
         QString user;
         QString password;
         int cameras = 0;
+        bool ipGroup = false;
     };
     void addVideoServer(const VideoServer& server);
 

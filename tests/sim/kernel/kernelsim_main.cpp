@@ -130,6 +130,7 @@ int main(int argc, char** argv)
                 options.video.user = parts.at(3).left(colon);
                 options.video.password = parts.at(3).mid(colon + 1);
                 options.video.cameras = parts.at(4).toInt();
+                options.video.ipGroup = true;
             }
             options.searchDb = parser.value(searchDbOption);
             auto* demo = new KernelDemo(&sim, options, &sim);
