@@ -8,12 +8,21 @@
 // equivalents) and drawn once, in the same page. The goal is under 1 s for
 // the plan; it is reported, not asserted.
 //
-// Figures of one run (mean ms over the benchmark's iterations; machine
-// shared with other builds, 3 cores):
+// Figures (mean ms; Release build, 3 cores of a machine shared with other
+// builds, load average 16 to 18; two plans of different element ids in
+// turn, so every message makes all shapes afresh):
 //
-//   plan of 2000 elements       page     Konva alone   ratio
-//   message to drawn            see the closing note of the change that
-//                               added this file; printed by every run
+//   plan of 2000 elements          page     Konva alone   ratio
+//   message to drawn, run 1        1087         321        3.39
+//   message to drawn, run 2         977         237        4.12
+//   message to drawn, run 3         584          -           -   (page only)
+//
+// The goal (under 1 s) is met in two of three runs on that loaded machine.
+// Inside the page, parsing takes 6 to 34 ms and React with react-konva
+// making the 2,000 shapes 145 to 366 ms (console timings of a trial build);
+// the rest is the 50 ms wait, the web channel carrying the 600 KB markup and
+// the load. Hatch pictures are made after the draw (the fill rule shows the
+// attribute fill until then), which took about 120 ms off the first figure.
 //
 // Run: LD_LIBRARY_PATH=build/lib scripts/with-display.sh build/bench/bench_schemepage
 // (QTWEBENGINE_DISABLE_SANDBOX=1 as root). --short: 200 elements, one
@@ -71,7 +80,7 @@ private:
 // `count` elements on a grid, every drawn kind but pictures in turn: the
 // first tenth of the rectangles, squares and circles with a symbol, then
 // hatches on the filled kinds until 15 in a hundred.
-QByteArray largePlan(int count)
+QByteArray largePlan(int count, const QString& prefix)
 {
     const QStringList kinds{"Rect", "Square", "Parallelogram", "Circle", "Ellipse", "EllipseTruncated", "EllipseArc",
                             "EllipseDoor", "Wedge", "Triangle", "Polygon", "Polyline", "Line", "Text"};
@@ -85,7 +94,7 @@ QByteArray largePlan(int count)
         const QString kind = kinds.at(i % kinds.size());
         const int x = 40 + 60 * (i % 50);
         const int y = 40 + 60 * (i / 50);
-        QJsonObject attrs{{"id", QStringLiteral("e%1").arg(i)}, {"x", x}, {"y", y}, {"width", 40}, {"height", 30},
+        QJsonObject attrs{{"id", prefix + QString::number(i)}, {"x", x}, {"y", y}, {"width", 40}, {"height", 30},
                           {"radius", 20}, {"radiusX", 25}, {"radiusY", 15}, {"angle", 120}, {"fill", "#a0c0e0"},
                           {"stroke", "black"}, {"strokeWidth", 1}, {"text", "Помещение"}, {"fontSize", 10},
                           {"points", QJsonArray{0, 0, 30, 0, 15, 25}}};
@@ -125,14 +134,17 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
 
 struct Engine {
     SchemeViewWidget widget;
-    QByteArray plan;
+    // Two plans of different element ids in turn: every plan message makes
+    // all its shapes, hatch and symbol pictures afresh.
+    QByteArray plans[2];
     Engine()
     {
         widget.resize(1000, 800);
         widget.show();
         if (!widget.load(QString()))
             std::fprintf(stderr, "the scheme page did not start\n");
-        plan = largePlan(elementCount);
+        plans[0] = largePlan(elementCount, QStringLiteral("a"));
+        plans[1] = largePlan(elementCount, QStringLiteral("b"));
     }
 };
 
@@ -149,7 +161,8 @@ void PlanMessageToDrawn(benchmark::State& state)
         const int before = drawn.count();
         QElapsedTimer timer;
         timer.start();
-        engine->widget.setViewData(id++, new BenchViewData(engine->plan));
+        engine->widget.setViewData(id, new BenchViewData(engine->plans[id % 2]));
+        ++id;
         while (drawn.count() == before)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double ms = timer.nsecsElapsed() / 1e6;
@@ -174,7 +187,7 @@ void KonvaNodeCreate(benchmark::State& state)
                                   "Triangle: 'Line', Polygon: 'Line', Polyline: 'Line' }; "
                                   "for (const c of benchPlan.children[0].children) c.className = names[c.className] "
                                   "|| c.className; })(); true")
-                       .arg(QString::fromUtf8(engine->plan)));
+                       .arg(QString::fromUtf8(engine->plans[0])));
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -205,9 +218,10 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
-    // The page's console lines and the bridge's debug lines are not figures.
+    // The bridge's debug lines are not figures; the page's console lines
+    // ("[JS]") are shown: the page logs nothing while it draws well.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
+        if (type != QtDebugMsg || text.contains(QLatin1String("[JS]")))
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     QApplication app(argc, argv);

@@ -69,17 +69,20 @@ function hatchUrl(pattern, w, h, color) {
 
 // The fill attributes of an element under the fill rule; `color` is the
 // fill of "color" (a text's box: fill_text).
-function useFill(element, color) {
+function useFill(element, fillColor) {
   const data = element.data;
   const box = pictureBox(element);
   const hatched = data.type_fill === 'hatch' && box.width > 0 && box.height > 0;
-  const url = useMemo(
-    () => (hatched ? hatchUrl(data.type_hatch, box.width, box.height, hatchColor(element)) : null),
-    [hatched, data.type_hatch, box.width, box.height, hatchColor(element)],
-  );
+  // Made after the plan is drawn (until then the fill rule gives the
+  // attribute fill), and again only when its size, pattern or colour change.
+  const [url, setUrl] = useState(null);
+  const color = hatchColor(element);
+  useEffect(() => {
+    setUrl(hatched ? hatchUrl(data.type_hatch, box.width, box.height, color) : null);
+  }, [hatched, data.type_hatch, box.width, box.height, color]);
   const picture = usePicture(url);
   if (data.type_fill === 'none') return { fill: undefined, fillEnabled: false };
-  if (!hatched || !picture) return { fill: color, fillEnabled: true };
+  if (!hatched || !picture) return { fill: fillColor, fillEnabled: true };
   return {
     fillEnabled: true,
     fillPriority: 'pattern',

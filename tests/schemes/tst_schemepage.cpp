@@ -205,6 +205,7 @@ private slots:
     void linksAndBack();
     void hoverReports();
     void zoomKeepsPointInPlace();
+    void dragMovesWholePlan();
 
 private:
     // The plan of every kind, drawn once for all rows of its table.
@@ -632,6 +633,14 @@ void TestSchemePage::hoverReports()
              QStringLiteral("pointer"));
     page.save(QStringLiteral("schemepage-tooltip.png"));
 
+    // A wheel turn closes the tooltip.
+    QWidget* input = page.input();
+    const QPoint on = planOrigin + QPoint(202, 202);
+    QWheelEvent wheel(QPointF(on), QPointF(input->mapToGlobal(on)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(input, &wheel);
+    QTRY_COMPARE(evaluate(page.view()->page(), "document.querySelectorAll('#portals .tooltip').length").toInt(), 0);
+
     from = logLines.size();
     page.moveTo(QPoint(700, 500));
     QTRY_VERIFY(!logLines.mid(from).filter(QStringLiteral("RECD resetSelectElement")).isEmpty());
@@ -683,6 +692,34 @@ void TestSchemePage::zoomKeepsPointInPlace()
     QVERIFY(near(colourAt(over), blue));
     QVERIFY(!near(colourAt(QPoint(450, 350)), red));
     page.save(QStringLiteral("schemepage-zoomed.png"));
+}
+
+void TestSchemePage::dragMovesWholePlan()
+{
+    Page page;
+    page.show(1, markup({element("Rect", "centre",
+                                 {{"x", 400}, {"y", 300}, {"width", 16}, {"height", 16}, {"fill", "#e03030"}},
+                                 {{"type_fill", "color"}})}));
+    const QColor red("#e03030");
+    QTRY_VERIFY(near(page.at(QPoint(400, 300)), red));
+
+    // Pressed away from the elements and moved by (60, 40) in steps.
+    const QPoint from(600, 500);
+    page.moveTo(from);
+    page.mouse(QEvent::MouseButtonPress, Qt::LeftButton, from);
+    QWidget* input = page.input();
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint pos = planOrigin + from + QPoint(15, 10) * step;
+        QMouseEvent move(QEvent::MouseMove, pos, input->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(input, &move);
+        QTest::qWait(20);
+    }
+    page.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(60, 40));
+    QTRY_VERIFY(near(page.at(QPoint(460, 340)), red));
+    QVERIFY(!near(page.at(QPoint(400, 300)), red));
+    // Nothing was selected as text on the way.
+    QCOMPARE(evaluate(page.view()->page(), "String(window.getSelection())").toString(), QString());
 }
 
 SCHEMEVIEW_TEST_MAIN(TestSchemePage)
