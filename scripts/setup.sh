@@ -28,10 +28,11 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     esbuild \
     >/dev/null
 # The scheme page is bundled by Debian's esbuild and written out, and unit
-# tested, by Node (Debian 12 has Node 18). A machine that already has another
-# Node keeps it: Debian's nodejs would conflict with such an install.
-if ! command -v node >/dev/null; then
-    $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends nodejs >/dev/null
+# tested, by Node (Debian 12 has Node 18); its npm packages are installed in
+# the build by npm from the committed lock file. A machine that already has
+# another Node with its npm keeps it: Debian's nodejs would conflict with it.
+if ! command -v npm >/dev/null; then
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends nodejs npm >/dev/null
 fi
 # An operator's machine runs in the Russian locale, and the run command starts
 # the workstation in it (Qt's own texts in Russian): generate it once.

@@ -2,8 +2,13 @@
 // process start of a web engine test, and waiting for a script's result.
 #pragma once
 
+#include "schemes/schemepack.h"
 #include "schemes/schemeviewdata.h"
 #include "schemes/schemeviewwidget.h"
+#include "tests/schemes/packwriter.h"
+
+#include <QBuffer>
+#include <memory>
 
 #include <QApplication>
 #include <QMap>
@@ -46,6 +51,48 @@ private:
     bool* m_destroyed;
 };
 
+// A plan's data source over a scheme pack, as a Kernel sends it: the pack's
+// bytes are read by the pack reader.
+class PackViewData : public SchemeViewData {
+public:
+    explicit PackViewData(const QByteArray& bytes) : m_bytes(bytes)
+    {
+        QBuffer buffer(&m_bytes);
+        buffer.open(QIODevice::ReadOnly);
+        m_pack = std::make_unique<Schemepack>(&buffer);
+    }
+    QByteArray getMarkup() override { return m_pack->getMarkup() ? m_pack->getMarkup()->data : QByteArray(); }
+    QByteArray getBinds() override { return m_pack->getBinds() ? m_pack->getBinds()->data : QByteArray("{}"); }
+    QByteArray getImage(const QString& key, QString& contentType) override
+    {
+        const SchemepackEntry* image = m_pack->getImage(key);
+        if (!image)
+            return QByteArray();
+        contentType = image->contentType;
+        return image->data;
+    }
+    QStringList getImageKeys() override { return m_pack->getImages().keys(); }
+
+private:
+    QByteArray m_bytes;
+    std::unique_ptr<Schemepack> m_pack;
+};
+
+// The bytes of a pack with `markup`, `binds` and images (name to content
+// type and bytes).
+inline QByteArray packBytes(const QByteArray& markup, const QByteArray& binds,
+                            const QMap<QString, QPair<QString, QByteArray>>& images = {})
+{
+    packwriter::Pack pack;
+    pack.entries << packwriter::entry(packwriter::markup, QStringLiteral("markup"), QStringLiteral("application/json"),
+                                      markup)
+                 << packwriter::entry(packwriter::binds, QStringLiteral("binds"), QStringLiteral("application/json"),
+                                      binds);
+    for (auto it = images.cbegin(); it != images.cend(); ++it)
+        pack.entries << packwriter::entry(packwriter::image, it.key(), it.value().first, it.value().second);
+    return packwriter::bytes(pack);
+}
+
 // Whether init() set the sandbox variable, seen from a process that had it unset.
 inline bool& initSetSandbox()
 {
@@ -79,7 +126,8 @@ inline QVariant evaluate(QWebEnginePage* page, const QString& script)
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning() << "no result within 10 s from" << script;
     return result;
 }
 

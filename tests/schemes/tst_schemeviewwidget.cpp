@@ -3,6 +3,7 @@
 // bridge test page (and the built-in page for loading).
 
 #include "schemes/schemeviewwidget.h"
+#include "tests/kernel/logcollector.h"
 #include "tests/schemes/schemeviewtest.h"
 #include "tests/testpaths.h"
 #include "tests/testroot.h"
@@ -21,14 +22,8 @@ using schemeviewtest::FixedViewData;
 
 namespace {
 
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    logLines << text;
-    previousHandler(type, context, text);
-}
+// Read on the GUI thread, where the widget, the bridge and the page log.
+QStringList& logLines = logcollector::lines();
 
 QString bridgePage()
 {
@@ -148,12 +143,12 @@ void TestSchemeViewWidget::initTestCase()
 {
     QDir(testroot::path()).removeRecursively();
     QVERIFY(QDir().mkpath(testroot::path()));
-    previousHandler = qInstallMessageHandler(keepLine);
+    logcollector::install();
 }
 
 void TestSchemeViewWidget::cleanupTestCase()
 {
-    qInstallMessageHandler(previousHandler);
+    qInstallMessageHandler(logcollector::previous());
 }
 
 void TestSchemeViewWidget::initLeavesSandboxAlone()

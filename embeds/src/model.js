@@ -1,0 +1,176 @@
+// The scheme page's state and its answers to the program's messages: the
+// plan on show with its history, the view mode, the frame, the colour table,
+// the back button and what the pointer is over. The drawing (view.jsx)
+// subscribes to it and lends it the canvas for fitting and zooming.
+import debounce from 'lodash/debounce.js';
+
+import {
+  FRAME_DEBOUNCE_MS,
+  PLAN_DEBOUNCE_MS,
+  applyPlanMessage,
+  backButtonCall,
+  clearPlan,
+  emptyPlanState,
+  goBack,
+  hoverReport,
+  tooltipText,
+} from './plan.js';
+
+export function createPageModel({ width = 0, height = 0 } = {}) {
+  const listeners = new Set();
+  const model = {
+    backend: null,
+    planState: emptyPlanState(),
+    mode: 0,
+    frame: { visible: false, width, height },
+    colors: {},
+    backShown: false,
+    selected: null,
+    tooltip: { visible: false, text: '', x: 0, y: 0 },
+    // Set by the drawing: zoom(step, pointer) and nothing else.
+    view: null,
+    snapshot: null,
+  };
+
+  const emit = () => {
+    model.snapshot = {
+      plan: model.planState.plan,
+      planData: model.planState.planData,
+      derived: model.planState.derived,
+      images: model.planState.images,
+      mode: model.mode,
+      frame: model.frame,
+      tooltip: model.tooltip,
+      selected: model.selected,
+    };
+    listeners.forEach((listener) => listener());
+  };
+  emit();
+
+  const updateBack = () => {
+    const call = backButtonCall(model.mode, model.planState.history, model.backShown);
+    if (call === null || !model.backend) return;
+    model.backShown = call;
+    model.backend.schemeBack(call);
+  };
+
+  const applyPlan = debounce((message) => {
+    // Markup that is not JSON throws here, in the page's timer: the console
+    // reports it and the plan on show stays.
+    const next = applyPlanMessage(model.planState, message);
+    const historyChanged = next.history !== model.planState.history;
+    // The element the tooltip named has gone with the plan it was on.
+    if (next.plan !== model.planState.plan) model.tooltip = { ...model.tooltip, visible: false };
+    model.planState = next;
+    if (historyChanged) updateBack();
+    emit();
+  }, PLAN_DEBOUNCE_MS);
+
+  const applyFrame = debounce((message) => {
+    model.frame = { visible: true, width: Number(message.width) || 0, height: Number(message.height) || 0 };
+    emit();
+  }, FRAME_DEBOUNCE_MS);
+
+  const hideTooltip = () => {
+    if (!model.tooltip.visible) return;
+    model.tooltip = { ...model.tooltip, visible: false };
+    emit();
+  };
+
+  model.handlers = {
+    deviceSignal: () => {},
+    tableColorMapSignal: (response) => {
+      model.colors = { ...model.colors, ...response };
+    },
+    schemeReady: (response) => applyPlan(response),
+    commandsReady: (response) => {
+      model.planState = { ...model.planState, commands: { ...model.planState.commands, ...response } };
+    },
+    setOptionsFrame: (response) => applyFrame(response),
+    setViewMode: (response) => {
+      if (!response || typeof response.mode !== 'number') return;
+      model.mode = response.mode;
+      updateBack();
+      emit();
+    },
+    schemeClear: () => {
+      // A plan still waiting out its debounce would show after the clearing.
+      applyPlan.cancel();
+      model.planState = clearPlan(model.planState);
+      model.tooltip = { ...model.tooltip, visible: false };
+      emit();
+    },
+    schemeZoomIn: () => model.view && model.view.zoom('in', null),
+    schemeZoomOut: () => model.view && model.view.zoom('out', null),
+    schemeZoomReal: () => model.view && model.view.zoom('real', null),
+    onSchemeBack: () => {
+      const back = goBack(model.planState.history, model.planState.planId);
+      model.planState = { ...model.planState, history: back.history, navigating: back.navigating };
+      if (back.request !== null && model.backend) model.backend.getSchemeById(back.request);
+      updateBack();
+    },
+  };
+
+  model.subscribe = (listener) => {
+    listeners.add(listener);
+    return () => listeners.delete(listener);
+  };
+  model.getSnapshot = () => model.snapshot;
+
+  model.attach = (backend) => {
+    model.backend = backend;
+    emit();
+  };
+
+  // The drawing has fitted the plan.
+  model.fitted = () => model.backend && model.backend.schemeDraw();
+
+  // The pointer moved onto an element (id and its own title).
+  model.enter = (id, title, pointer) => {
+    if (model.mode !== 0 || !model.backend) return false;
+    const derived = model.planState.derived;
+    model.backend.currentSelectElement(hoverReport(derived, id, title));
+    const text = tooltipText(derived.links.get(String(id)));
+    if (text) model.tooltip = { visible: true, text, x: pointer.x, y: pointer.y };
+    emit();
+    return !!derived.links.get(String(id));
+  };
+
+  model.moveOver = (pointer) => {
+    if (!model.tooltip.visible) return;
+    model.tooltip = { ...model.tooltip, x: pointer.x, y: pointer.y };
+    emit();
+  };
+
+  model.leave = () => {
+    if (model.mode !== 0 || !model.backend) return;
+    model.backend.resetSelectElement();
+    hideTooltip();
+  };
+
+  // A left click on an element: follows its link, if any.
+  model.click = (id) => {
+    if (model.mode !== 0 || !model.backend) return;
+    const link = model.planState.derived.links.get(String(id));
+    if (!link) return;
+    const target = Number(link.id);
+    if (!Number.isFinite(target)) return;
+    model.planState = { ...model.planState, navigating: true };
+    model.backend.getSchemeById(target);
+  };
+
+  model.clearSelection = () => {
+    model.selected = null;
+    emit();
+  };
+
+  // A wheel turn or the start of a drag.
+  model.closePopups = hideTooltip;
+
+  model.teardown = () => {
+    applyPlan.cancel();
+    applyFrame.cancel();
+  };
+
+  return model;
+}

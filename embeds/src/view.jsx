@@ -1,0 +1,398 @@
+// The drawing of the plan on show: the canvas with its main layer, one
+// component per element kind, hatch and symbol pictures, the tooltip.
+import React, { Component, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { createPortal } from 'react-dom';
+import pick from 'lodash/pick.js';
+import { Ellipse, Group, Image as KImage, Layer, Line, Rect, Shape, Stage, Text, Wedge, Circle } from 'react-konva';
+
+import {
+  TOOLTIP_SHIFT,
+  backgroundColor,
+  doorParts,
+  drawOffset,
+  drawnElements,
+  fitTransform,
+  hasFittableElements,
+  hasSymbol,
+  hatchColor,
+  hatchLines,
+  outlineBox,
+  pictureBox,
+  reactsToMouse,
+  toContent,
+  wheelStep,
+  zoomAnchor,
+  zoomScale,
+} from './plan.js';
+import { symbolUrl } from './symbols.js';
+
+const MITERED = { lineJoin: 'miter', miterLimit: 1.5 };
+const FIXED = { draggable: false, strokeScaleEnabled: true };
+const radians = (degrees) => (degrees * Math.PI) / 180;
+
+// Loads `url` as a picture; null until loaded or when it fails.
+function usePicture(url, onError) {
+  const [picture, setPicture] = useState(null);
+  useEffect(() => {
+    setPicture(null);
+    if (!url) return undefined;
+    let live = true;
+    const image = new window.Image();
+    image.onload = () => live && setPicture(image);
+    image.onerror = () => live && onError && onError();
+    image.src = url;
+    return () => {
+      live = false;
+    };
+  }, [url]);
+  return picture;
+}
+
+// A hatch picture as PNG: w by h, 1-pixel butt lines in `color`.
+function hatchUrl(pattern, w, h, color) {
+  const canvas = document.createElement('canvas');
+  canvas.width = Math.max(1, Math.round(w));
+  canvas.height = Math.max(1, Math.round(h));
+  const context = canvas.getContext('2d');
+  context.strokeStyle = color;
+  context.lineWidth = 1;
+  context.lineCap = 'butt';
+  context.lineJoin = 'miter';
+  context.beginPath();
+  for (const [x1, y1, x2, y2] of hatchLines(pattern, w, h)) {
+    context.moveTo(x1, y1);
+    context.lineTo(x2, y2);
+  }
+  context.stroke();
+  return canvas.toDataURL('image/png');
+}
+
+// The fill attributes of an element under the fill rule; `color` is the
+// fill of "color" (a text's box: fill_text).
+function useFill(element, fillColor) {
+  const data = element.data;
+  const box = pictureBox(element);
+  const hatched = data.type_fill === 'hatch' && box.width > 0 && box.height > 0;
+  // Made after the plan is drawn (until then the fill rule gives the
+  // attribute fill), and again only when its size, pattern or colour change.
+  const [url, setUrl] = useState(null);
+  const color = hatchColor(element);
+  useEffect(() => {
+    setUrl(hatched ? hatchUrl(data.type_hatch, box.width, box.height, color) : null);
+  }, [hatched, data.type_hatch, box.width, box.height, color]);
+  const picture = usePicture(url);
+  if (data.type_fill === 'none') return { fill: undefined, fillEnabled: false };
+  if (!hatched || !picture) return { fill: fillColor, fillEnabled: true };
+  return {
+    fillEnabled: true,
+    fillPriority: 'pattern',
+    fillPatternImage: picture,
+    fillPatternRepeat: 'no-repeat',
+    fillPatternX: box.x,
+    fillPatternY: box.y,
+    fillPatternOffset: { x: box.offsetX, y: box.offsetY },
+    fillPatternScale: { x: box.scaleX, y: box.scaleY },
+  };
+}
+
+// The symbol above a rectangle-like element or a circle.
+function SymbolCover({ element, shape }) {
+  const a = element.attrs;
+  const box = pictureBox(element);
+  const circle = element.className === 'Circle';
+  const url = useMemo(
+    () => (box.width > 0 && box.height > 0 ? symbolUrl(element.data.type_symbol, box.width, box.height) : null),
+    [element.data.type_symbol, box.width, box.height],
+  );
+  const picture = usePicture(url, () =>
+    console.error(circle ? 'Ошибка: не удалось загрузить SVG изображение' : 'Ошибка: не удалось загрузить SVG-изображение'),
+  );
+  if (!picture) return null;
+  const Kind = circle ? Circle : Rect;
+  return (
+    <Kind
+      {...shape}
+      id={`rect_${a.id}`}
+      name="helper"
+      stroke={undefined}
+      strokeEnabled={false}
+      listening={false}
+      fillPriority="pattern"
+      fillPatternImage={picture}
+      fillPatternRepeat="no-repeat"
+      fillPatternOffset={{ x: box.offsetX, y: box.offsetY }}
+      fillPatternScale={{ x: box.scaleX, y: box.scaleY }}
+    />
+  );
+}
+
+function ellipseRadii(a) {
+  if (a.radius && typeof a.radius === 'object') return { x: a.radius.x || 0, y: a.radius.y || 0 };
+  return { x: a.radiusX !== undefined ? a.radiusX : a.radius || 0, y: a.radiusY !== undefined ? a.radiusY : a.radius || 0 };
+}
+
+// An ellipse segment or arc from startAngle over angle, in the element's own coordinates.
+function ellipseScene(element, closed) {
+  const r = ellipseRadii(element.attrs);
+  const angle = element.attrs.angle || 0;
+  const start = radians(element.data.startAngle || 0);
+  const whole = angle === 0 || angle >= 360;
+  return (context, shape) => {
+    context.beginPath();
+    if (whole) context.ellipse(0, 0, Math.abs(r.x), Math.abs(r.y), 0, 0, 2 * Math.PI, false);
+    else context.ellipse(0, 0, Math.abs(r.x), Math.abs(r.y), 0, start, start + radians(angle), false);
+    if (closed || whole) context.closePath();
+    context.fillStrokeShape(shape);
+  };
+}
+
+function Door({ element, shape, handlers }) {
+  const parts = doorParts(element);
+  const { sector } = parts;
+  const scene = (context, node) => {
+    context.beginPath();
+    context.moveTo(0, 0);
+    context.arc(0, 0, Math.abs(sector.radius), radians(sector.startAngle), radians(sector.endAngle), sector.counterClockwise);
+    context.closePath();
+    context.fillStrokeShape(node);
+  };
+  return (
+    <>
+      <Shape {...shape} {...MITERED} sceneFunc={scene} {...handlers} />
+      <Group id={parts.group.id} listening={false}>
+        <Line {...FIXED} {...MITERED} {...parts.startLine} />
+        <Line {...FIXED} {...MITERED} {...parts.endLine} />
+      </Group>
+      <Line {...FIXED} {...MITERED} {...parts.doorLine} {...handlers} />
+    </>
+  );
+}
+
+function TextElement({ element, shape, handlers, listening }) {
+  const a = element.attrs;
+  const d = element.data;
+  const fill = useFill(element, d.fill_text);
+  const off = drawOffset(element);
+  return (
+    <>
+      <Rect
+        id={`rect_${a.id}`}
+        name="helper"
+        {...pick(a, ['x', 'y', 'width', 'height', 'rotation', 'scaleX', 'scaleY'])}
+        offsetX={off.x}
+        offsetY={off.y}
+        stroke={d.stroke_text}
+        strokeWidth={d.stroke_text_width}
+        dash={d.dash_text}
+        listening={false}
+        {...FIXED}
+        {...fill}
+      />
+      <Text {...shape} align="center" verticalAlign="middle" listening={listening} {...handlers} />
+    </>
+  );
+}
+
+function ImageElement({ element, shape, images, onClick }) {
+  const key = element.data.image && element.data.image.id;
+  const address = images && key !== undefined ? images[key] : undefined;
+  const picture = usePicture(address, () => console.error(`Error: Couldn't upload image: ${address}`));
+  if (!picture) return null;
+  return <KImage {...shape} image={picture} onClick={onClick} />;
+}
+
+function PlainElement({ element, shape, handlers }) {
+  const kind = element.className;
+  const fill = useFill(element, element.attrs.fill);
+  const symbol = hasSymbol(element);
+  const filled = symbol ? { fill: element.attrs.fill } : fill;
+  switch (kind) {
+    case 'Rect':
+    case 'Square':
+    case 'Parallelogram':
+    case 'Circle': {
+      const Kind = kind === 'Circle' ? Circle : Rect;
+      const joins = kind === 'Circle' ? {} : MITERED;
+      return (
+        <>
+          <Kind {...shape} {...joins} {...filled} {...handlers} />
+          {symbol && <SymbolCover element={element} shape={shape} />}
+        </>
+      );
+    }
+    case 'Ellipse':
+      return <Ellipse {...shape} {...MITERED} {...fill} {...handlers} />;
+    case 'EllipseTruncated':
+      return <Shape {...shape} {...MITERED} {...fill} sceneFunc={ellipseScene(element, true)} {...handlers} />;
+    case 'EllipseArc':
+      return <Shape {...shape} {...MITERED} sceneFunc={ellipseScene(element, false)} {...handlers} />;
+    case 'Wedge':
+      return <Wedge {...shape} {...MITERED} {...fill} {...handlers} />;
+    case 'Triangle':
+      return <Line {...shape} {...MITERED} {...fill} closed {...handlers} />;
+    case 'Polygon':
+      return <Line {...shape} {...MITERED} {...fill} closed scaleX={1} scaleY={1} {...handlers} />;
+    case 'Polyline':
+      return <Line {...shape} listening={false} />;
+    case 'Line':
+      return <Line {...shape} {...MITERED} listening={false} />;
+    default:
+      return null;
+  }
+}
+
+// One element; a fault in one element's drawing leaves the rest drawn.
+class ElementBoundary extends Component {
+  constructor(props) {
+    super(props);
+    this.state = { failed: false };
+  }
+
+  static getDerivedStateFromError() {
+    return { failed: true };
+  }
+
+  render() {
+    return this.state.failed ? null : this.props.children;
+  }
+}
+
+function Element({ element, model, derived, images }) {
+  const a = element.attrs;
+  const kind = element.className;
+  const off = drawOffset(element);
+  const shape = { ...a, ...FIXED, offsetX: off.x, offsetY: off.y };
+  const listening = reactsToMouse(element, derived);
+  const stageOf = (event) => event.target.getStage();
+  const pointerOf = (event) => {
+    const stage = stageOf(event);
+    return (stage && stage.getPointerPosition()) || { x: 0, y: 0 };
+  };
+  const handlers = listening
+    ? {
+        onMouseEnter: (event) => {
+          const linked = model.enter(a.id, element.data.title, pointerOf(event));
+          const stage = stageOf(event);
+          if (linked && stage) stage.container().style.cursor = 'pointer';
+        },
+        onMouseMove: (event) => model.moveOver(pointerOf(event)),
+        onMouseLeave: (event) => {
+          const stage = stageOf(event);
+          if (stage) stage.container().style.cursor = 'default';
+          model.leave();
+        },
+        onClick: (event) => {
+          if (event.evt.button === 0) model.click(a.id);
+        },
+      }
+    : {};
+  if (kind === 'EllipseDoor') return <Door element={element} shape={shape} handlers={handlers} />;
+  if (kind === 'Text') return <TextElement element={element} shape={shape} handlers={handlers} listening={listening} />;
+  if (kind === 'Image') {
+    return <ImageElement element={element} shape={shape} images={images} onClick={() => model.clearSelection()} />;
+  }
+  return <PlainElement element={element} shape={shape} handlers={handlers} />;
+}
+
+function Tooltip({ tooltip }) {
+  const portals = document.getElementById('portals');
+  if (!tooltip.visible || !portals) return null;
+  return createPortal(
+    <div className="tooltip" style={{ left: tooltip.x + TOOLTIP_SHIFT.x, top: tooltip.y + TOOLTIP_SHIFT.y }}>
+      {tooltip.text}
+    </div>,
+    portals,
+  );
+}
+
+// Attributes of the markup's stage and layer, less what the page sets itself.
+function ownAttrs(attrs, dropped) {
+  const kept = { ...(attrs || {}) };
+  dropped.forEach((name) => delete kept[name]);
+  return kept;
+}
+
+export function App({ model }) {
+  const snapshot = useSyncExternalStore(model.subscribe, model.getSnapshot);
+  const stageRef = useRef(null);
+  const layerRef = useRef(null);
+  const pointerSeen = useRef(null);
+  const { plan, frame, derived, images, planData, tooltip } = snapshot;
+  const elements = useMemo(() => drawnElements(plan), [plan]);
+  const layer = plan && Array.isArray(plan.children) ? plan.children[0] : null;
+
+  model.view = {
+    zoom: (step, pointer) => {
+      const stage = stageRef.current;
+      const main = layerRef.current;
+      if (!stage || !main) return;
+      const s0 = main.scaleX();
+      const s1 = zoomScale(s0, step);
+      if (s1 === null) return;
+      const at = pointer || pointerSeen.current || { x: frame.width / 2, y: frame.height / 2 };
+      const content = toContent(at, { x: stage.x(), y: stage.y(), scale: stage.scaleX() });
+      main.scale({ x: s1, y: s1 });
+      main.position(zoomAnchor(content, main.position(), s0, s1));
+      main.batchDraw();
+    },
+  };
+
+  // A new fit for every plan and every frame size.
+  useLayoutEffect(() => {
+    const stage = stageRef.current;
+    const main = layerRef.current;
+    if (!plan || !stage || !main || !model.backend || !hasFittableElements(plan)) return;
+    stage.position({ x: 0, y: 0 });
+    stage.scale({ x: 1, y: 1 });
+    stage.offset({ x: 0, y: 0 });
+    main.position({ x: 0, y: 0 });
+    main.scale({ x: 1, y: 1 });
+    main.offset({ x: 0, y: 0 });
+    const fit = fitTransform(frame, outlineBox(elements));
+    if (!fit) return;
+    stage.scale({ x: fit.scale, y: fit.scale });
+    stage.position({ x: fit.x, y: fit.y });
+    stage.batchDraw();
+    model.fitted();
+  }, [plan, frame, elements]);
+
+  useEffect(() => {
+    document.body.style.background = backgroundColor(planData);
+  }, [planData]);
+
+  if (!frame.visible) return null;
+  const stageAttrs = ownAttrs(plan && plan.attrs, ['width', 'height', 'visible', 'draggable']);
+  return (
+    <div
+      className="frame"
+      onMouseMove={(event) => {
+        pointerSeen.current = { x: event.nativeEvent.offsetX, y: event.nativeEvent.offsetY };
+      }}
+    >
+      <Stage
+        {...stageAttrs}
+        ref={stageRef}
+        width={frame.width}
+        height={frame.height}
+        visible
+        draggable
+        onDragStart={() => model.closePopups()}
+        onWheel={(event) => {
+          event.evt.preventDefault();
+          model.closePopups();
+          const stage = stageRef.current;
+          model.view.zoom(wheelStep(event.evt.deltaY), stage && stage.getPointerPosition());
+        }}
+      >
+        <Layer {...ownAttrs(layer && layer.attrs, ['draggable'])} ref={layerRef} name="main_layer" draggable={false}>
+          {elements.map((element) => (
+            <ElementBoundary key={String(element.attrs.id)}>
+              <Element element={element} model={model} derived={derived} images={images} />
+            </ElementBoundary>
+          ))}
+        </Layer>
+      </Stage>
+      <Tooltip tooltip={tooltip} />
+    </div>
+  );
+}
