@@ -428,6 +428,8 @@ void KernelDemo::attachSearch()
     QStringList numbers;
     QStringList names;
     adminPart = new KernelAdmin(sim, this);
+    // List reports list the generated objects of the requested ranges.
+    adminPart->setBase(&base);
     adminPart->customers.clear();
     for (const KernelData::Customer& customer : qAsConst(base.customers)) {
         ids << customer.id;
