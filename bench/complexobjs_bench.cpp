@@ -24,6 +24,7 @@
 // runs --devices 50.
 
 #include "bench/benchroot.h"
+#include "bench/benchtiming.h"
 #include "reports/objsmodel.h"
 #include "tests/director/directorfixture.h"
 
@@ -33,14 +34,11 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace directorfixture;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int rootId = 1;
 constexpr int rangeId = 1;
@@ -77,20 +75,6 @@ KernelData rangeBase(int devices)
     return data;
 }
 
-template <typename Work>
-double timed(benchmark::State& state, Work work)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    return total / double(qMax<qint64>(1, state.iterations()));
-}
-
 struct Row
 {
     int idobj;
@@ -109,7 +93,7 @@ void baseline(benchmark::State& state)
     proxy.setSortRole(keyRole);
     proxy.setSourceModel(&items);
     proxy.sort(1);
-    baselineSeconds = timed(state, [&items, &proxy] {
+    baselineSeconds = timedIterations(state, [&items, &proxy] {
         // Filled while detached, as a reset of the source would be seen.
         proxy.setSourceModel(nullptr);
         items.clear();
@@ -132,15 +116,9 @@ void baseline(benchmark::State& state)
 
 void reload(benchmark::State& state)
 {
-    reloadSeconds = timed(state, [] { objs->reset(); });
+    reloadSeconds = timedIterations(state, [] { objs->reset(); });
     if (objs->rowCount() != rows.size())
         state.SkipWithError("rows missing");
-}
-
-int optionOf(const QStringList& args, const QString& name, int fallback)
-{
-    const int at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
 }
 
 } // namespace
@@ -153,11 +131,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    deviceCount = qMax(1, optionOf(app.arguments(), QStringLiteral("--devices"), deviceCount));
+    quietBenchMessages();
+    deviceCount = qMax(1, benchOption(app.arguments(), QStringLiteral("--devices"), deviceCount));
 
     prepareRoot();
     SimKernel kernel(rangeBase(deviceCount));
