@@ -449,6 +449,13 @@ private slots:
         QCOMPARE(table->index(rowOf(table, 50), 0).data(ComplexObjsModel::CustzonenumRole).toLongLong(),
                  velmor::utils::numop::concat(-1, -1));
         QCOMPARE(table->index(rowOf(table, 50), 0).data(ComplexObjsModel::CategoryRole).toInt(), -1);
+        // The channel of a row: a loop answers through its device among the rows.
+        velmor::tvra::obj::channel::Instant ethernet = velmor::tvra::obj::channel::Ethernet;
+        velmor::tvra::obj::channel::Instant sim1 = velmor::tvra::obj::channel::Sim1;
+        QVERIFY(table->isInstantChannel(table->index(rowOf(table, 11), 0), ethernet));
+        QVERIFY(!table->isInstantChannel(table->index(rowOf(table, 11), 0), sim1));
+        QVERIFY(table->isInstantChannel(table->index(rowOf(table, 21), 0), sim1));
+        QVERIFY(!table->isInstantChannel(QModelIndex(), ethernet));
         // Armed green, the unknown state the default colour.
         QCOMPARE(table->index(rowOf(table, 30), 3).data(Qt::BackgroundRole).value<QColor>(), QColor(169, 173, 199));
         QVERIFY(table->index(rowOf(table, 10), 3).data(Qt::BackgroundRole).value<QColor>() != QColor(169, 173, 199));
