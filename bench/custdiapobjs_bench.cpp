@@ -20,6 +20,7 @@
 // Options: --devices N (default 1000); the test command runs --devices 50.
 
 #include "bench/benchroot.h"
+#include "bench/benchtiming.h"
 #include "custinfo/custdiapobjsmodel.h"
 #include "tests/director/directorfixture.h"
 
@@ -28,14 +29,11 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace directorfixture;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int rootId = 1;
 constexpr int rangeId = 1;
@@ -93,46 +91,26 @@ int walk(int idobj)
     return count;
 }
 
-template <typename Work>
-double timed(benchmark::State& state, Work work)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    return total / double(qMax<qint64>(1, state.iterations()));
-}
-
 CustdiapobjsModel* grid = nullptr;
 
 void bareWalk(benchmark::State& state)
 {
-    walkSeconds = timed(state, [] { objectsSeen = walk(rootId); });
+    walkSeconds = timedIterations(state, [] { objectsSeen = walk(rootId); });
 }
 
 void rebuild(benchmark::State& state)
 {
-    rebuildSeconds = timed(state, [] { grid->set(); });
+    rebuildSeconds = timedIterations(state, [] { grid->set(); });
     if (grid->rootCount() != deviceCount)
         state.SkipWithError("devices missing");
 }
 
 void updateEveryCard(benchmark::State& state)
 {
-    updateSeconds = timed(state, [] {
+    updateSeconds = timedIterations(state, [] {
         for (int d = 1; d <= deviceCount; ++d)
             grid->updateCust(1, d);
     });
-}
-
-int optionOf(const QStringList& args, const QString& name, int fallback)
-{
-    const int at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
 }
 
 } // namespace
@@ -145,11 +123,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    deviceCount = qMax(1, optionOf(app.arguments(), QStringLiteral("--devices"), deviceCount));
+    quietBenchMessages();
+    deviceCount = qMax(1, benchOption(app.arguments(), QStringLiteral("--devices"), deviceCount));
 
     prepareRoot();
     SimKernel kernel(rangeBase(deviceCount));

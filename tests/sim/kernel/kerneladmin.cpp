@@ -6,10 +6,14 @@
 #include "searchdb.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <algorithm>
+#include <utility>
 
 using kernelevent::element;
 
@@ -30,6 +34,16 @@ QString requestField(const QString& text, const QString& name)
                             + QStringLiteral("</r>"));
     reader.readNextStartElement();
     return reader.readElementText();
+}
+
+// The raw text between an element's tags: the range list "<5><7>" is no
+// XML text.
+QString rawField(const QString& text, const QString& name)
+{
+    const QString open = QStringLiteral("<%1>").arg(name);
+    const int from = text.indexOf(open);
+    const int end = text.indexOf(QStringLiteral("</%1>").arg(name), from);
+    return from < 0 || end < 0 ? QString() : text.mid(from + open.size(), end - from - open.size());
 }
 
 } // namespace
@@ -147,7 +161,9 @@ void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
     // The test-mode report carries type 3 and three more fields per entry.
     const bool testMode = code == 1382;
     QList<KernelReports::Entry> entries;
-    for (const auto& [idcust, idobj] : qAsConst(reportObjects)) {
+    if (base)
+        entries = baseEntries(code, selectMode, rawField(text, QStringLiteral("DiapString")));
+    for (const auto& [idcust, idobj] : base ? QList<QPair<int, int>>() : reportObjects) {
         KernelReports::Entry entry;
         entry.idcust = idcust;
         entry.idobj = idobj;
@@ -177,7 +193,87 @@ void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
         marker = QStringLiteral("NGIR_CUSTSBYFILTER_MS");
         break;
     }
-    sim->sendAll(KernelReports::complexReport(1, testMode ? KernelReports::testmodeType : 1, stamp, entries, marker));
+    const QList<KernelFrame> frames =
+        KernelReports::complexReport(1, testMode ? KernelReports::testmodeType : 1, stamp, entries, marker);
+    if (holdReports)
+        held.append(frames);
+    else
+        sim->sendAll(frames);
+}
+
+void KernelAdmin::releaseReports()
+{
+    const QList<QList<KernelFrame>> answers = std::exchange(held, {});
+    for (const QList<KernelFrame>& frames : answers)
+        sim->sendAll(frames);
+}
+
+QList<KernelReports::Entry> KernelAdmin::baseEntries(quint16 code, int selectMode, const QString& diaps) const
+{
+    // "<5><7>": the range ids, and through them the roots.
+    QSet<int> roots;
+    static const QRegularExpression rangeId(QStringLiteral("<(\\d+)>"));
+    for (auto match = rangeId.globalMatch(diaps); match.hasNext();) {
+        const int iddiap = match.next().captured(1).toInt();
+        for (const KernelData::Range& range : base->rangeList) {
+            if (range.id == iddiap)
+                roots.insert(range.rootid);
+        }
+    }
+    QHash<int, const KernelData::Object*> byId;
+    for (const KernelData::Object& object : base->objects)
+        byId.insert(object.id, &object);
+    QHash<int, const KernelData::Customer*> cards;
+    for (const KernelData::Customer& card : base->customers)
+        cards.insert(card.id, &card);
+    const auto under = [&](const KernelData::Object& object) {
+        QSet<int> seen;
+        for (const KernelData::Object* at = byId.value(object.parent); at && !seen.contains(at->id);
+             at = byId.value(at->parent)) {
+            if (roots.contains(at->id))
+                return true;
+            seen.insert(at->id);
+        }
+        return false;
+    };
+    const auto selected = [&](const KernelData::Object& object, const KernelData::Customer* card) {
+        const int state = card ? card->state : 0;
+        switch (code) {
+        case 1381:
+            return selectMode == 1 ? state == 2 : selectMode == 2 ? state == 3 : selectMode == 3 ? !object.testMode : true;
+        case 1380:
+            return card && (card->flags & (1u << 12)) != 0;
+        case 1382:
+            return object.testMode;
+        case 1332:
+            return state == 2;
+        default:
+            return state == 3;
+        }
+    };
+    QList<KernelReports::Entry> entries;
+    for (const KernelData::Object& object : base->objects) {
+        const KernelData::Customer* card = cards.value(object.idcust);
+        if (object.idcust < 0 || !object.active || !under(object) || !selected(object, card))
+            continue;
+        KernelReports::Entry entry;
+        entry.idcust = object.idcust;
+        entry.idobj = object.id;
+        entry.name = card ? card->name : QString();
+        for (const Customer& known : customers) {
+            if (known.idcust == object.idcust) {
+                entry.name = known.name;
+                entry.address = known.address;
+                entry.phone = known.phone;
+            }
+        }
+        const QPair<double, double> period = testPeriods.value(object.id, {45000.5, 45000.75});
+        entry.dton = period.first;
+        entry.dtoff = period.second;
+        entry.comment = QStringLiteral("проверка %1").arg(object.id);
+        entries << entry;
+    }
+    return entries;
 }
 
 void KernelAdmin::answerTechnicians()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "kerneldata.h"
 #include "kernelframe.h"
 #include "kernelreports.h"
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QString>
 
@@ -24,7 +27,11 @@ class SearchDb;
 //   1331, 1332, 1380, 1381, 1382 complex reports -> bulk 1371 (compressed:
 //        version 1, type (3 for the test-mode report), the request's stamp,
 //        a count, per object its customer, id and three texts; the test-mode
-//        report also two date-times and a text) ended by the report's marker
+//        report also two date-times and a text) ended by the report's marker.
+//        Without a base (see setBase) every report lists `reportObjects`;
+//        with one, the objects of the base below the requested ranges' roots
+//        that the report selects. While `holdReports` is set the answers
+//        wait for releaseReports().
 //   1637 complex-report customer data -> bulk 1637 (compressed: two unused
 //        ints, a count, then per customer its id and two counted texts)
 //        ended by the marker "CustsListCardAddrPh"
@@ -124,6 +131,27 @@ public:
     // The content of every prepared report.
     QByteArray reportFile = KernelReports::preparedReport();
 
+    // List reports are built from this base from now on (not owned; null:
+    // `reportObjects`): the active objects with a card below the roots of
+    // the requested ranges, in the base's order, that the report selects:
+    // 1381 all of them, with select mode 1 those of armed cards (2), with 2
+    // those of disarmed cards (3), with 3 those not in test mode; 1380 those
+    // of cards under long-term arming; 1382 those in test mode; 1332 those
+    // of armed cards, 1331 those of disarmed cards. Name, address and phone
+    // come from `customers` where the card is listed there, else the name
+    // from the base.
+    void setBase(const KernelData* data) { base = data; }
+    // The test-mode period an object of the test-mode report is sent with
+    // (TDateTime, 0: none); objects not listed are sent with 45000.5 to
+    // 45000.75.
+    QMap<int, QPair<double, double>> testPeriods;
+    // While set, list-report answers are kept back until releaseReports().
+    bool holdReports = false;
+    // Sends the kept answers in the order of their requests.
+    void releaseReports();
+    // How many list-report answers are kept back.
+    int heldReports() const { return held.size(); }
+
     // The last search condition received.
     QString lastCondition() const { return condition; }
     // Searches run on this database from now on (not owned; null: every
@@ -145,4 +173,8 @@ private:
     KernelSim* sim;
     QString condition;
     const SearchDb* searchDb = nullptr;
+    const KernelData* base = nullptr;
+    QList<QList<KernelFrame>> held;
+
+    QList<KernelReports::Entry> baseEntries(quint16 code, int selectMode, const QString& diaps) const;
 };

@@ -163,8 +163,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         if (object.type == 150 && object.idcust > 0)
             commandsPart->addDevice(object.id, object.idcust);
     }
-    if (!options.searchDb.isEmpty())
-        attachSearch();
+    attachAdmin();
     commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
                               {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
                               {100, QStringLiteral("Выполнено"), QStringLiteral("Оператор")}};
@@ -451,12 +450,14 @@ QList<QPair<int, QString>> KernelDemo::addSetupDevices()
             {next + 8, QStringLiteral("conf-vsn.dcf")}};
 }
 
-void KernelDemo::attachSearch()
+void KernelDemo::attachAdmin()
 {
     QList<int> ids;
     QStringList numbers;
     QStringList names;
     adminPart = new KernelAdmin(sim, this);
+    // List reports list the generated objects of the requested ranges.
+    adminPart->setBase(&base);
     adminPart->customers.clear();
     for (const KernelData::Customer& customer : qAsConst(base.customers)) {
         ids << customer.id;
@@ -466,6 +467,8 @@ void KernelDemo::attachSearch()
                                      customer.name, QStringLiteral("ул. Садовая, %1").arg(customer.custnum),
                                      QString()});
     }
+    if (options.searchDb.isEmpty())
+        return;
     QString error;
     if (!SearchDb::create(options.searchDb, SearchDb::cardRows(ids, numbers, names), &error)) {
         qWarning().noquote() << "[kerneldemo] no search database:" << error;

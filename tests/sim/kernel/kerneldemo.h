@@ -52,7 +52,8 @@ public:
         // A file path: the card search runs on a database made there from
         // the base (FIREBIRD_LOCK must name a folder of the caller's own),
         // and the base gets the dictionaries the search dialog lists;
-        // empty: no search, reports or administration answers.
+        // empty: a search finds every card. The list reports, card data and
+        // administration answers come either way.
         QString searchDb;
     };
 
@@ -87,8 +88,10 @@ private:
     // Adds the devices of the set-up window to the base; the files they
     // answer, as (object id, file name).
     QList<QPair<int, QString>> addSetupDevices();
-    // Makes the search database from the base and answers searches on it.
-    void attachSearch();
+    // Answers the list reports and card data from the base and, with a
+    // search database named, makes it from the base and answers searches
+    // on it (without one every card is found).
+    void attachAdmin();
     void startFeeds();
     void stopFeeds();
     void alarmTick();
