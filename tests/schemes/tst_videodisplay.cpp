@@ -40,6 +40,9 @@ const QString camUser = QStringLiteral("operator");
 // either form is caught.
 const QString camPassword = QStringLiteral("Pa55:w@rd/7");
 
+// How long a stream may take to connect, decode and draw, or to end, on a
+// busy machine: a wait for the event, not a measure of speed.
+constexpr int videoWaitMs = 60000;
 const QString textConnecting = QStringLiteral("Соединение...");
 const QString textNoSignal = QStringLiteral("Отсутствует видеосигнал");
 const QString textNoArchive = QStringLiteral("Видеоархив недоступен");
@@ -210,7 +213,7 @@ void TestVideoDisplay::statuses()
     }
     if (reannounce) {
         QTRY_VERIFY_WITH_TIMEOUT(showsColourBars(QImage(grabVideo(tile, QStringLiteral("status-playing.png")))),
-                                 20000);
+                                 videoWaitMs);
         QTRY_COMPARE(ui->label_status->text(), text); // the first frame time has run out
         const int requestsPlaying = rtsp.requests().size();
         QSignalSpy ticks(&tile->frameTimer, &QTimer::timeout);
@@ -219,7 +222,7 @@ void TestVideoDisplay::statuses()
         QCOMPARE(tile->blinkCount, 5);
         QTRY_VERIFY(!tile->frameTimer.isActive());
         QCOMPARE(ticks.size(), 6); // five blinks and the end
-        QTRY_VERIFY_WITH_TIMEOUT(rtsp.requests().size() > requestsPlaying, 20000); // played again
+        QTRY_VERIFY_WITH_TIMEOUT(rtsp.requests().size() > requestsPlaying, videoWaitMs); // played again
     }
     if (alarm) {
         // Several of the non-alarm frame times go by: the red frame stays.
@@ -236,7 +239,7 @@ void TestVideoDisplay::statuses()
     const bool playing = tile->player != nullptr;
     tile->closeVideo();
     QCOMPARE(tile->closed, !playing);
-    QTRY_COMPARE_WITH_TIMEOUT(closedSpy.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(closedSpy.size(), 1, videoWaitMs);
     QVERIFY(tile->closed);
 }
 
@@ -284,13 +287,13 @@ void TestVideoDisplay::rendersFrames()
     const QString barsPath = QDir(testroot::path()).filePath(QStringLiteral("video-camera1.png"));
     QImage barsImage;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (barsImage = QImage(grabVideo(bars, QStringLiteral("video-camera1.png"))), showsColourBars(barsImage)), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(2) > 0, 20000);
+        (barsImage = QImage(grabVideo(bars, QStringLiteral("video-camera1.png"))), showsColourBars(barsImage)), videoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(2) > 0, videoWaitMs);
     QImage ballImage;
     // The ball's picture: mostly black, no bars.
     QTRY_VERIFY_WITH_TIMEOUT(
         (ballImage = QImage(grabVideo(ball, QStringLiteral("video-camera2.png"))), showsBallPicture(ballImage)),
-        20000);
+        videoWaitMs);
     QVERIFY(!showsColourBars(ballImage));
     QVERIFY(showsColourBars(QImage(barsPath)));
     bars->grab().save(QDir(testroot::path()).filePath(QStringLiteral("tile-camera1.png")));
@@ -304,13 +307,13 @@ void TestVideoDisplay::eventsReachTheirOwnTile()
     VideoDisplayWidget* second = makeTile(live(2, true));
     first->showVideo();
     second->showVideo();
-    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0 && rtsp.clientCount(2) > 0, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(showsColourBars(QImage(grabVideo(first, QStringLiteral("events-camera1.png")))), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0 && rtsp.clientCount(2) > 0, videoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsColourBars(QImage(grabVideo(first, QStringLiteral("events-camera1.png")))), videoWaitMs);
 
     const QString secondEvents = QStringLiteral("%1 playerEvent").arg(
         QString::asprintf("%p", static_cast<const void*>(second)));
     rtsp.dropLiveClients(1);
-    QTRY_COMPARE_WITH_TIMEOUT(first->ui->label_status->text(), textNoSignal, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(first->ui->label_status->text(), textNoSignal, videoWaitMs);
     QVERIFY(logcollector::count(QStringLiteral("%1 playerEvent").arg(
                 QString::asprintf("%p", static_cast<const void*>(first))))
             > 0);
@@ -324,11 +327,11 @@ void TestVideoDisplay::eventsReachTheirOwnTile()
             [&onGuiThread] { onGuiThread = QThread::currentThread() == qApp->thread(); }, Qt::DirectConnection);
     second->closeVideo();
     QVERIFY(!second->closed); // waits for the player's stop
-    QTRY_COMPARE_WITH_TIMEOUT(closedSpy.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(closedSpy.size(), 1, videoWaitMs);
     QVERIFY(second->closed);
     QVERIFY(onGuiThread);
     QVERIFY(!second->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(rtsp.clientCount(2), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rtsp.clientCount(2), 0, videoWaitMs);
 }
 
 void TestVideoDisplay::pictureStops_data()
@@ -392,7 +395,7 @@ void TestVideoDisplay::replayRestartsArchive()
     QVERIFY(firstPlay > 0);
     tile->ui->buttonReplay->click();
     QCOMPARE(tile->ui->label_status->text(), textConnecting);
-    QTRY_VERIFY_WITH_TIMEOUT(rangeRequests() > firstPlay, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rangeRequests() > firstPlay, videoWaitMs);
     QCOMPARE(rtsp.requests().constLast().range, range);
     tile->grab().save(QDir(testroot::path()).filePath(QStringLiteral("tile-archive.png")));
 }
@@ -442,13 +445,13 @@ void TestVideoDisplay::soundSwitch()
     QVERIFY(samePicture(tile->ui->labelSound->pixmap(Qt::ReturnByValue), QStringLiteral(":/images/on_sound.png")));
     const bool withServer = soundServerRuns();
     if (withServer)
-        QTRY_COMPARE_WITH_TIMEOUT(ownStreamMute(), QStringLiteral("no"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ownStreamMute(), QStringLiteral("no"), videoWaitMs);
 
     QTest::mouseClick(tile->ui->labelSound, Qt::LeftButton);
     QVERIFY(!tile->soundOn);
     QVERIFY(samePicture(tile->ui->labelSound->pixmap(Qt::ReturnByValue), QStringLiteral(":/images/off_sound.png")));
     if (withServer)
-        QTRY_COMPARE_WITH_TIMEOUT(ownStreamMute(), QStringLiteral("yes"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ownStreamMute(), QStringLiteral("yes"), videoWaitMs);
     tile->grab().save(QDir(testroot::path()).filePath(QStringLiteral("tile-muted.png")));
 
     QTest::mouseClick(tile->ui->labelSound, Qt::LeftButton);
@@ -456,7 +459,7 @@ void TestVideoDisplay::soundSwitch()
     QVERIFY(samePicture(tile->ui->labelSound->pixmap(Qt::ReturnByValue), QStringLiteral(":/images/on_sound.png")));
     if (!withServer)
         QSKIP("no sound server: the stream's mute state is not checked");
-    QTRY_COMPARE_WITH_TIMEOUT(ownStreamMute(), QStringLiteral("no"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ownStreamMute(), QStringLiteral("no"), videoWaitMs);
 }
 
 // A tile deleted while its player plays leaves no pipeline behind: the
@@ -466,11 +469,11 @@ void TestVideoDisplay::destroyWhilePlaying()
 {
     QPointer<VideoDisplayWidget> tile = makeTile(live(4, false));
     tile->showVideo();
-    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(4) > 0, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(grabVideo(tile, QStringLiteral("destroyed-before.png")).size() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(4) > 0, videoWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(grabVideo(tile, QStringLiteral("destroyed-before.png")).size() > 0, videoWaitMs);
     void* const player = tile->player;
     delete tile.data();
-    QTRY_COMPARE_WITH_TIMEOUT(rtsp.clientCount(4), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rtsp.clientCount(4), 0, videoWaitMs);
     QTest::qWait(200); // an X error from a late drawing would end the process here
 
     const int notFound = logcollector::count(QStringLiteral("callback not found"));
@@ -488,12 +491,12 @@ void TestVideoDisplay::silentStopSwitch()
     VideoDisplayWidget* reporting = makeTile(live(2, true));
     silent->showVideo();
     reporting->showVideo();
-    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0 && rtsp.clientCount(2) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0 && rtsp.clientCount(2) > 0, videoWaitMs);
     qputenv(VIDCORE_SILENT_STOP_ENV, "1");
     silent->closeVideo();
     qunsetenv(VIDCORE_SILENT_STOP_ENV);
     reporting->closeVideo();
-    QTRY_VERIFY_WITH_TIMEOUT(reporting->closed, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reporting->closed, videoWaitMs);
     QCoreApplication::processEvents();
     QVERIFY(!silent->closed);
     QVERIFY(Vidcore::getInstance()->stateStopped(silent->player));
