@@ -61,6 +61,21 @@
 // cell (QDate::currentDate in the date text: 4 %, mostly reading the time
 // zone file). The link thread takes under half a millisecond; the sound is
 // heard about 2 ms after play().
+// After the pot highlight was read once and set only when it changes and the
+// local day looked up once a second: shorter runs (--sounds 1 --seconds 20
+// --burst-seconds 5), three each beside a build of the code before, runs
+// alternating, taskset -c 2-7, load average 0.5 to 2.3 (quiet):
+//   frame -> grid painted p50   before 3.44 / 3.47 / 3.86 ms, after 2.59 / 2.77 / 2.91 ms
+//   frame -> grid painted p99   before 4.78 / 6.53 / 7.46 ms, after 5.10 / 5.62 / 5.73 ms
+//                               (goal < 20 ms: met by both on a quiet machine)
+//   frame -> Director's slot p50 before 0.31 / 0.35 / 0.36 ms, after 0.23 / 0.32 / 0.33 ms
+//   burst, longest gap          before 24.6 / 26.6 / 35.2 ms, after 18.6 / 20.1 / 21.8 ms
+// The 14 ms hop and the p99 above 20 ms of the figures before came at load
+// 6.7 to 12; on a quiet machine the hop is a third of a millisecond.
+// Runs with a 30 s steady phase ended, in both builds alike, about half the
+// time with a crash in the pot tab bar's paint (QTabBar::paintEvent ->
+// QFontMetrics::elidedText -> QTextEngine::itemize, SIGSEGV): not yet
+// explained.
 //
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"

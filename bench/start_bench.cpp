@@ -62,6 +62,18 @@
 // (their first scene-graph frame compiles Mesa's shaders and fills the
 // glyph texture: a fifth of the start), building the main window (an
 // eighth) and loading the QML types.
+// After the Director's history countdown was sent only on a day not seen
+// before and its log written one line per hundred events: three runs each
+// beside a build of the code before, in turn, taskset -c 2-7, load average
+// 0.2 to 2.1 (quiet):
+//   history asked -> GUI quiet         before 2.83 / 3.16 / 3.42 s, after 2.07 / 2.19 / 3.19 s
+//   history asked -> every event on    before 2.46 / 2.78 / 3.09 s, after 1.77 / 1.93 / 2.80 s
+//   resident with the history          before 452.7 / 453.3 / 455.4 MB, after 434.3 / 443.1 /
+//                                      444.0 MB (peak 519.0 and 516.5 MB)
+// The rest of the table unchanged within the runs' spread (cold start 430
+// ms median in both against 150 to 170 ms minimal; snapshot to Online 0.98
+// to 1.05 x bare). What remains of the history's fill is the link thread's
+// one queued signal per event.
 
 #include "bench/simthread.h"
 #include "core/app/appenv.h"

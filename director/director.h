@@ -890,6 +890,8 @@ private:
     bool takeHistoryAnswer(const Tvrkernel* tvrkernel, bool isEnd);
     void onTvrkernelHistoryBegin(const Tvrkernel* tvrkernel, int uid);
     void onTvrkernelHistoryEvent(const Tvrkernel* tvrkernel, int uid, velmor::tvra::Eventrec* event);
+    void logHistoryEvent(const Tvrkernel* tvrkernel, int uid, const velmor::tvra::Eventrec& event);
+    void flushHistoryLog();
     void onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool fin);
     void onTvrkernelHistoryError(const Tvrkernel* tvrkernel, int uid, QString errstr);
 
@@ -1015,6 +1017,11 @@ private:
     // Answers carry no request number: every one comes with this uid.
     int historyUid = 0;
     QSet<QDate> historyDays;
+    // The log's record of the history events passed on, written as one line
+    // per run of up to historyLogRun events of one answer (see
+    // logHistoryEvent).
+    QString historyLogPrefix;
+    QStringList historyLogEvents;
     // Numbers the local events made of web-service actions.
     std::atomic<int> localEvents{0};
     // The connection that took the outstanding request, while it is

@@ -30,6 +30,7 @@ QString idOrEmpty(const char* name, int id)
 
 void Director::getHistory(uint lastid)
 {
+    flushHistoryLog();
     qWarning().noquote() << "[D$history]" << "> getHistory" << QStringLiteral("lastid:%1").arg(lastid);
     if (cugrdweb.isActive())
         return;
@@ -170,6 +171,7 @@ bool Director::takeHistoryAnswer(const Tvrkernel* tvrkernel, bool isEnd)
 
 void Director::onTvrkernelHistoryBegin(const Tvrkernel* tvrkernel, int uid)
 {
+    flushHistoryLog();
     qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryBegin" << QStringLiteral("uid:%1").arg(uid);
     if (!takeHistoryAnswer(tvrkernel, false) || uid != historyUid)
         return;
@@ -184,24 +186,55 @@ void Director::onTvrkernelHistoryEvent(const Tvrkernel* tvrkernel, int uid, velm
         delete event;
         return;
     }
-    qWarning().noquote() << "[D$history]" << "append" << QStringLiteral("uid#%1").arg(uid)
-                         << QStringLiteral("tvrkernel#%1").arg(tvrkernel->idtvrkernel)
-                         << QStringLiteral("event#%1{code=%2;idcust=%3;idobj=%4}")
-                                .arg(event->idevent)
-                                .arg(event->code)
-                                .arg(event->idcust)
-                                .arg(event->idobj);
+    logHistoryEvent(tvrkernel, uid, *event);
     const SharedEventrec shared(event);
     emit apdHistory(shared);
+    // The countdown moves only with a day not seen before: a period's
+    // events share few days, and a repeated count would tell nothing new.
     if (bothEndsValid(historyPeriod)) {
-        const int total = periodDays(historyPeriod);
+        const int days = historyDays.size();
         historyDays.insert(shared->date);
-        emit historyComplete(total, total - historyDays.size());
+        if (historyDays.size() != days) {
+            const int total = periodDays(historyPeriod);
+            emit historyComplete(total, total - historyDays.size());
+        }
     }
+}
+
+namespace {
+
+// Events of one answer logged per line: a long history would otherwise
+// write as many lines as events.
+constexpr int historyLogRun = 100;
+
+} // namespace
+
+void Director::logHistoryEvent(const Tvrkernel* tvrkernel, int uid, const velmor::tvra::Eventrec& event)
+{
+    const QString prefix = QStringLiteral("uid#%1 tvrkernel#%2").arg(uid).arg(tvrkernel->idtvrkernel);
+    if (prefix != historyLogPrefix)
+        flushHistoryLog();
+    historyLogPrefix = prefix;
+    historyLogEvents.append(QStringLiteral("event#%1{code=%2;idcust=%3;idobj=%4}")
+                                .arg(event.idevent)
+                                .arg(event.code)
+                                .arg(event.idcust)
+                                .arg(event.idobj));
+    if (historyLogEvents.size() >= historyLogRun)
+        flushHistoryLog();
+}
+
+void Director::flushHistoryLog()
+{
+    if (!historyLogEvents.isEmpty())
+        qWarning().noquote() << "[D$history]" << "append" << historyLogPrefix << historyLogEvents.join(QLatin1Char(' '));
+    historyLogEvents.clear();
+    historyLogPrefix.clear();
 }
 
 void Director::onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool fin)
 {
+    flushHistoryLog();
     qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryEnd"
                          << QStringLiteral("uid:%1,fin:%2").arg(uid).arg(fin ? 1 : 0);
     if (!takeHistoryAnswer(tvrkernel, true))
@@ -218,6 +251,7 @@ void Director::onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool f
 
 void Director::onTvrkernelHistoryError(const Tvrkernel* tvrkernel, int uid, QString errstr)
 {
+    flushHistoryLog();
     qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryError"
                          << QStringLiteral("uid:%1,str:%2").arg(uid).arg(errstr);
     if (!takeHistoryAnswer(tvrkernel, false) || uid != historyUid)

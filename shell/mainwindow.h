@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -192,6 +193,9 @@ private:
     std::unique_ptr<QmlImageProvider> imageProvider;
     PultsModel pults;
     QMap<int, int> alarmpotTabs;
+    // The highlight of a pot's tab and of the alarms tab, read from its file
+    // once: every alarm sets it again.
+    const QIcon alarmPicture{QStringLiteral(":/images/alarm_12.png")};
     QSet<QAction*> actcmdActions;
     QSet<QAction*> skdcmdActions;
     QDateTimePeriod historyPeriod;

@@ -30,8 +30,6 @@
 
 namespace {
 
-const QString alarmIcon = QStringLiteral(":/images/alarm_12.png");
-
 QString widgetTag(const QObject* widget)
 {
     if (!widget || widget->objectName().isEmpty())
@@ -131,11 +129,15 @@ bool MainWindow::setAlarmpot(int index, bool on)
 {
     QTabBar* bar = ui->tabBar_Alarmpots;
     const bool wasOn = !bar->tabIcon(index).isNull();
-    bar->setTabIcon(index, on ? QIcon(alarmIcon) : QIcon());
+    // Set only when it changes: each setting lays the tab bar out again.
+    if (on != wasOn)
+        bar->setTabIcon(index, on ? alarmPicture : QIcon());
     bool any = on;
     for (int i = bar->count() - 1; i >= 0 && !any; --i)
         any = !bar->tabIcon(i).isNull();
-    ui->tabWidget->setTabIcon(ui->tabWidget->indexOf(ui->tabAlarms), any ? QIcon(alarmIcon) : QIcon());
+    const int alarmsTab = ui->tabWidget->indexOf(ui->tabAlarms);
+    if (any == ui->tabWidget->tabIcon(alarmsTab).isNull())
+        ui->tabWidget->setTabIcon(alarmsTab, any ? alarmPicture : QIcon());
     return wasOn;
 }
 

@@ -41,9 +41,28 @@ QString monthName(int month, bool genitive)
     return QObject::tr(genitive ? genitives[month - 1] : abbreviations[month - 1]);
 }
 
+QDate localToday()
+{
+    // Per thread: texts are made on the GUI thread and on workers alike.
+    struct Day {
+        QDate date;
+        qint64 fromMs = 0;
+        qint64 untilMs = 0;
+    };
+    thread_local Day day;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (nowMs < day.fromMs || nowMs >= day.untilMs) {
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
+        day.date = now.date();
+        day.fromMs = day.date.startOfDay().toMSecsSinceEpoch();
+        day.untilMs = qMin(day.date.addDays(1).startOfDay().toMSecsSinceEpoch(), nowMs + 1000);
+    }
+    return day.date;
+}
+
 QString toString(const QDateTime& dt, DateTimeFmt fmt)
 {
-    return toString(dt, fmt, QDate::currentDate());
+    return toString(dt, fmt, localToday());
 }
 
 QString toString(const QDateTime& dt, DateTimeFmt fmt, const QDate& today)

@@ -40,6 +40,12 @@ QString toCustzonenum(int custnum, int zonenum);
 // Month 1..12: the genitive name, or the three-letter abbreviation; "-" otherwise.
 QString monthName(int month, bool genitive);
 
+// The local date. Looked up again only when the clock leaves the day it was
+// found in or a second has passed, so that a change of the time zone shows
+// within a second: a grid asks for it in every date cell it paints, and each
+// lookup reads the time-zone database.
+QDate localToday();
+
 // The program's date-time text, for example 07-мар 14:05:09 or 07-мар-19 14:05:09;
 // empty for an invalid dt.
 QString toString(const QDateTime& dt, DateTimeFmt fmt);

@@ -122,6 +122,35 @@ private slots:
         QVERIFY(toString(now, DateTimeFmt::WithYear).contains(now.toString(QStringLiteral("-yy "))));
     }
 
+    // The day the texts are made against is the clock's local date, and it
+    // follows a change of the time zone: two zones 26 hours apart never share
+    // a date.
+    void todayFollowsTheZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("east of UTC") << QByteArray("EAST-14");
+        QTest::newRow("west of UTC") << QByteArray("WEST+12");
+        QTest::newRow("east again") << QByteArray("EAST-14");
+    }
+
+    void todayFollowsTheZone()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray saved = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        QTRY_COMPARE(localToday(), QDate::currentDate());
+        const QDateTime lastDay = QDateTime(QDate::currentDate().addDays(-1), QTime(23, 59, 59));
+        for (const DateTimeFmt fmt : {DateTimeFmt::Default, DateTimeFmt::DateOnly, DateTimeFmt::TimeToday}) {
+            for (const QDateTime& dt : {QDateTime::currentDateTime(), lastDay, lastDay.addYears(-1)})
+                QCOMPARE(toString(dt, fmt), toString(dt, fmt, QDate::currentDate()));
+        }
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+    }
+
     void dates()
     {
         QCOMPARE(toString(QDate(2021, 1, 5), true), QStringLiteral("5 января 2021"));

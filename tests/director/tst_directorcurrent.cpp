@@ -489,6 +489,33 @@ private slots:
         director->setHistoryPeriod(QDateTimePeriod());
     }
 
+    // Events sharing a day: every event is passed on in order, the countdown
+    // moves once per day first seen.
+    void archiveCountsNewDays()
+    {
+        restart(true);
+        addEvent(20, 22, 2, QDateTime(day, QTime(11, 0)));
+        addEvent(21, 22, 2, QDateTime(day, QTime(12, 0)));
+        director->setCurrent(1, 22, 2);
+        QTest::qWait(200);
+        QSignalSpy complete(director, &Director::historyComplete);
+        QSignalSpy appended(director, &Director::apdHistory);
+        QDateTimePeriod period;
+        period.start = QDateTime(day, QTime(0, 0));
+        period.end = QDateTime(day.addDays(3), QTime(0, 0));
+        director->setHistoryPeriod(period);
+        QTRY_COMPARE(appended.count(), 4);
+        QTest::qWait(100);
+        QCOMPARE(appended.count(), 4);
+        QList<int> codes;
+        for (const QList<QVariant>& args : qAsConst(appended))
+            codes.append(args.first().value<SharedEventrec>()->code);
+        // The archive's end marker (code 0) first, then the events in order.
+        QCOMPARE(codes, (QList<int>{0, 103, 120, 121}));
+        QCOMPARE(complete, (QList<QVariantList>{{3, 3}, {3, 2}, {3, 1}}));
+        director->setHistoryPeriod(QDateTimePeriod());
+    }
+
     // A device shown although inactive (closed branches shown): the
     // selection is made and the operator told once; quiet re-reads of it
     // tell nothing again.

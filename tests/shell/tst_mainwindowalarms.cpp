@@ -347,6 +347,31 @@ private slots:
         QVERIFY(!isPlaying(5));
     }
 
+    // The highlight is the alarm picture, one picture shared by every
+    // highlighted tab and the alarms tab, and it stays while further alarms
+    // arrive.
+    void highlightPicture()
+    {
+        window->doStopSound(true);
+        pots->setCurrentIndex(0);
+        window->updAlarmpots(6, 1, QVariant(0), true);
+        window->updAlarmpots(3, 1, QVariant(0), true);
+        window->updAlarmpots(6, 2, QVariant(0), true);
+        const QIcon icon = pots->tabIcon(tabOf(6));
+        const QImage picture(QStringLiteral(":/images/alarm_12.png"));
+        QVERIFY(!picture.isNull());
+        QCOMPARE(icon.pixmap(picture.size()).toImage().convertToFormat(picture.format()), picture);
+        QCOMPARE(pots->tabIcon(tabOf(3)).cacheKey(), icon.cacheKey());
+        QCOMPARE(tabs->tabIcon(tabs->indexOf(page("tabAlarms"))).cacheKey(), icon.cacheKey());
+        grab(QStringLiteral("highlightPicture"));
+        window->updAlarmpots(6, 0, QVariant(), false);
+        QVERIFY(!highlighted(6));
+        QVERIFY(highlighted(3));
+        QVERIFY(alarmsTabHighlighted());
+        window->updAlarmpots(3, 0, QVariant(), false);
+        QVERIFY(!alarmsTabHighlighted());
+    }
+
     // Counter changes, as the pot counter reports them.
     void counterChanges_data()
     {
