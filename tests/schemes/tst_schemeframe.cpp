@@ -26,6 +26,12 @@ const QByteArray planMarkup = R"({"className":"Stage","attrs":{"width":100,"heig
                               R"({"className":"Rect","attrs":{"id":"r1","x":10,"y":10,"width":200,"height":100,)"
                               R"("fill":"#e03030"},"data":{"priority":1,"type_fill":"color"}}]}]})";
 const QByteArray planBinds = R"({"#device:501":["r1"]})";
+// One element that takes its device's state colour, filling most of the frame.
+const QByteArray statePlanMarkup = R"({"className":"Stage","attrs":{"width":100,"height":100},"children":[)"
+                                   R"({"className":"Layer","attrs":{},"children":[)"
+                                   R"({"className":"Rect","attrs":{"id":"s1","x":10,"y":10,"width":200,"height":100,)"
+                                   R"("fill":"#e03030"},"data":{"priority":1,"type_fill":"color","type_fill_use":1}}]}]})";
+const QByteArray statePlanBinds = R"({"#device:502":["s1"]})";
 
 KernelAnswers::Schemepack packOf(const QByteArray& bytes)
 {
@@ -66,6 +72,7 @@ private slots:
     void readOnlyPassedOnce();
     void clearStopsTheWaits();
     void followsReplacedConnection();
+    void stateColours();
 
 private:
     std::unique_ptr<SimKernel> kernel;
@@ -87,6 +94,7 @@ void TestSchemeFrame::initTestCase()
     KernelData data;
     data.objects << KernelData::object(501, 0, 1, 1, QStringLiteral("Шлейф 1"), -1)
                  << KernelData::object(502, 0, 1, 1, QStringLiteral("Шлейф 2"), -1);
+    data.objects.last().state = 2;
     kernel = std::make_unique<SimKernel>(data);
     idle = std::make_unique<SimKernel>();
     answers = new KernelAnswers(kernel->sim.get(), kernel->sim.get());
@@ -98,6 +106,7 @@ void TestSchemeFrame::initTestCase()
                                        planMarkup);
     answers->addSchemepack(3, packOf(packwriter::bytes(wrong)));
     answers->addSchemepack(9, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
+    answers->addSchemepack(5, packOf(schemeviewtest::packBytes(statePlanMarkup, statePlanBinds)));
     QVERIFY(kernel->listen());
     QVERIFY(idle->listen());
     QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port()),
@@ -332,6 +341,29 @@ void TestSchemeFrame::followsReplacedConnection()
     QTRY_COMPARE_WITH_TIMEOUT(kernel->countOf(598), requests + 1, waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 2), waitMs);
     QVERIFY(QTest::qWaitFor([] { return tvrkernel(2) && tvrkernel(2)->state() == Tvrkernel::Login; }, waitMs));
+}
+
+// A drawn plan asks for its devices' states and shows them in the frame's
+// colours; a state change the Kernel reports recolours without a request.
+void TestSchemeFrame::stateColours()
+{
+    frame->resize(400, 300);
+    frame->setScheme(1, 5, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 5), waitMs);
+    const auto centre = [this] { return frame->grab().toImage().pixelColor(200, 150); };
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(188, 252, 193), waitMs);
+    QVERIFY(frame->grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-armed.png"))));
+
+    const int requests = kernel->countOf(598);
+    for (const auto& [code, colour] : {std::pair<int, QColor>(3, QColor(187, 187, 255)), {7, QColor(254, 142, 133)}}) {
+        KernelData::ObjState state;
+        state.idobj = 502;
+        state.state = code;
+        kernel->sim->send(KernelData::stateFrame({state}, {}));
+        QTRY_COMPARE_WITH_TIMEOUT(centre(), colour, waitMs);
+    }
+    QCOMPARE(kernel->countOf(598), requests);
+    QVERIFY(frame->grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-alarm.png"))));
 }
 
 SCHEMEVIEW_TEST_MAIN(TestSchemeFrame)
