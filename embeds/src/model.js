@@ -15,6 +15,7 @@ import {
   hoverReport,
   tooltipText,
 } from './plan.js';
+import { DEFAULT_COLORS, applyDeviceSignal, colorKeyOf, colorText, initialStates } from './states.js';
 
 export function createPageModel({ width = 0, height = 0 } = {}) {
   const listeners = new Set();
@@ -23,7 +24,9 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
     planState: emptyPlanState(),
     mode: 0,
     frame: { visible: false, width, height },
-    colors: {},
+    colors: { ...DEFAULT_COLORS },
+    // Device key to state key, reset with every associations map.
+    deviceStates: {},
     backShown: false,
     selected: null,
     tooltip: { visible: false, text: '', x: 0, y: 0 },
@@ -58,6 +61,7 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
     // Markup that is not JSON throws here, in the page's timer: the console
     // reports it and the plan on show stays.
     const next = applyPlanMessage(model.planState, message);
+    if (next.associations !== model.planState.associations) model.deviceStates = initialStates(next.associations);
     const historyChanged = next.history !== model.planState.history;
     // The element the tooltip named has gone with the plan it was on.
     if (next.plan !== model.planState.plan) model.tooltip = { ...model.tooltip, visible: false };
@@ -71,6 +75,15 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
     emit();
   }, FRAME_DEBOUNCE_MS);
 
+  // The state colour of each element, set on its shape in place.
+  const recolour = (ids) => {
+    if (!model.view || !model.view.recolour || ids.length === 0) return;
+    const derived = model.planState.derived;
+    model.view.recolour(ids, (id, fillOpacity) =>
+      colorText(model.colors, colorKeyOf(derived.devicesOf(String(id)), model.deviceStates), fillOpacity),
+    );
+  };
+
   const hideTooltip = () => {
     if (!model.tooltip.visible) return;
     model.tooltip = { ...model.tooltip, visible: false };
@@ -78,9 +91,18 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
   };
 
   model.handlers = {
-    deviceSignal: () => {},
+    deviceSignal: (response) => {
+      const result = applyDeviceSignal(model.deviceStates, model.planState.associations, response);
+      model.deviceStates = result.states;
+      recolour(result.elements);
+    },
     tableColorMapSignal: (response) => {
       model.colors = { ...model.colors, ...response };
+      const associations = model.planState.associations || {};
+      const listed = [];
+      for (const list of Object.values(associations))
+        if (Array.isArray(list)) for (const entry of list) if (typeof entry !== 'object' && !listed.includes(String(entry))) listed.push(String(entry));
+      recolour(listed);
     },
     schemeReady: (response) => applyPlan(response),
     commandsReady: (response) => {

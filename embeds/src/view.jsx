@@ -24,6 +24,7 @@ import {
   zoomAnchor,
   zoomScale,
 } from './plan.js';
+import { colourTarget } from './states.js';
 import { symbolUrl } from './symbols.js';
 
 const MITERED = { lineJoin: 'miter', miterLimit: 1.5 };
@@ -334,6 +335,28 @@ export function App({ model }) {
       main.scale({ x: s1, y: s1 });
       main.position(zoomAnchor(content, main.position(), s0, s1));
       main.batchDraw();
+    },
+    // Sets each element's state colour on its shape and redraws the layer
+    // alone; only elements that take state colours change.
+    recolour: (ids, colourOf) => {
+      const main = layerRef.current;
+      if (!main) return;
+      const byId = new Map(elements.map((element) => [String(element.attrs.id), element]));
+      let changed = false;
+      for (const id of ids) {
+        const element = byId.get(String(id));
+        const target = colourTarget(element);
+        if (!target) continue;
+        const colour = colourOf(id, element.data.fill_opacity);
+        if (target === 'fill') {
+          const node = main.findOne((n) => n.id() === String(id));
+          if (node && node.fill) {
+            node.fill(colour);
+            changed = true;
+          }
+        }
+      }
+      if (changed) main.batchDraw();
     },
   };
 

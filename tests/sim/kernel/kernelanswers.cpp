@@ -492,8 +492,20 @@ void KernelAnswers::answerSchemepackList(const QByteArray& body)
     sim->send(KernelFrame(597, compressed(plain.body())));
 }
 
+void KernelAnswers::answerHeldSchemepacks()
+{
+    const QList<QByteArray> held = heldSchemepacks;
+    heldSchemepacks.clear();
+    for (const QByteArray& body : held)
+        answerSchemepack(body);
+}
+
 void KernelAnswers::answerSchemepack(const QByteArray& body)
 {
+    if (holdSchemepacks) {
+        heldSchemepacks.append(body);
+        return;
+    }
     KernelBodyReader reader(body);
     qint32 uid = 0, idscheme = 0, checksum = 0;
     if (!reader.readInt(uid) || body.size() < 13)

@@ -150,6 +150,11 @@ public:
         images.insert(qMakePair(idcust, type), qMakePair(data, checksum));
     }
     void addSchemepack(int idscheme, const Schemepack& pack) { schemepacks.insert(idscheme, pack); }
+    // While set, pack requests (598) are kept unanswered until
+    // answerHeldSchemepacks() answers them in the order they came.
+    bool holdSchemepacks = false;
+    QList<QByteArray> heldSchemepacks;
+    void answerHeldSchemepacks();
     void addPhoto(int idphoto, const QByteArray& data, const QString& sha1)
     {
         photos.insert(idphoto, qMakePair(data, sha1));

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/util/sharedtmpfile.h"
+#include "kernel/records/schemecommandsrec.h"
+#include "kernel/records/schemestaterec.h"
+#include "schemes/schemeviewdata.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QGridLayout;
+class QLabel;
+class QMovie;
+class SchemeViewWidget;
+class Tvrkernel;
+
+// A new request id, shared by every frame of the process; the first is 1.
+int genid();
+
+// The value the program's command line gives to the option "--name:value";
+// empty when absent. Other arguments are ignored.
+QString getArgByName(const QString& name);
+
+// One plan of one Kernel: binds itself to that Kernel's connection, asks it
+// for the plan's package, hands the package to the embedded view, asks for
+// the states of the devices the drawn plan shows and passes them on, and
+// covers the view with a text, an error or the loading animation whenever
+// there is nothing to show. Everything runs on the GUI thread.
+class SchemeFrameWidget : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
+
+public:
+    enum Mode { text = 1, animation = 2, error = 3 };
+
+    explicit SchemeFrameWidget(QWidget* parent = nullptr);
+    ~SchemeFrameWidget() override;
+
+    void setScheme(int idtvrkernel, int idscheme, bool clear);
+    bool setup(int idtvrkernel);
+    void setText(const QString& text);
+    void clear();
+    bool readOnly() const;
+
+    int getIdtvrkernel() const { return idtvrkernel; }
+    int getIdscheme() const { return idscheme; }
+    SchemeViewWidget* view() const { return schemeview; }
+    QLabel* coverLabel() const { return cover; }
+
+    // The cover and answer waits; shortened only by tests.
+    int coverDelay = 600;
+    int answerDelay = 6000;
+
+public slots:
+    void setReadOnly(bool newValue);
+    void zoomIn();
+    void zoomOut();
+    void zoomReal();
+
+signals:
+    void cleared();
+    void requireSchemepack(int uid, int idscheme);
+    void requireStates(QList<int> objids);
+    void requireCommands(QList<int> objids);
+    void doubleClick();
+
+private slots:
+    void onSchemeloadTimeout();
+    void onSchemeviewLoad();
+    void onSchemepackTimeout();
+    void onSchemepackRequire(int idscheme);
+    void onSchemepackShow(QList<int> objids);
+    void setSchemepack(int uid, int idscheme, SharedTmpfile file, QString text);
+    void setStates(SharedSchemeStaterecs custs);
+
+private:
+    void dropBinding();
+    void dropConnections();
+    void doCover(const QString& text, Mode mode);
+    void bindTo(Tvrkernel* tvrkernel);
+
+    int uid = 0;
+    QTimer coverTimer;
+    QTimer answerTimer;
+    int idtvrkernel = 0;
+    int idscheme = 0;
+    QGridLayout* gridLayout = nullptr;
+    SchemeViewWidget* schemeview = nullptr;
+    QMovie* movie = nullptr;
+    QLabel* cover = nullptr;
+    QList<QMetaObject::Connection> connections;
+    // The connection object bound under idtvrkernel: a rebuild of the
+    // Director's connections puts a new one under the same id.
+    QPointer<Tvrkernel> bound;
+};
+
+// The device state a Kernel's state code shows on a plan.
+SchemeStateType schemeStateOf(int state);

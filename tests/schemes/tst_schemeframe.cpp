@@ -1,0 +1,370 @@
+// The scheme frame against the Kernel simulator with the real Director and
+// the scheme page in the engine: binding, requests and their answers, the
+// cover's texts and classes, answers taken only by the frame that asked, and
+// following a connection that a rebuild replaced.
+#include "schemes/schemeframewidget.h"
+#include "schemes/schemeviewbackend.h"
+#include "shell/style.h"
+#include "tests/director/directorfixture.h"
+#include "tests/kernel/logcollector.h"
+#include "tests/schemes/schemeviewtest.h"
+#include "tests/sim/kernel/kernelanswers.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMovie>
+#include <QtTest>
+
+#include <memory>
+
+using namespace directorfixture;
+
+namespace {
+
+const QByteArray planMarkup = R"({"className":"Stage","attrs":{"width":100,"height":100},"children":[)"
+                              R"({"className":"Layer","attrs":{},"children":[)"
+                              R"({"className":"Rect","attrs":{"id":"r1","x":10,"y":10,"width":200,"height":100,)"
+                              R"("fill":"#e03030"},"data":{"priority":1,"type_fill":"color"}}]}]})";
+const QByteArray planBinds = R"({"#device:501":["r1"]})";
+// One element that takes its device's state colour, filling most of the frame.
+const QByteArray statePlanMarkup = R"({"className":"Stage","attrs":{"width":100,"height":100},"children":[)"
+                                   R"({"className":"Layer","attrs":{},"children":[)"
+                                   R"({"className":"Rect","attrs":{"id":"s1","x":10,"y":10,"width":200,"height":100,)"
+                                   R"("fill":"#e03030"},"data":{"priority":1,"type_fill":"color","type_fill_use":1}}]}]})";
+const QByteArray statePlanBinds = R"({"#device:502":["s1"]})";
+
+KernelAnswers::Schemepack packOf(const QByteArray& bytes)
+{
+    KernelAnswers::Schemepack pack;
+    pack.idcust = 21;
+    pack.name = QStringLiteral("План");
+    pack.data = bytes;
+    pack.checksum = 1000 + bytes.size();
+    return pack;
+}
+
+QString coverClass(SchemeFrameWidget& frame)
+{
+    return frame.coverLabel()->property("styleclass").toString();
+}
+
+bool showsPlan(SchemeFrameWidget& frame, int idscheme)
+{
+    return frame.getIdscheme() == idscheme && !frame.coverLabel()->isVisible() && frame.view()->viewData();
+}
+
+} // namespace
+
+class TestSchemeFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void failures_data();
+    void failures();
+    void lateAnswerReplacesTimeout();
+    void twoFramesOneConnection();
+    void linkedPlanKeepsFrame();
+    void states_data();
+    void states();
+    void readOnlyPassedOnce();
+    void clearStopsTheWaits();
+    void followsReplacedConnection();
+    void stateColours();
+
+private:
+    std::unique_ptr<SimKernel> kernel;
+    std::unique_ptr<SimKernel> idle;
+    KernelAnswers* answers = nullptr;
+    std::unique_ptr<SchemeFrameWidget> frame;
+    void shorten(SchemeFrameWidget& f)
+    {
+        f.coverDelay = 100;
+        f.answerDelay = 800;
+    }
+};
+
+void TestSchemeFrame::initTestCase()
+{
+    logcollector::install();
+    prepareRoot();
+    velmor::style::stylize(*qApp, QStringLiteral("Tvr3x"));
+    KernelData data;
+    data.objects << KernelData::object(501, 0, 1, 1, QStringLiteral("Шлейф 1"), -1)
+                 << KernelData::object(502, 0, 1, 1, QStringLiteral("Шлейф 2"), -1);
+    data.objects.last().state = 2;
+    kernel = std::make_unique<SimKernel>(data);
+    idle = std::make_unique<SimKernel>();
+    answers = new KernelAnswers(kernel->sim.get(), kernel->sim.get());
+    answers->addSchemepack(1, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
+    answers->addSchemepack(2, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
+    packwriter::Pack wrong;
+    wrong.version = 2;
+    wrong.entries << packwriter::entry(packwriter::markup, QStringLiteral("markup"), QStringLiteral("application/json"),
+                                       planMarkup);
+    answers->addSchemepack(3, packOf(packwriter::bytes(wrong)));
+    answers->addSchemepack(9, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
+    answers->addSchemepack(5, packOf(schemeviewtest::packBytes(statePlanMarkup, statePlanBinds)));
+    QVERIFY(kernel->listen());
+    QVERIFY(idle->listen());
+    QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port()),
+                       kernelEntry(QStringLiteral("Без входа"), idle->port())}));
+    Director::getInstance()->reinit();
+    QVERIFY(goOnline(1));
+    // Connection 2 stays at its login: known to the Director, not ready.
+    QVERIFY(QTest::qWaitFor([] { return tvrkernel(2) && tvrkernel(2)->state() == Tvrkernel::Login; }, waitMs));
+}
+
+void TestSchemeFrame::cleanupTestCase()
+{
+    frame.reset();
+    QVERIFY(closeAllConnections());
+    qInstallMessageHandler(logcollector::previous());
+}
+
+void TestSchemeFrame::init()
+{
+    answers->holdSchemepacks = false;
+    answers->heldSchemepacks.clear();
+    frame = std::make_unique<SchemeFrameWidget>();
+    shorten(*frame);
+    frame->resize(400, 300);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+}
+
+// How each request ends: the cover's text and class, or the plan shown.
+void TestSchemeFrame::failures_data()
+{
+    QTest::addColumn<int>("idtvrkernel");
+    QTest::addColumn<int>("idscheme");
+    QTest::addColumn<int>("loadTimeout");
+    QTest::addColumn<bool>("hold");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("styleclass");
+    QTest::addColumn<bool>("coverShown");
+    QTest::addColumn<int>("boundAfter");
+
+    const QString notRequested = QStringLiteral("Не удалось запросить план");
+    QTest::newRow("unknown Kernel id") << 9 << 1 << 10000 << false << notRequested << "error_lt" << true << 9;
+    QTest::newRow("connection not ready") << 2 << 1 << 10000 << false << notRequested << "error_lt" << true << 2;
+    QTest::newRow("page never ready") << 1 << 1 << 1 << false << QStringLiteral("Не удалось загрузить модуль")
+                                      << "error_lt" << true << 1;
+    QTest::newRow("pack held back") << 1 << 1 << 10000 << true << QStringLiteral("Превышен интервал ожидания плана")
+                                    << "error_lt" << true << 1;
+    QTest::newRow("plan shown") << 1 << 1 << 10000 << false << QString() << "grayness" << false << 1;
+    QTest::newRow("wrong version byte") << 1 << 3 << 10000 << false << QString() << "grayness" << false << 1;
+}
+
+void TestSchemeFrame::failures()
+{
+    QFETCH(int, idtvrkernel);
+    QFETCH(int, idscheme);
+    QFETCH(int, loadTimeout);
+    QFETCH(bool, hold);
+    QFETCH(QString, text);
+    QFETCH(QString, styleclass);
+    QFETCH(bool, coverShown);
+    QFETCH(int, boundAfter);
+
+    frame->view()->setLoadTimeout(loadTimeout);
+    answers->holdSchemepacks = hold;
+    bool animated = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] { animated = animated || frame->coverLabel()->movie(); });
+    watch.start(10);
+    frame->setScheme(idtvrkernel, idscheme, false);
+    QCOMPARE(frame->getIdtvrkernel(), boundAfter);
+    if (coverShown) {
+        QTRY_COMPARE_WITH_TIMEOUT(frame->coverLabel()->text(), text, waitMs);
+        QVERIFY(frame->coverLabel()->isVisible());
+        QCOMPARE(coverClass(*frame), styleclass);
+        // The theme draws errors red.
+        QCOMPARE(frame->coverLabel()->palette().color(QPalette::WindowText), QColor(0xF1, 0, 0));
+        QCOMPARE(frame->getIdscheme(), 0);
+        // A held pack showed the animation before the timeout.
+        if (hold)
+            QVERIFY(animated);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->coverLabel()->isVisible(), waitMs);
+        QCOMPARE(frame->getIdscheme(), idscheme);
+        // A pack that does not read leaves the view empty and the cover hidden.
+        QCOMPARE(!frame->view()->viewData().isNull(), idscheme != 3);
+        QTest::qWait(frame->answerDelay + 200);
+        QVERIFY(!frame->coverLabel()->isVisible());
+    }
+    frame->grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-%1.png").arg(QTest::currentDataTag()).replace(' ', '-')));
+}
+
+// The timeout keeps the request: its late answer replaces the error, and a
+// progress text waits without any time limit.
+void TestSchemeFrame::lateAnswerReplacesTimeout()
+{
+    answers->holdSchemepacks = true;
+    frame->setScheme(1, 1, false);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->coverLabel()->text(), QStringLiteral("Превышен интервал ожидания плана"), waitMs);
+    answers->holdSchemepacks = false;
+    answers->answerHeldSchemepacks();
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 1), waitMs);
+
+    // A plan the Kernel does not have: its text as a plain cover, no timeout after it.
+    frame->setScheme(1, 77, false);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->coverLabel()->isVisible() && !frame->coverLabel()->text().isEmpty()
+                                 && !frame->coverLabel()->movie(),
+                             waitMs);
+    const QString told = frame->coverLabel()->text();
+    QCOMPARE(coverClass(*frame), QStringLiteral("grayness"));
+    QCOMPARE(frame->coverLabel()->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+    QTest::qWait(frame->answerDelay + 200);
+    QCOMPARE(frame->coverLabel()->text(), told);
+}
+
+// Every answer of a connection reaches every frame bound to it: the pack is
+// taken by the frame that asked, the other logs one "skip"; a state list
+// asked by one frame reaches both views.
+void TestSchemeFrame::twoFramesOneConnection()
+{
+    SchemeFrameWidget other;
+    shorten(other);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.setScheme(1, 2, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(other, 2), waitMs);
+
+    const int from = logcollector::lines().size();
+    frame->setScheme(1, 1, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 1), waitMs);
+    QCOMPARE(other.getIdscheme(), 2);
+    QTRY_COMPARE(logcollector::lines().mid(from).filter(QStringLiteral("skip")).size(), 1);
+
+    // The frame's drawn plan asks for its devices' states; both views send them.
+    const auto stateLines = [](SchemeFrameWidget& f, int since) {
+        QString name;
+        QDebug(&name) << f.view()->findChild<SchemeViewBackend*>();
+        return logcollector::lines().mid(since).filter(name.trimmed()).filter(QStringLiteral("deviceSignal")).size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stateLines(*frame, from) > 0, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(stateLines(other, from) > 0, waitMs);
+
+    // The scheme taken: no new request; asked with clearing: requested again.
+    const int requests = kernel->countOf(598);
+    frame->setScheme(1, 1, false);
+    QTest::qWait(200);
+    QCOMPARE(kernel->countOf(598), requests);
+    QVERIFY(showsPlan(*frame, 1));
+    frame->setScheme(1, 1, true);
+    QTRY_COMPARE_WITH_TIMEOUT(kernel->countOf(598), requests + 1, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 1), waitMs);
+}
+
+// The page asks for a linked plan: the same frame requests it, without clearing.
+void TestSchemeFrame::linkedPlanKeepsFrame()
+{
+    frame->setScheme(1, 1, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 1), waitMs);
+    QSignalSpy cleared(frame.get(), &SchemeFrameWidget::cleared);
+    emit frame->view()->getScheme(9);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 9), waitMs);
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(frame->getIdtvrkernel(), 1);
+}
+
+void TestSchemeFrame::states_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("2 armed") << 2 << int(schemeStateArmed);
+    QTest::newRow("3 disarmed") << 3 << int(schemeStateDisarmed);
+    QTest::newRow("7 alarmed") << 7 << int(schemeStateAlarmed);
+    QTest::newRow("9 troubled") << 9 << int(schemeStateTroubled);
+    QTest::newRow("27 troubled") << 27 << int(schemeStateTroubled);
+    for (int code = 195; code <= 199; ++code)
+        QTest::newRow(qPrintable(QStringLiteral("%1 faulted").arg(code))) << code << int(schemeStateFaulted);
+    QTest::newRow("194 undefined") << 194 << int(schemeStateUndefined);
+    QTest::newRow("200 undefined") << 200 << int(schemeStateUndefined);
+    QTest::newRow("4 undefined") << 4 << int(schemeStateUndefined);
+    QTest::newRow("0 undefined") << 0 << int(schemeStateUndefined);
+}
+
+void TestSchemeFrame::states()
+{
+    QFETCH(int, code);
+    QFETCH(int, expected);
+    QCOMPARE(int(schemeStateOf(code)), expected);
+}
+
+void TestSchemeFrame::readOnlyPassedOnce()
+{
+    const int from = logcollector::lines().size();
+    frame->setReadOnly(true);
+    frame->setReadOnly(true);
+    QVERIFY(frame->readOnly());
+    QCOMPARE(logcollector::lines().mid(from).filter(QStringLiteral("setReadOnly")).size(), 1);
+    QCOMPARE(frame->view()->colors().value(schemeColorArm), QColor(188, 252, 193));
+    QCOMPARE(frame->view()->colors().value(schemeColorAlarm), QColor(254, 142, 133));
+    QCOMPARE(frame->view()->colors().value(schemeColorDisarm), QColor(187, 187, 255));
+}
+
+// A frame cleared while its request waits keeps its empty cover: neither the
+// animation nor the timeout error of that request follows.
+void TestSchemeFrame::clearStopsTheWaits()
+{
+    answers->holdSchemepacks = true;
+    frame->setScheme(1, 1, false);
+    QTRY_VERIFY_WITH_TIMEOUT(answers->heldSchemepacks.size() == 1, waitMs);
+    frame->clear();
+    QTest::qWait(frame->answerDelay + 300);
+    QCOMPARE(frame->coverLabel()->text(), QString());
+    QVERIFY(!frame->coverLabel()->movie());
+    QCOMPARE(coverClass(*frame), QStringLiteral("grayness"));
+    // Its late answer is foreign now.
+    answers->holdSchemepacks = false;
+    answers->answerHeldSchemepacks();
+    QTest::qWait(300);
+    QCOMPARE(frame->getIdscheme(), 0);
+    QVERIFY(frame->coverLabel()->isVisible());
+}
+
+// A rebuild puts a new connection object under the frame's id: the next
+// plan is asked of the new one and shown.
+void TestSchemeFrame::followsReplacedConnection()
+{
+    frame->setScheme(1, 1, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 1), waitMs);
+    Director::getInstance()->reinit();
+    QVERIFY(goOnline(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int requests = kernel->countOf(598);
+    frame->setScheme(1, 2, false);
+    QTRY_COMPARE_WITH_TIMEOUT(kernel->countOf(598), requests + 1, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 2), waitMs);
+    QVERIFY(QTest::qWaitFor([] { return tvrkernel(2) && tvrkernel(2)->state() == Tvrkernel::Login; }, waitMs));
+}
+
+// A drawn plan asks for its devices' states and shows them in the frame's
+// colours; a state change the Kernel reports recolours without a request.
+void TestSchemeFrame::stateColours()
+{
+    frame->resize(400, 300);
+    frame->setScheme(1, 5, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 5), waitMs);
+    const auto centre = [this] { return frame->grab().toImage().pixelColor(200, 150); };
+    QTRY_COMPARE_WITH_TIMEOUT(centre(), QColor(188, 252, 193), waitMs);
+    QVERIFY(frame->grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-armed.png"))));
+
+    const int requests = kernel->countOf(598);
+    for (const auto& [code, colour] : {std::pair<int, QColor>(3, QColor(187, 187, 255)), {7, QColor(254, 142, 133)}}) {
+        KernelData::ObjState state;
+        state.idobj = 502;
+        state.state = code;
+        kernel->sim->send(KernelData::stateFrame({state}, {}));
+        QTRY_COMPARE_WITH_TIMEOUT(centre(), colour, waitMs);
+    }
+    QCOMPARE(kernel->countOf(598), requests);
+    QVERIFY(frame->grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-alarm.png"))));
+}
+
+SCHEMEVIEW_TEST_MAIN(TestSchemeFrame)
+#include "tst_schemeframe.moc"
