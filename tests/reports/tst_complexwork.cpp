@@ -1,0 +1,322 @@
+// The bulk-work and list-report window against simulated Kernels: the form
+// each kind shows, the panel toggle, the remembered geometry, the filter
+// description of the printout, loading a source, the row check toggle and
+// the messages of a command without checked rows.
+#include "reports/complexwork.h"
+
+#include "tests/reports/complexfixture.h"
+#include "tests/testroot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace complexfixture;
+
+using Presets = std::function<void(ComplexWork&)>;
+Q_DECLARE_METATYPE(Presets)
+
+namespace {
+
+template<class T>
+T* part(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QLatin1String(name));
+}
+
+QComboBox* combo(QWidget* window, const char* name)
+{
+    return part<QComboBox>(window, name);
+}
+
+QStringList itemTexts(QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+// Answers the next message box with its default button and hands back its text.
+void catchMessage(QString* text)
+{
+    QTimer::singleShot(0, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->accept();
+        } else {
+            catchMessage(text);
+        }
+    });
+}
+
+int reportKernel()
+{
+    return 1;
+}
+
+} // namespace
+
+class TestComplexWork : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ReportKernel> kernels[3];
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(testroot::path()));
+        QVERIFY(startKernels(kernels));
+    }
+
+    void formOfEachKind()
+    {
+        ComplexWork bulk(nullptr, QStringLiteral("Комплексная работа"), Director::local, {});
+        ComplexWork report(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, reportKernel);
+        QCOMPARE(itemTexts(combo(&bulk, "comboBox_FilterState")),
+                 QStringList({"<все>", "Охраняется (Взят)", "Не охраняется (Снят)", "Тревога", "Неизвестное состояние"}));
+        QCOMPARE(itemTexts(combo(&bulk, "comboBox_FilterDistinct")), QStringList({"Да", "Нет"}));
+        QCOMPARE(combo(&bulk, "comboBox_FilterDistinct")->currentText(), QStringLiteral("Да"));
+        QCOMPARE(combo(&bulk, "comboBox_FilterChannel")->count(), 17);
+        QCOMPARE(part<QLabel>(&report, "label_TotalCount")->text(), QStringLiteral("-"));
+        QCOMPARE(part<QLabel>(&report, "label_TimestampValue")->text(), QStringLiteral("--.--.---- --:--:--"));
+        QCOMPARE(part<QLineEdit>(&bulk, "edit_FilterCategories")->text(), QStringLiteral("<все>"));
+        QCOMPARE(bulk.size(), QSize(800, 600));
+        QCOMPARE(bulk.windowTitle(), QStringLiteral("Комплексная работа"));
+
+        QVERIFY(!combo(&bulk, "comboBox_FilterSources")->isHidden());
+        QVERIFY(!combo(&bulk, "comboBox_FilterLongarm")->isHidden());
+        QVERIFY(part<QFrame>(&bulk, "frame_FilterCustdiaps")->isHidden());
+        QVERIFY(combo(&bulk, "comboBox_FilterPaused")->isHidden());
+        QVERIFY(!part<QLabel>(&bulk, "label_Loading"));
+
+        QVERIFY(combo(&report, "comboBox_FilterSources")->isHidden());
+        QVERIFY(combo(&report, "comboBox_FilterLongarm")->isHidden());
+        QVERIFY(!part<QFrame>(&report, "frame_FilterCustdiaps")->isHidden());
+        QVERIFY(!combo(&report, "comboBox_FilterPaused")->isHidden());
+        QVERIFY(part<QLabel>(&report, "label_Loading"));
+
+        const QStringList buttons = {"button_Command_Arm", "button_Command_Disarm", "button_Command_State"};
+        const QStringList colours = {"#008000", "#000080", "#800080"};
+        const QStringList texts = {"Взять", "Снять", "Опросить"};
+        for (int i = 0; i < 3; ++i) {
+            auto* button = bulk.findChild<QAbstractButton*>(buttons[i]);
+            QVERIFY(button);
+            QVERIFY(button->styleSheet().contains(colours[i]));
+            QVERIFY(button->text().startsWith(texts[i]));
+        }
+    }
+
+    // Hiding and showing the panel keeps the row the kind does not use hidden.
+    void toggleKeepsKindRows_data()
+    {
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<QString>("keptHidden");
+        QTest::newRow("bulk work") << false << "comboBox_FilterPaused";
+        QTest::newRow("report") << true << "comboBox_FilterLongarm";
+    }
+
+    void toggleKeepsKindRows()
+    {
+        QFETCH(bool, report);
+        QFETCH(QString, keptHidden);
+        ComplexWork window(nullptr, QStringLiteral("Окно"), report ? Director::remoteTs : Director::local,
+                           report ? std::function<int()>(reportKernel) : std::function<int()>());
+        auto* toggle = part<QLabel>(&window, "label_FilterToggle");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->text(), QStringLiteral("Показать параметры фильтра"));
+        QVERIFY(combo(&window, "comboBox_FilterState")->isHidden());
+        QVERIFY(!combo(&window, "comboBox_FilterType")->isHidden());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->text(), QStringLiteral("Скрыть параметры фильтра"));
+        QVERIFY(!combo(&window, "comboBox_FilterState")->isHidden());
+        QVERIFY(window.findChild<QComboBox*>(keptHidden)->isHidden());
+    }
+
+    void filterChannelString_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown") << 0 << "<неизвестно>";
+        QTest::newRow("ethernet") << 1 << "ETHERNET";
+        QTest::newRow("sms") << 5 << "SMS";
+        QTest::newRow("main") << 6 << "Основной";
+        QTest::newRow("main ethernet") << 7 << "Основной (ETHERNET)";
+        QTest::newRow("main sim2") << 10 << "Основной (SIM2)";
+        QTest::newRow("reserve") << 11 << "Резервный";
+        QTest::newRow("reserve ethernet") << 12 << "Резервный (ETHERNET)";
+        QTest::newRow("reserve sim2") << 15 << "Резервный (SIM2)";
+        QTest::newRow("outside") << 16 << "";
+    }
+
+    void filterChannelString()
+    {
+        QFETCH(int, channel);
+        QFETCH(QString, text);
+        QCOMPARE(ComplexWork::filterChannelString(ObjsModel::FilterChannel(channel)), text);
+    }
+
+    // Combo states (a preset, locked or not) and the description's lines
+    // after the range and type lines.
+    void filterDescription_data()
+    {
+        QTest::addColumn<Presets>("presets");
+        QTest::addColumn<QString>("lines");
+        const QString shown = QStringLiteral("\r\nДля однозонных приборов все шлейфы: показывать");
+        QTest::newRow("all off") << Presets([](ComplexWork&) {}) << shown;
+        QTest::newRow("state") << Presets([](ComplexWork& w) { w.setState(2, false); })
+                               << "\r\nСостояние: Охраняется (Взят)" + shown;
+        QTest::newRow("state locked") << Presets([](ComplexWork& w) { w.setState(2, true); }) << shown;
+        QTest::newRow("state and extended")
+            << Presets([](ComplexWork& w) {
+                   w.setState(7, false);
+                   w.setExtstate(34, false);
+               })
+            << "\r\nСостояние / расширенное состояние: Тревога / Тревога АВ - нет связи" + shown;
+        QTest::newRow("extended only") << Presets([](ComplexWork& w) { w.setExtstate(30, false); })
+                                       << "\r\nРасширенное состояние: Тревога АН - авария направления" + shown;
+        QTest::newRow("type, distinct off, mode, channel")
+            << Presets([](ComplexWork& w) {
+                   w.setType(ObjsModel::TsOnly, false);
+                   w.setDistinct(true, false);
+                   w.setMode(ObjsModel::ModeTesting, false);
+                   w.setChannel(ObjsModel::ChannelMainEthernet, false);
+               })
+            << QStringLiteral("\r\nФильтровать карточки по: Только ТС"
+                              "\r\nДля однозонных приборов все шлейфы: скрывать"
+                              "\r\nРежим работы прибора: \"ПРОВЕРКА\""
+                              "\r\nАктивный канал связи: Основной (ETHERNET)");
+        QTest::newRow("long-term arming set") << Presets([](ComplexWork& w) { w.setLongarm(true, false); })
+                                              << shown + "\r\nПоказывать карточки у которых признак долговременной охраны: установлен";
+        QTest::newRow("long-term arming not set")
+            << Presets([](ComplexWork& w) { w.setLongarm(false, false); })
+            << shown + "\r\nПоказывать карточки у которых признак долговременной охраны: не установлен";
+        QTest::newRow("back to all") << Presets([](ComplexWork& w) {
+            w.setState(2, false);
+            w.setAnyState(false);
+            w.setChannel(ObjsModel::ChannelGprs, false);
+            w.setAnyChannel(false);
+        }) << shown;
+    }
+
+    void filterDescription()
+    {
+        QFETCH(Presets, presets);
+        QFETCH(QString, lines);
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        presets(window);
+        const QString range = combo(&window, "comboBox_FilterSources")->currentText();
+        QVERIFY(!range.isEmpty());
+        QCOMPARE(window.filterDescription(), "Диапазон: " + range + "\r\nТипы объектов: все" + lines);
+    }
+
+    void lockedPresetCannotChange()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        window.setState(3, true);
+        QVERIFY(!combo(&window, "comboBox_FilterState")->isEnabled());
+        QCOMPARE(combo(&window, "comboBox_FilterState")->currentData().toInt(), 3);
+        window.setState(3, false);
+        QVERIFY(combo(&window, "comboBox_FilterState")->isEnabled());
+    }
+
+    void reportRangeLineWithoutChosenRanges()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Список"), Director::remoteTs, reportKernel);
+        QVERIFY(window.filterDescription().startsWith(QStringLiteral("Диапазон: все\r\nТипы объектов: все\r\n")));
+    }
+
+    void geometryRemembered()
+    {
+        ComplexWork::lastSize = QSize(-1, -1);
+        ComplexWork::lastPosition = QPoint(0, 0);
+        ComplexWork::lastWindow = nullptr;
+        auto* first = new ComplexWork(nullptr, QStringLiteral("Первое"), Director::local, {});
+        QCOMPARE(first->size(), QSize(800, 600));
+        QCOMPARE(first->pos(), QPoint(0, 0));
+        first->show();
+        first->move(100, 120);
+        first->resize(850, 640);
+        QTRY_COMPARE(ComplexWork::lastPosition, QPoint(100, 120));
+        QTRY_COMPARE(ComplexWork::lastSize, QSize(850, 640));
+
+        auto* second = new ComplexWork(nullptr, QStringLiteral("Второе"), Director::local, {});
+        QCOMPARE(second->pos(), QPoint(110, 130));
+        QCOMPARE(second->size(), QSize(850, 640));
+        delete second;
+        QVERIFY(!ComplexWork::lastWindow);
+        auto* third = new ComplexWork(nullptr, QStringLiteral("Третье"), Director::local, {});
+        QCOMPARE(third->pos(), QPoint(110, 130));
+        delete third;
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void sourceLoadsAndClickToggles()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(!window.setSource(1, 12345));
+        QCOMPARE(combo(&window, "comboBox_FilterSources")->currentIndex(), 0);
+        QVERIFY(window.setSource(2, rootId));
+        QCOMPARE(window.model()->tvrkernelId(), 2);
+        QVERIFY(window.setSource(1, rootId));
+        QCOMPARE(window.model()->tvrkernelId(), 1);
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        QCOMPARE(total->text(), QString::number(window.model()->rowCount()));
+        QVERIFY(window.model()->rowCount() > 0);
+
+        window.resize(900, 600);
+        window.show();
+        auto* table = part<QTableView>(&window, "tableView");
+        const QModelIndex first = window.model()->index(0, 2);
+        const QPoint at = table->visualRect(first).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(first.data(ComplexObjsModel::CheckedRole).toBool());
+        QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_bulk.png")));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!first.data(ComplexObjsModel::CheckedRole).toBool());
+
+        // Any filter change unchecks every row.
+        QTest::mouseClick(part<QPushButton>(&window, "button_Choose_All"), Qt::LeftButton);
+        QVERIFY(window.model()->index(0, 0).data(ComplexObjsModel::CheckedRole).toBool());
+        window.setType(ObjsModel::ExceptDirections, false);
+        for (int row = 0; row < window.model()->table()->rowCount(); ++row)
+            QVERIFY(!window.model()->table()->index(row, 0).data(ComplexObjsModel::CheckedRole).toBool());
+        window.close();
+    }
+
+    void nothingCheckedTellsSo_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("arm") << "action_Command_Arm";
+        QTest::newRow("sms") << "button_SendSms";
+    }
+
+    void nothingCheckedTellsSo()
+    {
+        QFETCH(QString, trigger);
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        QString message;
+        catchMessage(&message);
+        if (auto* action = window.findChild<QAction*>(trigger))
+            action->trigger();
+        else
+            window.findChild<QPushButton*>(trigger)->click();
+        QCOMPARE(message, QStringLiteral("Выберите хотя бы одну карточку"));
+    }
+};
+
+QTEST_MAIN(TestComplexWork)
+#include "tst_complexwork.moc"
