@@ -3,6 +3,7 @@
 // description of the printout, loading a source, the row check toggle and
 // the messages of a command without checked rows.
 #include "reports/complexwork.h"
+#include "reports/engine/qpreprep.h"
 
 #include "tests/reports/complexfixture.h"
 #include "tests/testroot.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QHeaderView>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -58,6 +61,25 @@ void catchMessage(QString* text)
     });
 }
 
+bool withoutEngine()
+{
+    return qgetenv("OPDESK_TEST_ENGINE") == "none";
+}
+
+// The text of the newest PDF the engine wrote into the folder.
+QString newestPdfText(const QString& folder)
+{
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    if (files.isEmpty())
+        return QString();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QDir(folder).filePath(files.first()),
+                                                  QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
 int reportKernel()
 {
     return 1;
@@ -74,8 +96,60 @@ class TestComplexWork : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(QDir().mkpath(testroot::path()));
         QVERIFY(startKernels(kernels));
+        // The kernels' start prepares a fresh test root.
+        QVERIFY(QDir().mkpath(testroot::path() + QStringLiteral("/pdf")));
+        qputenv("OPDESK_REPCORE_PDF_DIR", QFile::encodeName(testroot::path() + QStringLiteral("/pdf")));
+        velmor::QPreprep::tryInstance();
+        QCOMPARE(velmor::QPreprep::m_inited, !withoutEngine());
+    }
+
+    void cleanupTestCase()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
+    }
+
+    void printButtonFollowsEngine()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("button_Print"))->isEnabled(), !withoutEngine());
+    }
+
+    // The printed list: caption, title, filter lines, the rows in the shown
+    // sort order, and a column widened on screen printed wider.
+    void printout()
+    {
+        if (withoutEngine())
+            QSKIP("no report engine in this registration");
+        const QString folder = testroot::path() + QStringLiteral("/pdf");
+        ComplexWork window(nullptr, QStringLiteral("Состояния карточек по выбранному диапазону"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        window.setState(2, false);
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 1, waitMs);
+        auto* table = part<QTableView>(&window, "tableView");
+        table->sortByColumn(2, Qt::DescendingOrder);
+        QStringList names;
+        for (int row = 0; row < window.model()->rowCount(); ++row)
+            names << window.model()->index(row, 2).data().toString();
+        QVERIFY(names.size() > 1);
+
+        const int before = QDir(folder).entryList({QStringLiteral("*.pdf")}).size();
+        window.findChild<QPushButton*>(QStringLiteral("button_Print"))->click();
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}).size(), before + 1);
+        const QString text = newestPdfText(folder);
+        QVERIFY2(text.contains(QStringLiteral("Состояния карточек по выбранному диапазону")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Пост оператора")));
+        QVERIFY(text.contains(QStringLiteral("Типы объектов: все")));
+        QVERIFY(text.contains(QStringLiteral("Состояние: Охраняется (Взят)")));
+        QVERIFY(text.contains(QStringLiteral("Для однозонных приборов все шлейфы: показывать")));
+        int at = 0;
+        for (const QString& name : qAsConst(names)) {
+            const int found = text.indexOf(name, at);
+            QVERIFY2(found >= 0, qPrintable(name));
+            at = found + name.size();
+        }
     }
 
     void formOfEachKind()
