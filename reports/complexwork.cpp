@@ -670,16 +670,18 @@ void ComplexWork::on_button_SendSms_clicked()
         QMessageBox::information(this, windowTitle(), QStringLiteral("Выберите хотя бы одну карточку"));
         return;
     }
-    QString empty;
-    ComplexSmsForm form(this, empty);
-    if (form.exec() != QDialog::Accepted)
-        return;
+    // The cards are taken before the form runs: the table may reload while
+    // the operator writes, which leaves the row indexes behind.
     QSet<int> ids;
     for (const QModelIndex& row : rows) {
         const int idcust = intOf(row, ComplexObjsModel::CustIdRole);
         if (idcust > 0)
             ids.insert(idcust);
     }
+    QString empty;
+    ComplexSmsForm form(this, empty);
+    if (form.exec() != QDialog::Accepted)
+        return;
     const QString title = QStringLiteral("Отправка SMS-уведомлений");
     if (QMessageBox::question(
             this, title,

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QHeaderView>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -78,6 +79,56 @@ QString newestPdfText(const QString& folder)
     if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
         return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// Answers the window's modal dialogs as they come: the SMS form gets the
+// text and is sent, each message box's text is kept and answered with
+// button. Stops once `boxes` message boxes were answered.
+// beforeAnswer runs once, just before the first box is answered; the report
+// parameter dialog is accepted as it opens.
+void answerModals(QString smsText, QMessageBox::StandardButton button, QStringList* texts, int boxes,
+                  std::function<void()> beforeAnswer = {})
+{
+    QTimer::singleShot(20, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (texts->isEmpty() && beforeAnswer)
+                beforeAnswer();
+            texts->append(box->text());
+            if (QAbstractButton* answer = box->button(button))
+                answer->click();
+            else
+                box->accept();
+            if (texts->size() >= boxes)
+                return;
+        } else if (modal && modal->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_Message"))) {
+            modal->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_Message"))->setPlainText(smsText);
+            qobject_cast<QDialog*>(modal)->accept();
+        } else if (modal && modal->inherits("ChooseComplexReportParams")) {
+            qobject_cast<QDialog*>(modal)->accept();
+        }
+        answerModals(smsText, button, texts, boxes, beforeAnswer);
+    });
+}
+
+int framesOf(const SimKernel& kernel, quint16 code)
+{
+    int count = 0;
+    for (const KernelFrame& frame : kernel.sim->received())
+        count += frame.code() == code ? 1 : 0;
+    return count;
+}
+
+// The distinct card ids above 0 of the checked rows.
+int checkedCards(ObjsModel* model)
+{
+    QSet<int> ids;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(ComplexObjsModel::CheckedRole).toBool() && index.data(ComplexObjsModel::CustIdRole).toInt() > 0)
+            ids << index.data(ComplexObjsModel::CustIdRole).toInt();
+    }
+    return ids.size();
 }
 
 int reportKernel()
@@ -389,6 +440,55 @@ private slots:
         else
             window.findChild<QPushButton*>(trigger)->click();
         QCOMPARE(message, QStringLiteral("Выберите хотя бы одну карточку"));
+    }
+
+    // Yes sends the express SMS for the distinct cards the question counted.
+    void smsAskedAndSent()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        window.findChild<QPushButton*>(QStringLiteral("button_Choose_All"))->click();
+        const int cards = checkedCards(window.model());
+        QVERIFY(cards > 0);
+        const int before = framesOf(*kernels[0], 1129);
+        QStringList texts;
+        answerModals(QStringLiteral("Проверка связи"), QMessageBox::Yes, &texts, 1);
+        window.findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click();
+        QCOMPARE(texts, QStringList(QStringLiteral("Выбрано карточек: %1. Вы действительно желаете отправить SMS "
+                                                   "уведомления?")
+                                        .arg(cards)));
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1129), before + 1, waitMs);
+    }
+
+    // A list report's connection lost while the operator is asked: the send
+    // fails and says so (the last test: it stops the second Kernel).
+    void smsRefusedIsTold()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [] { return 2; });
+        QStringList none;
+        answerModals(QString(), QMessageBox::Ok, &none, 0);
+        QVERIFY(window.setReportParams());
+        QCOMPARE(window.model()->tvrkernelId(), 2);
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        window.findChild<QPushButton*>(QStringLiteral("button_Choose_All"))->click();
+        QVERIFY(checkedCards(window.model()) > 0);
+        ReportKernel& kernel = *kernels[1];
+        const int before = framesOf(kernel, 1129);
+        QStringList texts;
+        answerModals(QStringLiteral("Проверка связи"), QMessageBox::Yes, &texts, 2, [&kernel] {
+            kernel.sim->stopListening();
+            kernel.sim->drop();
+            QTRY_VERIFY_WITH_TIMEOUT(!tvrkernel(2)->linkOnline(), waitMs);
+        });
+        window.findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click();
+        QCOMPARE(texts.value(1), QStringLiteral("Отправка SMS-уведомлений - не удалось отправить команду"));
+        QCOMPARE(framesOf(kernel, 1129), before);
+        // Offline, the command and control frames stay disabled.
+        QTRY_VERIFY(!window.findChild<QFrame*>(QStringLiteral("frame_Control"))->isEnabled());
+        QVERIFY(!window.findChild<QFrame*>(QStringLiteral("frame_Commands"))->isEnabled());
     }
 };
 
