@@ -5,6 +5,8 @@
 #include "reports/complexwork.h"
 #include "reports/engine/qpreprep.h"
 
+#include "devices/cmdmass.h"
+
 #include "tests/reports/complexfixture.h"
 #include "tests/testroot.h"
 
@@ -86,10 +88,17 @@ QString newestPdfText(const QString& folder)
 // button. Stops once `boxes` message boxes were answered.
 // beforeAnswer runs once, just before the first box is answered; the report
 // parameter dialog is accepted as it opens.
+// Only the newest answering chain acts; earlier ones end.
+int answerChain = 0;
+
 void answerModals(QString smsText, QMessageBox::StandardButton button, QStringList* texts, int boxes,
-                  std::function<void()> beforeAnswer = {})
+                  std::function<void()> beforeAnswer = {}, int chain = 0)
 {
+    if (chain == 0)
+        chain = ++answerChain;
     QTimer::singleShot(20, [=] {
+        if (chain != answerChain)
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (texts->isEmpty() && beforeAnswer)
@@ -107,7 +116,7 @@ void answerModals(QString smsText, QMessageBox::StandardButton button, QStringLi
         } else if (modal && modal->inherits("ChooseComplexReportParams")) {
             qobject_cast<QDialog*>(modal)->accept();
         }
-        answerModals(smsText, button, texts, boxes, beforeAnswer);
+        answerModals(smsText, button, texts, boxes, beforeAnswer, chain);
     });
 }
 
@@ -440,6 +449,37 @@ private slots:
         else
             window.findChild<QPushButton*>(trigger)->click();
         QCOMPARE(message, QStringLiteral("Выберите хотя бы одну карточку"));
+    }
+
+    // Disarming the armed rows: one card command per card, each listed in
+    // the mass-command window, which refuses a second run while it is open.
+    void commandOverCheckedRows()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        auto* poll = window.findChild<QAction*>(QStringLiteral("action_Command_Disarm"));
+        QTRY_VERIFY(poll->isEnabled());
+        window.findChild<QPushButton*>(QStringLiteral("button_Choose_StateArm"))->click();
+        const int cards = checkedCards(window.model());
+        QVERIFY(cards > 0);
+        const int before = framesOf(*kernels[0], 1104);
+        QStringList texts;
+        answerModals(QString(), QMessageBox::Yes, &texts, 1);
+        poll->trigger();
+        QVERIFY(CmdMass::instance);
+        QVERIFY(!CmdMass::instance->isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1104), before + cards, waitMs);
+
+        QStringList refused;
+        answerModals(QString(), QMessageBox::Ok, &refused, 1);
+        poll->trigger();
+        QTRY_COMPARE(refused, QStringList(QStringLiteral("Закройте окно с предыдущими командами!")));
+        QTest::qWait(100);
+        QCOMPARE(framesOf(*kernels[0], 1104), before + cards);
+        CmdMass::shut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Yes sends the express SMS for the distinct cards the question counted.
