@@ -122,9 +122,14 @@ ComplexWork::ComplexWork(QWidget* parent, QString title, Director::ComplexReport
     if (type != Director::local) {
         loadingLabel = new QLabel(QStringLiteral("Загрузка..."), ui->tableView);
         loadingLabel->setObjectName(QStringLiteral("label_Loading"));
+        // A label shows either a text or a movie: the text stays as its
+        // accessible name and shows itself when the animation is missing.
+        loadingLabel->setAccessibleName(loadingLabel->text());
         auto* movie = new QMovie(QStringLiteral(":/images/loading_32.gif"), QByteArray(), loadingLabel);
-        loadingLabel->setMovie(movie);
-        movie->start();
+        if (movie->isValid()) {
+            loadingLabel->setMovie(movie);
+            movie->start();
+        }
         loadingLabel->hide();
     }
 

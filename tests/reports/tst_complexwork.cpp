@@ -482,6 +482,51 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A list report: the cover while the answer is awaited, the status row
+    // once it came, and the printed list with the report's rows.
+    void reportLoadsAndPrints_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all TS") << int(Director::remoteTs) << "Список всех ТС";
+        QTest::newRow("test mode") << int(Director::remoteTestMode) << "Объекты в режиме \"ПРОВЕРКА\"";
+    }
+
+    void reportLoadsAndPrints()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        ComplexWork window(nullptr, title, Director::ComplexReportType(kind), reportKernel);
+        window.resize(900, 600);
+        window.show();
+        QStringList none;
+        answerModals(QString(), QMessageBox::Ok, &none, 0);
+        QVERIFY(window.setReportParams());
+        auto* cover = part<QLabel>(&window, "label_Loading");
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        if (total->text() == QStringLiteral("-")) {
+            QVERIFY(!cover->isHidden());
+            QCOMPARE(cover->accessibleName(), QStringLiteral("Загрузка..."));
+            QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_loading_%1.png").arg(kind)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        QVERIFY(cover->isHidden());
+        QCOMPARE(total->text(), QString::number(window.model()->rowCount()));
+        QVERIFY(part<QLabel>(&window, "label_TimestampValue")->text().contains(QLatin1Char(':')));
+        QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_report_%1.png").arg(kind)));
+        QVERIFY(window.model()->rowCount() > 0);
+        if (withoutEngine())
+            return;
+        const QString folder = testroot::path() + QStringLiteral("/pdf");
+        window.findChild<QPushButton*>(QStringLiteral("button_Print"))->click();
+        const QString text = newestPdfText(folder);
+        QVERIFY2(text.contains(title), qPrintable(text));
+        for (int row = 0; row < window.model()->rowCount(); ++row) {
+            const QString name = window.model()->index(row, 2).data().toString();
+            QVERIFY2(text.contains(name), qPrintable(name + QStringLiteral(" in ") + text));
+        }
+    }
+
     // Yes sends the express SMS for the distinct cards the question counted.
     void smsAskedAndSent()
     {
