@@ -54,7 +54,8 @@ ComplexWork::ComplexWork(QWidget* parent, QString title, Director::ComplexReport
       tvrkernel(std::move(tvrkernelFn)),
       objsModel(new ObjsModel(type, this)),
       sourcesModel(new SourcesModel(this)),
-      ui(new Ui_ComplexWork)
+      ui(new Ui_ComplexWork),
+      menu(this)
 {
     ui->setupUi(this);
     ui->button_Print->setEnabled(velmor::QPreprep::m_inited);

@@ -527,6 +527,56 @@ private slots:
         }
     }
 
+    // Without a card range in the source list there is no connection: the
+    // category chooser is not offered.
+    void categoriesWithoutConnection()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        bool dialogShown = false;
+        // Ends with this test, so that it cannot answer a later dialog.
+        QTimer watch;
+        watch.setSingleShot(true);
+        connect(&watch, &QTimer::timeout, [&dialogShown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                qobject_cast<QDialog*>(modal)->reject();
+            }
+        });
+        watch.start(50);
+        QCOMPARE(window.model()->tvrkernelId(), -1);
+        QVERIFY(!window.setCategories());
+        QVERIFY(!dialogShown);
+    }
+
+    // "Выбрать карточку в главном окне": nothing without a current row, the
+    // row's card as the Director's current one with it.
+    void selectInMainWindow()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 1, waitMs);
+        Director* director = Director::getInstance();
+        director->setCurrent(1, card11, 30);
+        auto* select = window.findChild<QAction*>(QStringLiteral("action_SelectInMain"));
+        QVERIFY(select);
+        select->trigger();
+        int idtvrkernel = -1, idcust = -1, idobj = -1;
+        director->getCurrent(idtvrkernel, idcust, idobj);
+        QCOMPARE(idcust, card11);
+
+        auto* table = part<QTableView>(&window, "tableView");
+        int row = 0;
+        while (window.model()->index(row, 0).data(ComplexObjsModel::CustIdRole).toInt() != card9)
+            ++row;
+        table->setCurrentIndex(window.model()->index(row, 1));
+        select->trigger();
+        director->getCurrent(idtvrkernel, idcust, idobj);
+        QCOMPARE(idtvrkernel, 1);
+        QCOMPARE(idcust, card9);
+        QCOMPARE(idobj, window.model()->index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
+    }
+
     // Yes sends the express SMS for the distinct cards the question counted.
     void smsAskedAndSent()
     {
