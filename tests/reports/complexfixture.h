@@ -89,6 +89,11 @@ inline KernelData firstBase()
     data.objects << part(50, rootId, 157, 712, lostCard, 0, QStringLiteral("Потерянный"));
     data.rangeList = {KernelData::range(rangeId, rootId, -1, QStringLiteral("Отдел"), QStringLiteral("9-12"))};
     data.ranges = {rangeId};
+    // The bulk-work window's three commands, on the cards of the range.
+    for (KernelData::Customer& customer : data.customers)
+        customer.iddiap = rangeId;
+    data.actions << QStringLiteral("action_Current_Arm") << QStringLiteral("action_Current_Disarm")
+                 << QStringLiteral("action_Current_State");
     return data;
 }
 

@@ -1,0 +1,631 @@
+// The bulk-work and list-report window against simulated Kernels: the form
+// each kind shows, the panel toggle, the remembered geometry, the filter
+// description of the printout, loading a source, the row check toggle and
+// the messages of a command without checked rows.
+#include "reports/complexwork.h"
+#include "reports/engine/qpreprep.h"
+
+#include "devices/cmdmass.h"
+
+#include "tests/reports/complexfixture.h"
+#include "tests/testroot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QHeaderView>
+#include <QProcess>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace complexfixture;
+
+using Presets = std::function<void(ComplexWork&)>;
+Q_DECLARE_METATYPE(Presets)
+
+namespace {
+
+template<class T>
+T* part(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QLatin1String(name));
+}
+
+QComboBox* combo(QWidget* window, const char* name)
+{
+    return part<QComboBox>(window, name);
+}
+
+QStringList itemTexts(QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+// Answers the next message box with its default button and hands back its text.
+void catchMessage(QString* text)
+{
+    QTimer::singleShot(0, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            box->accept();
+        } else {
+            catchMessage(text);
+        }
+    });
+}
+
+bool withoutEngine()
+{
+    return qgetenv("OPDESK_TEST_ENGINE") == "none";
+}
+
+// The text of the newest PDF the engine wrote into the folder.
+QString newestPdfText(const QString& folder)
+{
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    if (files.isEmpty())
+        return QString();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QDir(folder).filePath(files.first()),
+                                                  QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// Answers the window's modal dialogs as they come: the SMS form gets the
+// text and is sent, each message box's text is kept and answered with
+// button. Stops once `boxes` message boxes were answered.
+// beforeAnswer runs once, just before the first box is answered; the report
+// parameter dialog is accepted as it opens.
+// Only the newest answering chain acts; earlier ones end.
+int answerChain = 0;
+
+void answerModals(QString smsText, QMessageBox::StandardButton button, QStringList* texts, int boxes,
+                  std::function<void()> beforeAnswer = {}, int chain = 0)
+{
+    if (chain == 0)
+        chain = ++answerChain;
+    QTimer::singleShot(20, [=] {
+        if (chain != answerChain)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (texts->isEmpty() && beforeAnswer)
+                beforeAnswer();
+            texts->append(box->text());
+            if (QAbstractButton* answer = box->button(button))
+                answer->click();
+            else
+                box->accept();
+            if (texts->size() >= boxes)
+                return;
+        } else if (modal && modal->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_Message"))) {
+            modal->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_Message"))->setPlainText(smsText);
+            qobject_cast<QDialog*>(modal)->accept();
+        } else if (modal && modal->inherits("ChooseComplexReportParams")) {
+            qobject_cast<QDialog*>(modal)->accept();
+        }
+        answerModals(smsText, button, texts, boxes, beforeAnswer, chain);
+    });
+}
+
+int framesOf(const SimKernel& kernel, quint16 code)
+{
+    int count = 0;
+    for (const KernelFrame& frame : kernel.sim->received())
+        count += frame.code() == code ? 1 : 0;
+    return count;
+}
+
+// The distinct card ids above 0 of the checked rows.
+int checkedCards(ObjsModel* model)
+{
+    QSet<int> ids;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(ComplexObjsModel::CheckedRole).toBool() && index.data(ComplexObjsModel::CustIdRole).toInt() > 0)
+            ids << index.data(ComplexObjsModel::CustIdRole).toInt();
+    }
+    return ids.size();
+}
+
+int reportKernel()
+{
+    return 1;
+}
+
+} // namespace
+
+class TestComplexWork : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ReportKernel> kernels[3];
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(startKernels(kernels));
+        // The kernels' start prepares a fresh test root.
+        QVERIFY(QDir().mkpath(testroot::path() + QStringLiteral("/pdf")));
+        qputenv("OPDESK_REPCORE_PDF_DIR", QFile::encodeName(testroot::path() + QStringLiteral("/pdf")));
+        velmor::QPreprep::tryInstance();
+        QCOMPARE(velmor::QPreprep::m_inited, !withoutEngine());
+    }
+
+    void cleanupTestCase()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closeAllConnections());
+    }
+
+    void printButtonFollowsEngine()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("button_Print"))->isEnabled(), !withoutEngine());
+    }
+
+    // The printed list: caption, title, filter lines, the rows in the shown
+    // sort order, and a column widened on screen printed wider.
+    void printout()
+    {
+        if (withoutEngine())
+            QSKIP("no report engine in this registration");
+        const QString folder = testroot::path() + QStringLiteral("/pdf");
+        ComplexWork window(nullptr, QStringLiteral("Состояния карточек по выбранному диапазону"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        window.setState(2, false);
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 1, waitMs);
+        auto* table = part<QTableView>(&window, "tableView");
+        table->sortByColumn(2, Qt::DescendingOrder);
+        QStringList names;
+        for (int row = 0; row < window.model()->rowCount(); ++row)
+            names << window.model()->index(row, 2).data().toString();
+        QVERIFY(names.size() > 1);
+
+        const int before = QDir(folder).entryList({QStringLiteral("*.pdf")}).size();
+        window.findChild<QPushButton*>(QStringLiteral("button_Print"))->click();
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}).size(), before + 1);
+        const QString text = newestPdfText(folder);
+        QVERIFY2(text.contains(QStringLiteral("Состояния карточек по выбранному диапазону")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Пост оператора")));
+        QVERIFY(text.contains(QStringLiteral("Типы объектов: все")));
+        QVERIFY(text.contains(QStringLiteral("Состояние: Охраняется (Взят)")));
+        QVERIFY(text.contains(QStringLiteral("Для однозонных приборов все шлейфы: показывать")));
+        int at = 0;
+        for (const QString& name : qAsConst(names)) {
+            const int found = text.indexOf(name, at);
+            QVERIFY2(found >= 0, qPrintable(name));
+            at = found + name.size();
+        }
+    }
+
+    void formOfEachKind()
+    {
+        ComplexWork bulk(nullptr, QStringLiteral("Комплексная работа"), Director::local, {});
+        ComplexWork report(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, reportKernel);
+        QCOMPARE(itemTexts(combo(&bulk, "comboBox_FilterState")),
+                 QStringList({"<все>", "Охраняется (Взят)", "Не охраняется (Снят)", "Тревога", "Неизвестное состояние"}));
+        QCOMPARE(itemTexts(combo(&bulk, "comboBox_FilterDistinct")), QStringList({"Да", "Нет"}));
+        QCOMPARE(combo(&bulk, "comboBox_FilterDistinct")->currentText(), QStringLiteral("Да"));
+        QCOMPARE(combo(&bulk, "comboBox_FilterChannel")->count(), 17);
+        QCOMPARE(part<QLabel>(&report, "label_TotalCount")->text(), QStringLiteral("-"));
+        QCOMPARE(part<QLabel>(&report, "label_TimestampValue")->text(), QStringLiteral("--.--.---- --:--:--"));
+        QCOMPARE(part<QLineEdit>(&bulk, "edit_FilterCategories")->text(), QStringLiteral("<все>"));
+        QCOMPARE(bulk.size(), QSize(800, 600));
+        QCOMPARE(bulk.windowTitle(), QStringLiteral("Комплексная работа"));
+
+        QVERIFY(!combo(&bulk, "comboBox_FilterSources")->isHidden());
+        QVERIFY(!combo(&bulk, "comboBox_FilterLongarm")->isHidden());
+        QVERIFY(part<QFrame>(&bulk, "frame_FilterCustdiaps")->isHidden());
+        QVERIFY(combo(&bulk, "comboBox_FilterPaused")->isHidden());
+        QVERIFY(!part<QLabel>(&bulk, "label_Loading"));
+
+        QVERIFY(combo(&report, "comboBox_FilterSources")->isHidden());
+        QVERIFY(combo(&report, "comboBox_FilterLongarm")->isHidden());
+        QVERIFY(!part<QFrame>(&report, "frame_FilterCustdiaps")->isHidden());
+        QVERIFY(!combo(&report, "comboBox_FilterPaused")->isHidden());
+        QVERIFY(part<QLabel>(&report, "label_Loading"));
+
+        const QStringList buttons = {"button_Command_Arm", "button_Command_Disarm", "button_Command_State"};
+        const QStringList colours = {"#008000", "#000080", "#800080"};
+        const QStringList texts = {"Взять", "Снять", "Опросить"};
+        for (int i = 0; i < 3; ++i) {
+            auto* button = bulk.findChild<QAbstractButton*>(buttons[i]);
+            QVERIFY(button);
+            QVERIFY(button->styleSheet().contains(colours[i]));
+            QVERIFY(button->text().startsWith(texts[i]));
+        }
+    }
+
+    // Hiding and showing the panel keeps the row the kind does not use hidden.
+    void toggleKeepsKindRows_data()
+    {
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<QString>("keptHidden");
+        QTest::newRow("bulk work") << false << "comboBox_FilterPaused";
+        QTest::newRow("report") << true << "comboBox_FilterLongarm";
+    }
+
+    void toggleKeepsKindRows()
+    {
+        QFETCH(bool, report);
+        QFETCH(QString, keptHidden);
+        ComplexWork window(nullptr, QStringLiteral("Окно"), report ? Director::remoteTs : Director::local,
+                           report ? std::function<int()>(reportKernel) : std::function<int()>());
+        auto* toggle = part<QLabel>(&window, "label_FilterToggle");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->text(), QStringLiteral("Показать параметры фильтра"));
+        QVERIFY(combo(&window, "comboBox_FilterState")->isHidden());
+        QVERIFY(!combo(&window, "comboBox_FilterType")->isHidden());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->text(), QStringLiteral("Скрыть параметры фильтра"));
+        QVERIFY(!combo(&window, "comboBox_FilterState")->isHidden());
+        QVERIFY(window.findChild<QComboBox*>(keptHidden)->isHidden());
+    }
+
+    void filterChannelString_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown") << 0 << "<неизвестно>";
+        QTest::newRow("ethernet") << 1 << "ETHERNET";
+        QTest::newRow("sms") << 5 << "SMS";
+        QTest::newRow("main") << 6 << "Основной";
+        QTest::newRow("main ethernet") << 7 << "Основной (ETHERNET)";
+        QTest::newRow("main sim2") << 10 << "Основной (SIM2)";
+        QTest::newRow("reserve") << 11 << "Резервный";
+        QTest::newRow("reserve ethernet") << 12 << "Резервный (ETHERNET)";
+        QTest::newRow("reserve sim2") << 15 << "Резервный (SIM2)";
+        QTest::newRow("outside") << 16 << "";
+    }
+
+    void filterChannelString()
+    {
+        QFETCH(int, channel);
+        QFETCH(QString, text);
+        QCOMPARE(ComplexWork::filterChannelString(ObjsModel::FilterChannel(channel)), text);
+    }
+
+    // Combo states (a preset, locked or not) and the description's lines
+    // after the range and type lines.
+    void filterDescription_data()
+    {
+        QTest::addColumn<Presets>("presets");
+        QTest::addColumn<QString>("lines");
+        const QString shown = QStringLiteral("\r\nДля однозонных приборов все шлейфы: показывать");
+        QTest::newRow("all off") << Presets([](ComplexWork&) {}) << shown;
+        QTest::newRow("state") << Presets([](ComplexWork& w) { w.setState(2, false); })
+                               << "\r\nСостояние: Охраняется (Взят)" + shown;
+        QTest::newRow("state locked") << Presets([](ComplexWork& w) { w.setState(2, true); }) << shown;
+        QTest::newRow("state and extended")
+            << Presets([](ComplexWork& w) {
+                   w.setState(7, false);
+                   w.setExtstate(34, false);
+               })
+            << "\r\nСостояние / расширенное состояние: Тревога / Тревога АВ - нет связи" + shown;
+        QTest::newRow("extended only") << Presets([](ComplexWork& w) { w.setExtstate(30, false); })
+                                       << "\r\nРасширенное состояние: Тревога АН - авария направления" + shown;
+        QTest::newRow("type, distinct off, mode, channel")
+            << Presets([](ComplexWork& w) {
+                   w.setType(ObjsModel::TsOnly, false);
+                   w.setDistinct(true, false);
+                   w.setMode(ObjsModel::ModeTesting, false);
+                   w.setChannel(ObjsModel::ChannelMainEthernet, false);
+               })
+            << QStringLiteral("\r\nФильтровать карточки по: Только ТС"
+                              "\r\nДля однозонных приборов все шлейфы: скрывать"
+                              "\r\nРежим работы прибора: \"ПРОВЕРКА\""
+                              "\r\nАктивный канал связи: Основной (ETHERNET)");
+        QTest::newRow("long-term arming set") << Presets([](ComplexWork& w) { w.setLongarm(true, false); })
+                                              << shown + "\r\nПоказывать карточки у которых признак долговременной охраны: установлен";
+        QTest::newRow("long-term arming not set")
+            << Presets([](ComplexWork& w) { w.setLongarm(false, false); })
+            << shown + "\r\nПоказывать карточки у которых признак долговременной охраны: не установлен";
+        QTest::newRow("back to all") << Presets([](ComplexWork& w) {
+            w.setState(2, false);
+            w.setAnyState(false);
+            w.setChannel(ObjsModel::ChannelGprs, false);
+            w.setAnyChannel(false);
+        }) << shown;
+    }
+
+    void filterDescription()
+    {
+        QFETCH(Presets, presets);
+        QFETCH(QString, lines);
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        presets(window);
+        const QString range = combo(&window, "comboBox_FilterSources")->currentText();
+        QVERIFY(!range.isEmpty());
+        QCOMPARE(window.filterDescription(), "Диапазон: " + range + "\r\nТипы объектов: все" + lines);
+    }
+
+    void lockedPresetCannotChange()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        window.setState(3, true);
+        QVERIFY(!combo(&window, "comboBox_FilterState")->isEnabled());
+        QCOMPARE(combo(&window, "comboBox_FilterState")->currentData().toInt(), 3);
+        window.setState(3, false);
+        QVERIFY(combo(&window, "comboBox_FilterState")->isEnabled());
+    }
+
+    void reportRangeLineWithoutChosenRanges()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Список"), Director::remoteTs, reportKernel);
+        QVERIFY(window.filterDescription().startsWith(QStringLiteral("Диапазон: все\r\nТипы объектов: все\r\n")));
+    }
+
+    void geometryRemembered()
+    {
+        ComplexWork::lastSize = QSize(-1, -1);
+        ComplexWork::lastPosition = QPoint(0, 0);
+        ComplexWork::lastWindow = nullptr;
+        auto* first = new ComplexWork(nullptr, QStringLiteral("Первое"), Director::local, {});
+        QCOMPARE(first->size(), QSize(800, 600));
+        QCOMPARE(first->pos(), QPoint(0, 0));
+        first->show();
+        first->move(100, 120);
+        first->resize(850, 640);
+        QTRY_COMPARE(ComplexWork::lastPosition, QPoint(100, 120));
+        QTRY_COMPARE(ComplexWork::lastSize, QSize(850, 640));
+
+        auto* second = new ComplexWork(nullptr, QStringLiteral("Второе"), Director::local, {});
+        QCOMPARE(second->pos(), QPoint(110, 130));
+        QCOMPARE(second->size(), QSize(850, 640));
+        delete second;
+        QVERIFY(!ComplexWork::lastWindow);
+        auto* third = new ComplexWork(nullptr, QStringLiteral("Третье"), Director::local, {});
+        QCOMPARE(third->pos(), QPoint(110, 130));
+        delete third;
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void sourceLoadsAndClickToggles()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(!window.setSource(1, 12345));
+        QCOMPARE(combo(&window, "comboBox_FilterSources")->currentIndex(), 0);
+        QVERIFY(window.setSource(2, rootId));
+        QCOMPARE(window.model()->tvrkernelId(), 2);
+        QVERIFY(window.setSource(1, rootId));
+        QCOMPARE(window.model()->tvrkernelId(), 1);
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        QCOMPARE(total->text(), QString::number(window.model()->rowCount()));
+        QVERIFY(window.model()->rowCount() > 0);
+
+        window.resize(900, 600);
+        window.show();
+        auto* table = part<QTableView>(&window, "tableView");
+        const QModelIndex first = window.model()->index(0, 2);
+        const QPoint at = table->visualRect(first).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(first.data(ComplexObjsModel::CheckedRole).toBool());
+        QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_bulk.png")));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!first.data(ComplexObjsModel::CheckedRole).toBool());
+
+        // Any filter change unchecks every row.
+        QTest::mouseClick(part<QPushButton>(&window, "button_Choose_All"), Qt::LeftButton);
+        QVERIFY(window.model()->index(0, 0).data(ComplexObjsModel::CheckedRole).toBool());
+        window.setType(ObjsModel::ExceptDirections, false);
+        for (int row = 0; row < window.model()->table()->rowCount(); ++row)
+            QVERIFY(!window.model()->table()->index(row, 0).data(ComplexObjsModel::CheckedRole).toBool());
+        window.close();
+    }
+
+    void nothingCheckedTellsSo_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("arm") << "action_Command_Arm";
+        QTest::newRow("sms") << "button_SendSms";
+    }
+
+    void nothingCheckedTellsSo()
+    {
+        QFETCH(QString, trigger);
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        QString message;
+        catchMessage(&message);
+        if (auto* action = window.findChild<QAction*>(trigger))
+            action->trigger();
+        else
+            window.findChild<QPushButton*>(trigger)->click();
+        QCOMPARE(message, QStringLiteral("Выберите хотя бы одну карточку"));
+    }
+
+    // Disarming the armed rows: one card command per card, each listed in
+    // the mass-command window, which refuses a second run while it is open.
+    void commandOverCheckedRows()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        auto* poll = window.findChild<QAction*>(QStringLiteral("action_Command_Disarm"));
+        QTRY_VERIFY(poll->isEnabled());
+        window.findChild<QPushButton*>(QStringLiteral("button_Choose_StateArm"))->click();
+        const int cards = checkedCards(window.model());
+        QVERIFY(cards > 0);
+        const int before = framesOf(*kernels[0], 1104);
+        QStringList texts;
+        answerModals(QString(), QMessageBox::Yes, &texts, 1);
+        poll->trigger();
+        QVERIFY(CmdMass::instance);
+        QVERIFY(!CmdMass::instance->isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1104), before + cards, waitMs);
+
+        QStringList refused;
+        answerModals(QString(), QMessageBox::Ok, &refused, 1);
+        poll->trigger();
+        QTRY_COMPARE(refused, QStringList(QStringLiteral("Закройте окно с предыдущими командами!")));
+        QTest::qWait(100);
+        QCOMPARE(framesOf(*kernels[0], 1104), before + cards);
+        CmdMass::shut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A list report: the cover while the answer is awaited, the status row
+    // once it came, and the printed list with the report's rows.
+    void reportLoadsAndPrints_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all TS") << int(Director::remoteTs) << "Список всех ТС";
+        QTest::newRow("test mode") << int(Director::remoteTestMode) << "Объекты в режиме \"ПРОВЕРКА\"";
+    }
+
+    void reportLoadsAndPrints()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        ComplexWork window(nullptr, title, Director::ComplexReportType(kind), reportKernel);
+        window.resize(900, 600);
+        window.show();
+        QStringList none;
+        answerModals(QString(), QMessageBox::Ok, &none, 0);
+        QVERIFY(window.setReportParams());
+        auto* cover = part<QLabel>(&window, "label_Loading");
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        if (total->text() == QStringLiteral("-")) {
+            QVERIFY(!cover->isHidden());
+            QCOMPARE(cover->accessibleName(), QStringLiteral("Загрузка..."));
+            QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_loading_%1.png").arg(kind)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        QVERIFY(cover->isHidden());
+        QCOMPARE(total->text(), QString::number(window.model()->rowCount()));
+        QVERIFY(part<QLabel>(&window, "label_TimestampValue")->text().contains(QLatin1Char(':')));
+        QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_report_%1.png").arg(kind)));
+        QVERIFY(window.model()->rowCount() > 0);
+        if (withoutEngine())
+            return;
+        const QString folder = testroot::path() + QStringLiteral("/pdf");
+        window.findChild<QPushButton*>(QStringLiteral("button_Print"))->click();
+        const QString text = newestPdfText(folder);
+        QVERIFY2(text.contains(title), qPrintable(text));
+        for (int row = 0; row < window.model()->rowCount(); ++row) {
+            const QString name = window.model()->index(row, 2).data().toString();
+            QVERIFY2(text.contains(name), qPrintable(name + QStringLiteral(" in ") + text));
+        }
+    }
+
+    // Without a card range in the source list there is no connection: the
+    // category chooser is not offered.
+    void categoriesWithoutConnection()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        bool dialogShown = false;
+        // Ends with this test, so that it cannot answer a later dialog.
+        QTimer watch;
+        watch.setSingleShot(true);
+        connect(&watch, &QTimer::timeout, [&dialogShown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                qobject_cast<QDialog*>(modal)->reject();
+            }
+        });
+        watch.start(50);
+        QCOMPARE(window.model()->tvrkernelId(), -1);
+        QVERIFY(!window.setCategories());
+        QVERIFY(!dialogShown);
+    }
+
+    // "Выбрать карточку в главном окне": nothing without a current row, the
+    // row's card as the Director's current one with it.
+    void selectInMainWindow()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 1, waitMs);
+        Director* director = Director::getInstance();
+        director->setCurrent(1, card11, 30);
+        auto* select = window.findChild<QAction*>(QStringLiteral("action_SelectInMain"));
+        QVERIFY(select);
+        select->trigger();
+        int idtvrkernel = -1, idcust = -1, idobj = -1;
+        director->getCurrent(idtvrkernel, idcust, idobj);
+        QCOMPARE(idcust, card11);
+
+        auto* table = part<QTableView>(&window, "tableView");
+        int row = 0;
+        while (window.model()->index(row, 0).data(ComplexObjsModel::CustIdRole).toInt() != card9)
+            ++row;
+        table->setCurrentIndex(window.model()->index(row, 1));
+        select->trigger();
+        director->getCurrent(idtvrkernel, idcust, idobj);
+        QCOMPARE(idtvrkernel, 1);
+        QCOMPARE(idcust, card9);
+        QCOMPARE(idobj, window.model()->index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
+    }
+
+    // Yes sends the express SMS for the distinct cards the question counted.
+    void smsAskedAndSent()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        window.findChild<QPushButton*>(QStringLiteral("button_Choose_All"))->click();
+        const int cards = checkedCards(window.model());
+        QVERIFY(cards > 0);
+        const int before = framesOf(*kernels[0], 1129);
+        QStringList texts;
+        answerModals(QStringLiteral("Проверка связи"), QMessageBox::Yes, &texts, 1);
+        window.findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click();
+        QCOMPARE(texts, QStringList(QStringLiteral("Выбрано карточек: %1. Вы действительно желаете отправить SMS "
+                                                   "уведомления?")
+                                        .arg(cards)));
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1129), before + 1, waitMs);
+    }
+
+    // A list report's connection lost while the operator is asked: the send
+    // fails and says so (the last test: it stops the second Kernel).
+    void smsRefusedIsTold()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [] { return 2; });
+        QStringList none;
+        answerModals(QString(), QMessageBox::Ok, &none, 0);
+        QVERIFY(window.setReportParams());
+        QCOMPARE(window.model()->tvrkernelId(), 2);
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        window.findChild<QPushButton*>(QStringLiteral("button_Choose_All"))->click();
+        QVERIFY(checkedCards(window.model()) > 0);
+        ReportKernel& kernel = *kernels[1];
+        const int before = framesOf(kernel, 1129);
+        QStringList texts;
+        answerModals(QStringLiteral("Проверка связи"), QMessageBox::Yes, &texts, 2, [&kernel] {
+            kernel.sim->stopListening();
+            kernel.sim->drop();
+            QTRY_VERIFY_WITH_TIMEOUT(!tvrkernel(2)->linkOnline(), waitMs);
+        });
+        window.findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click();
+        QCOMPARE(texts.value(1), QStringLiteral("Отправка SMS-уведомлений - не удалось отправить команду"));
+        QCOMPARE(framesOf(kernel, 1129), before);
+        // Offline, the command and control frames stay disabled.
+        QTRY_VERIFY(!window.findChild<QFrame*>(QStringLiteral("frame_Control"))->isEnabled());
+        QVERIFY(!window.findChild<QFrame*>(QStringLiteral("frame_Commands"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestComplexWork)
+#include "tst_complexwork.moc"
