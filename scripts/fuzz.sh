@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets into ./build-fuzz (or $OPDESK_FUZZ_BUILD) with
 # clang, then runs each from its seed corpus, after every input that once made
 # it fail. The targets share a fixed wall time, OPDESK_FUZZ_WALL_SECONDS (240
-# unless set), whatever the number of cores: one target runs per core, so each
-# gets that time times the cores it can use, divided among the targets (60 s
-# each on two cores, 240 s on eight). OPDESK_FUZZ_SECONDS sets each target's
+# unless set), whatever the number of cores: one target runs per core, in as
+# many rounds as the targets need, so each gets the wall time divided by the
+# rounds (nine targets: 48 s each on two cores, 120 s on eight, 240 s on nine
+# or more). OPDESK_FUZZ_SECONDS sets each target's
 # time instead. Exits non-zero on a crash, a hang or a sanitizer report. Needs
 # clang (scripts/setup.sh installs it). Long campaigns: see the README.
 set -euo pipefail
@@ -18,7 +19,8 @@ targets=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' | wc -l)
 cores=$(nproc)
 [ "$cores" -le "$targets" ] || cores=$targets
 wall=${OPDESK_FUZZ_WALL_SECONDS:-240}
-seconds=${OPDESK_FUZZ_SECONDS:-$((wall * cores / targets))}
+rounds=$(((targets + cores - 1) / cores))
+seconds=${OPDESK_FUZZ_SECONDS:-$((wall / rounds))}
 [ "$seconds" -ge 1 ] || seconds=1
 echo "fuzzing $targets targets for $seconds s each, $cores at a time"
 # The compilers are taken at the first configure only.
