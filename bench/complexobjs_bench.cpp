@@ -23,6 +23,7 @@
 // Options: --devices N (default 1000; 20 objects each); the test command
 // runs --devices 50.
 
+#include "bench/benchkernel.h"
 #include "bench/benchroot.h"
 #include "bench/benchtiming.h"
 #include "reports/objsmodel.h"
@@ -136,13 +137,8 @@ int main(int argc, char** argv)
 
     prepareRoot();
     SimKernel kernel(rangeBase(deviceCount));
-    if (!kernel.listen() || !configure({kernelEntry(QStringLiteral("Ядро"), kernel.port())}))
-        return 3;
-    Director::getInstance()->reinit();
-    const int lastLoop = deviceCount * 100 + loopsPerDevice;
-    if (!goOnline(1) || !QTest::qWaitFor([lastLoop] { return Director::getInstance()->getObj(1, lastLoop); },
-                                         waitMs * 4))
-        return 4;
+    if (const int failed = bringKernelOnline(kernel, deviceCount * 100 + loopsPerDevice))
+        return failed;
 
     ObjsModel model(Director::local);
     objs = &model;

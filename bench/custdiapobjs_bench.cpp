@@ -19,6 +19,7 @@
 //
 // Options: --devices N (default 1000); the test command runs --devices 50.
 
+#include "bench/benchkernel.h"
 #include "bench/benchroot.h"
 #include "bench/benchtiming.h"
 #include "custinfo/custdiapobjsmodel.h"
@@ -128,12 +129,8 @@ int main(int argc, char** argv)
 
     prepareRoot();
     SimKernel kernel(rangeBase(deviceCount));
-    if (!kernel.listen() || !configure({kernelEntry(QStringLiteral("Ядро"), kernel.port())}))
-        return 3;
-    Director::getInstance()->reinit();
-    if (!goOnline(1) || !QTest::qWaitFor([] { return Director::getInstance()->getObj(1, deviceCount * 100 + 30); },
-                                         waitMs * 4))
-        return 4;
+    if (const int failed = bringKernelOnline(kernel, deviceCount * 100 + 30))
+        return failed;
     CustdiapobjsModel model;
     grid = &model;
     model.set(1, rangeId, rootId, true);
