@@ -224,11 +224,11 @@ private:
         verticalLayout_7->addWidget(frame_FilterCustdiaps);
         gridLayout->addLayout(verticalLayout_7, 0, 1);
         gridLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 3);
-        gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 4);
+        // The link takes both right-hand columns, so that its text is never cut.
         label_FilterToggle = named(new QClickableLabel(groupBox_Filter), "label_FilterToggle");
         label_FilterToggle->setCursor(QCursor(Qt::PointingHandCursor));
         label_FilterToggle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        gridLayout->addWidget(label_FilterToggle, 0, 5);
+        gridLayout->addWidget(label_FilterToggle, 0, 4, 1, 2);
 
         label_FilterCategories = named(new QLabel(groupBox_Filter), "label_FilterCategories");
         gridLayout->addWidget(label_FilterCategories, 1, 0);
@@ -265,6 +265,7 @@ private:
 
         horizontalLayout_9 = named(new QHBoxLayout(), "horizontalLayout_9");
         label_FilterDistinct = named(new QLabel(groupBox_Filter), "label_FilterDistinct");
+        label_FilterDistinct->setWordWrap(true);
         horizontalLayout_9->addWidget(label_FilterDistinct);
         comboBox_FilterDistinct = named(new QComboBox(groupBox_Filter), "comboBox_FilterDistinct");
         horizontalLayout_9->addWidget(comboBox_FilterDistinct);
