@@ -18,9 +18,18 @@ stop_services() {
     for pid in "${service_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
+        # The sound server is a daemon, not our child: wait cannot see it
+        # end, so look until it is gone (five seconds at most) before its
+        # folder is removed under it.
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
     done
+    # A folder a server still wrote into at the last moment is left behind;
+    # that is no reason for the run to fail.
     for dir in "${service_dirs[@]}"; do
-        rm -rf "$dir"
+        rm -rf "$dir" 2>/dev/null || echo "could not remove $dir" >&2
     done
 }
 trap stop_services EXIT
