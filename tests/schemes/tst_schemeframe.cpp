@@ -91,6 +91,7 @@ private slots:
     void failures_data();
     void failures();
     void lateAnswerReplacesTimeout();
+    void progressTextsWithoutTimeout();
     void twoFramesOneConnection();
     void linkedPlanKeepsFrame();
     void states_data();
@@ -132,6 +133,7 @@ void TestSchemeFrame::initTestCase()
     wrong.entries << packwriter::entry(packwriter::markup, QStringLiteral("markup"), QStringLiteral("application/json"),
                                        planMarkup);
     answers->addSchemepack(3, packOf(packwriter::bytes(wrong)));
+    answers->addSchemepack(8, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
     answers->addSchemepack(9, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
     answers->addSchemepack(5, packOf(schemeviewtest::packBytes(statePlanMarkup, statePlanBinds)));
     answers->addSchemepack(6, packOf(schemeviewtest::packBytes(hatchDoorMarkup, hatchDoorBinds)));
@@ -247,6 +249,38 @@ void TestSchemeFrame::lateAnswerReplacesTimeout()
     QCOMPARE(frame->coverLabel()->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
     QTest::qWait(frame->answerDelay + 200);
     QCOMPARE(frame->coverLabel()->text(), told);
+}
+
+// A pack that arrives in chunks: each progress text replaces the one before
+// on a plain cover, no timeout follows them, and the last chunk shows the plan.
+void TestSchemeFrame::progressTextsWithoutTimeout()
+{
+    answers->filePiece = 64;
+    answers->chunkLimit = 3;
+    const int from = logcollector::lines().size();
+    frame->setScheme(1, 8, false);
+    const auto progress = [from] {
+        return logcollector::lines().mid(from).filter(QStringLiteral("setSchemepack")).filter(QStringLiteral("Загрузка плана"));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(progress().size(), 3, waitMs);
+    const QRegularExpression percent(QStringLiteral("Загрузка плана \\((\\d+)%\\)"));
+    int last = 0;
+    for (const QString& line : progress()) {
+        const int value = percent.match(line).captured(1).toInt();
+        QVERIFY2(value > last && value < 100, qPrintable(line));
+        last = value;
+    }
+    QCOMPARE(frame->coverLabel()->text(), QStringLiteral("Загрузка плана (%1%)...").arg(last));
+    QCOMPARE(coverClass(*frame), QStringLiteral("grayness"));
+    QTest::qWait(frame->answerDelay + 200);
+    QCOMPARE(frame->coverLabel()->text(), QStringLiteral("Загрузка плана (%1%)...").arg(last));
+    QVERIFY(!frame->coverLabel()->movie());
+
+    answers->chunkLimit = 0;
+    answers->filePiece = 4096;
+    answers->sendHeldChunks();
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 8), waitMs);
+    QVERIFY(progress().size() > 3);
 }
 
 // Every answer of a connection reaches every frame bound to it: the pack is
