@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -432,6 +433,17 @@ private slots:
         window.setState(3, true);
         QVERIFY(!combo(&window, "comboBox_FilterState")->isEnabled());
         QCOMPARE(combo(&window, "comboBox_FilterState")->currentData().toInt(), 3);
+
+        // The operator's keys do not reach it, and it still filters.
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        window.show();
+        QTest::keyClick(combo(&window, "comboBox_FilterState"), Qt::Key_Down);
+        QCOMPARE(combo(&window, "comboBox_FilterState")->currentData().toInt(), 3);
+        for (int row = 0; row < window.model()->rowCount(); ++row)
+            QCOMPARE(window.model()->index(row, 0).data(ComplexObjsModel::StateRole).toInt(), 3);
+
         window.setState(3, false);
         QVERIFY(combo(&window, "comboBox_FilterState")->isEnabled());
     }
@@ -716,6 +728,8 @@ private slots:
         QVERIFY(window.setSource(1, rootId));
         QCOMPARE(enabledActions(&window), all);
 
+        // The later tests find the rights as they were, also after a failure.
+        const auto restore = qScopeGuard([this] { kernels[0]->sim->send(firstBase().rightsFrame(35)); });
         KernelData rights = firstBase();
         rights.actions.removeAll(right);
         QVERIFY(kernels[0]->sim->send(rights.rightsFrame(35)));
