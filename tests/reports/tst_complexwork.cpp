@@ -1,15 +1,18 @@
 // The bulk-work and list-report window against simulated Kernels: the form
 // each kind shows, the panel toggle, the remembered geometry, the filter
-// description of the printout, loading a source, the row check toggle and
-// the messages of a command without checked rows.
+// description of the printout, loading a source and the row colours, the
+// row check toggle, rights and group commands, report parameters, express
+// SMS, fonts, and the printed list read back from the engine's PDF.
 #include "reports/complexwork.h"
 #include "reports/engine/qpreprep.h"
 
+#include "core/app/appenv.h"
+#include "core/vocab/custstate.h"
 #include "devices/cmdmass.h"
+#include "uikit/qtablegrid.h"
 
 #include "tests/reports/complexfixture.h"
 #include "tests/testroot.h"
-#include "uikit/qtablegrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,6 +274,10 @@ private slots:
         const QString text = newestPdfText(folder);
         QVERIFY2(text.contains(QStringLiteral("Состояния карточек по выбранному диапазону")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Пост оператора")));
+        const QString user = Director::getInstance()->getTvrkernelUser(1);
+        QVERIFY(user.startsWith(QStringLiteral("Сидоров")));
+        QVERIFY2(text.contains(QStringLiteral("Оператор: ") + user), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Компьютер: ") + velmor::utils::systemHostname()));
         QVERIFY(text.contains(QStringLiteral("Типы объектов: все")));
         QVERIFY(text.contains(QStringLiteral("Состояние: Охраняется (Взят)")));
         QVERIFY(text.contains(QStringLiteral("Для однозонных приборов все шлейфы: показывать")));
@@ -512,6 +519,33 @@ private slots:
         for (int row = 0; row < window.model()->table()->rowCount(); ++row)
             QVERIFY(!window.model()->table()->index(row, 0).data(ComplexObjsModel::CheckedRole).toBool());
         window.close();
+    }
+
+    // The rows the window shows take the colour of their state: armed,
+    // disarmed and alarm each their own, an unknown state the default.
+    void rowColoursByState()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        const auto colourOf = [&window](int idobj) {
+            for (int row = 0; row < window.model()->rowCount(); ++row) {
+                const QModelIndex index = window.model()->index(row, 2);
+                if (index.data(ComplexObjsModel::ObjIdRole).toInt() == idobj)
+                    return index.data(Qt::BackgroundRole).value<QColor>();
+            }
+            return QColor();
+        };
+        using velmor::tvra::cust::state::toColor;
+        const QColor armed = colourOf(10);
+        const QColor disarmed = colourOf(20);
+        const QColor alarm = colourOf(22);
+        QCOMPARE(armed, toColor(2, false));
+        QCOMPARE(disarmed, toColor(3, false));
+        QCOMPARE(alarm, toColor(7, false));
+        QCOMPARE(colourOf(30), QColor(169, 173, 199));
+        QCOMPARE(QSet<QRgb>({armed.rgb(), disarmed.rgb(), alarm.rgb(), QColor(169, 173, 199).rgb()}).size(), 4);
     }
 
     void nothingCheckedTellsSo_data()
