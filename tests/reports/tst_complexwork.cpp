@@ -22,11 +22,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QHeaderView>
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -185,20 +187,31 @@ QList<double> wordLefts(const QString& folder, const QString& prefix)
 }
 
 // Answers the report parameter dialog each time it opens while this lives:
-// ticks or clears its suspended-objects box and accepts, or cancels.
+// ticks or clears its suspended-objects box, chooses the range of that root
+// object (none: all ranges) and accepts, or cancels.
 struct ParamsAnswer
 {
     QTimer timer;
     int seen = 0;
 
-    explicit ParamsAnswer(bool accept, bool paused = false)
+    explicit ParamsAnswer(bool accept, bool paused = false, int rangeRoot = -1)
     {
-        QObject::connect(&timer, &QTimer::timeout, [this, accept, paused] {
+        QObject::connect(&timer, &QTimer::timeout, [this, accept, paused, rangeRoot] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->inherits("ChooseComplexReportParams"))
                 return;
             ++seen;
             dialog->findChild<QCheckBox*>(QStringLiteral("checkBox_ShowPaused"))->setChecked(paused);
+            if (rangeRoot >= 0) {
+                QWidget* ranges = dialog->findChild<QWidget*>(QStringLiteral("widget_Custdiaps"));
+                ranges->findChild<QRadioButton*>(QStringLiteral("radio_Choise"))->setChecked(true);
+                QAbstractItemModel* list = ranges->findChild<QListView*>(QStringLiteral("listView"))->model();
+                for (int row = 0; row < list->rowCount(); ++row) {
+                    const QModelIndex index = list->index(row, 0);
+                    if (index.data(CustdiapsModel::RootObjIdRole).toInt() == rangeRoot)
+                        list->setData(index, Qt::Checked, Qt::CheckStateRole);
+                }
+            }
             if (accept)
                 dialog->accept();
             else
@@ -824,28 +837,36 @@ private slots:
     void reportParamsRequest_data()
     {
         QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("chooseRange");
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("with suspended") << true << "1" << "Да";
-        QTest::newRow("without suspended") << false << "3" << "Нет";
+        QTest::addColumn<QString>("rangeField");
+        QTest::addColumn<QString>("rangeLine");
+        QTest::newRow("with suspended") << true << false << "1" << "Да" << "<все диапазоны>" << "все";
+        QTest::newRow("without suspended") << false << false << "3" << "Нет" << "<все диапазоны>" << "все";
+        QTest::newRow("range chosen") << false << true << "3" << "Нет" << "9-12; " << "9-12; ";
     }
 
     void reportParamsRequest()
     {
         QFETCH(bool, paused);
+        QFETCH(bool, chooseRange);
         QFETCH(QString, flag);
         QFETCH(QString, shown);
+        QFETCH(QString, rangeField);
+        QFETCH(QString, rangeLine);
         ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, reportKernel);
         const int before = framesOf(*kernels[0], 1381);
         {
-            ParamsAnswer answer(true, paused);
+            ParamsAnswer answer(true, paused, chooseRange ? rootId : -1);
             QVERIFY(window.setReportParams());
             QCOMPARE(answer.seen, 1);
         }
         QCOMPARE(window.model()->tvrkernelId(), 1);
         QCOMPARE(combo(&window, "comboBox_FilterPaused")->currentText(), shown);
-        QCOMPARE(part<QLineEdit>(&window, "edit_FilterCustdiaps")->text(), QStringLiteral("<все диапазоны>"));
+        QCOMPARE(part<QLineEdit>(&window, "edit_FilterCustdiaps")->text(), rangeField);
         QCOMPARE(part<QLineEdit>(&window, "edit_FilterCategories")->text(), QStringLiteral("<все>"));
+        QVERIFY(window.filterDescription().startsWith(QStringLiteral("Диапазон: %1\r\n").arg(rangeLine)));
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1381), before + 1, waitMs);
         const QString request = lastText(*kernels[0], 1381);
         QVERIFY2(request.contains(QStringLiteral("<DiapString><%1></DiapString>").arg(rangeId)), qPrintable(request));
@@ -857,6 +878,13 @@ private slots:
         window.setType(ObjsModel::TsOnly, false);
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1381), before + 2, waitMs);
         QVERIFY(lastText(*kernels[0], 1381).contains(QStringLiteral("<CheckCustsPause>%1</CheckCustsPause>").arg(flag)));
+        // Asked again, the open window requests a new report (the category
+        // filter set back to all reloads first with the earlier ranges).
+        {
+            ParamsAnswer answer(true, paused);
+            QVERIFY(window.setReportParams());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(framesOf(*kernels[0], 1381) > before + 2, waitMs);
     }
 
     // No connection chosen, or the parameter dialog cancelled: false, and
