@@ -1026,6 +1026,44 @@ private slots:
         QTRY_VERIFY(control->isEnabled());
         QVERIFY(commands->isEnabled());
     }
+
+    // A checked row without a card (card id 0) counts no card: the question
+    // says 0, and Yes hands the connection an empty set, which sends nothing
+    // and is no failure to tell. The second Kernel gets such an object and is
+    // loaded again for it.
+    void smsWithoutCards()
+    {
+        ReportKernel& kernel = *kernels[1];
+        const KernelData::Object cardless = complexfixture::part(211, rootId, 157, 712, 0, 2, QStringLiteral("Ничей"));
+        kernel.loading->data().objects << cardless;
+        kernel.base.objects << cardless;
+        kernel.sim->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(Director::getInstance()->getObj(2, 211), waitMs);
+
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [] { return 2; });
+        {
+            ParamsAnswer answer(true);
+            QVERIFY(window.setReportParams());
+        }
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        int row = 0;
+        while (row < window.model()->rowCount()
+               && window.model()->index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt() != 211)
+            ++row;
+        QVERIFY(row < window.model()->rowCount());
+        window.model()->setData(window.model()->index(row, 1), true, Qt::CheckStateRole);
+        QCOMPARE(window.model()->index(row, 0).data(ComplexObjsModel::CustIdRole).toInt(), 0);
+        const int before = framesOf(kernel, 1129);
+        QStringList texts;
+        answerModals(QStringLiteral("Проверка связи"), QMessageBox::Yes, &texts, 2);
+        window.findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click();
+        ++answerChain; // a warning would have come within the click
+        QCOMPARE(texts, QStringList(QStringLiteral("Выбрано карточек: 0. Вы действительно желаете отправить SMS "
+                                                   "уведомления?")));
+        QTest::qWait(100);
+        QCOMPARE(framesOf(kernel, 1129), before);
+    }
 };
 
 QTEST_MAIN(TestComplexWork)
