@@ -652,6 +652,15 @@ private slots:
         QCOMPARE(total->text(), QStringLiteral("-"));
         QVERIFY(!cover->isHidden());
         QCOMPARE(cover->accessibleName(), QStringLiteral("Загрузка..."));
+        // The cover sits at the table's centre, also after a resize.
+        auto* grid = part<QTableView>(&window, "tableView");
+        QCOMPARE(cover->parentWidget(), grid);
+        QCOMPARE(cover->geometry(), QRect(grid->width() / 2 - 16, grid->height() / 2 - 16, 32, 32));
+        const QSize small = grid->size();
+        window.resize(1000, 700);
+        QVERIFY(grid->width() > small.width() && grid->height() > small.height());
+        QCOMPARE(cover->geometry(), QRect(grid->width() / 2 - 16, grid->height() / 2 - 16, 32, 32));
+        window.resize(900, 600);
         QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_loading_%1.png").arg(kind)));
         admin->holdReports = false;
         admin->releaseReports();
