@@ -7,6 +7,7 @@
 #include "reports/engine/qpreprep.h"
 
 #include "core/app/appenv.h"
+#include "core/gui/widgetstore.h"
 #include "core/vocab/custstate.h"
 #include "devices/cmdmass.h"
 #include "uikit/qtablegrid.h"
@@ -973,6 +974,9 @@ private slots:
         profile->endRead();
         QVERIFY(valid);
         QCOMPARE(stored.pointSize(), size);
+        // The profile keeps it, not the per-user widget store.
+        QFont kept;
+        QVERIFY(!velmor::tvra::ini::local::loadFont(part<QTableView>(first, "tableView"), kept, first));
     }
 
     // Columns widened on screen print wider: the state column, the third,
