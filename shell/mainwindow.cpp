@@ -10,6 +10,7 @@
 #include "core/vocab/domaintexts.h"
 #include "custinfo/tzinfoform.h"
 #include "reports/qpreprep.h"
+#include "schemes/video/videowork.h"
 #include "shell/qmlimageprovider.h"
 #include "shell/setupwidget.h"
 #include "uikit/dialogs/kitpictures.h"
@@ -276,6 +277,7 @@ MainWindow::MainWindow(QWidget* parent)
     alarmreactsForm = new AlarmreactsForm(this);
     gzControlForm = new GzControlForm(this);
     tzInfoForm = new TzInfoForm(this);
+    videoWork = new VideoWork(this);
     setupForm();
     setupTitle();
     setupReportsMenu();
@@ -585,6 +587,7 @@ void MainWindow::fillStatusBar()
     bar->addPermanentWidget(statusLabel_Clock);
 
     clrGrdwebstatus();
+    connect(statusLabel_Replicator, &QClickableLabel::clicked, this, &MainWindow::showWndReplinfo);
     clrReplstatus();
     statusLabel_Clock->setText(QDateTime::currentDateTime().toString(clockFormat));
 }

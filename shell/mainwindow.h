@@ -17,6 +17,7 @@
 #include "kernel/records/hwstatusrec.h"
 #include "kernel/records/replstatus.h"
 #include "shell/pultsmodel.h"
+#include "techjo/techjoeditor.h"
 #include "uikit/eventfilters.h"
 #include "uikit/forms/imageform.h"
 #include "uikit/forms/textform.h"
@@ -58,6 +59,8 @@ class AlarmreactsForm;
 class GzControlForm;
 class TableForm;
 class TzInfoForm;
+class VideoWork;
+class QDialog;
 class Ui_MainWindow;
 
 // The alert kind that a new alarm of the pot raises: the pot id for pots 1
@@ -493,6 +496,58 @@ public slots:
 private:
     // A child of the window, made with it.
     TzInfoForm* tzInfoForm = nullptr;
+
+    // The settings, administration, journal, command progress and video
+    // windows (mainwindowopeners.cpp).
+    friend class TestMainWindowOpeners;
+public slots:
+    // "Параметры", modal; alerts go on quietly meanwhile.
+    void showOptions();
+    // A commutator command was sent: its next progress report opens a window.
+    void waitCmtcmd(int idtvrkernel, int idobj);
+    void showCmtcmdResult(int idtvrkernel, int idobj, int total, QString msg, QString label);
+    // With a negative id the operator chooses among the online connections
+    // first; nothing without one or when the choice is cancelled.
+    void showDictEditor(int ncntype, int idtvrkernel = -1);
+    void showTechjoeditor(Techjoeditor::Mode mode, int idtvrkernel = -1);
+    // The replication window of the connection the status bar shows.
+    void showWndReplinfo();
+    void showWndClientconns(int idtvrkernel = -1);
+
+private slots:
+    void on_action_WndDictEditor_Inspect_triggered();
+    void on_action_WndDictEditor_Reason_triggered();
+    void on_action_WndDictEditor_Decision_triggered();
+    void on_action_WndDictEditor_Autopsy_triggered();
+    void on_action_WndDictEditor_Gz_triggered();
+    void on_action_WndDictEditor_GzStatus_triggered();
+    void on_action_WndDictEditor_Reag_triggered();
+    void on_action_WndTechjoEditor_Requests_triggered();
+    void on_action_WndTechjoEditor_Marks_triggered();
+    void on_action_Current_AddTechreq_triggered();
+    void on_action_Current_Techjoreqs_triggered();
+    void on_action_Current_AddTechmark_triggered();
+    void on_action_Current_Techjomarks_triggered();
+    void on_action_Videocam_triggered();
+
+private:
+    // The journal actions of the window's menu follow the rights: none
+    // without a connection, the connection's with one, all with several.
+    void updTechjoActions(int idtvrkernel);
+    // The current card's Kernel id and display number when the action is
+    // enabled (its right) and a card is current; false otherwise.
+    bool journalCard(QAction* action, int& idtvrkernel, QString& number) const;
+    // The history menu's "Показать видеоархив" for the grid's current row.
+    void addHistoryVideoMenu(QMenu* menu);
+    // The camera pool as the profile keeps it, and back.
+    void restoreVideoPool(const Profile& profile);
+    Profile::VideoPoolProperties videoPoolRecord();
+
+    // Runs while "Параметры" is being built, before it is shown; tests make
+    // it throw.
+    static std::function<void(QDialog*)> optionsBuildHook;
+    // A child of the window, made with it.
+    VideoWork* videoWork = nullptr;
 
     // The card ranges tab with the console equipment, and the access-point
     // tab (mainwindowranges.cpp).

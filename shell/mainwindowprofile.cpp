@@ -69,6 +69,13 @@ void swapRecords(Profile::ChoosedinodeProperties& a, Profile::ChoosedinodeProper
     std::swap(a.grid, b.grid);
 }
 
+void swapRecords(Profile::VideoPoolProperties& a, Profile::VideoPoolProperties& b) noexcept
+{
+    std::swap(a.size, b.size);
+    std::swap(a.position, b.position);
+    a.cams.swap(b.cams);
+}
+
 // The records of every pot window the main window holds, shown or hidden, in
 // ascending pot id. Each starts from the record the profile had for its pot,
 // so that the columns of a window whose grid was never laid out in this run
@@ -95,7 +102,7 @@ QMap<int, Profile::AlarmpotProperties*> alarmpotRecords(const QMap<int, TableFor
 } // namespace
 
 // The window's geometry, its six grids, the card-range splitter, the card
-// image window and the pot windows follow the profile. The records are copied under the
+// image window, the camera pool and the pot windows follow the profile. The records are copied under the
 // profile's read lock and applied after it is released, so that no lock is
 // held while the widgets lay themselves out.
 void MainWindow::assignProfile(SharedProfile profile, bool init)
@@ -121,6 +128,7 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
             profileview::applyTo(*wndScheme, &wndCustimg, -1);
             wndCustimg.show();
         }
+        restoreVideoPool(*profile);
         restoreAlarmpotForms(alarmpotSettings);
     } catch (...) {
         // What was applied stays applied; a profile that cannot be read
@@ -146,6 +154,7 @@ void MainWindow::on_action_SaveProfile_triggered()
     QMap<int, Profile::AlarmpotProperties> savedAlarmpots;
     QMap<int, Profile::AlarmpotProperties*> alarmpots;
     Profile::ChoosedinodeProperties chooseDinode;
+    Profile::VideoPoolProperties videoPool;
     try {
         copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode);
         chooseDinode.set(&ChooseDinode::rectWindow);
@@ -160,6 +169,7 @@ void MainWindow::on_action_SaveProfile_triggered()
             wndScheme.reset();
         }
         alarmpots = alarmpotRecords(alarmpotForms, savedAlarmpots);
+        videoPool = videoPoolRecord();
     } catch (...) {
         qWarning().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
         return;
@@ -171,6 +181,7 @@ void MainWindow::on_action_SaveProfile_triggered()
     Profile::WidgetProperties* oldScheme = profile->widgets.wndScheme;
     profile->widgets.wndScheme = wndScheme.release();
     profile->widgets.alarmpotForms.swap(alarmpots);
+    swapRecords(profile->widgets.videoPool, videoPool);
     profile->endWrite(Profile::Widgets);
     delete oldScheme;
     qDeleteAll(alarmpots);

@@ -14,6 +14,7 @@
 #include "core/gui/widgetstore.h"
 #include "core/util/utils.h"
 #include "reports/engine/qpreprep.h"
+#include "schemes/video/videowork.h"
 #include "shell/loginform.h"
 #include "uikit/fontmanager.h"
 #include "uikit/forms/failmsg.h"
@@ -135,12 +136,13 @@ void MainWindow::updateTvrkernel(int id, QString name, bool online)
         alarmreactsForm->remPult(id);
         gzControlForm->remPult(id);
     }
+    videoWork->updateTree();
     actupdTvrkernel(id);
 }
 
 void MainWindow::actupdTvrkernel(int id)
 {
-    Q_UNUSED(id)
+    updTechjoActions(id);
     bool openAll = false;
     bool closeAll = false;
     Director::getInstance()->allowSkd(openAll, closeAll);

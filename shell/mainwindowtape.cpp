@@ -346,6 +346,8 @@ void MainWindow::on_tableView_History_customContextMenuRequested(const QPoint& p
     auto* menu = new QMenu(ui->tableView_History);
     menu->addAction(ui->action_Current_AddHistoryComment);
     menu->addSeparator();
+    addHistoryVideoMenu(menu);
+    menu->addSeparator();
     menu->addAction(ui->action_History_InfoToClipboard);
     menu->addAction(ui->action_History_AddInfoToClipboard);
     menu->addSeparator();
