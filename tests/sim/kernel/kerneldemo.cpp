@@ -8,11 +8,13 @@
 #include "kerneldevices.h"
 #include "kernelevent.h"
 #include "kernelevtapefeed.h"
+#include "kerneljournal.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
 #include "kernelsim.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QDebug>
 
 #include <iterator>
@@ -78,6 +80,46 @@ void addSearchDictionaries(KernelData& base)
     }
 }
 
+// The dictionaries of the alarm reactions and of the operator's answers:
+// results of the inspection (260), reasons (261), decisions (262), kinds of
+// break-in (263), the rapid-response groups (280; the first has a crew
+// device, the last is switched off) with their statuses (289), and the
+// reacting organisations (360). Ids follow the base's objects; the groups'
+// ids are returned.
+QList<int> addReactionDictionaries(KernelData& base)
+{
+    int id = 0;
+    for (const KernelData::Object& object : qAsConst(base.objects))
+        id = qMax(id, object.id);
+    id = (id / 1000 + 1) * 1000;
+    const struct
+    {
+        int dict;
+        const char* label;
+    } entries[] = {{260, "Ложная тревога"},   {260, "Проникновение"},       {260, "Следы взлома"},
+                   {261, "Неисправность"},    {261, "Ошибка персонала"},    {261, "Животные"},
+                   {262, "Взять под охрану"}, {262, "Оставить снятым"},     {263, "Окно"},
+                   {263, "Дверь"},            {280, "ГЗ-1 Альфа"},          {280, "ГЗ-2 Бета"},
+                   {280, "ГЗ-3 Гамма"},       {289, "На маршруте"},         {289, "На обеде"},
+                   {360, "ЧОП Защита"},       {360, "Полиция"}};
+    QList<int> groups;
+    QMap<int, int> positions;
+    for (const auto& entry : entries) {
+        KernelData::Object node = KernelData::object(++id, 0, entry.dict, 0, QString::fromUtf8(entry.label));
+        node.localaddr = ++positions[entry.dict];
+        base.objects.append(node);
+        if (entry.dict == 280)
+            groups << id;
+    }
+    for (int i = 0; i < groups.size(); ++i) {
+        const QString device = i == 0 ? QStringLiteral("<ID_GPRS>7001</ID_GPRS>") : QString();
+        const QString active = i == groups.size() - 1 ? QStringLiteral("0") : QStringLiteral("1");
+        base.strdata << KernelData::Strdata{groups.at(i), 4,
+                                            QStringLiteral("<PARAMS>%1<ISACTIVE>%2</ISACTIVE></PARAMS>").arg(device, active)};
+    }
+    return groups;
+}
+
 } // namespace
 
 const QList<int> KernelDemo::alarmPots = {1, 2, 3, 4, 8, 10, 11};
@@ -109,7 +151,28 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                                QStringLiteral("action_Current_ListChannels"),
                                QStringLiteral("action_WndDevSetup_Commands"),
                                QStringLiteral("action_WndDevSetup_Fwupd"),
-                               QStringLiteral("action_WndDevSetup_Confupd")};
+                               QStringLiteral("action_WndDevSetup_Confupd"),
+                               // The actions tab, the dictionaries and the technicians' journal.
+                               QStringLiteral("action_Current_CallGZ"),
+                               QStringLiteral("action_Current_ArriveGZ"),
+                               QStringLiteral("action_Current_CancelCallGZ"),
+                               QStringLiteral("action_Current_CallReag"),
+                               QStringLiteral("action_Current_CancelReag"),
+                               QStringLiteral("action_Current_ReportOVD"),
+                               QStringLiteral("action_Current_InspectResult"),
+                               QStringLiteral("action_Current_AlarmReason"),
+                               QStringLiteral("action_Current_Autopsy"),
+                               QStringLiteral("action_WndDictEditor_Inspect"),
+                               QStringLiteral("action_WndDictEditor_Reason"),
+                               QStringLiteral("action_WndDictEditor_Desicion"),
+                               QStringLiteral("action_WndDictEditor_Autopsy"),
+                               QStringLiteral("action_WndDictEditor_Gz"),
+                               QStringLiteral("action_WndDictEditor_GzStates"),
+                               QStringLiteral("action_WndDictEditor_Reag"),
+                               QStringLiteral("action_WndTechjoEditor_Requests"),
+                               QStringLiteral("action_WndTechjoEditor_Requests_Add"),
+                               QStringLiteral("action_WndTechjoEditor_Marks"),
+                               QStringLiteral("action_WndTechjoEditor_Marks_Add")};
     // The range and access-control tabs get equipment to show.
     if (options.customers > 0)
         base.addRangeEquipment(options.objects + 1, options.ranges + 1);
@@ -130,6 +193,11 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     }
 
     const QList<QPair<int, QString>> setupFiles = addSetupDevices();
+    groups = addReactionDictionaries(base);
+    for (const KernelData::Object& object : qAsConst(base.objects)) {
+        if (object.type == 360)
+            organisations << object.id;
+    }
     if (!options.searchDb.isEmpty())
         addSearchDictionaries(base);
 
@@ -164,6 +232,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
             commandsPart->addDevice(object.id, object.idcust);
     }
     attachAdmin();
+    new KernelJournal(sim, this);
     commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
                               {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
                               {100, QStringLiteral("Выполнено"), QStringLiteral("Оператор")}};
@@ -353,6 +422,7 @@ quint32 KernelDemo::raiseAlarm(int idpot, int idcust)
     alarm.dt = kernelevent::tdatetime(QDateTime::currentDateTime());
     active << alarm;
     sim->send(KernelAlarms::alarmFrame({alarm}));
+    sendReactions(alarm);
     putTapeEvent(idcust, 20 + idpot, alarm.codetext);
     return alarm.idalarm;
 }
@@ -382,8 +452,32 @@ void KernelDemo::alarmTick()
 
 void KernelDemo::sendActiveAlarms()
 {
-    if (!active.isEmpty())
-        sim->sendAll(KernelAlarms::alarmList(1330, active));
+    if (active.isEmpty())
+        return;
+    sim->sendAll(KernelAlarms::alarmList(1330, active));
+    for (const KernelAlarms::Alarm& alarm : qAsConst(active))
+        sendReactions(alarm);
+}
+
+// A group in turn and an organisation react to every alarm; the group has
+// been called when it was raised.
+void KernelDemo::sendReactions(const KernelAlarms::Alarm& alarm)
+{
+    if (groups.isEmpty() || organisations.isEmpty())
+        return;
+    QList<KernelAlarms::Reaction> reactions;
+    const int executors[] = {groups.at(int(alarm.idalarm % uint(qMax(1, groups.size() - 1)))),
+                             organisations.at(int(alarm.idalarm % uint(organisations.size())))};
+    for (int idexec : executors) {
+        KernelAlarms::Reaction reaction;
+        reaction.idalarm = alarm.idalarm;
+        reaction.idcust = alarm.idcust;
+        reaction.idobj = alarm.idobj;
+        reaction.dt = alarm.dt;
+        reaction.idreact = idexec;
+        reactions << reaction;
+    }
+    sim->send(KernelAlarms::reactionsFrame(2, reactions));
 }
 
 QList<QPair<int, QString>> KernelDemo::addSetupDevices()
