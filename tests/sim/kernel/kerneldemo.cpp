@@ -15,6 +15,9 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QtEndian>
+
+#include <zlib.h>
 #include <QDebug>
 
 #include <iterator>
@@ -120,6 +123,76 @@ QList<int> addReactionDictionaries(KernelData& base)
     return groups;
 }
 
+// A PNG of an RGB picture (no colour library in the simulator): the
+// signature, the header, the compressed rows, the end.
+QByteArray pngOf(int width, int height, const QByteArray& rgb)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray typed = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))),
+                              crc.data());
+        return out + typed + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 8; // bits per sample
+    header[9] = 2; // RGB
+    QByteArray rows;
+    for (int y = 0; y < height; ++y)
+        rows += '\0' + rgb.mid(y * width * 3, width * 3);
+    uLongf size = compressBound(uLong(rows.size()));
+    QByteArray packed(int(size), '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
+             uLong(rows.size()));
+    packed.resize(int(size));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed)
+           + chunk("IEND", QByteArray());
+}
+
+// The demo's plan of the premises (rooms behind walls, a door gap each) and
+// the place on the street (blocks between roads, the object marked red).
+QByteArray demoPicture(bool plan)
+{
+    const int width = 480;
+    const int height = 320;
+    QByteArray rgb(width * height * 3, '\0');
+    const auto fill = [&](int x0, int y0, int x1, int y1, quint32 colour) {
+        for (int y = qMax(0, y0); y < qMin(height, y1); ++y) {
+            for (int x = qMax(0, x0); x < qMin(width, x1); ++x) {
+                char* pixel = rgb.data() + (y * width + x) * 3;
+                pixel[0] = char(colour >> 16);
+                pixel[1] = char(colour >> 8);
+                pixel[2] = char(colour);
+            }
+        }
+    };
+    if (plan) {
+        fill(0, 0, width, height, 0xFFFFFF);
+        const int rooms[][4] = {{20, 20, 200, 160}, {200, 20, 460, 160}, {20, 160, 300, 300}, {300, 160, 460, 300}};
+        const quint32 floors[] = {0xE8F1FB, 0xFDF3E1, 0xEAF7E7, 0xF6E9F5};
+        for (int i = 0; i < 4; ++i) {
+            const int* r = rooms[i];
+            fill(r[0], r[1], r[2], r[3], 0x404040);
+            fill(r[0] + 4, r[1] + 4, r[2] - 4, r[3] - 4, floors[i]);
+            fill((r[0] + r[2]) / 2 - 15, r[3] - 4, (r[0] + r[2]) / 2 + 15, r[3] + 4, floors[i]);
+        }
+        fill(90, 70, 110, 90, 0xD03030); // the detector of the alarm
+    } else {
+        fill(0, 0, width, height, 0xDCE8C8);
+        fill(0, 140, width, 170, 0xB0B0B0);
+        fill(230, 0, 260, height, 0xB0B0B0);
+        for (int bx : {30, 120, 290, 380})
+            for (int by : {30, 200})
+                fill(bx, by, bx + 70, by + 80, 0xC8B89A);
+        fill(290, 200, 360, 280, 0xD03030);
+    }
+    return pngOf(width, height, rgb);
+}
+
 } // namespace
 
 const QList<int> KernelDemo::alarmPots = {1, 2, 3, 4, 8, 10, 11};
@@ -209,7 +282,10 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     commandsPart = new KernelCommands(sim, this);
     loadingPart = new KernelLoading(sim, base, this);
 
-    // Full cards with two key holders each, and their devices for the commands.
+    // Full cards with two key holders each, their plan and place pictures,
+    // and their devices for the commands.
+    const QByteArray plan = demoPicture(true);
+    const QByteArray place = demoPicture(false);
     for (const KernelData::Customer& customer : qAsConst(base.customers)) {
         kernelcards::FullCard card;
         card.number = QStringLiteral("%1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
@@ -226,6 +302,8 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                         {customer.id * 10 + 2, QStringLiteral("2"), QString(), QStringLiteral("Петрова А.С."),
                          QString(), {}}};
         answersPart->addFullCard(customer.id, card, deviceOf(customer.id));
+        answersPart->addImage(customer.id, 1, plan, 7001);
+        answersPart->addImage(customer.id, 2, place, 7002);
     }
     for (const KernelData::Object& object : qAsConst(base.objects)) {
         if (object.type == 150 && object.idcust > 0)
