@@ -17,6 +17,8 @@
 #include "devices/choosexo.h"
 #include "devices/cmdindi.h"
 #include "devices/cmdmass.h"
+#include "devices/devsetup.h"
+#include "devices/listchannels.h"
 #include "devices/operact.h"
 #include "devices/testmodeprops.h"
 #include "reports/operlogmodel.h"
@@ -379,8 +381,11 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
         return;
     const int id = metTvrkernels.take(tvrkernel);
     const bool known = id > 0;
-    if (known)
+    if (known) {
+        ListChannels::shut(id);
+        DevSetup::shut(id);
         CmdIndi::shut(id);
+    }
     LoginForm::shut(tvrkernel);
     if (known)
         closeObjHistory(id);
