@@ -24,9 +24,26 @@
 // the load. Hatch pictures are made after the draw (the fill rule shows the
 // attribute fill until then), which took about 120 ms off the first figure.
 //
+// A second figure: a state message for 500 devices of a 2,000-element plan
+// (each device bound to one plainly filled element that takes state
+// colours; armed and disarmed in turn, so every message changes every
+// colour), from SchemeViewWidget::setViewStates until the page has redrawn
+// its main layer (the layer's own "draw" event, polled from here). The
+// baseline sets the same fills directly on the same 500 shapes in the page
+// and redraws the layer, waited for in the same way. The goal is under
+// 200 ms; reported, not asserted.
+//
+//   state message, 500 devices     page     fills alone   ratio
+//   run 1 (load average 15)        87.2        82.1        1.06
+//   run 2 (load average 14)        95.9        74.5        1.29
+//
+// Most of both is the layer's redraw of all 2,000 shapes; the page's own
+// part (the web channel, the states, the colour picks, the shape look-up)
+// is the 5 to 21 ms between them.
+//
 // Run: LD_LIBRARY_PATH=build/lib scripts/with-display.sh build/bench/bench_schemepage
-// (QTWEBENGINE_DISABLE_SANDBOX=1 as root). --short: 200 elements, one
-// iteration each (the test command's mode).
+// (QTWEBENGINE_DISABLE_SANDBOX=1 as root). --short: 200 elements and 50
+// devices, one iteration each (the test command's mode).
 
 #include "schemes/schemepack.h"
 #include "schemes/schemeviewwidget.h"
@@ -46,6 +63,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -53,15 +71,16 @@
 namespace {
 
 int elementCount = 2000;
+int deviceCount = 500;
 
 // A plan's data source over a pack written by the pack writer.
 class BenchViewData : public SchemeViewData {
 public:
-    explicit BenchViewData(const QByteArray& markup)
+    explicit BenchViewData(const QByteArray& markup, const QByteArray& binds = "{}")
     {
         packwriter::Pack pack;
         pack.entries << packwriter::entry(packwriter::markup, "markup", "application/json", markup)
-                     << packwriter::entry(packwriter::binds, "binds", "application/json", "{}");
+                     << packwriter::entry(packwriter::binds, "binds", "application/json", binds);
         m_bytes = packwriter::bytes(pack);
         QBuffer buffer(&m_bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -79,9 +98,15 @@ private:
 
 // `count` elements on a grid, every drawn kind but pictures in turn: the
 // first tenth of the rectangles, squares and circles with a symbol, then
-// hatches on the filled kinds until 15 in a hundred.
-QByteArray largePlan(int count, const QString& prefix)
+// hatches on the filled kinds until 15 in a hundred. With `devices`, that
+// many plainly filled elements take state colours, each bound to a device
+// of its own (ids from 1): their ids go to `bound`, the binds to `binds`.
+QByteArray largePlan(int count, const QString& prefix, int devices = 0, QStringList* bound = nullptr,
+                     QByteArray* binds = nullptr)
 {
+    const QStringList filled{"Rect", "Square", "Parallelogram", "Circle", "Ellipse", "EllipseTruncated", "Wedge",
+                             "Triangle", "Polygon"};
+    QJsonObject bindings;
     const QStringList kinds{"Rect", "Square", "Parallelogram", "Circle", "Ellipse", "EllipseTruncated", "EllipseArc",
                             "EllipseDoor", "Wedge", "Triangle", "Polygon", "Polyline", "Line", "Text"};
     const QStringList patterns{"diagonal", "cross", "horizontal", "vertical", "grid"};
@@ -109,8 +134,17 @@ QByteArray largePlan(int count, const QString& prefix)
             data.insert("type_hatch", patterns.at(hatched % patterns.size()));
             ++hatched;
         }
+        if (bindings.size() < devices && filled.contains(kind) && data.value("type_fill") == "color"
+            && !data.contains("type_symbol")) {
+            data.insert("type_fill_use", 1);
+            bindings.insert(QStringLiteral("#device:%1").arg(bindings.size() + 1), QJsonArray{attrs.value("id")});
+            if (bound)
+                *bound << attrs.value("id").toString();
+        }
         children << QJsonObject{{"className", kind}, {"attrs", attrs}, {"data", data}};
     }
+    if (binds)
+        *binds = QJsonDocument(bindings).toJson(QJsonDocument::Compact);
     const QJsonObject plan{{"className", "Stage"},
                            {"attrs", QJsonObject{{"width", 3200}, {"height", 2600}}},
                            {"children", QJsonArray{QJsonObject{{"className", "Layer"},
@@ -137,6 +171,10 @@ struct Engine {
     // Two plans of different element ids in turn: every plan message makes
     // all its shapes, hatch and symbol pictures afresh.
     QByteArray plans[2];
+    // The plan whose elements take the states of `deviceCount` devices.
+    QByteArray statePlan;
+    QByteArray stateBinds;
+    QStringList stateIds;
     Engine()
     {
         widget.resize(1000, 800);
@@ -145,12 +183,37 @@ struct Engine {
             std::fprintf(stderr, "the scheme page did not start\n");
         plans[0] = largePlan(elementCount, QStringLiteral("a"));
         plans[1] = largePlan(elementCount, QStringLiteral("b"));
+        statePlan = largePlan(elementCount, QStringLiteral("s"), deviceCount, &stateIds, &stateBinds);
     }
+    QWebEnginePage* page() { return widget.findChild<QWebEngineView*>()->page(); }
 };
 
 Engine* engine = nullptr;
 double pageMs = 0;
 double baselineMs = 0;
+double statesMs = 0;
+double fillsMs = 0;
+
+// Waits `ms` with the event loop running.
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The main layer's draws so far, counted by the page since hook() ran.
+int layerDraws()
+{
+    return evaluate(engine->page(), QStringLiteral("window.benchDraws")).toInt();
+}
+
+void waitForDraw(int before)
+{
+    while (layerDraws() == before)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
 
 void PlanMessageToDrawn(benchmark::State& state)
 {
@@ -169,10 +232,7 @@ void PlanMessageToDrawn(benchmark::State& state)
         total += ms;
         state.SetIterationTime(ms / 1000);
         // Let the symbol pictures arrive before the next plan.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 100)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle(100);
     }
     pageMs = total / double(state.iterations());
     state.counters["elements"] = elementCount;
@@ -180,7 +240,7 @@ void PlanMessageToDrawn(benchmark::State& state)
 
 void KonvaNodeCreate(benchmark::State& state)
 {
-    QWebEnginePage* page = engine->widget.findChild<QWebEngineView*>()->page();
+    QWebEnginePage* page = engine->page();
     // The same stage, the page's kinds named by their library equivalents.
     evaluate(page, QStringLiteral("window.benchPlan = %1; (() => { const names = { Square: 'Rect', Parallelogram: "
                                   "'Rect', EllipseTruncated: 'Ellipse', EllipseArc: 'Ellipse', EllipseDoor: 'Wedge', "
@@ -203,6 +263,73 @@ void KonvaNodeCreate(benchmark::State& state)
     state.counters["elements"] = elementCount;
 }
 
+// The state plan on show, its layer's draws counted, its bound shapes listed
+// for the baseline.
+void showStatePlan()
+{
+    QSignalSpy drawn(&engine->widget, &SchemeViewWidget::showScheme);
+    engine->widget.setViewData(99, new BenchViewData(engine->statePlan, engine->stateBinds));
+    while (drawn.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    settle(500);
+    const QString ids = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(engine->stateIds)).toJson());
+    evaluate(engine->page(),
+             QStringLiteral("(() => { const layer = Konva.stages[0].findOne('.main_layer'); window.benchDraws = 0;"
+                            " layer.on('draw', () => { window.benchDraws += 1; });"
+                            " const ids = new Set(%1); window.benchNodes = layer.find(n => ids.has(n.id()));"
+                            " return window.benchNodes.length; })()")
+                 .arg(ids));
+}
+
+// Runs `recolour(armed)` once per iteration, armed and disarmed in turn,
+// timing it until the page has redrawn the layer; the mean in ms.
+double timeRecolouring(benchmark::State& state, const std::function<void(bool)>& recolour)
+{
+    bool armed = false;
+    double total = 0;
+    for (auto _ : state) {
+        armed = !armed;
+        const int before = layerDraws();
+        QElapsedTimer timer;
+        timer.start();
+        recolour(armed);
+        waitForDraw(before);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        total += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["devices"] = engine->stateIds.size();
+    return total / double(state.iterations());
+}
+
+// A state message for every bound device, from the widget's call until the
+// page has redrawn the layer.
+void StateMessageToRedrawn(benchmark::State& state)
+{
+    showStatePlan();
+    statesMs = timeRecolouring(state, [](bool armed) {
+        QMap<int, SchemeViewState> states;
+        for (int id = 1; id <= engine->stateIds.size(); ++id) {
+            SchemeViewState s;
+            s.state = armed ? schemeStateArmed : schemeStateDisarmed;
+            states.insert(id, s);
+        }
+        engine->widget.setViewStates(states);
+    });
+}
+
+// The baseline: the same fills set directly on the same shapes, and the
+// layer redrawn, waited for in the same way.
+void KonvaFillsRedrawn(benchmark::State& state)
+{
+    fillsMs = timeRecolouring(state, [](bool armed) {
+        const QString colour = armed ? QStringLiteral("rgb(0, 128, 0, 1)") : QStringLiteral("rgb(0, 0, 254, 1)");
+        engine->page()->runJavaScript(QStringLiteral("(() => { for (const n of window.benchNodes) n.fill('%1');"
+                                                     " Konva.stages[0].findOne('.main_layer').batchDraw(); })()")
+                                          .arg(colour));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,8 +338,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--short") == 0)
             isShort = true;
-    if (isShort)
+    if (isShort) {
         elementCount = 200;
+        deviceCount = 50;
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
     SchemeViewWidget::init();
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -230,7 +359,9 @@ int main(int argc, char** argv)
 
     auto* page = benchmark::RegisterBenchmark("PlanMessageToDrawn", PlanMessageToDrawn);
     auto* baseline = benchmark::RegisterBenchmark("KonvaNodeCreate", KonvaNodeCreate);
-    for (auto* bench : {page, baseline}) {
+    auto* states = benchmark::RegisterBenchmark("StateMessageToRedrawn", StateMessageToRedrawn);
+    auto* fills = benchmark::RegisterBenchmark("KonvaFillsRedrawn", KonvaFillsRedrawn);
+    for (auto* bench : {page, baseline, states, fills}) {
         bench->UseManualTime()->Unit(benchmark::kMillisecond);
         if (isShort)
             bench->Iterations(1);
@@ -248,6 +379,10 @@ int main(int argc, char** argv)
                 "goal under 1000 ms: %s\n",
                 elementCount, pageMs, baselineMs, baselineMs > 0 ? pageMs / baselineMs : 0.0,
                 pageMs < 1000 ? "met" : "missed");
+    std::printf("state message for %d devices: to the layer redrawn %.1f ms, the same fills set directly and "
+                "redrawn %.1f ms, ratio %.2f; goal under 200 ms: %s\n",
+                int(engine->stateIds.size()), statesMs, fillsMs, fillsMs > 0 ? statesMs / fillsMs : 0.0,
+                statesMs < 200 ? "met" : "missed");
     engine = nullptr;
-    return pageMs > 0 && baselineMs > 0 ? 0 : 1;
+    return pageMs > 0 && baselineMs > 0 && statesMs > 0 && fillsMs > 0 ? 0 : 1;
 }

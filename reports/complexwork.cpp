@@ -522,6 +522,14 @@ void ComplexWork::fixResult()
         QStringLiteral("#%1 {background: %2}").arg(ui->tableView->objectName(), QStringLiteral("white")));
     if (loadingLabel)
         loadingLabel->hide();
+    // Without a Kernel connection (bulk work before a source is chosen, or a
+    // source list without card ranges) the empty table was formed from
+    // nothing: the status row keeps saying that no list is there yet.
+    if (objsModel->tvrkernelId() < 0) {
+        ui->label_TotalCount->setText(QStringLiteral("-"));
+        ui->label_TimestampValue->setText(QStringLiteral("--.--.---- --:--:--"));
+        return;
+    }
     ui->label_TotalCount->setText(QString::number(objsModel->rowCount()));
     ui->label_TimestampValue->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
 }

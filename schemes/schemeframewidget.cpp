@@ -1,8 +1,11 @@
 #include "schemes/schemeframewidget.h"
 
+#include "core/util/qdatetimeperiod.h"
 #include "core/vocab/palette.h"
+#include "devices/cmdmass.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
+#include "schemes/schemecommands.h"
 #include "schemes/schemepackviewdata.h"
 #include "schemes/schemeviewwidget.h"
 #include "uikit/widgethelpers.h"
@@ -14,7 +17,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMovie>
+#include <QPointer>
+#include <QSet>
 
 #include <atomic>
 
@@ -78,6 +84,8 @@ SchemeFrameWidget::SchemeFrameWidget(QWidget* parent) : QWidget(parent)
     connect(&coverTimer, &QTimer::timeout, this, &SchemeFrameWidget::onSchemeloadTimeout);
     connect(&answerTimer, &QTimer::timeout, this, &SchemeFrameWidget::onSchemepackTimeout);
     connect(schemeview, &SchemeViewWidget::loading, this, &SchemeFrameWidget::onSchemeviewLoad);
+    connect(schemeview, &SchemeViewWidget::execCommand, this, &SchemeFrameWidget::onSchemeviewExec);
+    connect(schemeview, &SchemeViewWidget::execCommandList, this, &SchemeFrameWidget::onSchemeviewExecList);
     connect(schemeview, &SchemeViewWidget::showScheme, this, &SchemeFrameWidget::onSchemepackShow);
     connect(schemeview, &SchemeViewWidget::getScheme, this, &SchemeFrameWidget::onSchemepackRequire);
     connect(schemeview, &SchemeViewWidget::doubleClick, this, &SchemeFrameWidget::doubleClick);
@@ -172,6 +180,8 @@ void SchemeFrameWidget::bindTo(Tvrkernel* tvrkernel)
                 << connect(tvrkernel, &Tvrkernel::schemepack, this, &SchemeFrameWidget::setSchemepack,
                            Qt::QueuedConnection)
                 << connect(tvrkernel, &Tvrkernel::schemeStates, this, &SchemeFrameWidget::setStates,
+                           Qt::QueuedConnection)
+                << connect(tvrkernel, &Tvrkernel::schemeCommands, this, &SchemeFrameWidget::setCommands,
                            Qt::QueuedConnection);
 }
 
@@ -266,6 +276,126 @@ void SchemeFrameWidget::setStates(SharedSchemeStaterecs custs)
         states.insert(cust->idobj, state);
     }
     schemeview->setViewStates(states);
+}
+
+// The only sender connected here is the bound connection: its id is the
+// frame's own.
+void SchemeFrameWidget::setCommands(SharedSchemeCommandsrecs devices)
+{
+    QMap<SchemeCommandOwner, QList<SchemeViewCommand>> commands = schemeViewCommands(idtvrkernel, devices);
+    schemeview->setViewCommands(commands);
+}
+
+namespace {
+
+// The Director's command of a command that may run for a group.
+Director::Actcmd schemeActcmdOf(int type)
+{
+    switch (type) {
+    case SchemeCommandArm:
+        return Director::Arm;
+    case SchemeCommandDisarm:
+        return Director::Disarm;
+    case SchemeCommandSwitchOn:
+        return Director::SwitchOn;
+    default:
+        return Director::SwitchOff;
+    }
+}
+
+bool schemeGroupCommand(int type)
+{
+    return type >= SchemeCommandArm && type <= SchemeCommandSwitchOff;
+}
+
+} // namespace
+
+void SchemeFrameWidget::onSchemeviewExec(QString payload)
+{
+    int kernelId = 0;
+    int idcust = 0;
+    int idobj = 0;
+    int type = 0;
+    if (!cmdstrParse(payload, kernelId, idcust, idobj, type)) {
+        qCritical() << "onSchemeviewExec parse-failed:" << payload;
+        QMessageBox::critical(this, QString(), tr("Не удалось разобрать команду"), QMessageBox::Ok);
+        return;
+    }
+    qDebug() << "onSchemeviewExec" << payload;
+    Director* director = Director::getInstance();
+    if (type == SchemeCommandSelect) {
+        director->setCurrent(kernelId, idcust, idobj);
+    } else if (schemeGroupCommand(type)) {
+        director->doActcmdTvrkernel(kernelId, idobj, idcust, schemeActcmdOf(type), QString(), 0, 0);
+    } else if (type == SchemeCommandVideocam) {
+        director->showObjVideocam(kernelId, idobj, false, QDateTimePeriod());
+    } else {
+        qCritical() << "onSchemeviewExec cmd-unsupported:" << type;
+        QMessageBox::warning(this, QString(), tr("Команда (%1) не поддерживается").arg(type), QMessageBox::Ok);
+    }
+}
+
+void SchemeFrameWidget::onSchemeviewExecList(QStringList payload)
+{
+    qDebug().noquote() << "onSchemeviewExecList" << QStringLiteral("(%1)").arg(payload.join(QStringLiteral(", ")));
+    QMap<int, QSet<CurangeItem>> groups;
+    int n = 0;
+    for (const QString& one : qAsConst(payload)) {
+        int kernelId = 0;
+        int idcust = 0;
+        int idobj = 0;
+        int type = 0;
+        if (!cmdstrParse(one, kernelId, idcust, idobj, type)) {
+            qCritical().nospace() << "onSchemeviewExecList [" << n << "] parse-failed: " << one;
+            QMessageBox::critical(this, QString(), tr("Не удалось разобрать команду"), QMessageBox::Ok);
+            groups.clear();
+            break;
+        }
+        if (!schemeGroupCommand(type)) {
+            qCritical().nospace() << "onSchemeviewExecList [" << n << "] cmd-unsupported: " << type;
+            QMessageBox::warning(this, QString(), tr("Команда (%1) не поддерживается").arg(type), QMessageBox::Ok);
+            groups.clear();
+            break;
+        }
+        groups[type].insert(CurangeItem(kernelId, idcust, idobj, 0xFFFFFFFFu));
+        ++n;
+    }
+
+    Director* director = Director::getInstance();
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        const Director::Actcmd actcmd = schemeActcmdOf(group.key());
+        if (group.key() == SchemeCommandSwitchOn || group.key() == SchemeCommandSwitchOff) {
+            // The Director's group command does not switch: each device
+            // takes the single command's path, without the mass window.
+            for (const CurangeItem& item : group.value())
+                director->doActcmdTvrkernel(item.idtvrkernel, item.idobj, item.idcust, actcmd, QString(), 0, 0);
+            continue;
+        }
+        // Without a window (an earlier one still open) the group is sent
+        // all the same, without registration.
+        const QPointer<CmdMass> mass = CmdMass::get(this);
+        Director::ActcmdFilter rows;
+        if (mass) {
+            rows = [mass](int cmd, int kernelId, int idcust, int state, int custnum, int zonenum, QString name) {
+                if (mass) {
+                    mass->add(cmd, kernelId, idcust, custnum, zonenum, name, state);
+                    mass->show();
+                }
+                return true;
+            };
+        }
+        director->doActcmd(actcmd, group.value(), rows);
+        if (!mass)
+            continue;
+        if (mass->isEmpty()) {
+            QMessageBox::information(this, mass->windowTitle(), tr("Нет устройств для выполнения команды"),
+                                     QMessageBox::Ok);
+            if (mass)
+                mass->close();
+        } else {
+            mass->show();
+        }
+    }
 }
 
 void SchemeFrameWidget::onSchemeloadTimeout()

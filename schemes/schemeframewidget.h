@@ -26,9 +26,10 @@ QString getArgByName(const QString& name);
 
 // One plan of one Kernel: binds itself to that Kernel's connection, asks it
 // for the plan's package, hands the package to the embedded view, asks for
-// the states of the devices the drawn plan shows and passes them on, and
-// covers the view with a text, an error or the loading animation whenever
-// there is nothing to show. Everything runs on the GUI thread.
+// the states and commands of the devices the drawn plan shows and passes
+// them on, carries out the commands picked on the plan through the Director,
+// and covers the view with a text, an error or the loading animation
+// whenever there is nothing to show. Everything runs on the GUI thread.
 class SchemeFrameWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)
@@ -75,6 +76,9 @@ private slots:
     void onSchemepackShow(QList<int> objids);
     void setSchemepack(int uid, int idscheme, SharedTmpfile file, QString text);
     void setStates(SharedSchemeStaterecs custs);
+    void setCommands(SharedSchemeCommandsrecs devices);
+    void onSchemeviewExec(QString payload);
+    void onSchemeviewExecList(QStringList payload);
 
 private:
     void dropBinding();

@@ -15,6 +15,7 @@ import {
   hoverReport,
   tooltipText,
 } from './plan.js';
+import { MENU_WIDTH, elementMenus, initiallyOpen, menuHeight, menuItems, menuPlacement, mergeCommands, pickCall } from './menus.js';
 import { DEFAULT_COLORS, applyDeviceSignal, colorKeyOf, colorText, initialStates } from './states.js';
 
 export function createPageModel({ width = 0, height = 0 } = {}) {
@@ -30,6 +31,15 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
     backShown: false,
     selected: null,
     tooltip: { visible: false, text: '', x: 0, y: 0 },
+    // Element id to its own groups and group menus, rebuilt whenever the
+    // plan, the associations or the commands change.
+    menus: new Map(),
+    // The open context menu: its items, the open group and its place.
+    menu: { visible: false, items: [], open: null, left: 0, top: 0 },
+    // Element id to the state colour of its hatch; each hatched element
+    // listens to its own entry and makes its picture again.
+    hatchColours: new Map(),
+    hatchListeners: new Map(),
     // Set by the drawing: zoom(step, pointer) and nothing else.
     view: null,
     snapshot: null,
@@ -45,6 +55,7 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
       frame: model.frame,
       tooltip: model.tooltip,
       selected: model.selected,
+      menu: model.menu,
     };
     listeners.forEach((listener) => listener());
   };
@@ -57,15 +68,42 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
     model.backend.schemeBack(call);
   };
 
+  const rebuildMenus = () => {
+    const state = model.planState;
+    model.menus = elementMenus(state.associations, state.derived, state.commands, state.properties);
+  };
+
+  const setHatchColour = (id, colour) => {
+    model.hatchColours.set(id, colour);
+    const listener = model.hatchListeners.get(id);
+    if (listener) listener();
+  };
+
+  const dropHatchColours = () => {
+    const ids = [...model.hatchColours.keys()];
+    model.hatchColours.clear();
+    for (const id of ids) {
+      const listener = model.hatchListeners.get(id);
+      if (listener) listener();
+    }
+  };
+
   const applyPlan = debounce((message) => {
     // Markup that is not JSON throws here, in the page's timer: the console
     // reports it and the plan on show stays.
     const next = applyPlanMessage(model.planState, message);
-    if (next.associations !== model.planState.associations) model.deviceStates = initialStates(next.associations);
+    if (next.associations !== model.planState.associations) {
+      model.deviceStates = initialStates(next.associations);
+      dropHatchColours();
+    }
     const historyChanged = next.history !== model.planState.history;
-    // The element the tooltip named has gone with the plan it was on.
-    if (next.plan !== model.planState.plan) model.tooltip = { ...model.tooltip, visible: false };
+    // The element the tooltip and the menu named has gone with the plan it was on.
+    if (next.plan !== model.planState.plan) {
+      model.tooltip = { ...model.tooltip, visible: false };
+      model.menu = { ...model.menu, visible: false };
+    }
     model.planState = next;
+    rebuildMenus();
     if (historyChanged) updateBack();
     emit();
   }, PLAN_DEBOUNCE_MS);
@@ -79,14 +117,22 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
   const recolour = (ids) => {
     if (!model.view || !model.view.recolour || ids.length === 0) return;
     const derived = model.planState.derived;
-    model.view.recolour(ids, (id, fillOpacity) =>
-      colorText(model.colors, colorKeyOf(derived.devicesOf(String(id)), model.deviceStates), fillOpacity),
+    model.view.recolour(
+      ids,
+      (id, fillOpacity) => colorText(model.colors, colorKeyOf(derived.devicesOf(String(id)), model.deviceStates), fillOpacity),
+      setHatchColour,
     );
   };
 
   const hideTooltip = () => {
     if (!model.tooltip.visible) return;
     model.tooltip = { ...model.tooltip, visible: false };
+    emit();
+  };
+
+  const closeMenu = () => {
+    if (!model.menu.visible) return;
+    model.menu = { ...model.menu, visible: false };
     emit();
   };
 
@@ -106,7 +152,8 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
     },
     schemeReady: (response) => applyPlan(response),
     commandsReady: (response) => {
-      model.planState = { ...model.planState, commands: { ...model.planState.commands, ...response } };
+      model.planState = { ...model.planState, commands: mergeCommands(model.planState.commands, response) };
+      rebuildMenus();
     },
     setOptionsFrame: (response) => applyFrame(response),
     setViewMode: (response) => {
@@ -119,7 +166,11 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
       // A plan still waiting out its debounce would show after the clearing.
       applyPlan.cancel();
       model.planState = clearPlan(model.planState);
+      model.deviceStates = {};
+      dropHatchColours();
+      rebuildMenus();
       model.tooltip = { ...model.tooltip, visible: false };
+      model.menu = { ...model.menu, visible: false };
       emit();
     },
     schemeZoomIn: () => model.view && model.view.zoom('in', null),
@@ -186,8 +237,47 @@ export function createPageModel({ width = 0, height = 0 } = {}) {
     emit();
   };
 
+  // A right click on an element: selects it and opens its menu, when it has
+  // any item, at the pointer in a view of `size`.
+  model.openMenu = (id, pointer, size) => {
+    if (model.mode !== 0) return;
+    model.selected = String(id);
+    const menus = model.menus.get(String(id));
+    const items = menus ? menuItems(menus.own, menus.prims) : [];
+    if (items.length === 0) {
+      model.menu = { ...model.menu, visible: false };
+      emit();
+      return;
+    }
+    const open = initiallyOpen(items);
+    const openGroup = items.find((item) => item.id === open);
+    const rows = items.length + (openGroup ? openGroup.childs.length : 0);
+    const place = menuPlacement(pointer, size, menuHeight(rows));
+    model.menu = { visible: true, items, open, left: place.left, top: place.top, width: MENU_WIDTH };
+    emit();
+  };
+
+  // A group opens on a click and closes on the next; one at a time.
+  model.toggleGroup = (id) => {
+    if (!model.menu.visible) return;
+    model.menu = { ...model.menu, open: model.menu.open === id ? null : id };
+    emit();
+  };
+
+  // Picking an item sends its command(s) and closes the menu.
+  model.pick = (item) => {
+    const call = pickCall(item);
+    if (call && model.backend) model.backend[call[0]](call[1]);
+    closeMenu();
+  };
+
+  model.closeMenu = closeMenu;
+
   // A wheel turn or the start of a drag.
-  model.closePopups = hideTooltip;
+  model.closePopups = () => {
+    hideTooltip();
+    closeMenu();
+  };
 
   model.teardown = () => {
     applyPlan.cancel();

@@ -1,6 +1,17 @@
 // The drawing of the plan on show: the canvas with its main layer, one
 // component per element kind, hatch and symbol pictures, the tooltip.
-import React, { Component, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import React, {
+  Component,
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+} from 'react';
 import { createPortal } from 'react-dom';
 import pick from 'lodash/pick.js';
 import { Ellipse, Group, Image as KImage, Layer, Line, Rect, Shape, Stage, Text, Wedge, Circle } from 'react-konva';
@@ -24,12 +35,33 @@ import {
   zoomAnchor,
   zoomScale,
 } from './plan.js';
+import { MENU_ITEM_HEIGHT, MENU_MAX_HEIGHT, MENU_WIDTH } from './menus.js';
 import { colourTarget } from './states.js';
 import { symbolUrl } from './symbols.js';
 
 const MITERED = { lineJoin: 'miter', miterLimit: 1.5 };
 const FIXED = { draggable: false, strokeScaleEnabled: true };
 const radians = (degrees) => (degrees * Math.PI) / 180;
+
+// The page model, for the elements that listen to their own state colour.
+const ModelContext = createContext(null);
+
+// The state colour of an element's hatch, or undefined while it has none.
+function useHatchColour(id) {
+  const model = useContext(ModelContext);
+  const key = String(id);
+  const subscribe = useCallback(
+    (listener) => {
+      if (!model) return () => {};
+      model.hatchListeners.set(key, listener);
+      return () => {
+        if (model.hatchListeners.get(key) === listener) model.hatchListeners.delete(key);
+      };
+    },
+    [model, key],
+  );
+  return useSyncExternalStore(subscribe, () => (model ? model.hatchColours.get(key) : undefined));
+}
 
 // Loads `url` as a picture; null until loaded or when it fails.
 function usePicture(url, onError) {
@@ -77,7 +109,8 @@ function useFill(element, fillColor) {
   // Made after the plan is drawn (until then the fill rule gives the
   // attribute fill), and again only when its size, pattern or colour change.
   const [url, setUrl] = useState(null);
-  const color = hatchColor(element);
+  const stateColour = useHatchColour(element.attrs.id);
+  const color = stateColour || hatchColor(element);
   useEffect(() => {
     setUrl(hatched ? hatchUrl(data.type_hatch, box.width, box.height, color) : null);
   }, [hatched, data.type_hatch, box.width, box.height, color]);
@@ -194,12 +227,12 @@ function TextElement({ element, shape, handlers, listening }) {
   );
 }
 
-function ImageElement({ element, shape, images, onClick }) {
+function ImageElement({ element, shape, images, onClick, onContextMenu }) {
   const key = element.data.image && element.data.image.id;
   const address = images && key !== undefined ? images[key] : undefined;
   const picture = usePicture(address, () => console.error(`Error: Couldn't upload image: ${address}`));
   if (!picture) return null;
-  return <KImage {...shape} image={picture} onClick={onClick} />;
+  return <KImage {...shape} image={picture} onClick={onClick} onContextMenu={onContextMenu} />;
 }
 
 function PlainElement({ element, shape, handlers }) {
@@ -285,14 +318,79 @@ function Element({ element, model, derived, images }) {
         onClick: (event) => {
           if (event.evt.button === 0) model.click(a.id);
         },
+        onContextMenu: (event) => {
+          event.evt.preventDefault();
+          model.openMenu(a.id, pointerOf(event), { width: window.innerWidth, height: window.innerHeight });
+        },
       }
     : {};
   if (kind === 'EllipseDoor') return <Door element={element} shape={shape} handlers={handlers} />;
   if (kind === 'Text') return <TextElement element={element} shape={shape} handlers={handlers} listening={listening} />;
   if (kind === 'Image') {
-    return <ImageElement element={element} shape={shape} images={images} onClick={() => model.clearSelection()} />;
+    return (
+      <ImageElement
+        element={element}
+        shape={shape}
+        images={images}
+        onClick={() => model.clearSelection()}
+        onContextMenu={(event) => {
+          event.evt.preventDefault();
+          model.closeMenu();
+        }}
+      />
+    );
   }
   return <PlainElement element={element} shape={shape} handlers={handlers} />;
+}
+
+// The context menu: common items, group menus and own groups; one group
+// open at a time. Picking an item sends its command(s) and closes the menu.
+function Menu({ menu, model }) {
+  const portals = document.getElementById('portals');
+  if (!menu || !menu.visible || !portals) return null;
+  const line = (item) => (item.separator ? ' separated' : '');
+  return createPortal(
+    <div
+      className="menu"
+      style={{ left: menu.left, top: menu.top, width: MENU_WIDTH, maxHeight: MENU_MAX_HEIGHT }}
+      onMouseDown={(event) => event.stopPropagation()}
+      onContextMenu={(event) => event.preventDefault()}
+    >
+      {menu.items.map((item) =>
+        item.group ? (
+          <div key={item.id} className={`menu-group${line(item)}`} data-id={item.id}>
+            <div className="menu-group-name" style={{ height: MENU_ITEM_HEIGHT }} onClick={() => model.toggleGroup(item.id)}>
+              <span>{item.name}</span>
+              <span className="menu-arrow">{menu.open === item.id ? '\u25B4' : '\u25BE'}</span>
+            </div>
+            {menu.open === item.id &&
+              item.childs.map((child) => (
+                <div
+                  key={child.id}
+                  className="menu-item menu-child"
+                  style={{ height: MENU_ITEM_HEIGHT }}
+                  data-id={child.id}
+                  onClick={() => model.pick(child)}
+                >
+                  {child.name}
+                </div>
+              ))}
+          </div>
+        ) : (
+          <div
+            key={item.id}
+            className={`menu-item${line(item)}`}
+            style={{ height: MENU_ITEM_HEIGHT }}
+            data-id={item.id}
+            onClick={() => model.pick(item)}
+          >
+            {item.name}
+          </div>
+        ),
+      )}
+    </div>,
+    portals,
+  );
 }
 
 function Tooltip({ tooltip }) {
@@ -338,23 +436,29 @@ export function App({ model }) {
     },
     // Sets each element's state colour on its shape and redraws the layer
     // alone; only elements that take state colours change.
-    recolour: (ids, colourOf) => {
+    // A hatched element is told its new hatch colour and makes its picture
+    // again; a door takes it as the stroke of its door line.
+    recolour: (ids, colourOf, setHatchColour) => {
       const main = layerRef.current;
       if (!main) return;
       const byId = new Map(elements.map((element) => [String(element.attrs.id), element]));
-      let changed = false;
+      const wanted = new Map();
       for (const id of ids) {
         const element = byId.get(String(id));
         const target = colourTarget(element);
         if (!target) continue;
         const colour = colourOf(id, element.data.fill_opacity);
-        if (target === 'fill') {
-          const node = main.findOne((n) => n.id() === String(id));
-          if (node && node.fill) {
-            node.fill(colour);
-            changed = true;
-          }
-        }
+        if (target === 'hatch') setHatchColour(String(id), colour);
+        else wanted.set(target === 'door' ? `${id}-door-line` : String(id), { target, colour });
+      }
+      if (wanted.size === 0) return;
+      let changed = false;
+      for (const node of main.find((n) => wanted.has(n.id()))) {
+        const { target, colour } = wanted.get(node.id());
+        if (target === 'door' && node.stroke) node.stroke(colour);
+        else if (target === 'fill' && node.fill) node.fill(colour);
+        else continue;
+        changed = true;
       }
       if (changed) main.batchDraw();
     },
@@ -383,6 +487,20 @@ export function App({ model }) {
     document.body.style.background = backgroundColor(planData);
   }, [planData]);
 
+  // Escape closes the menu; the engine's own context menu never opens.
+  useEffect(() => {
+    const onKey = (event) => {
+      if (event.key === 'Escape') model.closeMenu();
+    };
+    const onContext = (event) => event.preventDefault();
+    window.addEventListener('keydown', onKey);
+    window.addEventListener('contextmenu', onContext);
+    return () => {
+      window.removeEventListener('keydown', onKey);
+      window.removeEventListener('contextmenu', onContext);
+    };
+  }, [model]);
+
   if (!frame.visible) return null;
   const stageAttrs = ownAttrs(plan && plan.attrs, ['width', 'height', 'visible', 'draggable']);
   return (
@@ -400,6 +518,15 @@ export function App({ model }) {
         visible
         draggable
         onDragStart={() => model.closePopups()}
+        onMouseDown={(event) => {
+          // A click anywhere on the plan closes the menu; a right click on an
+          // element opens its own.
+          if (event.evt.button === 0) model.closeMenu();
+        }}
+        onContextMenu={(event) => {
+          event.evt.preventDefault();
+          if (event.target === stageRef.current) model.closeMenu();
+        }}
         onWheel={(event) => {
           event.evt.preventDefault();
           model.closePopups();
@@ -408,14 +535,17 @@ export function App({ model }) {
         }}
       >
         <Layer {...ownAttrs(layer && layer.attrs, ['draggable'])} ref={layerRef} name="main_layer" draggable={false}>
-          {elements.map((element) => (
-            <ElementBoundary key={String(element.attrs.id)}>
-              <Element element={element} model={model} derived={derived} images={images} />
-            </ElementBoundary>
-          ))}
+          <ModelContext.Provider value={model}>
+            {elements.map((element) => (
+              <ElementBoundary key={String(element.attrs.id)}>
+                <Element element={element} model={model} derived={derived} images={images} />
+              </ElementBoundary>
+            ))}
+          </ModelContext.Provider>
         </Layer>
       </Stage>
       <Tooltip tooltip={tooltip} />
+      <Menu menu={snapshot.menu} model={model} />
     </div>
   );
 }

@@ -94,6 +94,13 @@ inline KernelData firstBase()
         customer.iddiap = rangeId;
     data.actions << QStringLiteral("action_Current_Arm") << QStringLiteral("action_Current_Disarm")
                  << QStringLiteral("action_Current_State");
+    // The operator the printed lists name.
+    KernelData::Person operatorPerson;
+    operatorPerson.id = data.userid;
+    operatorPerson.surname = QStringLiteral("Сидоров");
+    operatorPerson.firstname = QStringLiteral("Пётр");
+    operatorPerson.patronymic = QStringLiteral("Ильич");
+    data.persons << operatorPerson;
     return data;
 }
 

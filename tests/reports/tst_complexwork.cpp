@@ -1,26 +1,38 @@
 // The bulk-work and list-report window against simulated Kernels: the form
 // each kind shows, the panel toggle, the remembered geometry, the filter
-// description of the printout, loading a source, the row check toggle and
-// the messages of a command without checked rows.
+// description of the printout, loading a source and the row colours, the
+// row check toggle, rights and group commands, report parameters, express
+// SMS, fonts, and the printed list read back from the engine's PDF.
 #include "reports/complexwork.h"
 #include "reports/engine/qpreprep.h"
 
+#include "core/app/appenv.h"
+#include "core/gui/widgetstore.h"
+#include "core/vocab/custstate.h"
 #include "devices/cmdmass.h"
+#include "uikit/qtablegrid.h"
 
 #include "tests/reports/complexfixture.h"
 #include "tests/testroot.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QHeaderView>
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +157,81 @@ int reportKernel()
     return 1;
 }
 
+// The text of the last frame of that code the Kernel received.
+QString lastText(const SimKernel& kernel, quint16 code)
+{
+    const QList<KernelFrame> frames = kernel.framesOf(code);
+    return frames.isEmpty() ? QString() : KernelFrame::fromCp1251(frames.last().body());
+}
+
+// The left edges (in points) of the words on the newest PDF's pages that
+// start with the prefix, in page order.
+QList<double> wordLefts(const QString& folder, const QString& prefix)
+{
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    if (files.isEmpty())
+        return {};
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QDir(folder).filePath(files.first()),
+                                                  QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<double> lefts;
+    auto it = word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(2).startsWith(prefix))
+            lefts << match.captured(1).toDouble();
+    }
+    return lefts;
+}
+
+// Answers the report parameter dialog each time it opens while this lives:
+// ticks or clears its suspended-objects box, chooses the range of that root
+// object (none: all ranges) and accepts, or cancels.
+struct ParamsAnswer
+{
+    QTimer timer;
+    int seen = 0;
+
+    explicit ParamsAnswer(bool accept, bool paused = false, int rangeRoot = -1)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, accept, paused, rangeRoot] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits("ChooseComplexReportParams"))
+                return;
+            ++seen;
+            dialog->findChild<QCheckBox*>(QStringLiteral("checkBox_ShowPaused"))->setChecked(paused);
+            if (rangeRoot >= 0) {
+                QWidget* ranges = dialog->findChild<QWidget*>(QStringLiteral("widget_Custdiaps"));
+                ranges->findChild<QRadioButton*>(QStringLiteral("radio_Choise"))->setChecked(true);
+                QAbstractItemModel* list = ranges->findChild<QListView*>(QStringLiteral("listView"))->model();
+                for (int row = 0; row < list->rowCount(); ++row) {
+                    const QModelIndex index = list->index(row, 0);
+                    if (index.data(CustdiapsModel::RootObjIdRole).toInt() == rangeRoot)
+                        list->setData(index, Qt::Checked, Qt::CheckStateRole);
+                }
+            }
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        timer.start(20);
+    }
+};
+
+QStringList enabledActions(QWidget* window)
+{
+    QStringList enabled;
+    for (const char* name : {"action_Command_Arm", "action_Command_Disarm", "action_Command_State"}) {
+        if (window->findChild<QAction*>(QLatin1String(name))->isEnabled())
+            enabled << QLatin1String(name);
+    }
+    return enabled;
+}
+
 } // namespace
 
 class TestComplexWork : public QObject
@@ -201,6 +288,10 @@ private slots:
         const QString text = newestPdfText(folder);
         QVERIFY2(text.contains(QStringLiteral("Состояния карточек по выбранному диапазону")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Пост оператора")));
+        const QString user = Director::getInstance()->getTvrkernelUser(1);
+        QVERIFY(user.startsWith(QStringLiteral("Сидоров")));
+        QVERIFY2(text.contains(QStringLiteral("Оператор: ") + user), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Компьютер: ") + velmor::utils::systemHostname()));
         QVERIFY(text.contains(QStringLiteral("Типы объектов: все")));
         QVERIFY(text.contains(QStringLiteral("Состояние: Охраняется (Взят)")));
         QVERIFY(text.contains(QStringLiteral("Для однозонных приборов все шлейфы: показывать")));
@@ -221,8 +312,11 @@ private slots:
         QCOMPARE(itemTexts(combo(&bulk, "comboBox_FilterDistinct")), QStringList({"Да", "Нет"}));
         QCOMPARE(combo(&bulk, "comboBox_FilterDistinct")->currentText(), QStringLiteral("Да"));
         QCOMPARE(combo(&bulk, "comboBox_FilterChannel")->count(), 17);
-        QCOMPARE(part<QLabel>(&report, "label_TotalCount")->text(), QStringLiteral("-"));
-        QCOMPARE(part<QLabel>(&report, "label_TimestampValue")->text(), QStringLiteral("--.--.---- --:--:--"));
+        // Neither kind has a list before a source or a report was chosen.
+        for (ComplexWork* window : {&bulk, &report}) {
+            QCOMPARE(part<QLabel>(window, "label_TotalCount")->text(), QStringLiteral("-"));
+            QCOMPARE(part<QLabel>(window, "label_TimestampValue")->text(), QStringLiteral("--.--.---- --:--:--"));
+        }
         QCOMPARE(part<QLineEdit>(&bulk, "edit_FilterCategories")->text(), QStringLiteral("<все>"));
         QCOMPARE(bulk.size(), QSize(800, 600));
         QCOMPARE(bulk.windowTitle(), QStringLiteral("Комплексная работа"));
@@ -360,6 +454,17 @@ private slots:
         window.setState(3, true);
         QVERIFY(!combo(&window, "comboBox_FilterState")->isEnabled());
         QCOMPARE(combo(&window, "comboBox_FilterState")->currentData().toInt(), 3);
+
+        // The operator's keys do not reach it, and it still filters.
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        window.show();
+        QTest::keyClick(combo(&window, "comboBox_FilterState"), Qt::Key_Down);
+        QCOMPARE(combo(&window, "comboBox_FilterState")->currentData().toInt(), 3);
+        for (int row = 0; row < window.model()->rowCount(); ++row)
+            QCOMPARE(window.model()->index(row, 0).data(ComplexObjsModel::StateRole).toInt(), 3);
+
         window.setState(3, false);
         QVERIFY(combo(&window, "comboBox_FilterState")->isEnabled());
     }
@@ -430,6 +535,33 @@ private slots:
         window.close();
     }
 
+    // The rows the window shows take the colour of their state: armed,
+    // disarmed and alarm each their own, an unknown state the default.
+    void rowColoursByState()
+    {
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        const auto colourOf = [&window](int idobj) {
+            for (int row = 0; row < window.model()->rowCount(); ++row) {
+                const QModelIndex index = window.model()->index(row, 2);
+                if (index.data(ComplexObjsModel::ObjIdRole).toInt() == idobj)
+                    return index.data(Qt::BackgroundRole).value<QColor>();
+            }
+            return QColor();
+        };
+        using velmor::tvra::cust::state::toColor;
+        const QColor armed = colourOf(10);
+        const QColor disarmed = colourOf(20);
+        const QColor alarm = colourOf(22);
+        QCOMPARE(armed, toColor(2, false));
+        QCOMPARE(disarmed, toColor(3, false));
+        QCOMPARE(alarm, toColor(7, false));
+        QCOMPARE(colourOf(30), QColor(169, 173, 199));
+        QCOMPARE(QSet<QRgb>({armed.rgb(), disarmed.rgb(), alarm.rgb(), QColor(169, 173, 199).rgb()}).size(), 4);
+    }
+
     void nothingCheckedTellsSo_data()
     {
         QTest::addColumn<QString>("trigger");
@@ -488,27 +620,51 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("title");
-        QTest::newRow("all TS") << int(Director::remoteTs) << "Список всех ТС";
-        QTest::newRow("test mode") << int(Director::remoteTestMode) << "Объекты в режиме \"ПРОВЕРКА\"";
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("all TS") << int(Director::remoteTs) << "Список всех ТС" << QStringList() << QList<int>();
+        // The device in test mode: its name, the two dates and the comment
+        // whole in the columns widened for them, address and telephone cut.
+        QTest::newRow("test mode") << int(Director::remoteTestMode) << "Объекты в режиме \"ПРОВЕРКА\""
+                                   << QStringList({"Отчёт 101 Ад", "+7", "15.03.2023 12:00:00 15.03.2023 18:00:00",
+                                                   "проверка 20", "Время включения"})
+                                   << QList<int>({22, 20, 80, 40, 40, 150, 150, 80});
     }
 
     void reportLoadsAndPrints()
     {
         QFETCH(int, kind);
         QFETCH(QString, title);
+        QFETCH(QStringList, printed);
+        QFETCH(QList<int>, widths);
         ComplexWork window(nullptr, title, Director::ComplexReportType(kind), reportKernel);
         window.resize(900, 600);
         window.show();
-        QStringList none;
-        answerModals(QString(), QMessageBox::Ok, &none, 0);
-        QVERIFY(window.setReportParams());
+        // The answer is held back until the waiting window was looked at.
+        KernelAdmin* admin = kernels[0]->admin;
+        admin->holdReports = true;
+        {
+            ParamsAnswer answer(true);
+            QVERIFY(window.setReportParams());
+        }
         auto* cover = part<QLabel>(&window, "label_Loading");
         auto* total = part<QLabel>(&window, "label_TotalCount");
-        if (total->text() == QStringLiteral("-")) {
-            QVERIFY(!cover->isHidden());
-            QCOMPARE(cover->accessibleName(), QStringLiteral("Загрузка..."));
-            QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_loading_%1.png").arg(kind)));
-        }
+        QTRY_COMPARE_WITH_TIMEOUT(admin->heldReports(), 1, waitMs);
+        QCOMPARE(total->text(), QStringLiteral("-"));
+        QVERIFY(!cover->isHidden());
+        QCOMPARE(cover->accessibleName(), QStringLiteral("Загрузка..."));
+        // The cover sits at the table's centre, also after a resize.
+        auto* grid = part<QTableView>(&window, "tableView");
+        QCOMPARE(cover->parentWidget(), grid);
+        QCOMPARE(cover->geometry(), QRect(grid->width() / 2 - 16, grid->height() / 2 - 16, 32, 32));
+        const QSize small = grid->size();
+        window.resize(1000, 700);
+        QVERIFY(grid->width() > small.width() && grid->height() > small.height());
+        QCOMPARE(cover->geometry(), QRect(grid->width() / 2 - 16, grid->height() / 2 - 16, 32, 32));
+        window.resize(900, 600);
+        QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_loading_%1.png").arg(kind)));
+        admin->holdReports = false;
+        admin->releaseReports();
         QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
         QVERIFY(cover->isHidden());
         QCOMPARE(total->text(), QString::number(window.model()->rowCount()));
@@ -518,6 +674,13 @@ private slots:
         if (withoutEngine())
             return;
         const QString folder = testroot::path() + QStringLiteral("/pdf");
+        // The columns as the operator set them; they always fill the view.
+        if (!widths.isEmpty()) {
+            QMap<int, int> sizes;
+            for (int column = 0; column < widths.size(); ++column)
+                sizes.insert(column, widths.at(column));
+            window.findChild<QTableGrid*>(QStringLiteral("tableView"))->setSectionSizes(sizes);
+        }
         window.findChild<QPushButton*>(QStringLiteral("button_Print"))->click();
         const QString text = newestPdfText(folder);
         QVERIFY2(text.contains(title), qPrintable(text));
@@ -525,6 +688,8 @@ private slots:
             const QString name = window.model()->index(row, 2).data().toString();
             QVERIFY2(text.contains(name), qPrintable(name + QStringLiteral(" in ") + text));
         }
+        for (const QString& value : qAsConst(printed))
+            QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" in ") + text));
     }
 
     // Without a card range in the source list there is no connection: the
@@ -597,8 +762,249 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1129), before + 1, waitMs);
     }
 
+    // The command actions follow the rights of the window's connection, and
+    // a change of rights the Kernel sends while the window is open.
+    void actionsFollowRights_data()
+    {
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("arm") << "action_Current_Arm" << "action_Command_Arm";
+        QTest::newRow("disarm") << "action_Current_Disarm" << "action_Command_Disarm";
+        QTest::newRow("poll") << "action_Current_State" << "action_Command_State";
+    }
+
+    void actionsFollowRights()
+    {
+        QFETCH(QString, right);
+        QFETCH(QString, action);
+        const QStringList all = {"action_Command_Arm", "action_Command_Disarm", "action_Command_State"};
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        // The second Kernel grants none of the three.
+        QVERIFY(window.setSource(2, rootId));
+        QCOMPARE(enabledActions(&window), QStringList());
+        QVERIFY(window.setSource(1, rootId));
+        QCOMPARE(enabledActions(&window), all);
+
+        // The later tests find the rights as they were, also after a failure.
+        const auto restore = qScopeGuard([this] { kernels[0]->sim->send(firstBase().rightsFrame(35)); });
+        KernelData rights = firstBase();
+        rights.actions.removeAll(right);
+        QVERIFY(kernels[0]->sim->send(rights.rightsFrame(35)));
+        QStringList rest = all;
+        rest.removeAll(action);
+        QTRY_COMPARE_WITH_TIMEOUT(enabledActions(&window), rest, waitMs);
+        QVERIFY(kernels[0]->sim->send(firstBase().rightsFrame(35)));
+        QTRY_COMPARE_WITH_TIMEOUT(enabledActions(&window), all, waitMs);
+    }
+
+    // Arming armed cards only: the Director asks whether to arm them again;
+    // declined or cancelled, no card is left, the mass-command window says
+    // so and closes, and nothing is sent.
+    void declinedCommandTellsNoDevices_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("declined") << 2;
+        QTest::newRow("cancelled") << 0;
+    }
+
+    void declinedCommandTellsNoDevices()
+    {
+        QFETCH(int, choice);
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        auto* arm = window.findChild<QAction*>(QStringLiteral("action_Command_Arm"));
+        QTRY_VERIFY(arm->isEnabled());
+        window.findChild<QPushButton*>(QStringLiteral("button_Choose_StateArm"))->click();
+        QVERIFY(checkedCards(window.model()) > 0);
+        QStringList asked;
+        const QMetaObject::Connection question = connect(
+            Director::getInstance(), &Director::operact, this,
+            [&asked, choice](std::function<void(int)> consumer, QString choose1, QStringList, QString, QString,
+                             QString) {
+                asked << choose1;
+                if (choice > 0)
+                    consumer(choice);
+            },
+            Qt::DirectConnection);
+        const int before = framesOf(*kernels[0], 1104);
+        QStringList texts;
+        answerModals(QString(), QMessageBox::Ok, &texts, 1);
+        arm->trigger();
+        disconnect(question);
+        QCOMPARE(asked, QStringList(QStringLiteral("Брать уже взятые")));
+        QCOMPARE(texts, QStringList(QStringLiteral("Нет устройств для выполнения команды")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!CmdMass::instance);
+        QTest::qWait(100);
+        QCOMPARE(framesOf(*kernels[0], 1104), before);
+    }
+
+    // The report parameters: the chosen suspended-objects flag and the
+    // ranges of the connection go out with the request, the fields say "all";
+    // any later filter change asks the Kernel again.
+    void reportParamsRequest_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("chooseRange");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("rangeField");
+        QTest::addColumn<QString>("rangeLine");
+        QTest::newRow("with suspended") << true << false << "1" << "Да" << "<все диапазоны>" << "все";
+        QTest::newRow("without suspended") << false << false << "3" << "Нет" << "<все диапазоны>" << "все";
+        QTest::newRow("range chosen") << false << true << "3" << "Нет" << "9-12; " << "9-12; ";
+    }
+
+    void reportParamsRequest()
+    {
+        QFETCH(bool, paused);
+        QFETCH(bool, chooseRange);
+        QFETCH(QString, flag);
+        QFETCH(QString, shown);
+        QFETCH(QString, rangeField);
+        QFETCH(QString, rangeLine);
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, reportKernel);
+        const int before = framesOf(*kernels[0], 1381);
+        {
+            ParamsAnswer answer(true, paused, chooseRange ? rootId : -1);
+            QVERIFY(window.setReportParams());
+            QCOMPARE(answer.seen, 1);
+        }
+        QCOMPARE(window.model()->tvrkernelId(), 1);
+        QCOMPARE(combo(&window, "comboBox_FilterPaused")->currentText(), shown);
+        QCOMPARE(part<QLineEdit>(&window, "edit_FilterCustdiaps")->text(), rangeField);
+        QCOMPARE(part<QLineEdit>(&window, "edit_FilterCategories")->text(), QStringLiteral("<все>"));
+        QVERIFY(window.filterDescription().startsWith(QStringLiteral("Диапазон: %1\r\n").arg(rangeLine)));
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1381), before + 1, waitMs);
+        const QString request = lastText(*kernels[0], 1381);
+        QVERIFY2(request.contains(QStringLiteral("<DiapString><%1></DiapString>").arg(rangeId)), qPrintable(request));
+        QVERIFY2(request.contains(QStringLiteral("<CheckCustsPause>%1</CheckCustsPause>").arg(flag)),
+                 qPrintable(request));
+
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        window.setType(ObjsModel::TsOnly, false);
+        QTRY_COMPARE_WITH_TIMEOUT(framesOf(*kernels[0], 1381), before + 2, waitMs);
+        QVERIFY(lastText(*kernels[0], 1381).contains(QStringLiteral("<CheckCustsPause>%1</CheckCustsPause>").arg(flag)));
+        // Asked again, the open window requests a new report (the category
+        // filter set back to all reloads first with the earlier ranges).
+        {
+            ParamsAnswer answer(true, paused);
+            QVERIFY(window.setReportParams());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(framesOf(*kernels[0], 1381) > before + 2, waitMs);
+    }
+
+    // No connection chosen, or the parameter dialog cancelled: false, and
+    // the window keeps its list and asks the Kernel for nothing.
+    void reportParamsRefused_data()
+    {
+        QTest::addColumn<bool>("noConnection");
+        QTest::newRow("no connection chosen") << true;
+        QTest::newRow("dialog cancelled") << false;
+    }
+
+    void reportParamsRefused()
+    {
+        QFETCH(bool, noConnection);
+        int chosen = 1;
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [&chosen] { return chosen; });
+        {
+            ParamsAnswer answer(true, true);
+            QVERIFY(window.setReportParams());
+        }
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        const QString count = total->text();
+        QSignalSpy requested(window.model(), &ObjsModel::dataRequested);
+        chosen = noConnection ? -1 : 1;
+        ParamsAnswer answer(false);
+        QVERIFY(!window.setReportParams());
+        QCOMPARE(answer.seen, noConnection ? 0 : 1);
+        QCOMPARE(requested.count(), 0);
+        QCOMPARE(window.model()->tvrkernelId(), 1);
+        QCOMPARE(combo(&window, "comboBox_FilterPaused")->currentText(), QStringLiteral("Да"));
+        QCOMPARE(part<QLineEdit>(&window, "edit_FilterCustdiaps")->text(), QStringLiteral("<все диапазоны>"));
+        QCOMPARE(total->text(), count);
+        QVERIFY(part<QLabel>(&window, "label_Loading")->isHidden());
+    }
+
+    // A font chosen for one window's table reaches every bulk-work window of
+    // the same parent and the profile, not the windows of another parent.
+    void fontReachesSiblingsAndProfile()
+    {
+        // The operator's profile, as the Kernel's login would give it.
+        SharedProfile profile = ProfileManager::getInstance()->current();
+        if (!profile)
+            profile = ProfileManager::getInstance()->put(1, QStringLiteral("Ядро 1"), QString());
+        QVERIFY(profile);
+        QWidget parent;
+        QWidget otherParent;
+        auto* first = new ComplexWork(&parent, QStringLiteral("Первое"), Director::local, {});
+        auto* second = new ComplexWork(&parent, QStringLiteral("Второе"), Director::local, {});
+        auto* stranger = new ComplexWork(&otherParent, QStringLiteral("Чужое"), Director::local, {});
+        const int size = part<QTableView>(first, "tableView")->font().pointSize() + 9;
+        const int strangerSize = part<QTableView>(stranger, "tableView")->font().pointSize();
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [size] {
+            if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                QFont font = dialog->currentFont();
+                font.setPointSize(size);
+                dialog->setCurrentFont(font);
+                dialog->accept();
+            }
+        });
+        answer.start(20);
+        QAction* entry = nullptr;
+        for (QAction* action : first->findChildren<QAction*>()) {
+            if (action->text() == QStringLiteral("Настроить шрифт..."))
+                entry = action;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+        const QFont chosen = part<QTableView>(first, "tableView")->font();
+        QCOMPARE(chosen.pointSize(), size);
+        QCOMPARE(part<QTableView>(second, "tableView")->font(), chosen);
+        QCOMPARE(part<QTableView>(stranger, "tableView")->font().pointSize(), strangerSize);
+        profile->beginRead();
+        const bool valid = profile->widgets.complexWork.isValidFont();
+        const QFont stored = profile->widgets.complexWork.font;
+        profile->endRead();
+        QVERIFY(valid);
+        QCOMPARE(stored.pointSize(), size);
+        // The profile keeps it, not the per-user widget store.
+        QFont kept;
+        QVERIFY(!velmor::tvra::ini::local::loadFont(part<QTableView>(first, "tableView"), kept, first));
+    }
+
+    // Columns widened on screen print wider: the state column, the third,
+    // starts further right once the name column before it was widened.
+    void widenedColumnPrintsWider()
+    {
+        if (withoutEngine())
+            QSKIP("no report engine in this registration");
+        const QString folder = testroot::path() + QStringLiteral("/pdf");
+        ComplexWork window(nullptr, QStringLiteral("Окно"), Director::local, {});
+        QVERIFY(window.setSource(1, rootId));
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        auto* print = window.findChild<QPushButton*>(QStringLiteral("button_Print"));
+        auto* table = part<QTableView>(&window, "tableView");
+        print->click();
+        const QList<double> narrow = wordLefts(folder, QStringLiteral("Охран"));
+        table->setColumnWidth(2, table->columnWidth(2) * 3);
+        print->click();
+        const QList<double> wide = wordLefts(folder, QStringLiteral("Охран"));
+        QVERIFY(!narrow.isEmpty());
+        QCOMPARE(wide.size(), narrow.size());
+        QVERIFY2(wide.first() > narrow.first() + 20, qPrintable(QStringLiteral("%1 -> %2").arg(narrow.first()).arg(wide.first())));
+    }
+
     // A list report's connection lost while the operator is asked: the send
-    // fails and says so (the last test: it stops the second Kernel).
+    // fails and says so; the window's frames follow the connection offline
+    // and online again.
     void smsRefusedIsTold()
     {
         ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [] { return 2; });
@@ -611,6 +1017,7 @@ private slots:
         window.findChild<QPushButton*>(QStringLiteral("button_Choose_All"))->click();
         QVERIFY(checkedCards(window.model()) > 0);
         ReportKernel& kernel = *kernels[1];
+        const quint16 port = kernel.sim->port();
         const int before = framesOf(kernel, 1129);
         QStringList texts;
         answerModals(QStringLiteral("Проверка связи"), QMessageBox::Yes, &texts, 2, [&kernel] {
@@ -621,9 +1028,54 @@ private slots:
         window.findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click();
         QCOMPARE(texts.value(1), QStringLiteral("Отправка SMS-уведомлений - не удалось отправить команду"));
         QCOMPARE(framesOf(kernel, 1129), before);
-        // Offline, the command and control frames stay disabled.
-        QTRY_VERIFY(!window.findChild<QFrame*>(QStringLiteral("frame_Control"))->isEnabled());
-        QVERIFY(!window.findChild<QFrame*>(QStringLiteral("frame_Commands"))->isEnabled());
+        // Offline, the command and control frames stay disabled until the
+        // connection is online again.
+        auto* control = window.findChild<QFrame*>(QStringLiteral("frame_Control"));
+        auto* commands = window.findChild<QFrame*>(QStringLiteral("frame_Commands"));
+        QTRY_VERIFY(!control->isEnabled());
+        QVERIFY(!commands->isEnabled());
+        QVERIFY(kernel.sim->listen(port));
+        QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(2)->state() == Tvrkernel::Online, waitMs);
+        QTRY_VERIFY(control->isEnabled());
+        QVERIFY(commands->isEnabled());
+    }
+
+    // A checked row without a card (card id 0) counts no card: the question
+    // says 0, and Yes hands the connection an empty set, which sends nothing
+    // and is no failure to tell. The second Kernel gets such an object and is
+    // loaded again for it.
+    void smsWithoutCards()
+    {
+        ReportKernel& kernel = *kernels[1];
+        const KernelData::Object cardless = complexfixture::part(211, rootId, 157, 712, 0, 2, QStringLiteral("Ничей"));
+        kernel.loading->data().objects << cardless;
+        kernel.base.objects << cardless;
+        kernel.sim->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(Director::getInstance()->getObj(2, 211), waitMs);
+
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [] { return 2; });
+        {
+            ParamsAnswer answer(true);
+            QVERIFY(window.setReportParams());
+        }
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        int row = 0;
+        while (row < window.model()->rowCount()
+               && window.model()->index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt() != 211)
+            ++row;
+        QVERIFY(row < window.model()->rowCount());
+        window.model()->setData(window.model()->index(row, 1), true, Qt::CheckStateRole);
+        QCOMPARE(window.model()->index(row, 0).data(ComplexObjsModel::CustIdRole).toInt(), 0);
+        const int before = framesOf(kernel, 1129);
+        QStringList texts;
+        answerModals(QStringLiteral("Проверка связи"), QMessageBox::Yes, &texts, 2);
+        window.findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click();
+        ++answerChain; // a warning would have come within the click
+        QCOMPARE(texts, QStringList(QStringLiteral("Выбрано карточек: 0. Вы действительно желаете отправить SMS "
+                                                   "уведомления?")));
+        QTest::qWait(100);
+        QCOMPARE(framesOf(kernel, 1129), before);
     }
 };
 

@@ -32,6 +32,32 @@ const QByteArray statePlanMarkup = R"({"className":"Stage","attrs":{"width":100,
                                    R"({"className":"Rect","attrs":{"id":"s1","x":10,"y":10,"width":200,"height":100,)"
                                    R"("fill":"#e03030"},"data":{"priority":1,"type_fill":"color","type_fill_use":1}}]}]})";
 const QByteArray statePlanBinds = R"({"#device:502":["s1"]})";
+// A hatched rectangle and a door that take the same device's state colour:
+// shown at scale 1, moved by (35, 70) into the frame of 400 by 300.
+const QByteArray hatchDoorMarkup =
+    R"({"className":"Stage","attrs":{"width":100,"height":100},"children":[{"className":"Layer","attrs":{},"children":[)"
+    R"({"className":"Rect","attrs":{"id":"h1","x":80,"y":80,"width":120,"height":100,"fill":"#000000"},)"
+    R"("data":{"priority":1,"type_fill":"hatch","type_hatch":"cross","type_fill_use":1}},)"
+    R"({"className":"EllipseDoor","attrs":{"id":"d1","x":260,"y":80,"radius":50,"angle":90,"stroke":"black",)"
+    R"("strokeWidth":1},"data":{"priority":2,"startAngle":0,"type_fill_use":1}}]}]})";
+const QByteArray hatchDoorBinds = R"({"#device:502":["h1","d1"]})";
+
+// How many pixels of `area` lean towards `colour`'s strongest channel: the
+// hatch's lines are thin and blend with the white between them.
+int pixelsLeaning(const QImage& image, QRect area, QColor colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool greenish = c.green() > c.red() + 20 && c.green() > c.blue() + 20;
+            const bool reddish = c.red() > c.green() + 40 && c.red() > c.blue() + 40;
+            if (colour.green() > colour.red() ? greenish : reddish)
+                ++count;
+        }
+    }
+    return count;
+}
 
 KernelAnswers::Schemepack packOf(const QByteArray& bytes)
 {
@@ -65,6 +91,7 @@ private slots:
     void failures_data();
     void failures();
     void lateAnswerReplacesTimeout();
+    void progressTextsWithoutTimeout();
     void twoFramesOneConnection();
     void linkedPlanKeepsFrame();
     void states_data();
@@ -73,6 +100,7 @@ private slots:
     void clearStopsTheWaits();
     void followsReplacedConnection();
     void stateColours();
+    void hatchAndDoorColours();
 
 private:
     std::unique_ptr<SimKernel> kernel;
@@ -105,8 +133,10 @@ void TestSchemeFrame::initTestCase()
     wrong.entries << packwriter::entry(packwriter::markup, QStringLiteral("markup"), QStringLiteral("application/json"),
                                        planMarkup);
     answers->addSchemepack(3, packOf(packwriter::bytes(wrong)));
+    answers->addSchemepack(8, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
     answers->addSchemepack(9, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
     answers->addSchemepack(5, packOf(schemeviewtest::packBytes(statePlanMarkup, statePlanBinds)));
+    answers->addSchemepack(6, packOf(schemeviewtest::packBytes(hatchDoorMarkup, hatchDoorBinds)));
     QVERIFY(kernel->listen());
     QVERIFY(idle->listen());
     QVERIFY(configure({kernelEntry(QStringLiteral("Ядро"), kernel->port()),
@@ -219,6 +249,38 @@ void TestSchemeFrame::lateAnswerReplacesTimeout()
     QCOMPARE(frame->coverLabel()->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
     QTest::qWait(frame->answerDelay + 200);
     QCOMPARE(frame->coverLabel()->text(), told);
+}
+
+// A pack that arrives in chunks: each progress text replaces the one before
+// on a plain cover, no timeout follows them, and the last chunk shows the plan.
+void TestSchemeFrame::progressTextsWithoutTimeout()
+{
+    answers->filePiece = 64;
+    answers->chunkLimit = 3;
+    const int from = logcollector::lines().size();
+    frame->setScheme(1, 8, false);
+    const auto progress = [from] {
+        return logcollector::lines().mid(from).filter(QStringLiteral("setSchemepack")).filter(QStringLiteral("Загрузка плана"));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(progress().size(), 3, waitMs);
+    const QRegularExpression percent(QStringLiteral("Загрузка плана \\((\\d+)%\\)"));
+    int last = 0;
+    for (const QString& line : progress()) {
+        const int value = percent.match(line).captured(1).toInt();
+        QVERIFY2(value > last && value < 100, qPrintable(line));
+        last = value;
+    }
+    QCOMPARE(frame->coverLabel()->text(), QStringLiteral("Загрузка плана (%1%)...").arg(last));
+    QCOMPARE(coverClass(*frame), QStringLiteral("grayness"));
+    QTest::qWait(frame->answerDelay + 200);
+    QCOMPARE(frame->coverLabel()->text(), QStringLiteral("Загрузка плана (%1%)...").arg(last));
+    QVERIFY(!frame->coverLabel()->movie());
+
+    answers->chunkLimit = 0;
+    answers->filePiece = 4096;
+    answers->sendHeldChunks();
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 8), waitMs);
+    QVERIFY(progress().size() > 3);
 }
 
 // Every answer of a connection reaches every frame bound to it: the pack is
@@ -364,6 +426,43 @@ void TestSchemeFrame::stateColours()
     }
     QCOMPARE(kernel->countOf(598), requests);
     QVERIFY(frame->grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-alarm.png"))));
+}
+
+// A hatched element takes its device's state colour as its hatch colour
+// (the white between the lines stays), a door as its door line.
+void TestSchemeFrame::hatchAndDoorColours()
+{
+    const auto sendState = [this](int code) {
+        KernelData::ObjState state;
+        state.idobj = 502;
+        state.state = code;
+        kernel->sim->send(KernelData::stateFrame({state}, {}));
+    };
+    sendState(2);
+    frame->resize(400, 300);
+    frame->setScheme(1, 6, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 6), waitMs);
+    const QRect hatch(60, 105, 110, 90);
+    const QPoint doorLine(345, 145);
+    const QColor armed(188, 252, 193);
+    const QColor alarmed(254, 142, 133);
+    const auto picture = [this] { return frame->grab().toImage(); };
+    QTRY_COMPARE_WITH_TIMEOUT(picture().pixelColor(doorLine), armed, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsLeaning(picture(), hatch, armed) > 100, waitMs);
+    QImage image = picture();
+    QVERIFY(image.save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-hatch-door-armed.png"))));
+    // Lines, not a filled box: most of the box stays white.
+    int white = 0;
+    for (int y = hatch.top(); y <= hatch.bottom(); ++y)
+        for (int x = hatch.left(); x <= hatch.right(); ++x)
+            white += image.pixelColor(x, y) == QColor(Qt::white);
+    QVERIFY2(white > hatch.width() * hatch.height() / 2, qPrintable(QString::number(white)));
+
+    sendState(7);
+    QTRY_COMPARE_WITH_TIMEOUT(picture().pixelColor(doorLine), alarmed, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pixelsLeaning(picture(), hatch, alarmed) > 100, waitMs);
+    QCOMPARE(pixelsLeaning(picture(), hatch, armed), 0);
+    QVERIFY(frame->grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-hatch-door-alarm.png"))));
 }
 
 SCHEMEVIEW_TEST_MAIN(TestSchemeFrame)

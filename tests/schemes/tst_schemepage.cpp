@@ -206,6 +206,7 @@ private slots:
     void hoverReports();
     void zoomKeepsPointInPlace();
     void dragMovesWholePlan();
+    void commandMenu();
 
 private:
     // The plan of every kind, drawn once for all rows of its table.
@@ -720,6 +721,103 @@ void TestSchemePage::dragMovesWholePlan()
     QVERIFY(!near(page.at(QPoint(400, 300)), red));
     // Nothing was selected as text on the way.
     QCOMPARE(evaluate(page.view()->page(), "String(window.getSelection())").toString(), QString());
+}
+
+// Two devices of one primitive, one of them also bound to the member
+// element: the member's menu starts with the common item, then the
+// primitive's group menu and the device's own group.
+void TestSchemePage::commandMenu()
+{
+    Page page;
+    const QByteArray plan = markup(
+        {element("Rect", "floor", {{"x", 250}, {"y", 200}, {"width", 300}, {"height", 200}, {"fill", "#c0c0c0"}},
+                 {{"type_fill", "color"}, {"title", "Этаж 2"}}),
+         element("Rect", "room", {{"x", 600}, {"y", 450}, {"width", 120}, {"height", 80}, {"fill", "#808080"}},
+                 {{"type_fill", "color"}, {"title", "Комната"}})});
+    const QByteArray binds = R"({"#device:5":["floor"],"#device:6":["floor","room"],"#primitive:floor":["room"]})";
+    page.show(1, plan, binds);
+    auto command = [](int type, const QString& name, const QString& payload, bool groupable) {
+        SchemeViewCommand c;
+        c.type = type;
+        c.name = name;
+        c.payload = payload;
+        c.groupable = groupable;
+        return c;
+    };
+    SchemeCommandOwner five;
+    five.id = 5;
+    five.name = QStringLiteral("Карта 5");
+    SchemeCommandOwner six;
+    six.id = 6;
+    six.name = QStringLiteral("Карта 6");
+    QMap<SchemeCommandOwner, QList<SchemeViewCommand>> commands;
+    commands.insert(five, {command(1, "Взять под охрану", "1|7|5|1", true)});
+    commands.insert(six, {command(0, "Выбрать в главном окне", "1|7|6|0", false),
+                          command(1, "Взять под охрану", "1|7|6|1", true)});
+    page.widget.setViewCommands(commands);
+
+    QWebEnginePage* web = page.view()->page();
+    const QString menuTexts = QStringLiteral(
+        "Array.from(document.querySelectorAll('#portals .menu [data-id]')).map(e => e.dataset.id + '=' + "
+        "(e.querySelector('.menu-group-name span') || e).textContent).join(';')");
+    auto rightClick = [&](QPoint planPoint) {
+        page.moveTo(planPoint);
+        page.mouse(QEvent::MouseButtonPress, Qt::RightButton, planPoint);
+        page.mouse(QEvent::MouseButtonRelease, Qt::RightButton, planPoint);
+    };
+    // Clicks the menu entry with `id` where the page shows it.
+    auto pick = [&](const QString& id) {
+        const QVariantMap box = evaluate(web, QStringLiteral("(() => { const r = document.querySelector("
+                                                             "'#portals .menu [data-id=\"%1\"]').getBoundingClientRect();"
+                                                             " return { x: r.left + 20, y: r.top + 15 }; })()")
+                                                  .arg(id))
+                                    .toMap();
+        page.click(QPoint(box.value("x").toInt(), box.value("y").toInt()) - planOrigin);
+    };
+    QSignalSpy single(&page.widget, &SchemeViewWidget::execCommand);
+    QSignalSpy list(&page.widget, &SchemeViewWidget::execCommandList);
+
+    rightClick(QPoint(600, 450));
+    QTRY_COMPARE(evaluate(web, menuTexts).toString(),
+                 QStringLiteral("common_1=Взять под охрану;prim_1=Этаж 2;6_gen=Карта 6"));
+    // Placed right of the pointer, 10 pixels above it.
+    const QVariantMap at = evaluate(web, "(() => { const r = document.querySelector('#portals .menu')"
+                                         ".getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width }; })()")
+                               .toMap();
+    QCOMPARE(at.value("x").toInt(), 50 + 600);
+    QCOMPARE(at.value("y").toInt(), 50 + 450 - 10);
+    QCOMPARE(at.value("w").toInt(), 200);
+    page.save(QStringLiteral("schemepage-menu.png"));
+    pick(QStringLiteral("common_1"));
+    QTRY_COMPARE(list.count(), 1);
+    QStringList payloads = list.first().at(0).toStringList();
+    payloads.sort();
+    QCOMPARE(payloads, QStringList({"1|7|5|1", "1|7|6|1"}));
+    QTRY_COMPARE(evaluate(web, menuTexts).toString(), QString());
+
+    // The device's own group opens on a click and offers its commands.
+    rightClick(QPoint(600, 450));
+    QTRY_VERIFY(!evaluate(web, menuTexts).toString().isEmpty());
+    pick(QStringLiteral("6_gen"));
+    QTRY_VERIFY(evaluate(web, menuTexts).toString().contains(QStringLiteral("6_gen_1=Выбрать в главном окне")));
+    page.save(QStringLiteral("schemepage-menu-group.png"));
+    pick(QStringLiteral("6_gen_1"));
+    QTRY_COMPARE(single.count(), 1);
+    QCOMPARE(single.first().at(0).toString(), QStringLiteral("1|7|6|0"));
+    QCOMPARE(list.count(), 1);
+
+    // The primitive itself has its device groups only; Escape closes the menu,
+    // and so does a right click away from the elements.
+    rightClick(QPoint(150, 150));
+    QTRY_COMPARE(evaluate(web, menuTexts).toString(), QStringLiteral("common_1=Взять под охрану;5_gen=Карта 5;6_gen=Карта 6"));
+    QTest::keyClick(page.input(), Qt::Key_Escape);
+    QTRY_COMPARE(evaluate(web, menuTexts).toString(), QString());
+    rightClick(QPoint(600, 450));
+    QTRY_VERIFY(!evaluate(web, menuTexts).toString().isEmpty());
+    rightClick(QPoint(750, 100));
+    QTRY_COMPARE(evaluate(web, menuTexts).toString(), QString());
+    QCOMPARE(single.count(), 1);
+    QCOMPARE(list.count(), 1);
 }
 
 SCHEMEVIEW_TEST_MAIN(TestSchemePage)

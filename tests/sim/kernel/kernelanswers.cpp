@@ -587,13 +587,26 @@ void KernelAnswers::sendFile(quint16 code, const QByteArray& header, const QByte
     // Sent as it is: a negative size says that the file is not compressed.
     ++answerCount;
     int pos = 0;
+    int sent = 0;
     do {
         const QByteArray chunk = data.mid(pos, filePiece);
         KernelFrame frame(code, header);
         frame.putText(QString()).putLong(-1).putLong(data.size()).putLong(pos).putData(chunk);
-        sim->send(frame);
+        if (chunkLimit > 0 && sent >= chunkLimit)
+            heldChunks.append(frame);
+        else
+            sim->send(frame);
+        ++sent;
         pos += chunk.size();
     } while (pos < data.size());
+}
+
+void KernelAnswers::sendHeldChunks()
+{
+    const QList<KernelFrame> held = heldChunks;
+    heldChunks.clear();
+    for (const KernelFrame& frame : held)
+        sim->send(frame);
 }
 
 void KernelAnswers::sendBulk(quint16 code, const QByteArray& body)

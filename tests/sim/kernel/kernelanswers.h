@@ -166,6 +166,11 @@ public:
     }
     // Files are sent in chunks of this many bytes.
     int filePiece = 4096;
+    // When above 0, a file's chunks after this many wait in heldChunks
+    // until sendHeldChunks() sends them (a transfer that stalls midway).
+    int chunkLimit = 0;
+    QList<KernelFrame> heldChunks;
+    void sendHeldChunks();
 
     // Events in the order the Kernel holds them, oldest first.
     void addEvent(const Event& event) { events.append(event); }
