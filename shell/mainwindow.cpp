@@ -10,6 +10,7 @@
 #include "core/vocab/domaintexts.h"
 #include "custinfo/tzinfoform.h"
 #include "reports/qpreprep.h"
+#include "schemes/schemeviewer.h"
 #include "shell/qmlimageprovider.h"
 #include "shell/setupwidget.h"
 #include "uikit/dialogs/kitpictures.h"
@@ -315,6 +316,10 @@ MainWindow::~MainWindow()
     // A message window calls back into this window (its alert) when it goes:
     // it must go while the members still exist.
     qDeleteAll(findChildren<MsgForm*>(QString(), Qt::FindDirectChildrenOnly));
+    // The web views of the plans go first, each with its own window: the web
+    // engine makes a widget of its own while a view goes, which crashes when
+    // the view's window is already being taken apart around it.
+    qDeleteAll(findChildren<Schemeviewer*>(QString(), Qt::FindDirectChildrenOnly));
     delete ui->widget_SchemeFrame;
     delete ui;
 }

@@ -603,6 +603,12 @@ public slots:
     // On the plans tab only: both images and the frame again.
     void updCustimgs();
     void clrCustimgs();
+    // The plan viewer on that plan; with a negative Kernel id the operator
+    // chooses among the online connections first.
+    void showSchemeviewer(int idtvrkernel = -1, int idscheme = -1);
+    // The plan viewer on the frame's plan, when the frame shows one.
+    void showWndSchemeView();
+    void on_action_WndSchemeViewer_triggered();
 
 private:
     // Group A rows of the images and the device information.

@@ -22,6 +22,7 @@
 #include "devices/operact.h"
 #include "devices/testmodeprops.h"
 #include "reports/operlogmodel.h"
+#include "schemes/schemeviewer.h"
 #include "shell/loginform.h"
 #include "uikit/dialogs/aboutform.h"
 #include "uikit/fontmanager.h"
@@ -382,6 +383,7 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
     const int id = metTvrkernels.take(tvrkernel);
     const bool known = id > 0;
     if (known) {
+        Schemeviewer::shut(id);
         ListChannels::shut(id);
         DevSetup::shut(id);
         CmdIndi::shut(id);

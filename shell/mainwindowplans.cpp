@@ -9,6 +9,7 @@
 #include "devices/devsetup.h"
 #include "devices/listchannels.h"
 #include "schemes/schemeframewidget.h"
+#include "schemes/schemeviewer.h"
 #include "uikit/widgethelpers.h"
 #include "uikit/widgets/qimagearea.h"
 
@@ -166,6 +167,7 @@ void MainWindow::setupSchemeWaits()
     connect(&planTimer, &QTimer::timeout, this, &MainWindow::onPlanTimeout);
     connect(ui->imageArea_SchemePlace, &QImageArea::doubleClick, this, &MainWindow::showWndCustimgPlace);
     connect(&placeTimer, &QTimer::timeout, this, &MainWindow::onPlaceTimeout);
+    connect(ui->widget_SchemeFrame, &SchemeFrameWidget::doubleClick, this, &MainWindow::showWndSchemeView);
     servedPages.insert(ui->tabScheme);
 }
 
@@ -396,4 +398,26 @@ void MainWindow::updSchemeImages(bool selected)
         ui->imageArea_SchemePlan->clear();
         ui->imageArea_SchemePlace->clear();
     }
+}
+
+void MainWindow::showSchemeviewer(int idtvrkernel, int idscheme)
+{
+    if (idtvrkernel < 0) {
+        idtvrkernel = chooseTvrkernel(Schemeviewer::title());
+        if (idtvrkernel < 0)
+            return;
+    }
+    Schemeviewer::show(this, idtvrkernel, idscheme);
+}
+
+void MainWindow::showWndSchemeView()
+{
+    const SchemeFrameWidget* frame = ui->widget_SchemeFrame;
+    if (frame->getIdscheme() > 0)
+        showSchemeviewer(frame->getIdtvrkernel(), frame->getIdscheme());
+}
+
+void MainWindow::on_action_WndSchemeViewer_triggered()
+{
+    showSchemeviewer(-1, -1);
 }

@@ -970,7 +970,8 @@ void TestMainWindow::stagedActionsAndPages()
     }
     // The sound, the pot windows' and the device windows' actions reach
     // their slots.
-    for (const char* name : {"action_Current_Objprops", "action_Current_DevSetup", "action_Current_ListChannels"})
+    for (const char* name :
+         {"action_Current_Objprops", "action_Current_DevSetup", "action_Current_ListChannels", "action_WndSchemeViewer"})
         QVERIFY2(!names.contains(QLatin1String(name)), name);
     for (const char* name : {"action_StopSound", "action_AlarmpotForms_ShowAll", "action_AlarmpotForms_MoveCascade",
                              "action_AlarmpotForms_CloseAll"}) {

@@ -14,6 +14,7 @@
 #include "devices/devsetup.h"
 #include "devices/listchannels.h"
 #include "schemes/schemeframewidget.h"
+#include "schemes/schemeviewer.h"
 #include "shell/loginform.h"
 #include "shell/style.h"
 #include "tests/director/directorfixture.h"
@@ -31,8 +32,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -173,7 +172,6 @@ private slots:
     void initTestCase()
     {
         prepareRoot();
-        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
         velmor::style::stylize(*qApp, QStringLiteral("Tvr3x"));
         qRegisterMetaType<Objrombalance>();
         qRegisterMetaType<Objrombattery>();
@@ -502,6 +500,13 @@ private slots:
         QCOMPARE(frame->getIdtvrkernel(), 1);
         QCOMPARE(enabledButtons(ui()->layout_SchemeViewCtrl).size(), 5);
 
+        // Its double click opens the plan viewer on its plan.
+        emit frame->doubleClick();
+        QVERIFY(Schemeviewer::instance);
+        QCOMPARE(Schemeviewer::instance->getIdtvrkernel(), 1);
+        QCOMPARE(Schemeviewer::instance->getIdscheme(), scheme);
+        Schemeviewer::shut(1);
+
         QVERIFY(select(1, bareCard, plainObject));
         window->refreshSchemeView(false);
         QCOMPARE(frame->coverLabel()->text(), QStringLiteral("План не назначен"));
@@ -512,6 +517,9 @@ private slots:
         director->unCurrent();
         window->refreshSchemeView(false);
         QCOMPARE(frame->coverLabel()->text(), QString());
+        // Without a plan the double click opens nothing.
+        emit frame->doubleClick();
+        QVERIFY(!Schemeviewer::instance);
 
         // The zoom buttons reach the frame.
         for (QToolButton* button :
@@ -523,6 +531,46 @@ private slots:
                              : button == ui()->button_SchemeViewZoomOut ? SLOT(zoomOut())
                                                                         : SLOT(zoomReal()));
         }
+    }
+
+    // "Показать планы": no online connection opens nothing and asks
+    // nothing, one opens without asking, two ask first.
+    void schemeViewerChoice()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!Schemeviewer::instance, waitMs);
+        bool asked = false;
+        const auto answerChooser = [&asked] {
+            later([&asked] {
+                if (auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    chooser->reject();
+                }
+            });
+        };
+        answerChooser();
+        ui()->action_WndSchemeViewer->trigger();
+        QVERIFY(asked);
+        QVERIFY(!Schemeviewer::instance);
+
+        window->updateTvrkernel(2, QStringLiteral("Второе"), false);
+        asked = false;
+        answerChooser();
+        ui()->action_WndSchemeViewer->trigger();
+        QVERIFY(Schemeviewer::instance);
+        QCOMPARE(Schemeviewer::instance->getIdtvrkernel(), 1);
+        QCOMPARE(Schemeviewer::instance->windowTitle().startsWith(Schemeviewer::title()), true);
+        QTest::qWait(300);
+        QVERIFY(!asked);
+        Schemeviewer::shut(1);
+
+        window->updateTvrkernel(1, QStringLiteral("Ядро"), false);
+        answerChooser();
+        ui()->action_WndSchemeViewer->trigger();
+        QTest::qWait(300);
+        QVERIFY(!asked);
+        QVERIFY(!Schemeviewer::instance);
+        window->updateTvrkernel(1, QStringLiteral("Ядро"), true);
+        window->updateTvrkernel(2, QStringLiteral("Второе"), true);
     }
 
     // The plans tab as the operator sees it: the plan image, the place
@@ -556,6 +604,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ListChannels::_pool.contains({1, gsmObject}), waitMs);
         window->showDevSetup(2, otherObject);
         window->showListChannels(2, otherObject);
+        window->showSchemeviewer(1, scheme);
+        QVERIFY(Schemeviewer::instance);
         QVERIFY(DevSetup::pool.contains({2, otherObject}));
         QVERIFY(ListChannels::_pool.contains({2, otherObject}));
         // An object the connection does not know opens nothing.
@@ -567,6 +617,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ListChannels::_pool.contains({2, otherObject}), waitMs);
         QVERIFY(DevSetup::pool.contains({1, gsmObject}));
         QVERIFY(ListChannels::_pool.contains({1, gsmObject}));
+        QVERIFY(Schemeviewer::instance);
+
+        // The first one goes too: its viewer and windows close.
+        window->closeTvrkernel(tvrkernel(1));
+        QVERIFY(!Schemeviewer::instance);
+        QTRY_VERIFY_WITH_TIMEOUT(!DevSetup::pool.contains({1, gsmObject}), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!ListChannels::_pool.contains({1, gsmObject}), waitMs);
     }
 
     // A window that refuses with a text: a warning box titled like the
