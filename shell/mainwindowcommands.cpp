@@ -393,6 +393,8 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
         actionsDictModel.setSource(0, nullptr);
         sourceKernelId = -1;
     }
+    if (known && searchTvrkernelId == id)
+        clearSearch();
 }
 
 void MainWindow::showAbout()
