@@ -517,7 +517,10 @@ void ComplexWork::waitResult()
 
 void ComplexWork::fixResult()
 {
-    setControls(true);
+    // A change of the rows (a check mark, say) re-forms the list, but while
+    // the report's connection is offline its frames stay disabled: a command
+    // picked there could not be sent.
+    setControls(!kernelOffline);
     ui->tableView->setStyleSheet(
         QStringLiteral("#%1 {background: %2}").arg(ui->tableView->objectName(), QStringLiteral("white")));
     if (loadingLabel)
@@ -574,8 +577,10 @@ void ComplexWork::updActions()
 
 void ComplexWork::updTvrkernel(int idtvrkernel, QString, bool online)
 {
-    if (idtvrkernel == objsModel->tvrkernelId())
-        setControls(online);
+    if (idtvrkernel != objsModel->tvrkernelId())
+        return;
+    kernelOffline = !online;
+    setControls(online);
 }
 
 // Selection.

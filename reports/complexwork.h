@@ -130,4 +130,5 @@ private:
     bool categoriesChoosed = false;
     QSet<int> categories;
     QMetaObject::Connection actConnection;
+    bool kernelOffline = false; // the report's connection said it went offline
 };

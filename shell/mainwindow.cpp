@@ -62,9 +62,8 @@
 // 16 history                          setupHistoryTab
 // 17 alarms tab                       setupAlarmsTab
 // 18 card ranges                     setupRangesTab
-// 19 card-range menu (to come)
+// 19 card-range menu, 21 search tab, with their rows of step 12   setupSearchTab
 // 20 plan tab: scroll bars, waits, double clicks, splitters   setupSchemeTab
-// 21 search tab (to come)
 // 22 access points                   setupSkdTab, bindSkdButtons
 // 23 operator log                   setupOperlogTab
 // 24 configuration connections        connectSettings
@@ -300,6 +299,7 @@ MainWindow::MainWindow(QWidget* parent)
     setupHistoryTab();
     setupAlarmsTab();
     setupRangesTab();
+    setupSearchTab();
     setupSchemeTab();
     setupSkdTab();
     bindSkdButtons();

@@ -32,11 +32,13 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPoint>
 #include <QPair>
 #include <QPointF>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QString>
 #include <QTimeLine>
 #include <QTimer>
@@ -56,6 +58,8 @@ class QQuickWidget;
 class QmlImageProvider;
 class AlarmpotModel;
 class CmdMass;
+class ComplexWork;
+class SearchCust;
 class QItemSelection;
 class AlarmreactsForm;
 class GzControlForm;
@@ -575,6 +579,70 @@ private:
     CustdiaplistModel custdiaplistModel{this};
     CustdiapobjsModel custdiapobjsModel{this};
     CommunitlistModel communitlistModel{this};
+
+    // The search tab, the reports menu, the floating operator log and the
+    // bulk-work window (mainwindowsearch.cpp).
+    friend class TestMainWindowSearch;
+public slots:
+    // Searches the cards of a connection (chosen by the operator when
+    // negative) by the search dialog's filter.
+    void showSearchCust(int idtvrkernel = -1);
+    void showFindCustByPhone();
+    void setSearchError(int idtvrkernel);
+    void setSearchCusts(int idtvrkernel, SharedSearchrecs result);
+    // The search tab idle: no rows, neither the table nor the loading picture.
+    void clearSearch();
+    void showReportPreview(uint msguid, SharedTmpfile file);
+    void showReportFail(uint msguid, QString message);
+    // Opens the floating operator log, or activates it; the preparator gets
+    // a new window before it is shown.
+    void showOperlogForm(std::function<void(TableForm*)> preparator);
+    void showOperlogForm();
+    void tableForm_Operlog_closed();
+    // The bulk-work window of the title over the range selected in the range
+    // list; null without a connection.
+    ComplexWork* getComplexWork(QString title);
+    // The list-report window of the type with its parameters asked and its
+    // request sent; null when cancelled or without a connection.
+    ComplexWork* getComplexReport(Director::ComplexReportType type);
+
+private slots:
+    void on_tableView_Search_clicked(const QModelIndex& index);
+    void on_tableView_Search_customContextMenuRequested(const QPoint& pos);
+    void on_action_Report_Raport_triggered();
+    void on_action_Report_AlarmsCalledGZ_triggered();
+    void on_action_Report_ListTS_triggered();
+    void on_action_Report_ListArmedTS_triggered();
+    void on_action_Report_ListDisarmedTS_triggered();
+    void on_action_Report_ListUntestedTS_triggered();
+    void on_action_Report_Longarm_triggered();
+    void on_action_Report_TestMode_triggered();
+    void on_action_Report_ArmedNoTz_triggered();
+    void on_action_Report_DisarmedTz_triggered();
+    void on_action_OperlogForm_Show_triggered();
+    void on_tableView_Operlog_customContextMenuRequested(const QPoint& pos);
+    void on_tableView_Operlog_clicked(const QModelIndex& index);
+    void on_tabWidget_tabBarDoubleClicked(int index);
+    void on_action_WndComplexWork_triggered();
+    void on_button_CustdiapComplexMenu_clicked();
+
+private:
+    // Steps 19 and 21 with the search and report rows of step 12.
+    void setupSearchTab();
+    void setupCustdiapComplexMenu();
+    void startSearch();
+    // A period report: the period and the connection asked, then sent.
+    void periodReport(QAction* action, bool (Director::*request)(int, QDateTimePeriod));
+    // A list report with its action's presets applied; shown, or restored
+    // to normal.
+    void listReport(Director::ComplexReportType type);
+    // A message box over the window with one OK button.
+    void searchBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop);
+
+    QStandardItemModel searchModel{0, 3, this};
+    SearchCust* searchCust = nullptr;
+    // The connection of the last result list received; -1 before the first.
+    int searchTvrkernelId = -1;
 
     // Device information, the plan and place images, the scheme frame and
     // the device windows (mainwindowplans.cpp).

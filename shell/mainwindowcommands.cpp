@@ -400,6 +400,8 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
         actionsDictModel.setSource(0, nullptr);
         sourceKernelId = -1;
     }
+    if (known && searchTvrkernelId == id)
+        clearSearch();
 }
 
 void MainWindow::showAbout()

@@ -105,6 +105,23 @@ QMap<int, Profile::AlarmpotProperties*> alarmpotRecords(const QMap<int, TableFor
     return records;
 }
 
+// The profile's record of the floating operator log, copied under its read
+// lock; null when it has none.
+std::unique_ptr<Profile::OperlogProperties> copyOperlogRecord(const Profile& profile)
+{
+    std::unique_ptr<Profile::OperlogProperties> record;
+    profile.beginRead();
+    try {
+        if (profile.widgets.operlogForm)
+            record = std::make_unique<Profile::OperlogProperties>(*profile.widgets.operlogForm);
+    } catch (...) {
+        profile.endRead();
+        throw;
+    }
+    profile.endRead();
+    return record;
+}
+
 } // namespace
 
 // The window's geometry, its six grids, the card-range splitter, the card
@@ -130,6 +147,9 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
         profileview::applyTo(mainWindow.operlog, ui->tableView_Operlog);
         if (mainWindow.splitter.valid)
             ui->splitter_CustdiapsV->setSizes({mainWindow.splitter.first, mainWindow.splitter.second});
+        if (std::shared_ptr<Profile::OperlogProperties> operlog = copyOperlogRecord(*profile)) {
+            showOperlogForm([operlog](TableForm* form) { profileview::applyTo(*operlog, form, form->grid()); });
+        }
         if (wndScheme) {
             profileview::applyTo(*wndScheme, &wndCustimg, -1);
             wndCustimg.show();
@@ -147,7 +167,8 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
 
 // Every record is computed first; the write itself only exchanges them, so
 // that the profile the Kernel receives is never half copied. The records of
-// windows this window does not hold yet keep what the profile held.
+// windows this window does not hold yet keep what the profile held; the
+// operator log's record goes when its window is not open.
 void MainWindow::on_action_SaveProfile_triggered()
 {
     const SharedProfile profile = ProfileManager::getInstance()->current();
@@ -160,6 +181,7 @@ void MainWindow::on_action_SaveProfile_triggered()
     QMap<int, Profile::AlarmpotProperties*> alarmpots;
     Profile::ChoosedinodeProperties chooseDinode;
     Profile::DevSetupProperties devSetup;
+    std::unique_ptr<Profile::OperlogProperties> operlog;
     try {
         copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode, &devSetup);
         chooseDinode.set(&ChooseDinode::rectWindow);
@@ -175,6 +197,10 @@ void MainWindow::on_action_SaveProfile_triggered()
             wndScheme.reset();
         }
         alarmpots = alarmpotRecords(alarmpotForms, savedAlarmpots);
+        if (operlogForm) {
+            operlog = std::make_unique<Profile::OperlogProperties>();
+            profileview::set(*operlog, operlogForm, operlogForm->grid());
+        }
     } catch (...) {
         qWarning().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
         return;
@@ -187,7 +213,10 @@ void MainWindow::on_action_SaveProfile_triggered()
     Profile::WidgetProperties* oldScheme = profile->widgets.wndScheme;
     profile->widgets.wndScheme = wndScheme.release();
     profile->widgets.alarmpotForms.swap(alarmpots);
+    Profile::OperlogProperties* oldOperlog = profile->widgets.operlogForm;
+    profile->widgets.operlogForm = operlog.release();
     profile->endWrite(Profile::Widgets);
     delete oldScheme;
+    delete oldOperlog;
     qDeleteAll(alarmpots);
 }

@@ -18,6 +18,7 @@
 #include "uikit/fontmanager.h"
 #include "uikit/forms/failmsg.h"
 #include "uikit/forms/msgform.h"
+#include "uikit/tableform.h"
 #include "uikit/widgets/qchoosedialog.h"
 #include "uikit/widgets/qclickablelabel.h"
 
@@ -306,7 +307,13 @@ void MainWindow::tabWidget_tabBar_showContextMenu(QPoint pos)
 void MainWindow::onFontChanged(QWidget* widget)
 {
     qDebug().noquote() << "[font]" << (widget ? widget->objectName() : QString());
-    alarmpotFontChanged(widget);
+    if (alarmpotFontChanged(widget))
+        return;
+    if (widget && widget == ui->tableView_Operlog) {
+        if (operlogForm)
+            operlogForm->setTableFont(widget->font());
+        return;
+    }
     if (widget && widget == ui->quick_Deskinfo)
         emit setDeskinfoFont(widget->font());
 }

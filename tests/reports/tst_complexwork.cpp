@@ -1034,6 +1034,12 @@ private slots:
         auto* commands = window.findChild<QFrame*>(QStringLiteral("frame_Commands"));
         QTRY_VERIFY(!control->isEnabled());
         QVERIFY(!commands->isEnabled());
+        // A check mark changed while offline re-forms the list but does not
+        // enable commands that could not be sent.
+        window.model()->setChecked_None();
+        QVERIFY(checkedCards(window.model()) == 0);
+        QVERIFY(!control->isEnabled());
+        QVERIFY(!commands->isEnabled());
         QVERIFY(kernel.sim->listen(port));
         QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(2)->state() == Tvrkernel::Online, waitMs);
         QTRY_VERIFY(control->isEnabled());

@@ -607,7 +607,8 @@ void TestMainWindow::checklist_data()
     row(QStringLiteral("button_CustdiapComplexMenu"), "text", QStringLiteral("Карточки диапазона"));
     row(QStringLiteral("button_CustdiapComplexMenu"), "popupMode", int(QToolButton::MenuButtonPopup));
     row(QStringLiteral("frame_CustdiapButtons"), "enabled", false);
-    row(QStringLiteral("label_SearchLoading"), "text", QStringLiteral("Выполняется поиск..."));
+    // The loading picture replaces the form's text, which names the label.
+    row(QStringLiteral("label_SearchLoading"), "accessibleName", QStringLiteral("Выполняется поиск..."));
     row(QStringLiteral("label"), "text", QStringLiteral("Маршрут движения до объекта (описание)"));
     row(QStringLiteral("label_SchemePlan"), "text", QStringLiteral("План расположения объекта"));
     row(QStringLiteral("label_SchemePlace"), "text", QStringLiteral("План объекта"));
@@ -665,7 +666,7 @@ void TestMainWindow::checklist_data()
         // A grid with its model lets its controller fit the sections.
         const bool hasModel = table == QLatin1String("tableView_Evtape") || table == QLatin1String("tableView_History")
             || table == QLatin1String("tableView_Alarmpot") || table == QLatin1String("tableView_Operlog")
-            || table == QLatin1String("tableView_Xolist");
+            || table == QLatin1String("tableView_Xolist") || table == QLatin1String("tableView_Search");
         row(table + QStringLiteral(">h"), "cascadingSectionResizes", !hasModel);
         row(table + QStringLiteral(">h"), "minimumSectionSize", 22);
         row(table + QStringLiteral(">h"), "highlightSections", false);
@@ -963,7 +964,8 @@ void TestMainWindow::stagedActionsAndPages()
     QTabWidget* tabs = window->ui->tabWidget;
     const QSet<QWidget*> served{window->ui->tabAlarms,  window->ui->tabEvtape,  window->ui->tabHistory,
                                 window->ui->tabOperlog, window->ui->tabXolist,  window->ui->tabActions,
-                                window->ui->tabCustdiaps, window->ui->tabSKD, window->ui->tabScheme};
+                                window->ui->tabCustdiaps, window->ui->tabSKD, window->ui->tabScheme,
+                                window->ui->tabSearch};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
         QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));

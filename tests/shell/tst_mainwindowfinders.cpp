@@ -16,6 +16,7 @@
 #include "tests/custinfo/tzinfodocument.h"
 #include "tests/director/directorfixture.h"
 #include "tests/shell/qtwarnings.h"
+#include "tests/shell/windowanswerer.h"
 #include "tests/sim/kernel/kernelalarms.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcards.h"
@@ -88,33 +89,6 @@ KernelAlarms::Alarm alarmOf(quint32 id, qint32 pot, int idcust, int custnum)
     alarm.objname = QStringLiteral("Прибор %1").arg(idcust - 20);
     return alarm;
 }
-
-// Runs act on the window of type Window once it is shown, polling from the
-// event loop (also from a modal loop).
-template <typename Window>
-class Answerer
-{
-public:
-    explicit Answerer(std::function<void(Window*)> act)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, act] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* window = qobject_cast<Window*>(widget);
-                if (window && window->isVisible()) {
-                    timer.stop();
-                    ++answered;
-                    act(window);
-                    return;
-                }
-            }
-        });
-        timer.start(10);
-    }
-    int answered = 0;
-
-private:
-    QTimer timer;
-};
 
 GrdwebSim::Reply jsonReply(const QJsonObject& object)
 {

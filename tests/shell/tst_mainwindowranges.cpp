@@ -198,7 +198,7 @@ private slots:
         QVERIFY(ui()->action_WndCommunits->isEnabled());
         QVERIFY(ui()->tabCustdiaps->isEnabled());
         QVERIFY(ui()->tabSKD->isEnabled());
-        QVERIFY(!ui()->button_CustdiapComplexMenu->menu());
+        QVERIFY(ui()->button_CustdiapComplexMenu->menu());
     }
 
     // A range shows its cards and their count; a range of id 0 or none
@@ -223,8 +223,7 @@ private slots:
         QCOMPARE(window->custdiapobjsModel.rowCount(), rows);
         QCOMPARE(ui()->frame_CustdiapButtons->isEnabled(), buttons);
         QCOMPARE(ui()->button_CustdiapRefresh->isEnabled(), buttons);
-        // Its menu is still to come.
-        QVERIFY(!ui()->button_CustdiapComplexMenu->isEnabled());
+        QCOMPARE(ui()->button_CustdiapComplexMenu->isEnabled(), buttons);
         QCOMPARE(window->statusLabel_DiapObjs->text(), QStringLiteral("Объектов в диапазоне: %1").arg(rows));
         QVERIFY(window->statusLabel_DiapObjs->isVisible());
     }
