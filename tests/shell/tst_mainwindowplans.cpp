@@ -160,6 +160,15 @@ class TestMainWindowPlans : public QObject
                           == Director::CurrentResult::success;
         return done;
     }
+    // Windows closed outside the event loop go at once: a deletion left
+    // pending would be taken by the next local event loop, such as the one
+    // in which a plan viewer's frame waits for its page.
+    static void goNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void closeViewer(int idtvrkernel)
+    {
+        Schemeviewer::shut(idtvrkernel);
+        goNow();
+    }
     void save(QWidget* widget, const QString& name)
     {
         QTest::qWait(300);
@@ -505,7 +514,7 @@ private slots:
         QVERIFY(Schemeviewer::instance);
         QCOMPARE(Schemeviewer::instance->getIdtvrkernel(), 1);
         QCOMPARE(Schemeviewer::instance->getIdscheme(), scheme);
-        Schemeviewer::shut(1);
+        closeViewer(1);
 
         QVERIFY(select(1, bareCard, plainObject));
         window->refreshSchemeView(false);
@@ -561,7 +570,7 @@ private slots:
         QCOMPARE(Schemeviewer::instance->windowTitle().startsWith(Schemeviewer::title()), true);
         QTest::qWait(300);
         QVERIFY(!asked);
-        Schemeviewer::shut(1);
+        closeViewer(1);
 
         window->updateTvrkernel(1, QStringLiteral("Ядро"), false);
         answerChooser();
@@ -613,6 +622,7 @@ private slots:
         QVERIFY(!DevSetup::pool.contains({2, 999}));
 
         window->closeTvrkernel(tvrkernel(2));
+        goNow();
         QTRY_VERIFY_WITH_TIMEOUT(!DevSetup::pool.contains({2, otherObject}), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!ListChannels::_pool.contains({2, otherObject}), waitMs);
         QVERIFY(DevSetup::pool.contains({1, gsmObject}));
@@ -621,6 +631,7 @@ private slots:
 
         // The first one goes too: its viewer and windows close.
         window->closeTvrkernel(tvrkernel(1));
+        goNow();
         QVERIFY(!Schemeviewer::instance);
         QTRY_VERIFY_WITH_TIMEOUT(!DevSetup::pool.contains({1, gsmObject}), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!ListChannels::_pool.contains({1, gsmObject}), waitMs);
