@@ -680,6 +680,26 @@ private slots:
                  qPrintable(record));
         QVERIFY2(record.contains(QStringLiteral("<SPLITTERVDEV>120 380</SPLITTERVDEV>")), qPrintable(record));
     }
+
+    // A device information request that cannot be sent (the connection
+    // just went down) shows "Н/Д" for the device's values. Last: the second
+    // connection stays down.
+    void devinfoNotSent()
+    {
+        QVERIFY(select(2, otherCard, otherObject));
+        QTest::qWait(300);
+        second->sim->stopListening();
+        second->sim->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(!tvrkernel(2)->linkOnline(), waitMs);
+        const int asked = second->countOf(1184);
+        window->showObjprops();
+        QVERIFY(window->wndDevinfo.isVisible());
+        QCOMPARE(devinfoShown(),
+                 QStringLiteral("П.Н.: 131\nНаименование: Прибор GSM\nIMEI: Н/Д\nMAC: Н/Д\nSIM1\n  ICCID: Н/Д\n"
+                                "  Оператор: Н/Д\nSIM2\n  ICCID: Н/Д\n  Оператор: Н/Д\n"));
+        QCOMPARE(second->countOf(1184), asked);
+        window->wndDevinfo.hide();
+    }
 };
 
 MAINWINDOW_TEST_MAIN(TestMainWindowPlans)
