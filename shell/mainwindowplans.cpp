@@ -391,10 +391,6 @@ void MainWindow::updSchemeImages(bool selected)
         refreshSchemePlan();
         refreshSchemePlace();
     } else {
-        // A wait of the card before ends here too: its timeout would
-        // otherwise show on the emptied area.
-        planTimer.stop();
-        placeTimer.stop();
         ui->imageArea_SchemePlan->clear();
         ui->imageArea_SchemePlace->clear();
     }

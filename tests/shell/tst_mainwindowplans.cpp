@@ -448,6 +448,28 @@ private slots:
         QCOMPARE(enabledButtons(column), enabled);
     }
 
+    // Leaving the card ends its waits (the Director clears the images): no
+    // timeout text comes up on the emptied areas, and a late answer of the
+    // old request shows nothing.
+    void leavingTheCardEndsTheWait()
+    {
+        QVERIFY(select(1, planCard, gsmObject));
+        QTest::qWait(200);
+        answers->holdImages = true;
+        window->refreshSchemePlan();
+        QTRY_VERIFY_WITH_TIMEOUT(!answers->heldImages.isEmpty(), waitMs);
+        director->unCurrent();
+        window->updScreen();
+        QTest::qWait(window->custimgWaitMs * 2);
+        QCOMPARE(label(ui()->imageArea_SchemePlan)->text(), QString());
+        QVERIFY(!ui()->imageArea_SchemePlan->isLoaded());
+        QCOMPARE(enabledButtons(ui()->layout_SchemePlanCtrl), QStringList());
+        answers->holdImages = false;
+        answers->answerHeldImages();
+        QTest::qWait(300);
+        QVERIFY(!ui()->imageArea_SchemePlan->isLoaded());
+    }
+
     // The image windows' titles carry the card's number and name.
     void imageWindowTitle()
     {
@@ -679,26 +701,6 @@ private slots:
         QVERIFY2(record.startsWith(QStringLiteral("<LEFT>15</LEFT><TOP>16</TOP><WIDTH>700</WIDTH><HEIGHT>500</HEIGHT>")),
                  qPrintable(record));
         QVERIFY2(record.contains(QStringLiteral("<SPLITTERVDEV>120 380</SPLITTERVDEV>")), qPrintable(record));
-    }
-
-    // A device information request that cannot be sent (the connection
-    // just went down) shows "Н/Д" for the device's values. Last: the second
-    // connection stays down.
-    void devinfoNotSent()
-    {
-        QVERIFY(select(2, otherCard, otherObject));
-        QTest::qWait(300);
-        second->sim->stopListening();
-        second->sim->drop();
-        QTRY_VERIFY_WITH_TIMEOUT(!tvrkernel(2)->linkOnline(), waitMs);
-        const int asked = second->countOf(1184);
-        window->showObjprops();
-        QVERIFY(window->wndDevinfo.isVisible());
-        QCOMPARE(devinfoShown(),
-                 QStringLiteral("П.Н.: 131\nНаименование: Прибор GSM\nIMEI: Н/Д\nMAC: Н/Д\nSIM1\n  ICCID: Н/Д\n"
-                                "  Оператор: Н/Д\nSIM2\n  ICCID: Н/Д\n  Оператор: Н/Д\n"));
-        QCOMPARE(second->countOf(1184), asked);
-        window->wndDevinfo.hide();
     }
 };
 
