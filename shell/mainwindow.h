@@ -13,6 +13,8 @@
 #include "custinfo/xolistmodel.h"
 #include "director/director.h"
 #include "director/directortypes.h"
+#include "core/records/objrom.h"
+#include "core/util/sharedtmpfile.h"
 #include "core/profile/profilemanager.h"
 #include "kernel/records/hwstatusrec.h"
 #include "kernel/records/replstatus.h"
@@ -39,6 +41,7 @@
 #include <QStandardItemModel>
 #include <QString>
 #include <QTimeLine>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -81,6 +84,22 @@ QString historyRequestText(const QDateTimePeriod& range, bool full, const QDate&
 QDateTimePeriod historySinceWeek(const QDateTime& now);
 QDateTimePeriod historySinceMonth(const QDateTime& now);
 QDateTimePeriod historySinceYear(const QDateTime& now);
+
+// The device information's text with its placeholders ("{MAC}", "{IMEI}",
+// "{ICCIDSIM1}", ...): the card's number and name, the device's state lines,
+// then, by the device's kind, the SIM blocks and the battery (a device with a
+// ROM key memory) and the position (a device that can be located).
+QString devinfoTemplate(const QString& number, const QString& name, const QStringList& stateinfo, int type,
+                        int subtype, const velmor::tvra::Objrombalance& sim1,
+                        const velmor::tvra::Objrombalance& sim2, const velmor::tvra::Objrombattery& battery);
+// The values of those placeholders from the Kernel's device information.
+QMap<QString, QString> devinfoParams(const QString& mac, const QString& imei, const QString& iccidSim1,
+                                     const QString& iccidSim2, const QString& opsosSim1, const QString& opsosSim2,
+                                     const QString& address, const QDateTime& dtLatLon, double lat, double lon,
+                                     const QString& hwinfo);
+// Runs open; a text it throws is shown in a warning box with the title, and
+// false returned. Other exceptions pass on.
+bool openDeviceWindow(QWidget* parent, const QString& title, const std::function<void()>& open);
 
 // The operator's main window: three QML panels above ten tabs, the menu bar
 // with the form's actions, and the status bar. Made once at start-up and never
@@ -624,4 +643,55 @@ private:
     SearchCust* searchCust = nullptr;
     // The connection of the last result list received; -1 before the first.
     int searchTvrkernelId = -1;
+
+    // Device information, the plan and place images, the scheme frame and
+    // the device windows (mainwindowplans.cpp).
+    friend class TestMainWindowPlans;
+public slots:
+    // The device information window for the current root object.
+    void showObjprops();
+    // The Kernel's device information; dropped unless it is about the
+    // device the window shows.
+    void showObjpropsParam(int idtvrkernel, int idobj, QString mac, QString imei, QString iccidSim1,
+                           QString iccidSim2, QString opsosSim1, QString opsosSim2, QString address,
+                           QDateTime dtLatLon, double lat, double lon, QString hwinfo);
+    // With -1 the current root object, else the object of that connection.
+    void showDevSetup(int idtvrkernel = -1, int idobj = -1);
+    void showListChannels(int idtvrkernel = -1, int idobj = -1);
+    void refreshSchemePlan();
+    void refreshSchemePlace();
+    void setPlanImage(SharedTmpfile file, QString text);
+    void setPlaceImage(SharedTmpfile file, QString text);
+    void onPlanTimeout();
+    void onPlaceTimeout();
+    void showWndCustimgPlan();
+    void showWndCustimgPlace();
+    // The current card's scheme (else the root card's) in the frame.
+    void refreshSchemeView(bool force = true);
+    // On the plans tab only: both images and the frame again.
+    void updCustimgs();
+    void clrCustimgs();
+    // The plan viewer on that plan; with a negative Kernel id the operator
+    // chooses among the online connections first.
+    void showSchemeviewer(int idtvrkernel = -1, int idscheme = -1);
+    // The plan viewer on the frame's plan, when the frame shows one.
+    void showWndSchemeView();
+    void on_action_WndSchemeViewer_triggered();
+
+private:
+    // Group A rows of the images and the device information.
+    void connectDirectorPlans();
+    // Step 20, the waits and the double clicks.
+    void setupSchemeWaits();
+    void refreshCustimg(bool plan);
+    void setCustimg(bool plan, const SharedTmpfile& file, const QString& text);
+    void custimgTimeout(bool plan);
+    void showWndCustimg(bool plan);
+    // updScreen's step 8.
+    void updSchemeImages(bool selected);
+
+    QTimer planTimer;
+    QTimer placeTimer;
+    // How long an image is waited for; shortened only by tests.
+    int custimgWaitMs = 60000;
 };

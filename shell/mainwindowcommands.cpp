@@ -17,9 +17,12 @@
 #include "devices/choosexo.h"
 #include "devices/cmdindi.h"
 #include "devices/cmdmass.h"
+#include "devices/devsetup.h"
+#include "devices/listchannels.h"
 #include "devices/operact.h"
 #include "devices/testmodeprops.h"
 #include "reports/operlogmodel.h"
+#include "schemes/schemeviewer.h"
 #include "shell/loginform.h"
 #include "uikit/dialogs/aboutform.h"
 #include "uikit/fontmanager.h"
@@ -379,8 +382,12 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
         return;
     const int id = metTvrkernels.take(tvrkernel);
     const bool known = id > 0;
-    if (known)
+    if (known) {
+        Schemeviewer::shut(id);
+        ListChannels::shut(id);
+        DevSetup::shut(id);
         CmdIndi::shut(id);
+    }
     LoginForm::shut(tvrkernel);
     if (known)
         closeObjHistory(id);

@@ -7,6 +7,7 @@
 
 #include "core/gui/profileview.h"
 #include "devices/choosedinode.h"
+#include "devices/devsetup.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/qtreegrid.h"
 #include "uikit/tableform.h"
@@ -36,19 +37,22 @@ void swapRecords(Profile::MainWindowProperties& a, Profile::MainWindowProperties
 }
 
 // Copies the main window's, the card image window's, the pot windows' and,
-// when asked, the dictionary chooser's records under the profile's read lock,
+// when asked, the dictionary chooser's and the set-up window's records under the profile's read lock,
 // which is released whatever happens. A pot without a stored record is left
 // out.
 void copyWindowRecords(const Profile& profile, Profile::MainWindowProperties& mainWindow,
                        std::unique_ptr<Profile::WidgetProperties>& wndScheme,
                        QMap<int, Profile::AlarmpotProperties>& alarmpotForms,
-                       Profile::ChoosedinodeProperties* chooseDinode = nullptr)
+                       Profile::ChoosedinodeProperties* chooseDinode = nullptr,
+                       Profile::DevSetupProperties* devSetup = nullptr)
 {
     profile.beginRead();
     try {
         mainWindow = profile.widgets.mainWindow;
         if (chooseDinode)
             *chooseDinode = profile.widgets.chooseDinode;
+        if (devSetup)
+            *devSetup = profile.widgets.devSetup;
         if (profile.widgets.wndScheme)
             wndScheme = std::make_unique<Profile::WidgetProperties>(*profile.widgets.wndScheme);
         for (auto it = profile.widgets.alarmpotForms.cbegin(); it != profile.widgets.alarmpotForms.cend(); ++it) {
@@ -67,6 +71,15 @@ void swapRecords(Profile::ChoosedinodeProperties& a, Profile::ChoosedinodeProper
     std::swap(a.size, b.size);
     std::swap(a.position, b.position);
     std::swap(a.grid, b.grid);
+}
+
+void swapRecords(Profile::DevSetupProperties& a, Profile::DevSetupProperties& b) noexcept
+{
+    std::swap(a.size, b.size);
+    std::swap(a.position, b.position);
+    std::swap(a.splitter.first, b.splitter.first);
+    std::swap(a.splitter.second, b.splitter.second);
+    std::swap(a.splitter.valid, b.splitter.valid);
 }
 
 // The records of every pot window the main window holds, shown or hidden, in
@@ -167,10 +180,12 @@ void MainWindow::on_action_SaveProfile_triggered()
     QMap<int, Profile::AlarmpotProperties> savedAlarmpots;
     QMap<int, Profile::AlarmpotProperties*> alarmpots;
     Profile::ChoosedinodeProperties chooseDinode;
+    Profile::DevSetupProperties devSetup;
     std::unique_ptr<Profile::OperlogProperties> operlog;
     try {
-        copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode);
+        copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode, &devSetup);
         chooseDinode.set(&ChooseDinode::rectWindow);
+        devSetup.set(&DevSetup::rectWindow, QList<int>(DevSetup::sizeSplitter));
         profileview::set(mainWindow, this, ui->splitter_CustdiapsV->sizes(), ui->treeView_Custdiapobjs,
                          ui->tableView_Evtape, ui->tableView_History, ui->tableView_Alarmpot, ui->tableView_Xolist,
                          ui->tableView_Operlog);
@@ -194,6 +209,7 @@ void MainWindow::on_action_SaveProfile_triggered()
     profile->beginWrite(false);
     swapRecords(profile->widgets.mainWindow, mainWindow);
     swapRecords(profile->widgets.chooseDinode, chooseDinode);
+    swapRecords(profile->widgets.devSetup, devSetup);
     Profile::WidgetProperties* oldScheme = profile->widgets.wndScheme;
     profile->widgets.wndScheme = wndScheme.release();
     profile->widgets.alarmpotForms.swap(alarmpots);

@@ -242,6 +242,8 @@ void MainWindow::updScreen()
         enableServed(action, allowed);
     }
 
+    updSchemeImages(cardReady || webSelected);
+
     if (skdmode == Director::Skdmode::pas)
         ui->stackedWidget_SkdPass->setCurrentWidget(ui->page_CtrlPanel_SkdPass);
     else if (skdmode == Director::Skdmode::ukt)
@@ -263,6 +265,7 @@ void MainWindow::updScreen()
 
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
+    updCustimgs();
     alarmsPageChanged(ui->tabWidget->widget(index) == ui->tabAlarms);
     rangesPageChanged(ui->tabWidget->widget(index) == ui->tabCustdiaps);
     if (ui->tabWidget->widget(index) == ui->tabActions) {

@@ -14,6 +14,7 @@
 #include "tests/director/directorfixture.h"
 #include "tests/shell/qtwarnings.h"
 #include "tests/sim/kernel/kernelanswers.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -599,5 +600,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowRanges)
+MAINWINDOW_TEST_MAIN(TestMainWindowRanges)
 #include "tst_mainwindowranges.moc"

@@ -24,6 +24,7 @@
 #include "uikit/qtablegrid.h"
 #include "uikit/tableform.h"
 #include "uikit/widgets/qchoosedialog.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -836,5 +837,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowSearch)
+MAINWINDOW_TEST_MAIN(TestMainWindowSearch)
 #include "tst_mainwindowsearch.moc"
