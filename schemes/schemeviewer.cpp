@@ -76,6 +76,10 @@ Schemeviewer::~Schemeviewer()
 {
     if (instance == this)
         instance = nullptr;
+    // The frame's web view goes while this window is still whole: the web
+    // engine makes a widget of its own while a view goes, which crashes when
+    // the view's window is already being taken apart around it.
+    delete ui->widget_SchemeFrame;
 }
 
 void Schemeviewer::bind(const Tvrkernel* tvrkernel)

@@ -1,5 +1,6 @@
 #include "core/app/appenv.h"
 #include "core/app/memdog.h"
+#include "schemes/schemeviewwidget.h"
 #include "shell/failurebox.h"
 #include "shell/mainwindow.h"
 #include "shell/quitsignals.h"
@@ -9,8 +10,9 @@
 
 int main(int argc, char** argv)
 {
-    // The web-engine preparation of the plan viewer comes first once that
-    // viewer exists.
+    // The plans' web engine and its URL scheme are prepared before the
+    // application object exists.
+    SchemeViewWidget::init();
     if (velmor::tvra::argsHandle(argc, argv))
         return 0;
 

@@ -10,6 +10,7 @@
 #include "core/vocab/domaintexts.h"
 #include "custinfo/tzinfoform.h"
 #include "reports/qpreprep.h"
+#include "schemes/schemeviewer.h"
 #include "schemes/video/videowork.h"
 #include "shell/qmlimageprovider.h"
 #include "shell/setupwidget.h"
@@ -55,15 +56,15 @@
 //    questions, command results, removed connections   connectCommands
 //    and of the card                  connectDirectorCard
 //    and of the ranges                connectDirectorRanges
+//    and of the images and device information   connectDirectorPlans
 // 13 tab bars                         setupTabBars
 // 14 key holders                      setupXolistTab
 // 15 event tape                       setupEvtapeTab
 // 16 history                          setupHistoryTab
 // 17 alarms tab                       setupAlarmsTab
 // 18 card ranges                     setupRangesTab
-// 19 card-range menu (to come)
-// 20 plan tab: scroll bars, splitters setupSchemeTab
-// 21 search tab (to come)
+// 19 card-range menu, 21 search tab, with their rows of step 12   setupSearchTab
+// 20 plan tab: scroll bars, waits, double clicks, splitters   setupSchemeTab
 // 22 access points                   setupSkdTab, bindSkdButtons
 // 23 operator log                   setupOperlogTab
 // 24 configuration connections        connectSettings
@@ -293,12 +294,14 @@ MainWindow::MainWindow(QWidget* parent)
     connectCommands();
     connectDirectorCard();
     connectDirectorRanges();
+    connectDirectorPlans();
     setupTabBars();
     setupXolistTab();
     setupEvtapeTab();
     setupHistoryTab();
     setupAlarmsTab();
     setupRangesTab();
+    setupSearchTab();
     setupSchemeTab();
     setupSkdTab();
     bindSkdButtons();
@@ -315,6 +318,11 @@ MainWindow::~MainWindow()
     // A message window calls back into this window (its alert) when it goes:
     // it must go while the members still exist.
     qDeleteAll(findChildren<MsgForm*>(QString(), Qt::FindDirectChildrenOnly));
+    // The web views of the plans go first, each with its own window: the web
+    // engine makes a widget of its own while a view goes, which crashes when
+    // the view's window is already being taken apart around it.
+    qDeleteAll(findChildren<Schemeviewer*>(QString(), Qt::FindDirectChildrenOnly));
+    delete ui->widget_SchemeFrame;
     delete ui;
 }
 
@@ -497,8 +505,8 @@ void MainWindow::setupTabBars()
             SLOT(tabBar_Alarmpots_showContextMenu(QPoint)));
 }
 
-// Step 20, as far as the plan tab exists: the picture areas scroll by
-// dragging only, and both plans get the same room.
+// Step 20: the picture areas scroll by dragging only, the image waits and the
+// double clicks (mainwindowplans.cpp), and both plans get the same room.
 void MainWindow::setupSchemeTab()
 {
     for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(ui->imageArea_SchemePlan),
@@ -506,6 +514,7 @@ void MainWindow::setupSchemeTab()
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+    setupSchemeWaits();
     ui->splitter_SchemesCustimgH->setSizes({500, 500});
     ui->splitter_SchemesCustimgV->setSizes({500, 500});
     velmor::utils::repolishAll(ui->tabScheme);

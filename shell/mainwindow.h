@@ -13,6 +13,8 @@
 #include "custinfo/xolistmodel.h"
 #include "director/director.h"
 #include "director/directortypes.h"
+#include "core/records/objrom.h"
+#include "core/util/sharedtmpfile.h"
 #include "core/profile/profilemanager.h"
 #include "kernel/records/hwstatusrec.h"
 #include "kernel/records/replstatus.h"
@@ -31,13 +33,16 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPoint>
 #include <QPair>
 #include <QPointF>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QString>
 #include <QTimeLine>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -54,6 +59,8 @@ class QQuickWidget;
 class QmlImageProvider;
 class AlarmpotModel;
 class CmdMass;
+class ComplexWork;
+class SearchCust;
 class QItemSelection;
 class AlarmreactsForm;
 class GzControlForm;
@@ -80,6 +87,22 @@ QString historyRequestText(const QDateTimePeriod& range, bool full, const QDate&
 QDateTimePeriod historySinceWeek(const QDateTime& now);
 QDateTimePeriod historySinceMonth(const QDateTime& now);
 QDateTimePeriod historySinceYear(const QDateTime& now);
+
+// The device information's text with its placeholders ("{MAC}", "{IMEI}",
+// "{ICCIDSIM1}", ...): the card's number and name, the device's state lines,
+// then, by the device's kind, the SIM blocks and the battery (a device with a
+// ROM key memory) and the position (a device that can be located).
+QString devinfoTemplate(const QString& number, const QString& name, const QStringList& stateinfo, int type,
+                        int subtype, const velmor::tvra::Objrombalance& sim1,
+                        const velmor::tvra::Objrombalance& sim2, const velmor::tvra::Objrombattery& battery);
+// The values of those placeholders from the Kernel's device information.
+QMap<QString, QString> devinfoParams(const QString& mac, const QString& imei, const QString& iccidSim1,
+                                     const QString& iccidSim2, const QString& opsosSim1, const QString& opsosSim2,
+                                     const QString& address, const QDateTime& dtLatLon, double lat, double lon,
+                                     const QString& hwinfo);
+// Runs open; a text it throws is shown in a warning box with the title, and
+// false returned. Other exceptions pass on.
+bool openDeviceWindow(QWidget* parent, const QString& title, const std::function<void()>& open);
 
 // The operator's main window: three QML panels above ten tabs, the menu bar
 // with the form's actions, and the status bar. Made once at start-up and never
@@ -611,4 +634,119 @@ private:
     CustdiaplistModel custdiaplistModel{this};
     CustdiapobjsModel custdiapobjsModel{this};
     CommunitlistModel communitlistModel{this};
+
+    // The search tab, the reports menu, the floating operator log and the
+    // bulk-work window (mainwindowsearch.cpp).
+    friend class TestMainWindowSearch;
+public slots:
+    // Searches the cards of a connection (chosen by the operator when
+    // negative) by the search dialog's filter.
+    void showSearchCust(int idtvrkernel = -1);
+    void showFindCustByPhone();
+    void setSearchError(int idtvrkernel);
+    void setSearchCusts(int idtvrkernel, SharedSearchrecs result);
+    // The search tab idle: no rows, neither the table nor the loading picture.
+    void clearSearch();
+    void showReportPreview(uint msguid, SharedTmpfile file);
+    void showReportFail(uint msguid, QString message);
+    // Opens the floating operator log, or activates it; the preparator gets
+    // a new window before it is shown.
+    void showOperlogForm(std::function<void(TableForm*)> preparator);
+    void showOperlogForm();
+    void tableForm_Operlog_closed();
+    // The bulk-work window of the title over the range selected in the range
+    // list; null without a connection.
+    ComplexWork* getComplexWork(QString title);
+    // The list-report window of the type with its parameters asked and its
+    // request sent; null when cancelled or without a connection.
+    ComplexWork* getComplexReport(Director::ComplexReportType type);
+
+private slots:
+    void on_tableView_Search_clicked(const QModelIndex& index);
+    void on_tableView_Search_customContextMenuRequested(const QPoint& pos);
+    void on_action_Report_Raport_triggered();
+    void on_action_Report_AlarmsCalledGZ_triggered();
+    void on_action_Report_ListTS_triggered();
+    void on_action_Report_ListArmedTS_triggered();
+    void on_action_Report_ListDisarmedTS_triggered();
+    void on_action_Report_ListUntestedTS_triggered();
+    void on_action_Report_Longarm_triggered();
+    void on_action_Report_TestMode_triggered();
+    void on_action_Report_ArmedNoTz_triggered();
+    void on_action_Report_DisarmedTz_triggered();
+    void on_action_OperlogForm_Show_triggered();
+    void on_tableView_Operlog_customContextMenuRequested(const QPoint& pos);
+    void on_tableView_Operlog_clicked(const QModelIndex& index);
+    void on_tabWidget_tabBarDoubleClicked(int index);
+    void on_action_WndComplexWork_triggered();
+    void on_button_CustdiapComplexMenu_clicked();
+
+private:
+    // Steps 19 and 21 with the search and report rows of step 12.
+    void setupSearchTab();
+    void setupCustdiapComplexMenu();
+    void startSearch();
+    // A period report: the period and the connection asked, then sent.
+    void periodReport(QAction* action, bool (Director::*request)(int, QDateTimePeriod));
+    // A list report with its action's presets applied; shown, or restored
+    // to normal.
+    void listReport(Director::ComplexReportType type);
+    // A message box over the window with one OK button.
+    void searchBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop);
+
+    QStandardItemModel searchModel{0, 3, this};
+    SearchCust* searchCust = nullptr;
+    // The connection of the last result list received; -1 before the first.
+    int searchTvrkernelId = -1;
+
+    // Device information, the plan and place images, the scheme frame and
+    // the device windows (mainwindowplans.cpp).
+    friend class TestMainWindowPlans;
+public slots:
+    // The device information window for the current root object.
+    void showObjprops();
+    // The Kernel's device information; dropped unless it is about the
+    // device the window shows.
+    void showObjpropsParam(int idtvrkernel, int idobj, QString mac, QString imei, QString iccidSim1,
+                           QString iccidSim2, QString opsosSim1, QString opsosSim2, QString address,
+                           QDateTime dtLatLon, double lat, double lon, QString hwinfo);
+    // With -1 the current root object, else the object of that connection.
+    void showDevSetup(int idtvrkernel = -1, int idobj = -1);
+    void showListChannels(int idtvrkernel = -1, int idobj = -1);
+    void refreshSchemePlan();
+    void refreshSchemePlace();
+    void setPlanImage(SharedTmpfile file, QString text);
+    void setPlaceImage(SharedTmpfile file, QString text);
+    void onPlanTimeout();
+    void onPlaceTimeout();
+    void showWndCustimgPlan();
+    void showWndCustimgPlace();
+    // The current card's scheme (else the root card's) in the frame.
+    void refreshSchemeView(bool force = true);
+    // On the plans tab only: both images and the frame again.
+    void updCustimgs();
+    void clrCustimgs();
+    // The plan viewer on that plan; with a negative Kernel id the operator
+    // chooses among the online connections first.
+    void showSchemeviewer(int idtvrkernel = -1, int idscheme = -1);
+    // The plan viewer on the frame's plan, when the frame shows one.
+    void showWndSchemeView();
+    void on_action_WndSchemeViewer_triggered();
+
+private:
+    // Group A rows of the images and the device information.
+    void connectDirectorPlans();
+    // Step 20, the waits and the double clicks.
+    void setupSchemeWaits();
+    void refreshCustimg(bool plan);
+    void setCustimg(bool plan, const SharedTmpfile& file, const QString& text);
+    void custimgTimeout(bool plan);
+    void showWndCustimg(bool plan);
+    // updScreen's step 8.
+    void updSchemeImages(bool selected);
+
+    QTimer planTimer;
+    QTimer placeTimer;
+    // How long an image is waited for; shortened only by tests.
+    int custimgWaitMs = 60000;
 };

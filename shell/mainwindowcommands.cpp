@@ -18,9 +18,12 @@
 #include "devices/cmdindi.h"
 #include "devices/cmdmass.h"
 #include "devices/cmdprog.h"
+#include "devices/devsetup.h"
+#include "devices/listchannels.h"
 #include "devices/operact.h"
 #include "devices/testmodeprops.h"
 #include "reports/operlogmodel.h"
+#include "schemes/schemeviewer.h"
 #include "shell/loginform.h"
 #include "uikit/dialogs/aboutform.h"
 #include "uikit/fontmanager.h"
@@ -383,7 +386,10 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
     const int id = metTvrkernels.take(tvrkernel);
     const bool known = id > 0;
     if (known) {
+        Schemeviewer::shut(id);
         Techjoeditor::shut(id);
+        ListChannels::shut(id);
+        DevSetup::shut(id);
         CmdIndi::shut(id);
         CmdProg::shut(id);
     }
@@ -399,6 +405,8 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
         actionsDictModel.setSource(0, nullptr);
         sourceKernelId = -1;
     }
+    if (known && searchTvrkernelId == id)
+        clearSearch();
 }
 
 void MainWindow::showAbout()

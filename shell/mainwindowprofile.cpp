@@ -7,6 +7,7 @@
 
 #include "core/gui/profileview.h"
 #include "devices/choosedinode.h"
+#include "devices/devsetup.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/qtreegrid.h"
 #include "uikit/tableform.h"
@@ -36,19 +37,22 @@ void swapRecords(Profile::MainWindowProperties& a, Profile::MainWindowProperties
 }
 
 // Copies the main window's, the card image window's, the pot windows' and,
-// when asked, the dictionary chooser's records under the profile's read lock,
+// when asked, the dictionary chooser's and the set-up window's records under the profile's read lock,
 // which is released whatever happens. A pot without a stored record is left
 // out.
 void copyWindowRecords(const Profile& profile, Profile::MainWindowProperties& mainWindow,
                        std::unique_ptr<Profile::WidgetProperties>& wndScheme,
                        QMap<int, Profile::AlarmpotProperties>& alarmpotForms,
-                       Profile::ChoosedinodeProperties* chooseDinode = nullptr)
+                       Profile::ChoosedinodeProperties* chooseDinode = nullptr,
+                       Profile::DevSetupProperties* devSetup = nullptr)
 {
     profile.beginRead();
     try {
         mainWindow = profile.widgets.mainWindow;
         if (chooseDinode)
             *chooseDinode = profile.widgets.chooseDinode;
+        if (devSetup)
+            *devSetup = profile.widgets.devSetup;
         if (profile.widgets.wndScheme)
             wndScheme = std::make_unique<Profile::WidgetProperties>(*profile.widgets.wndScheme);
         for (auto it = profile.widgets.alarmpotForms.cbegin(); it != profile.widgets.alarmpotForms.cend(); ++it) {
@@ -67,6 +71,15 @@ void swapRecords(Profile::ChoosedinodeProperties& a, Profile::ChoosedinodeProper
     std::swap(a.size, b.size);
     std::swap(a.position, b.position);
     std::swap(a.grid, b.grid);
+}
+
+void swapRecords(Profile::DevSetupProperties& a, Profile::DevSetupProperties& b) noexcept
+{
+    std::swap(a.size, b.size);
+    std::swap(a.position, b.position);
+    std::swap(a.splitter.first, b.splitter.first);
+    std::swap(a.splitter.second, b.splitter.second);
+    std::swap(a.splitter.valid, b.splitter.valid);
 }
 
 void swapRecords(Profile::VideoPoolProperties& a, Profile::VideoPoolProperties& b) noexcept
@@ -99,6 +112,23 @@ QMap<int, Profile::AlarmpotProperties*> alarmpotRecords(const QMap<int, TableFor
     return records;
 }
 
+// The profile's record of the floating operator log, copied under its read
+// lock; null when it has none.
+std::unique_ptr<Profile::OperlogProperties> copyOperlogRecord(const Profile& profile)
+{
+    std::unique_ptr<Profile::OperlogProperties> record;
+    profile.beginRead();
+    try {
+        if (profile.widgets.operlogForm)
+            record = std::make_unique<Profile::OperlogProperties>(*profile.widgets.operlogForm);
+    } catch (...) {
+        profile.endRead();
+        throw;
+    }
+    profile.endRead();
+    return record;
+}
+
 } // namespace
 
 // The window's geometry, its six grids, the card-range splitter, the card
@@ -124,6 +154,9 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
         profileview::applyTo(mainWindow.operlog, ui->tableView_Operlog);
         if (mainWindow.splitter.valid)
             ui->splitter_CustdiapsV->setSizes({mainWindow.splitter.first, mainWindow.splitter.second});
+        if (std::shared_ptr<Profile::OperlogProperties> operlog = copyOperlogRecord(*profile)) {
+            showOperlogForm([operlog](TableForm* form) { profileview::applyTo(*operlog, form, form->grid()); });
+        }
         if (wndScheme) {
             profileview::applyTo(*wndScheme, &wndCustimg, -1);
             wndCustimg.show();
@@ -142,7 +175,8 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
 
 // Every record is computed first; the write itself only exchanges them, so
 // that the profile the Kernel receives is never half copied. The records of
-// windows this window does not hold yet keep what the profile held.
+// windows this window does not hold yet keep what the profile held; the
+// operator log's record goes when its window is not open.
 void MainWindow::on_action_SaveProfile_triggered()
 {
     const SharedProfile profile = ProfileManager::getInstance()->current();
@@ -154,10 +188,13 @@ void MainWindow::on_action_SaveProfile_triggered()
     QMap<int, Profile::AlarmpotProperties> savedAlarmpots;
     QMap<int, Profile::AlarmpotProperties*> alarmpots;
     Profile::ChoosedinodeProperties chooseDinode;
+    Profile::DevSetupProperties devSetup;
+    std::unique_ptr<Profile::OperlogProperties> operlog;
     Profile::VideoPoolProperties videoPool;
     try {
-        copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode);
+        copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode, &devSetup);
         chooseDinode.set(&ChooseDinode::rectWindow);
+        devSetup.set(&DevSetup::rectWindow, QList<int>(DevSetup::sizeSplitter));
         profileview::set(mainWindow, this, ui->splitter_CustdiapsV->sizes(), ui->treeView_Custdiapobjs,
                          ui->tableView_Evtape, ui->tableView_History, ui->tableView_Alarmpot, ui->tableView_Xolist,
                          ui->tableView_Operlog);
@@ -169,6 +206,10 @@ void MainWindow::on_action_SaveProfile_triggered()
             wndScheme.reset();
         }
         alarmpots = alarmpotRecords(alarmpotForms, savedAlarmpots);
+        if (operlogForm) {
+            operlog = std::make_unique<Profile::OperlogProperties>();
+            profileview::set(*operlog, operlogForm, operlogForm->grid());
+        }
         videoPool = videoPoolRecord();
     } catch (...) {
         qWarning().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
@@ -178,11 +219,15 @@ void MainWindow::on_action_SaveProfile_triggered()
     profile->beginWrite(false);
     swapRecords(profile->widgets.mainWindow, mainWindow);
     swapRecords(profile->widgets.chooseDinode, chooseDinode);
+    swapRecords(profile->widgets.devSetup, devSetup);
     Profile::WidgetProperties* oldScheme = profile->widgets.wndScheme;
     profile->widgets.wndScheme = wndScheme.release();
     profile->widgets.alarmpotForms.swap(alarmpots);
+    Profile::OperlogProperties* oldOperlog = profile->widgets.operlogForm;
+    profile->widgets.operlogForm = operlog.release();
     swapRecords(profile->widgets.videoPool, videoPool);
     profile->endWrite(Profile::Widgets);
     delete oldScheme;
+    delete oldOperlog;
     qDeleteAll(alarmpots);
 }

@@ -65,10 +65,6 @@ void MainWindow::setupRangesTab()
     mvc::setsort(ui->treeView_Communitlist->asView(), true);
     fonts->load(ui->treeView_Communitlist, this, nullptr);
 
-    // The card-range menu comes with the bulk-work window; until then its
-    // button stays off whatever the range.
-    ui->button_CustdiapComplexMenu->setEnabled(false);
-
     ui->splitter_CustdiapsH->setStretchFactor(0, 0);
     ui->splitter_CustdiapsH->setStretchFactor(1, 1);
     ui->splitter_CustdiapsH->setCollapsible(1, false);

@@ -19,6 +19,7 @@
 #include "uikit/fontmanager.h"
 #include "uikit/forms/failmsg.h"
 #include "uikit/forms/msgform.h"
+#include "uikit/tableform.h"
 #include "uikit/widgets/qchoosedialog.h"
 #include "uikit/widgets/qclickablelabel.h"
 
@@ -243,6 +244,8 @@ void MainWindow::updScreen()
         enableServed(action, allowed);
     }
 
+    updSchemeImages(cardReady || webSelected);
+
     if (skdmode == Director::Skdmode::pas)
         ui->stackedWidget_SkdPass->setCurrentWidget(ui->page_CtrlPanel_SkdPass);
     else if (skdmode == Director::Skdmode::ukt)
@@ -264,6 +267,7 @@ void MainWindow::updScreen()
 
 void MainWindow::on_tabWidget_currentChanged(int index)
 {
+    updCustimgs();
     alarmsPageChanged(ui->tabWidget->widget(index) == ui->tabAlarms);
     rangesPageChanged(ui->tabWidget->widget(index) == ui->tabCustdiaps);
     if (ui->tabWidget->widget(index) == ui->tabActions) {
@@ -305,7 +309,13 @@ void MainWindow::tabWidget_tabBar_showContextMenu(QPoint pos)
 void MainWindow::onFontChanged(QWidget* widget)
 {
     qDebug().noquote() << "[font]" << (widget ? widget->objectName() : QString());
-    alarmpotFontChanged(widget);
+    if (alarmpotFontChanged(widget))
+        return;
+    if (widget && widget == ui->tableView_Operlog) {
+        if (operlogForm)
+            operlogForm->setTableFont(widget->font());
+        return;
+    }
     if (widget && widget == ui->quick_Deskinfo)
         emit setDeskinfoFont(widget->font());
 }

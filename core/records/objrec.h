@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/objrom.h"
 #include "core/util/shorttext.h"
 
 #include <QList>
@@ -99,6 +100,16 @@ struct Objrec
     double latitude() const { return read<double>(524); }
     double longitude() const { return read<double>(532); }
     double positionTime() const { return read<double>(542); }
+
+    // The two SIM balances (sim 1 or 2) and the battery of a device with a
+    // ROM key memory. No answer of the Kernel carries them inside this
+    // record: they are always empty (kind 0, flag 0).
+    Objrombalance rombalance(int sim) const
+    {
+        Q_UNUSED(sim)
+        return {};
+    }
+    Objrombattery rombattery() const { return {}; }
 
     // Camera (type 178).
     qint32 cameraStream() const { return read<qint32>(159); }

@@ -10,6 +10,7 @@
 // picture of the screen is saved at each step under OPDESK_ROOT.
 
 #include "shell/startup.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include "alarms/alarmcolors.h"
 #include "alarms/alarmsmodel.h"
@@ -556,6 +557,7 @@ private slots:
 // test's arguments.
 int main(int argc, char** argv)
 {
+    mainwindowtest::startEngine();
     std::vector<char*> programArguments(argv, argv + argc);
     static char traceLevel[] = "--log:trace";
     programArguments.push_back(traceLevel);

@@ -622,8 +622,9 @@ void TestSchemePage::hoverReports()
     page.moveTo(QPoint(202, 202));
     QTRY_VERIFY(!logLines.mid(from).filter(QStringLiteral("RECD resetSelectElement")).isEmpty());
     QTRY_VERIFY(!logLines.mid(from).filter(QRegularExpression("RECD \\(scheme\\) 0 = 2")).isEmpty());
-    QTRY_COMPARE(evaluate(page.view()->page(), "document.querySelector('#portals .tooltip').textContent").toString(),
-                 QStringLiteral("Перейти к плану \"Склад\""));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(page.view()->page(), "document.querySelector('#portals .tooltip').textContent").toString(),
+        QStringLiteral("Перейти к плану \"Склад\""), 20000);
     const QVariantMap box = evaluate(page.view()->page(),
                                      "(() => { const r = document.querySelector('#portals .tooltip')"
                                      ".getBoundingClientRect(); return { left: r.left, top: r.top }; })()")

@@ -9,6 +9,7 @@
 #include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qclickablelabel.h"
 #include "uikit/widgets/qimagearea.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -123,7 +124,7 @@ const QList<QPair<const char*, const char*>> formObjectTable = {
     {"frame_4", "QFrame"},
     {"label_SchemeView", "QLabel"},
     {"frame_SchemeView", "QFrame"},
-    {"widget_SchemeFrame", "QWidget"},
+    {"widget_SchemeFrame", "SchemeFrameWidget"},
     {"button_SchemeViewShowWindow", "QToolButton"},
     {"line_5", "QFrame"},
     {"button_SchemeViewZoomReal", "QToolButton"},
@@ -472,6 +473,7 @@ void TestMainWindow::initTestCase()
     qtwarnings::install();
     window = std::make_unique<MainWindow>();
     window->show();
+    window->activateWindow();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
@@ -511,8 +513,9 @@ void TestMainWindow::formObjects()
         QVERIFY2(object, name);
         QVERIFY2(object->inherits(className), name);
     }
-    // Until the plan frame exists its place is a plain widget.
-    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("widget_SchemeFrame"))->metaObject()->className(), "QWidget");
+    // The interactive plan is the scheme frame itself, editable.
+    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("widget_SchemeFrame"))->metaObject()->className(),
+             "SchemeFrameWidget");
     QCOMPARE(window->ui->statusBar->isSizeGripEnabled(), true);
     // Sorting on shows the sort indicator of the search results.
     QVERIFY(window->ui->tableView_Search->horizontalHeader()->isSortIndicatorShown());
@@ -604,7 +607,8 @@ void TestMainWindow::checklist_data()
     row(QStringLiteral("button_CustdiapComplexMenu"), "text", QStringLiteral("Карточки диапазона"));
     row(QStringLiteral("button_CustdiapComplexMenu"), "popupMode", int(QToolButton::MenuButtonPopup));
     row(QStringLiteral("frame_CustdiapButtons"), "enabled", false);
-    row(QStringLiteral("label_SearchLoading"), "text", QStringLiteral("Выполняется поиск..."));
+    // The loading picture replaces the form's text, which names the label.
+    row(QStringLiteral("label_SearchLoading"), "accessibleName", QStringLiteral("Выполняется поиск..."));
     row(QStringLiteral("label"), "text", QStringLiteral("Маршрут движения до объекта (описание)"));
     row(QStringLiteral("label_SchemePlan"), "text", QStringLiteral("План расположения объекта"));
     row(QStringLiteral("label_SchemePlace"), "text", QStringLiteral("План объекта"));
@@ -662,13 +666,21 @@ void TestMainWindow::checklist_data()
         // A grid with its model lets its controller fit the sections.
         const bool hasModel = table == QLatin1String("tableView_Evtape") || table == QLatin1String("tableView_History")
             || table == QLatin1String("tableView_Alarmpot") || table == QLatin1String("tableView_Operlog")
-            || table == QLatin1String("tableView_Xolist");
+            || table == QLatin1String("tableView_Xolist") || table == QLatin1String("tableView_Search");
         row(table + QStringLiteral(">h"), "cascadingSectionResizes", !hasModel);
         row(table + QStringLiteral(">h"), "minimumSectionSize", 22);
         row(table + QStringLiteral(">h"), "highlightSections", false);
         row(table + QStringLiteral(">v"), "visible", false);
-        row(table + QStringLiteral(">v"), "minimumSectionSize", 22);
-        row(table + QStringLiteral(">v"), "defaultSectionSize", 22);
+        // A grid whose controller fits its rows takes their height from its
+        // font (the form's 22 with the offscreen platform's font); the
+        // minimum then goes no higher.
+        int rows = 22;
+        if (hasModel && table != QLatin1String("tableView_Xolist")) {
+            const auto* view = qobject_cast<QTableView*>(find(table));
+            rows = view ? int(QFontMetrics(view->font()).height() * 1.2) : -1;
+        }
+        row(table + QStringLiteral(">v"), "minimumSectionSize", qMin(22, rows));
+        row(table + QStringLiteral(">v"), "defaultSectionSize", rows);
     }
     row(QStringLiteral("tableView_Xolist"), "textElideMode", int(Qt::ElideMiddle));
     row(QStringLiteral("tableView_Evtape"), "styleSheet", QStringLiteral("QTableView {border:0;}"));
@@ -952,12 +964,17 @@ void TestMainWindow::stagedActionsAndPages()
     QTabWidget* tabs = window->ui->tabWidget;
     const QSet<QWidget*> served{window->ui->tabAlarms,  window->ui->tabEvtape,  window->ui->tabHistory,
                                 window->ui->tabOperlog, window->ui->tabXolist,  window->ui->tabActions,
-                                window->ui->tabCustdiaps, window->ui->tabSKD};
+                                window->ui->tabCustdiaps, window->ui->tabSKD, window->ui->tabScheme,
+                                window->ui->tabSearch};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
         QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));
     }
-    // The sound and the pot windows' actions reach their slots.
+    // The sound, the pot windows' and the device windows' actions reach
+    // their slots.
+    for (const char* name :
+         {"action_Current_Objprops", "action_Current_DevSetup", "action_Current_ListChannels", "action_WndSchemeViewer"})
+        QVERIFY2(!names.contains(QLatin1String(name)), name);
     for (const char* name : {"action_StopSound", "action_AlarmpotForms_ShowAll", "action_AlarmpotForms_MoveCascade",
                              "action_AlarmpotForms_CloseAll"}) {
         QVERIFY2(!names.contains(QLatin1String(name)), name);
@@ -1154,6 +1171,9 @@ void TestMainWindow::formKeepsWindowName()
     form.setupUi(&other);
     QCOMPARE(other.objectName(), QStringLiteral("other"));
     QCOMPARE(other.windowTitle(), QStringLiteral("Пост оператора"));
+    // The scheme frame's web view goes before the window, as the main
+    // window's own does.
+    delete form.widget_SchemeFrame;
 }
 
 // The zoom buttons of the two picture areas: in and out by a step, and the
@@ -1361,5 +1381,5 @@ void TestMainWindow::imageProvider()
     QVERIFY(transparent(provider.requestPixmap(QStringLiteral("obj#1.999"), &size, QSize(16, 16))));
 }
 
-QTEST_MAIN(TestMainWindow)
+MAINWINDOW_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -17,6 +17,7 @@
 #include "uikit/tableform.h"
 #include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qactionmenu.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -851,5 +852,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowActions)
+MAINWINDOW_TEST_MAIN(TestMainWindowActions)
 #include "tst_mainwindowactions.moc"

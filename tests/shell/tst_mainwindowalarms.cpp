@@ -19,6 +19,7 @@
 #include "uikit/forms/msgform.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/tableform.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -801,5 +802,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowAlarms)
+MAINWINDOW_TEST_MAIN(TestMainWindowAlarms)
 #include "tst_mainwindowalarms.moc"

@@ -15,6 +15,7 @@
 #include "tests/shell/qtwarnings.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcards.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -718,5 +719,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowCard)
+MAINWINDOW_TEST_MAIN(TestMainWindowCard)
 #include "tst_mainwindowcard.moc"

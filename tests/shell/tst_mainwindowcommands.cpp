@@ -29,6 +29,7 @@
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelrequests.h"
 #include "uikit/dialogs/aboutform.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -1080,5 +1081,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowCommands)
+MAINWINDOW_TEST_MAIN(TestMainWindowCommands)
 #include "tst_mainwindowcommands.moc"

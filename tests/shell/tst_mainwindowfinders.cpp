@@ -21,6 +21,7 @@
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcards.h"
 #include "uikit/forms/msgform.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -416,5 +417,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowFinders)
+MAINWINDOW_TEST_MAIN(TestMainWindowFinders)
 #include "tst_mainwindowfinders.moc"

@@ -10,6 +10,7 @@
 #include "reports/engine/qpreprep.h"
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kernelanswers.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowHistory)
+MAINWINDOW_TEST_MAIN(TestMainWindowHistory)
 #include "tst_mainwindowhistory.moc"

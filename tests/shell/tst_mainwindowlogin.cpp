@@ -8,6 +8,7 @@
 #include "director/directortypes.h"
 #include "shell/loginform.h"
 #include "tests/director/directorfixture.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowLogin)
+MAINWINDOW_TEST_MAIN(TestMainWindowLogin)
 #include "tst_mainwindowlogin.moc"

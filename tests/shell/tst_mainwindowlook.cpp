@@ -2,6 +2,7 @@
 
 #include "tests/director/directorfixture.h"
 #include "tests/shell/qtwarnings.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -92,5 +93,5 @@ void TestMainWindowLook::quitQuestion()
     QVERIFY(window.isVisible());
 }
 
-QTEST_MAIN(TestMainWindowLook)
+MAINWINDOW_TEST_MAIN(TestMainWindowLook)
 #include "tst_mainwindowlook.moc"

@@ -14,6 +14,7 @@
 #include "tests/director/directorfixture.h"
 #include "tests/shell/qtwarnings.h"
 #include "tests/sim/kernel/kernelanswers.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(ui()->action_WndCommunits->isEnabled());
         QVERIFY(ui()->tabCustdiaps->isEnabled());
         QVERIFY(ui()->tabSKD->isEnabled());
-        QVERIFY(!ui()->button_CustdiapComplexMenu->menu());
+        QVERIFY(ui()->button_CustdiapComplexMenu->menu());
     }
 
     // A range shows its cards and their count; a range of id 0 or none
@@ -222,8 +223,7 @@ private slots:
         QCOMPARE(window->custdiapobjsModel.rowCount(), rows);
         QCOMPARE(ui()->frame_CustdiapButtons->isEnabled(), buttons);
         QCOMPARE(ui()->button_CustdiapRefresh->isEnabled(), buttons);
-        // Its menu is still to come.
-        QVERIFY(!ui()->button_CustdiapComplexMenu->isEnabled());
+        QCOMPARE(ui()->button_CustdiapComplexMenu->isEnabled(), buttons);
         QCOMPARE(window->statusLabel_DiapObjs->text(), QStringLiteral("Объектов в диапазоне: %1").arg(rows));
         QVERIFY(window->statusLabel_DiapObjs->isVisible());
     }
@@ -600,5 +600,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowRanges)
+MAINWINDOW_TEST_MAIN(TestMainWindowRanges)
 #include "tst_mainwindowranges.moc"

@@ -22,6 +22,7 @@
 #include "uikit/forms/msgform.h"
 #include "uikit/widgets/qchoosedialog.h"
 #include "uikit/widgets/qclickablelabel.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -508,5 +509,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+MAINWINDOW_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindowservices.moc"

@@ -10,6 +10,7 @@
 #include "tests/director/directorfixture.h"
 #include "uikit/widgets/qblinklabel.h"
 #include "uikit/widgets/qclickablelabel.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -356,5 +357,5 @@ void TestMainWindowTape::contextMenus()
     QTRY_VERIFY_WITH_TIMEOUT(ui()->tableView_Evtape->findChildren<QMenu*>().isEmpty(), waitMs);
 }
 
-QTEST_MAIN(TestMainWindowTape)
+MAINWINDOW_TEST_MAIN(TestMainWindowTape)
 #include "tst_mainwindowtape.moc"

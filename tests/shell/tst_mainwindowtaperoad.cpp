@@ -23,6 +23,7 @@
 #include "uikit/qtablegrid.h"
 #include "uikit/widgets/qblinklabel.h"
 #include "uikit/widgets/qclickablelabel.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QAction>
 #include <QDialog>
@@ -613,5 +614,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowTapeRoad)
+MAINWINDOW_TEST_MAIN(TestMainWindowTapeRoad)
 #include "tst_mainwindowtaperoad.moc"

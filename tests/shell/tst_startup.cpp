@@ -16,6 +16,7 @@
 #include "tests/testroot.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
+#include "tests/shell/mainwindowmain.h"
 
 #include <QDialog>
 #include <QDirIterator>
@@ -460,5 +461,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+MAINWINDOW_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

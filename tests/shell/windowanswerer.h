@@ -1,27 +1,33 @@
 #pragma once
 
-// Answers a window of the main window's tests as the operator would: once a
-// top-level window of the type is shown, the action runs on it. It polls from
-// the event loop, so it also answers a window that runs modally.
+// Answers the windows a test's action opens, modal ones included, as the
+// operator would: polled from the event loop, so that it also runs inside the
+// window's own modal loop.
 
 #include <QApplication>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
+// Runs act on the first shown top-level window of type Window; once, or with
+// repeat on every such window shown while the answerer lives.
 template <typename Window>
 class Answerer
 {
 public:
-    explicit Answerer(std::function<void(Window*)> act)
+    explicit Answerer(std::function<void(Window*)> act, bool repeat = false)
     {
-        QObject::connect(&timer, &QTimer::timeout, [this, act] {
+        QObject::connect(&timer, &QTimer::timeout, [this, act, repeat] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* window = qobject_cast<Window*>(widget);
-                if (window && window->isVisible()) {
-                    timer.stop();
+                if (window && window->isVisible() && !done.contains(window)) {
+                    if (!repeat)
+                        timer.stop();
+                    done.append(window);
                     ++answered;
                     act(window);
                     return;
@@ -34,4 +40,5 @@ public:
 
 private:
     QTimer timer;
+    QList<QPointer<Window>> done;
 };

@@ -97,6 +97,10 @@ void KernelAdmin::onFrame(const KernelFrame& frame)
 
 void KernelAdmin::answerSearch()
 {
+    if (refuseSearches) {
+        sim->send(kernelevent::frame(QStringLiteral("<ErrorFilter/>")));
+        return;
+    }
     QList<Customer> found = customers;
     if (searchDb) {
         QList<SearchDb::Card> cards;

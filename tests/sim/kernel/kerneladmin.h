@@ -152,6 +152,10 @@ public:
     // How many list-report answers are kept back.
     int heldReports() const { return held.size(); }
 
+    // While set, every search is answered with the code-36 event
+    // "ErrorFilter", as a Kernel answers a condition it cannot run.
+    bool refuseSearches = false;
+
     // The last search condition received.
     QString lastCondition() const { return condition; }
     // Searches run on this database from now on (not owned; null: every

@@ -446,8 +446,20 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
         sim->send(frame);
 }
 
+void KernelAnswers::answerHeldImages()
+{
+    const QList<QByteArray> held = heldImages;
+    heldImages.clear();
+    for (const QByteArray& body : held)
+        answerImage(body);
+}
+
 void KernelAnswers::answerImage(const QByteArray& body)
 {
+    if (holdImages) {
+        heldImages.append(body);
+        return;
+    }
     KernelBodyReader reader(body);
     qint32 uid = 0, idcust = 0, checksum = 0;
     qint16 type = 0;

@@ -149,6 +149,11 @@ public:
     {
         images.insert(qMakePair(idcust, type), qMakePair(data, checksum));
     }
+    // While set, image requests (386) are kept unanswered until
+    // answerHeldImages() answers them in the order they came.
+    bool holdImages = false;
+    QList<QByteArray> heldImages;
+    void answerHeldImages();
     void addSchemepack(int idscheme, const Schemepack& pack) { schemepacks.insert(idscheme, pack); }
     // While set, pack requests (598) are kept unanswered until
     // answerHeldSchemepacks() answers them in the order they came.

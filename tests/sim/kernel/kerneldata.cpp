@@ -215,6 +215,7 @@ QByteArray KernelData::custrec(const Customer& cust)
     putAt<quint32>(rec, 161, cust.flags);
     putAt<qint32>(rec, 167, cust.idorgserv);
     putAt<qint32>(rec, 171, cust.idxo);
+    putAt<qint32>(rec, 382, cust.idscheme);
     return rec;
 }
 

@@ -93,6 +93,7 @@ public:
         int idorgserv = -1;
         int idxo = -1;
         int mode = 0;               // bit 0: key-holder dialog, bit 5: static code word
+        int idscheme = 0;           // the card's plan; 0: none
     };
     struct Person
     {

@@ -95,17 +95,22 @@ KernelFrame keys(int idobj, const QByteArray& table)
 
 KernelFrame devinfo(const Devinfo& info)
 {
-    // The object record: its id, the position and its time.
-    KernelFrame record;
-    record.putInt(info.idobj)
+    // The object record (the device's own, or a blank one): its id, the
+    // position and its time.
+    KernelFrame position;
+    position.putInt(info.idobj)
         .putData(QByteArray(520, '\0'))
         .putDouble(info.latitude)
         .putDouble(info.longitude)
         .putData(QByteArray(2, '\0'))
         .putDouble(info.time);
-    record.putData(QByteArray(objrecSize - record.body().size(), '\0'));
+    QByteArray record = info.record.isEmpty() ? QByteArray(objrecSize, '\0') : info.record;
+    record.resize(objrecSize);
+    const QByteArray fields = position.body();
+    record.replace(0, 4, fields.left(4));
+    record.replace(524, fields.size() - 524, fields.mid(524));
     QByteArray plain = shortString(info.address, 512) + shortString(info.identifiers, 256)
-        + shortString(info.hwinfo, 512) + record.body();
+        + shortString(info.hwinfo, 512) + record;
     plain = plain.left(info.size);
     plain.append(info.size - plain.size(), '\0');
     return KernelFrame(1184, kernelevent::compressed(plain));

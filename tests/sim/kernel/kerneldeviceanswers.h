@@ -38,6 +38,7 @@ struct Devinfo
     double latitude = 0;
     double longitude = 0;
     double time = 0;        // TDateTime of the position
+    QByteArray record;      // the device's object record; blank when empty
     int size = 3726;        // the plain body is cut or zero-filled to this
 };
 

@@ -169,6 +169,7 @@ void KernelDevices::answerDevinfo(int idobj)
     info.latitude = latitude;
     info.longitude = longitude;
     info.time = 45000.5;
+    info.record = records.value(idobj);
     sim->send(deviceanswers::devinfo(info));
 }
 

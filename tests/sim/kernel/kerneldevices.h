@@ -85,6 +85,9 @@ public:
     QString hwinfo = QStringLiteral("rev. B");
     double latitude = 55.75;
     double longitude = 37.62;
+    // The object records 1184 carries (the workstation takes them into its
+    // cache), by object id; a device without one gets a blank record.
+    QMap<int, QByteArray> records;
 
     // The key table of a device: 13704 bytes, zero when never written.
     QByteArray keyTable(int idobj) const;
