@@ -18,13 +18,13 @@
 #include "core/vocab/objmodel.h"
 #include "custinfo/eventsmodel.h"
 #include "devices/cmdprog.h"
-#include "schemes/schemeviewwidget.h"
 #include "schemes/video/videodisplaypool.h"
 #include "schemes/video/videowork.h"
 #include "shell/style.h"
 #include "techjo/techjoeditor.h"
 #include "techjo/techreqeditor.h"
 #include "tests/director/directorfixture.h"
+#include "tests/shell/mainwindowmain.h"
 #include "tests/shell/profiletext.h"
 #include "tests/shell/qtwarnings.h"
 #include "tests/shell/windowanswerer.h"
@@ -56,7 +56,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 using namespace directorfixture;
 
@@ -817,20 +816,5 @@ private slots:
     }
 };
 
-// The main window's plan frame holds a web engine: it is prepared before the
-// application object, as the program does; as root the test, never the
-// program, turns the engine's sandbox off.
-int main(int argc, char** argv)
-{
-    SchemeViewWidget::init();
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestMainWindowOpeners test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+MAINWINDOW_TEST_MAIN(TestMainWindowOpeners)
 #include "tst_mainwindowopeners.moc"
