@@ -107,15 +107,12 @@ bool openDeviceWindow(QWidget* parent, const QString& title, const std::function
 // The operator's main window: three QML panels above ten tabs, the menu bar
 // with the form's actions, and the status bar. Made once at start-up and never
 // deleted. GUI thread only.
-//
-// The window is being built up in steps. Until a tab's slots exist its page
-// is disabled (the tab stays selectable), and an action whose slot does not
-// exist yet is disabled and stays so (unservedActions).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
     friend class TestMainWindow;
+    friend class TestMainWindowComplete;
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -125,10 +122,6 @@ public:
     // (DropGzCust) or out of range.
     QAction* actcmd_action(Director::Actcmd code) const;
     QAction* skdcmd_action(Director::Skdcmd code) const;
-
-    // The form's actions whose signal reaches no slot of this window yet,
-    // in the form's order; actions that reach none by design are not listed.
-    QList<QAction*> unservedActions() const;
 
     // Swallows every key press of the grids it is installed on.
     static velmor::utils::KeyEventEater muteKeyEventEater;
@@ -198,17 +191,11 @@ private:
     void bindSkdButtons();
     void fillStatusBar();
     void startClock();
-    void disableUnserved();
     // Step 12 (the rows of the status, login and message services) and step
     // 24: the Director's signals, the profile and the connection list.
     void connectServices();
     void connectSettings();
 
-    // Whether triggering the action reaches anything: a slot of this window,
-    // or a receiver connected after the window was built.
-    bool hasReceiver(QAction* action) const;
-    int receiverCount(QAction* action) const;
-    void enableServed(QAction* action, bool enabled);
     // The quit question; true when the operator says yes.
     bool confirmQuit();
 
@@ -255,8 +242,6 @@ private:
     // Kernel connections going online and offline (updateTvrkernel).
     AlarmreactsForm* alarmreactsForm = nullptr;
     GzControlForm* gzControlForm = nullptr;
-    // Receivers each action had when the window was built (its menus' own).
-    QHash<const QAction*, int> builtReceivers;
 
     // Operator commands, the Director's questions, command results and the
     // operator log (mainwindowcommands.cpp).
@@ -344,8 +329,6 @@ private:
     void setupEvtapeTab();
     void setupHistoryTab();
     void chooseHistoryPeriod(const QDateTimePeriod& period);
-    // The pages whose slots exist; disableUnserved leaves them enabled.
-    QSet<QWidget*> servedPages;
     EvtapeModel evtapeModel{this};
     HistoryModel historyModel{this};
     QMenu* historyPeriodMenu = nullptr;

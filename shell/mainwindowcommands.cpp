@@ -123,7 +123,6 @@ void MainWindow::setupOperlogTab()
     header->setSectionsClickable(false);
     grid->installEventFilter(&muteKeyEventEater);
     FontManager::getInstance()->load(grid, this, nullptr);
-    servedPages.insert(ui->tabOperlog);
 }
 
 void MainWindow::actcmd()

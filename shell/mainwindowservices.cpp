@@ -220,7 +220,7 @@ void MainWindow::updScreen()
     ui->frame_HistoryCtrl->setVisible(!webReady);
     ui->action_Current_AddHistoryComment->setVisible(!webReady);
     // Printing also needs the report engine, as step 16 set it.
-    enableServed(ui->action_History_Print, !webReady && velmor::QPreprep::m_inited);
+    ui->action_History_Print->setEnabled(!webReady && velmor::QPreprep::m_inited);
 
     ui->action_Current_Armbye->setVisible(isRT);
     ui->action_Current_Testarm->setVisible(isRT || isUktA);
@@ -228,7 +228,7 @@ void MainWindow::updScreen()
     const bool cardReady = idcust > 0 && ready;
     for (QAction* action : {ui->action_Current_Objprops, ui->action_History_DateSelect, ui->action_History_ForWeek,
                             ui->action_History_ForMonth, ui->action_History_ForYear, ui->action_History_Period})
-        enableServed(action, cardReady);
+        action->setEnabled(cardReady);
     ui->button_HistoryArchMenu->setEnabled(cardReady);
     ui->line_HistoryStrictness->setVisible(cardReady);
     ui->button_HistoryStrict->setVisible(cardReady);
@@ -241,7 +241,7 @@ void MainWindow::updScreen()
         const int code = action->data().toInt();
         const bool allowed = director->hasActcmd(Director::Actcmd(code))
                              && (!alarmpotMultiselect || actcmdsetMassalarm.contains(code));
-        enableServed(action, allowed);
+        action->setEnabled(allowed);
     }
 
     updSchemeImages(cardReady || webSelected);
@@ -260,7 +260,7 @@ void MainWindow::updScreen()
         action->setVisible(!ukt);
     const bool skdRow = (pas || ukt) && ui->treeView_Skdobjs->currentIndex().isValid();
     for (QAction* action : qAsConst(skdcmdActions))
-        enableServed(action, skdRow && director->hasSkdcmd(Director::Skdcmd(action->data().toInt())));
+        action->setEnabled(skdRow && director->hasSkdcmd(Director::Skdcmd(action->data().toInt())));
 
     setUpdatesEnabled(true);
 }
