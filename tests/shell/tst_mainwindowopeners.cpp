@@ -17,7 +17,12 @@
 #include "alarms/audio/soundcontroller.h"
 #include "core/vocab/objmodel.h"
 #include "custinfo/eventsmodel.h"
+#include "custinfo/objhistoryform.h"
+#include "devices/cmdindi.h"
 #include "devices/cmdprog.h"
+#include "devices/devsetup.h"
+#include "devices/listchannels.h"
+#include "schemes/schemeviewer.h"
 #include "schemes/video/videodisplaypool.h"
 #include "schemes/video/videowork.h"
 #include "shell/style.h"
@@ -66,6 +71,7 @@ constexpr int device = 1;
 constexpr int bareDevice = 2;   // card 22, no camera
 constexpr int commutator = 60;
 constexpr int camera = 41;
+constexpr int gsmDevice = 3;    // card 22, a device with a set-up window and channels
 
 const QString requestsRight = QStringLiteral("action_WndTechjoEditor_Requests");
 const QString requestsAddRight = QStringLiteral("action_WndTechjoEditor_Requests_Add");
@@ -79,7 +85,8 @@ KernelData openersBase(int apiPort)
     data.userid = 12;
     data.ranges = {1};
     data.actions = QStringList{QStringLiteral("action_Current_State"), requestsRight, requestsAddRight, marksRight,
-                               marksAddRight, videoRight};
+                               marksAddRight, videoRight, QStringLiteral("action_WndDevSetup_Commands"),
+                               QStringLiteral("action_Current_ListChannels")};
     data.customers = {KernelData::Customer{card, 121, 2, QStringLiteral("Магазин"), 2, 0, 1},
                       KernelData::Customer{22, 122, -1, QStringLiteral("Склад"), 2, 0, 1}};
     data.objects = {KernelData::object(device, 0, 150, 0, QStringLiteral("Прибор 1"), card),
@@ -87,7 +94,9 @@ KernelData openersBase(int apiPort)
                     KernelData::object(commutator, 0, 156, 1, QStringLiteral("Коммутатор 1")),
                     KernelData::videoServer(40, QStringLiteral("Сервер"), QStringLiteral("127.0.0.1"), 1, apiPort,
                                             QStringLiteral("video"), QStringLiteral("video")),
-                    KernelData::serverCamera(camera, 40, 1, QStringLiteral("Вход"), true)};
+                    KernelData::serverCamera(camera, 40, 1, QStringLiteral("Вход"), true),
+                    KernelData::object(gsmDevice, 0, 157, 204, QStringLiteral("Прибор GSM"), 22)};
+    data.objects.last().luid = 700 + gsmDevice;
     data.links = {{1, device, -1, 5, 1}, {2, camera, 1, 5, 1}};
     return data;
 }
@@ -610,38 +619,71 @@ private slots:
         }
     }
 
-    // Removing a connection closes its journal and progress windows; the
-    // other connection's stay.
+    // Removing a connection closes every window bound to it: the set-up
+    // window, the channel list, the command indicator and progress windows,
+    // and the single plan viewer, object history and journal when they show
+    // it; the other connection's windows stay.
     void removedConnection_data()
     {
-        QTest::addColumn<int>("journalOf");
-        QTest::addColumn<int>("removed");
-        QTest::newRow("the journal's connection goes") << 2 << 2;
-        QTest::newRow("another connection goes") << 1 << 2;
+        QTest::addColumn<int>("singleOf"); // the connection of the single windows
+        QTest::newRow("the single windows show the removed connection") << 2;
+        QTest::newRow("the single windows show the other connection") << 1;
     }
 
     void removedConnection()
     {
-        QFETCH(int, journalOf);
-        QFETCH(int, removed);
+        QFETCH(int, singleOf);
+        const int removed = 2;
+        const int other = 1;
         QVERIFY(useKernels(2));
+        QTRY_VERIFY_WITH_TIMEOUT(director->getObj(1, gsmDevice) && director->getObj(2, gsmDevice), waitMs);
         for (int id : {1, 2}) {
+            window->showDevSetup(id, gsmDevice);
+            window->showListChannels(id, gsmDevice);
+            QVERIFY(CmdIndi::wait(window.get(), id, 22, QStringLiteral("122"), Director::State, 157, 204));
             QVERIFY(CmdProg::wait(id, commutator));
             QVERIFY(CmdProg::showProgress(window.get(), id, commutator, 10, QStringLiteral("Опрос"), QString()));
         }
-        Techjoeditor::show(window.get(), journalOf, Techjoeditor::Requests, QString());
+        for (int id : {1, 2}) {
+            QVERIFY(DevSetup::pool.contains({id, gsmDevice}));
+            QVERIFY(ListChannels::_pool.contains({id, gsmDevice}));
+        }
+        window->showSchemeviewer(singleOf, -1);
+        QPointer<Schemeviewer> viewer = Schemeviewer::instance;
+        QVERIFY(viewer);
+        window->objHistoryForm->showHistory(singleOf, device);
+        QVERIFY(window->objHistoryForm->isVisible());
+        Techjoeditor::show(window.get(), singleOf, Techjoeditor::Requests, QString());
         QPointer<Techjoeditor> journal = Techjoeditor::instance;
-        QPointer<CmdProg> gone = CmdProg::pool.value(CmdProg::Key(removed, commutator));
-        QPointer<CmdProg> stays = CmdProg::pool.value(CmdProg::Key(3 - removed, commutator));
+        QPointer<QWidget> gone[] = {DevSetup::pool.value({removed, gsmDevice}),
+                                    ListChannels::_pool.value({removed, gsmDevice}), CmdIndi::get(removed, 22),
+                                    CmdProg::pool.value(CmdProg::Key(removed, commutator))};
+        QPointer<QWidget> stay[] = {DevSetup::pool.value({other, gsmDevice}),
+                                    ListChannels::_pool.value({other, gsmDevice}), CmdIndi::get(other, 22),
+                                    CmdProg::pool.value(CmdProg::Key(other, commutator))};
         window->closeTvrkernel(tvrkernel(removed));
-        QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), waitMs);
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(stays && stays->isVisible());
-        if (journalOf == removed)
-            QVERIFY(!Techjoeditor::instance && (!journal || !journal->isVisible()));
-        else
-            QVERIFY(journal && journal->isVisible() && Techjoeditor::instance == journal);
-        stays->close();
+        for (const QPointer<QWidget>& each : gone)
+            QVERIFY2(!each || !each->isVisible(), each ? each->metaObject()->className() : "");
+        QVERIFY(!DevSetup::pool.contains({removed, gsmDevice}));
+        QVERIFY(!ListChannels::_pool.contains({removed, gsmDevice}));
+        QVERIFY(!CmdIndi::get(removed, 22));
+        QVERIFY(!CmdProg::pool.contains(CmdProg::Key(removed, commutator)));
+        for (const QPointer<QWidget>& each : stay)
+            QVERIFY(each && each->isVisible());
+        const bool single = singleOf != removed;
+        QCOMPARE(bool(viewer) && viewer->isVisible(), single);
+        QCOMPARE(window->objHistoryForm->isVisible(), single);
+        QCOMPARE(bool(journal) && journal->isVisible(), single);
+        QCOMPARE(Techjoeditor::instance && Techjoeditor::instance == journal, single);
+
+        for (const QPointer<QWidget>& each : stay)
+            each->close();
+        CmdIndi::shut(other);
+        if (viewer)
+            viewer->close();
+        window->objHistoryForm->close();
         QVERIFY(useKernels(1));
     }
 
