@@ -243,8 +243,14 @@ void MainWindow::addHistoryVideoMenu(QMenu* menu)
 // when there are cameras to show.
 void MainWindow::restoreVideoPool(const Profile& profile)
 {
+    Profile::VideoPoolProperties record;
     profile.beginRead();
-    const Profile::VideoPoolProperties record = profile.widgets.videoPool;
+    try {
+        record = profile.widgets.videoPool;
+    } catch (...) {
+        profile.endRead();
+        throw;
+    }
     profile.endRead();
     VideoDisplayPool* pool = videoWork->getVideoPool();
     pool->setDataCam(QRect(record.position, record.size), record.cams);
