@@ -72,10 +72,16 @@
 //   burst, longest gap          before 24.6 / 26.6 / 35.2 ms, after 18.6 / 20.1 / 21.8 ms
 // The 14 ms hop and the p99 above 20 ms of the figures before came at load
 // 6.7 to 12; on a quiet machine the hop is a third of a millisecond.
-// Runs with a 30 s steady phase ended, in both builds alike, about half the
-// time with a crash in the pot tab bar's paint (QTabBar::paintEvent ->
-// QFontMetrics::elidedText -> QTextEngine::itemize, SIGSEGV): not yet
-// explained.
+// Runs with a 30 s steady phase used to end, in both builds alike, about half
+// the time with a crash in a paint (QTabBar::paintEvent or the grid's
+// delegate -> text elision -> QTextEngine::itemize, SIGSEGV): a stack
+// overflow. Where no effect got ready (no sound server reached, as under
+// scripts/with-display.sh alone) every alarm's alert waited for its sound in
+// a local event loop, inside which the next alarm's alert waited again: a
+// core showed 73,000 frames, thousands of nested waits, and the paint at the
+// bottom overflowed. 3 of 3 runs without a server crashed so; since the sound
+// player's wait no longer nests, 6 of 6 such runs and 3 of 3 with the server
+// ended normally (load average 9 to 15).
 //
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
