@@ -89,6 +89,16 @@
 //   history asked -> GUI quiet         after 2.00 / 2.38 / 3.09 s, before 2.39 / 2.72 / 2.76 s
 //   snapshot: Loading -> Online        0.98 x bare (goal met); to the GUI quiet 1.46 x
 //                                      (1.54 x before)
+// After the Director took a history's events in batches of up to 256 per
+// queued call (one call event, one wake-up of the GUI thread per batch, in
+// place of one per event): two invocations of three runs each beside a
+// build without it, in turn, taskset -c 0,1, load average 0.9 to 2.7:
+//   history asked -> every event on    before 1.85 / 2.18 / 2.52 s and 2.11 / 2.21 / 2.54 s,
+//                                      after 1.54 / 1.59 / 2.23 s and 1.57 / 1.67 / 2.15 s
+//   history asked -> GUI quiet         before 1.88 / 2.24 / 2.57 s and 2.25 / 2.37 / 2.85 s,
+//                                      after 1.69 / 1.93 / 2.53 s and 1.75 / 1.76 / 2.43 s
+//   peak with the history              before 518.1 and 517.4 MB, after 504.9 and 504.4 MB
+//                                      (medians; fewer call events waiting at once)
 // What stands in the way of the goals not met:
 // - cold start (perf of the program from its start to the dialog, 660 ms
 //   under the profiler): Mesa's llvmpipe compiling the card panels' shaders
