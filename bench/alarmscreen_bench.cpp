@@ -104,9 +104,9 @@
 // a local event loop, inside which the next alarm's alert waited again: a
 // core showed 73,000 frames, thousands of nested waits, and the paint at the
 // bottom overflowed. 3 of 3 runs without a server crashed so (load average
-// 15); since the sound player's wait no longer nests, 8 of 8 such runs (six
-// of them full length) and 3 of 3 full-length runs with the server ended
-// normally (load average 2.2 to 6.2).
+// 15); since the sound player's wait no longer nests, 12 of 12 such runs
+// (nine of them full length) and 5 of 5 full-length runs with the server
+// ended normally (load average 0.9 to 6.2).
 //
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
