@@ -49,6 +49,32 @@
 // is mostly waiting for a processor: the link thread works about 0.1 ms of
 // each 10 ms period. What remains beyond 2 x is the per-alarm signal and
 // record, which the Director and the alarm list take one by one.
+// Re-measured: three invocations (three runs each) on taskset -c 0,1, load
+// average 2.2, the medians of the invocations (min / median / max):
+//   road / inflated receive        0.52 / 0.56 / 0.58          (goal >= 0.7: not met)
+//   link thread per alarm          1.65 / 1.66 / 1.73 us
+//   inflate and CRC alone          0.82 / 0.84 / 0.86 us
+//   ratio                          1.93 / 1.95 / 2.11          (goal <= 2: met at the median)
+// and one full invocation at load 5.3: storm p99 0.219 / 0.225 / 0.501 ms
+// (goal < 2 ms: met). A table decoder for the records' Windows-1251 texts
+// in place of the codec's converter was tried: within the runs' spread here
+// and in bench_snapshot, so not kept.
+// The one queued signal per alarm or event does not show here: this
+// benchmark's receiver is direct on the link thread. Where it showed is the
+// program: a profile (perf) of a card history of 100,000 events in the
+// whole program (bench_start's child) had the link thread busy 57 % of the
+// fill against the GUI thread's 34 %; of the link thread's time inflation
+// was half and the queued historyEvent about a quarter (QCoreApplication::
+// postEvent: the call event's allocation, the post list's lock and the
+// event loop's wake-up through eventfd, for every event). The Director now
+// takes a history's events in batches of up to 256 per queued call (figures
+// in bench/start_bench.cpp). The alarms still go one queued call each: an
+// alarm message mixes alarmAdded and alarmRemoved, which reach the Director
+// through connections of their own, so a batch would have to carry both, in
+// order, and the Director's alarm slots learn their connection from the
+// batch instead of sender(); with a real event loop in bench_alarmscreen the
+// hop is a third of a millisecond at the median and the goals of the screen
+// are met without it.
 //
 // The simulator runs on a thread of its own with its own event loop, so
 // neither the benchmark's waiting loop nor the receivers share a thread with

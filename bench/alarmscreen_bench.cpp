@@ -72,15 +72,47 @@
 //   burst, longest gap          before 24.6 / 26.6 / 35.2 ms, after 18.6 / 20.1 / 21.8 ms
 // The 14 ms hop and the p99 above 20 ms of the figures before came at load
 // 6.7 to 12; on a quiet machine the hop is a third of a millisecond.
-// Runs with a 30 s steady phase ended, in both builds alike, about half the
-// time with a crash in the pot tab bar's paint (QTabBar::paintEvent ->
-// QFontMetrics::elidedText -> QTextEngine::itemize, SIGSEGV): not yet
-// explained.
+// The figures above were taken while the benchmark waited in
+// QTest::qWaitFor, which sleeps 10 ms between its rounds of events: an
+// alarm's queued call that came during the sleep waited for it, so the hop
+// to the Director's slot measured that sleep (about 10 ms at the median),
+// and the paint and the sound with it. The program itself runs its event
+// loop without sleeping. Since the benchmark waits in a real event loop
+// (bench/benchwait.h), three runs each beside the build that waited in
+// qWaitFor, runs alternating, --sounds 5 --seconds 20 --burst-seconds 5,
+// with the sound server, taskset -c 0,1, load average 3.7 to 7.4 (the test
+// suite ran on the other cores):
+//   frame -> sound heard p99     before 22.1 / 22.6 / 23.9 ms, after 2.44 / 2.52 / 3.09 ms
+//   frame -> Director's slot p50 before 9.65 / 9.91 / 10.1 ms, after 0.29 / 0.36 / 0.38 ms
+//   frame -> Director's slot p99 before 17.8 / 18.7 / 19.4 ms, after 0.69 / 1.25 / 2.45 ms
+//   frame -> grid painted p50    before 21.7 / 22.8 / 23.3 ms, after 3.04 / 3.47 / 3.98 ms
+//   frame -> grid painted p99    before 38.5 / 39.1 / 40.2 ms, after 5.40 / 7.64 / 8.64 ms
+//                                (goal < 20 ms: met)
+//   frame -> alarmAdded p50      0.24 / 0.28 / 0.30 ms and 0.26 / 0.32 / 0.34 ms (unchanged)
+//   burst, longest gap           before 20.8 / 24.0 / 38.8 ms, after 19.1 / 23.6 / 28.7 ms
+//                                (goal < 100 ms: met)
+// Every goal of this benchmark is met on this machine at that load. What
+// remains of the GUI thread's time in the steady phase (perf, 12 s): the
+// grid's paint for each alarm, 36 % (the delegate's text layout and shaping
+// with HarfBuzz 15 %), the pot tabs' paint 9 %, updAlarmpots 4.6 %.
+//
+// Runs with a 30 s steady phase used to end, in both builds alike, about half
+// the time with a crash in a paint (QTabBar::paintEvent or the grid's
+// delegate -> text elision -> QTextEngine::itemize, SIGSEGV): a stack
+// overflow. Where no effect got ready (no sound server reached, as under
+// scripts/with-display.sh alone) every alarm's alert waited for its sound in
+// a local event loop, inside which the next alarm's alert waited again: a
+// core showed 73,000 frames, thousands of nested waits, and the paint at the
+// bottom overflowed. 3 of 3 runs without a server crashed so (load average
+// 15); since the sound player's wait no longer nests, 12 of 12 such runs
+// (nine of them full length) and 5 of 5 full-length runs with the server
+// ended normally (load average 0.9 to 6.2).
 //
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
 #include "bench/benchroot.h"
+#include "bench/benchwait.h"
 #include "bench/simthread.h"
 #include "core/profile/profilemanager.h"
 #include "director/directortypes.h"
@@ -284,9 +316,12 @@ int optionOf(const QStringList& args, const QString& name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+// A real event loop while waiting: QTest::qWaitFor's sleep of 10 ms between
+// rounds of events came into every figure of the GUI thread (the hop to the
+// Director's slot, the paint, the sound).
 bool waitUntil(const std::function<bool()>& done, int ms)
 {
-    return QTest::qWaitFor(done, ms);
+    return benchWaitUntil(done, ms);
 }
 
 double loadAverage()
@@ -568,10 +603,10 @@ int main(int argc, char** argv)
     SinkRecorder recorder;
     const bool recording = soundCount > 0 && recorder.start();
     if (soundCount > 0) {
-        QTest::qWait(500);
+        benchWait(500);
         sender->run(&soundFrames, 0, 1.0 / soundPeriodS, &sentNs);
         waitUntil([&] { return sender->done.load(); }, int((soundCount + 2) * soundPeriodS * 1000));
-        QTest::qWait(int(soundPeriodS * 1000));
+        benchWait(int(soundPeriodS * 1000));
         const std::vector<qint64> onsets = recorder.stop();
         for (int i = 0; i < soundCount; ++i) {
             const qint64 from = sentNs[size_t(i)];
@@ -599,7 +634,7 @@ int main(int argc, char** argv)
                    && AlarmsModel::getInstance()->volmeter.value(2) >= uint(soundCount + steadyCount);
         },
         (seconds + 60) * 1000);
-    QTest::qWait(500);
+    benchWait(500);
     std::printf("steady: %s\n", steadyDone ? "every alarm arrived" : "NOT every alarm arrived in time");
     print("frame -> link client", percentiles(sentNs, copied(arrivalNs), steadyFirst, burstFirst));
     print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), steadyFirst, burstFirst));

@@ -74,7 +74,55 @@
 // ms median in both against 150 to 170 ms minimal; snapshot to Online 0.98
 // to 1.05 x bare). What remains of the history's fill is the link thread's
 // one queued signal per event.
+// The program's child waited in QTest::qWaitFor and qWait, which sleep 10
+// ms between their rounds of events; it now waits in a real event loop
+// (bench/benchwait.h), as the program runs. Three runs each of this build
+// and the one before, taskset -c 0,1, load average 3.1 to 3.4:
+//   cold start to the login dialog     after 400 / 410 / 440 ms, before 430 / 450 / 470 ms;
+//                                      minimal 160 / 160 / 170 ms in both: ratio of medians
+//                                      2.56 (goal <= 2: not met)
+//   resident at the login dialog       196.2 / 196.6 / 196.6 MB (minimal 148.1 / 148.2 / 148.2)
+//   after the login, steady and peak   368.6 / 369.0 / 369.1 MB (goal < 300 steady: not met;
+//                                      < 400 peak: met); bare connection 201.4 / 202.4 MB
+//   with the 100,000-event history     440.6 / 444.2 / 444.3 MB, peak 516.4 / 518.6 / 519.0 MB
+//   history asked -> every event on    after 1.96 / 2.12 / 3.05 s, before 2.11 / 2.24 / 2.48 s
+//   history asked -> GUI quiet         after 2.00 / 2.38 / 3.09 s, before 2.39 / 2.72 / 2.76 s
+//   snapshot: Loading -> Online        0.98 x bare (goal met); to the GUI quiet 1.46 x
+//                                      (1.54 x before)
+// After the Director took a history's events in batches of up to 256 per
+// queued call (one call event, one wake-up of the GUI thread per batch, in
+// place of one per event): two invocations of three runs each beside a
+// build without it, in turn, taskset -c 0,1, load average 0.9 to 2.7:
+//   history asked -> every event on    before 1.85 / 2.18 / 2.52 s and 2.11 / 2.21 / 2.54 s,
+//                                      after 1.54 / 1.59 / 2.23 s and 1.57 / 1.67 / 2.15 s
+//   history asked -> GUI quiet         before 1.88 / 2.24 / 2.57 s and 2.25 / 2.37 / 2.85 s,
+//                                      after 1.69 / 1.93 / 2.53 s and 1.75 / 1.76 / 2.43 s
+//   peak with the history              before 518.1 and 517.4 MB, after 504.9 and 504.4 MB
+//                                      (medians; fewer call events waiting at once)
+// What stands in the way of the goals not met:
+// - cold start (perf of the program from its start to the dialog, 660 ms
+//   under the profiler): Mesa's llvmpipe compiling the card panels' shaders
+//   (LLVM's MCJIT, 11 %), the panels' glyph texture grown and copied
+//   (QOpenGLTextureGlyphCache::resizeTextureData, 9 %), building the main
+//   window (12.6 %, its form's setupUi half of it), the QML type loader's
+//   thread (6 %), page faults of the libraries (15 %); besides, the six
+//   announced start-up steps sleep 10 ms each by their order (60 ms). The
+//   main window with its panels is built and shown before the dialog by
+//   that order, so the step can only be made cheaper, not moved.
+// - memory (heaptrack of the program to the login of 50k + 50k, peak heap
+//   245 MB of 369 MB resident): the objects' records 122.3 MB (50,000 x
+//   2,446 bytes, each one allocation, held whole as the Kernel sends them
+//   and read in place by every reader), Mesa's software renderer 36.7 MB,
+//   the customers' records 19.3 MB, allocations inside QtCore (containers
+//   and strings) about 29 MB, 20 MB from frames without symbols (the
+//   release build). The rest of the resident size is shared
+//   libraries and Mesa's and Qt Quick's mappings: the minimal program with
+//   one QQuickWidget is 148 to 151 MB already, more than the 88 MB asked of the
+//   whole program at the dialog. Under 300 MB would need the object records
+//   stored without their unread reserved stretches and empty text tails,
+//   which every reader of the raw record would have to follow.
 
+#include "bench/benchwait.h"
 #include "bench/simthread.h"
 #include "core/app/appenv.h"
 #include "director/director.h"
@@ -103,6 +151,7 @@
 #include <QQuickWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -178,9 +227,15 @@ qint64 waitQuiet(const QElapsedTimer& clock)
         } else {
             quick = 0;
         }
-        QTest::qWait(20);
+        benchWait(20);
     }
     return quietSince;
+}
+
+// Whether the widget's window is on the screen.
+bool exposed(const QWidget* widget)
+{
+    return widget && widget->windowHandle() && widget->windowHandle()->isExposed();
 }
 
 // Stamps the connection's moves to Loading (its snapshot request) and to
@@ -221,7 +276,7 @@ int minimalChild(int argc, char** argv)
     layout->addWidget(new QLineEdit);
     layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
     dialog.show();
-    if (!QTest::qWaitForWindowExposed(&dialog, waitMs))
+    if (!benchWaitUntil([&dialog] { return exposed(&dialog); }, waitMs))
         return 2;
     figure("start_ms", double(processAgeMs()));
     figure("rss_dialog_mb", statusMb("VmRSS"));
@@ -248,8 +303,7 @@ int programChild(int argc, char** argv, int idcust, int idobj, int historyEvents
     });
     if (startup.run(app) != 0)
         return 2;
-    if (!QTest::qWaitFor([] { return shownLoginForm() != nullptr; }, waitMs)
-        || !QTest::qWaitForWindowExposed(shownLoginForm(), waitMs))
+    if (!benchWaitUntil([] { return exposed(shownLoginForm()); }, waitMs))
         return 2;
     figure("start_ms", double(processAgeMs()));
     figure("rss_dialog_mb", statusMb("VmRSS"));
@@ -264,14 +318,14 @@ int programChild(int argc, char** argv, int idcust, int idobj, int historyEvents
     dialog->findChild<QLineEdit*>(QStringLiteral("edit_Username"))->setText(account);
     dialog->findChild<QLineEdit*>(QStringLiteral("edit_Password"))->setText(password);
     dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
-    if (!QTest::qWaitFor([&] { return onlineNs.load() != 0; }, waitMs) || loadingNs.load() == 0) {
+    if (!benchWaitUntil([&] { return onlineNs.load() != 0; }, waitMs) || loadingNs.load() == 0) {
         std::fprintf(stderr, "the program did not come online\n");
         return 2;
     }
     const qint64 quietNs = waitQuiet(clock);
     figure("snapshot_online_ms", (onlineNs.load() - loadingNs.load()) / 1e6);
     figure("snapshot_quiet_ms", (std::max(quietNs, onlineNs.load()) - loadingNs.load()) / 1e6);
-    QTest::qWait(3000);
+    benchWait(3000);
     figure("rss_login_mb", statusMb("VmRSS"));
     figure("peak_login_mb", statusMb("VmHWM"));
 
@@ -287,11 +341,11 @@ int programChild(int argc, char** argv, int idcust, int idobj, int historyEvents
     const qint64 askedNs = clock.nsecsElapsed();
     director->setCurrent(1, idcust, idobj);
     director->getHistory(0);
-    if (!QTest::qWaitFor([&] { return events >= historyEvents; }, waitMs))
+    if (!benchWaitUntil([&] { return events >= historyEvents; }, waitMs))
         std::fprintf(stderr, "the history brought %d of %d events\n", events, historyEvents);
     figure("history_ms", (clock.nsecsElapsed() - askedNs) / 1e6);
     figure("history_quiet_ms", (waitQuiet(clock) - askedNs) / 1e6);
-    QTest::qWait(1000);
+    benchWait(1000);
     figure("history_events", events);
     figure("rss_history_mb", statusMb("VmRSS"));
     figure("peak_history_mb", statusMb("VmHWM"));

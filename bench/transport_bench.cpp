@@ -2,6 +2,24 @@
 // a loopback peer, taken once through netcore64.so and ALinx (the shared
 // receive buffer path) and once with a plain blocking socket that parses the
 // same frames itself. Prints frames per second for both and their ratio.
+// Goal: at least 0.5 x the plain socket.
+//
+// Run it from the repository root after a build:
+//     LD_LIBRARY_PATH=build/lib build/bin/bench_transport 2>/dev/null
+//
+// Latest: six runs, taskset -c 0,1 on the shared 8-core machine, load
+// average 1.5 to 1.7 (min / median / max of the runs):
+//   netcore64 + ALinx    9.56 / 11.0 / 13.2 M frames/s
+//   plain socket         16.2 / 19.9 / 22.2 M frames/s
+//   ratio                0.47 / 0.56 / 0.74 (goal >= 0.5: met at the median,
+//                        not in every run; 0.29 / 0.32 / 0.50 before at load)
+// A run takes about 20 ms per side, so one scheduling hiccup moves its ratio
+// by a tenth. A profile (perf) of the whole run, both sides and the peer:
+// the peer's sends take a third (the kernel's copy and wake-ups, alike for
+// both), mutex lock and unlock about a tenth (netcore64's client and the
+// binding handing each frame on), the frames' copies 4 %, netcore64's
+// PickMsg 5 %. The plain socket parses in place on one thread and pays
+// neither the hand-over nor the second copy.
 
 #include "kernel/transport/alinx.h"
 #include "kernel/transport/qlinx.h"

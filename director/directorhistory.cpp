@@ -9,6 +9,9 @@
 
 #include "director/director.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 int periodDays(const QDateTimePeriod& period)
@@ -25,6 +28,30 @@ QString idOrEmpty(const char* name, int id)
 {
     return id >= 0 ? QStringLiteral("%1#%2").arg(QLatin1String(name)).arg(id) : QString();
 }
+
+// The history events of one connection between its historyBegin and its
+// historyEnd (or historyError), gathered on the thread that emits them (the
+// link thread) and handed to the GUI thread a batch at a time: one queued
+// call per batch instead of one per event. Inside that stretch the link
+// emits nothing but history events, so a batch posted at its end or when
+// full takes the place the events' own calls had, ahead of the end's call;
+// an event outside the stretch (an archive's end marker) goes alone, as
+// before. Touched only on the emitting thread.
+struct HistoryBatches
+{
+    // Events per queued call: the GUI thread still gets its turn between
+    // batches of a long archive.
+    static constexpr int capacity = 256;
+
+    bool open = false;
+    std::vector<velmor::tvra::Eventrec*> pending;
+
+    ~HistoryBatches()
+    {
+        for (velmor::tvra::Eventrec* event : pending)
+            delete event;
+    }
+};
 
 } // namespace
 
@@ -140,17 +167,61 @@ void Director::forgetHistoryRequests(const Tvrkernel* tvrkernel)
 void Director::connectHistory(Tvrkernel* tvrkernel)
 {
     const int id = tvrkernel->idtvrkernel;
-    route(tvrkernel, id, &Tvrkernel::historyBegin, this,
-          [this, tvrkernel](int uid) { onTvrkernelHistoryBegin(tvrkernel, uid); }, Qt::QueuedConnection);
-    // Not through route: an event that reaches nobody is still deleted.
-    connect(tvrkernel, &Tvrkernel::historyEvent, this,
-            [this, id, tvrkernel](int uid, velmor::tvra::Eventrec* event) {
-                if (isCurrentConnection(id, tvrkernel))
-                    onTvrkernelHistoryEvent(tvrkernel, uid, event);
-                else
-                    delete event;
+    const auto batches = std::make_shared<HistoryBatches>();
+    // On the GUI thread, in order. Not through route: an event that reaches
+    // nobody is still deleted. History answers all carry uid 0.
+    const auto take = [this, id, tvrkernel](int uid, velmor::tvra::Eventrec* event) {
+        if (isCurrentConnection(id, tvrkernel))
+            onTvrkernelHistoryEvent(tvrkernel, uid, event);
+        else
+            delete event;
+    };
+    // On the emitting thread: posts what was gathered. Connected ahead of the
+    // queued calls of historyBegin, historyEnd and historyError, so the batch
+    // is posted before their calls.
+    const auto post = [this, batches, take] {
+        if (batches->pending.empty())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [take, events = std::move(batches->pending)] {
+                for (velmor::tvra::Eventrec* event : events)
+                    take(0, event);
             },
             Qt::QueuedConnection);
+        batches->pending.clear();
+    };
+    connect(tvrkernel, &Tvrkernel::historyBegin, this,
+            [batches, post](int) {
+                post();
+                batches->open = true;
+            },
+            Qt::DirectConnection);
+    connect(tvrkernel, &Tvrkernel::historyEnd, this,
+            [batches, post](int, bool) {
+                post();
+                batches->open = false;
+            },
+            Qt::DirectConnection);
+    connect(tvrkernel, &Tvrkernel::historyError, this,
+            [batches, post](int, const QString&) {
+                post();
+                batches->open = false;
+            },
+            Qt::DirectConnection);
+    route(tvrkernel, id, &Tvrkernel::historyBegin, this,
+          [this, tvrkernel](int uid) { onTvrkernelHistoryBegin(tvrkernel, uid); }, Qt::QueuedConnection);
+    connect(tvrkernel, &Tvrkernel::historyEvent, this,
+            [this, batches, post, take](int uid, velmor::tvra::Eventrec* event) {
+                if (!batches->open || uid != 0) {
+                    QMetaObject::invokeMethod(this, [take, uid, event] { take(uid, event); }, Qt::QueuedConnection);
+                    return;
+                }
+                batches->pending.push_back(event);
+                if (int(batches->pending.size()) >= HistoryBatches::capacity)
+                    post();
+            },
+            Qt::DirectConnection);
     route(tvrkernel, id, &Tvrkernel::historyEnd, this,
           [this, tvrkernel](int uid, bool fin) { onTvrkernelHistoryEnd(tvrkernel, uid, fin); }, Qt::QueuedConnection);
     route(tvrkernel, id, &Tvrkernel::historyError, this,

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -54,6 +55,17 @@ int wait4(QSoundEffect* effect, int timeoutMs)
 {
     if (effect->status() != QSoundEffect::Loading)
         return effect->status();
+    // One wait at a time on a thread. The wait runs the event loop, where the
+    // next alarm's alert asks for a sound again; waiting there too would nest
+    // one loop in the other for every alarm that comes while no effect gets
+    // ready (no sound server), until the stack overflows. A sound asked for
+    // during a wait is not played unless it is ready already.
+    thread_local bool waiting = false;
+    if (waiting) {
+        qDebug().noquote() << "[audio]" << "busy" << sourceText(effect);
+        return effect->status();
+    }
+    const QScopedValueRollback<bool> waitingNow(waiting, true);
     // Without a sound server an effect never leaves Loading: give up after
     // the time-out rather than wait for ever.
     QEventLoop loop;

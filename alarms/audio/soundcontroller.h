@@ -85,7 +85,8 @@ void play(const QString& filename, bool infinite, QString group = QString());
 // that group's share.
 void stop(QString group = QString());
 // Runs the event loop while the effect decodes, at most decodeTimeoutMs;
-// returns the status reached (still Loading when it gave up).
+// returns the status reached (still Loading when it gave up). Called during
+// another wait of the same thread it does not wait, so that waits never nest.
 int wait4(QSoundEffect* effect);
 int wait4(QSoundEffect* effect, int timeoutMs);
 // The file's id in the cache: its path as given, cleaned.

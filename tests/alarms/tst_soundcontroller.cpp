@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTest>
+#include <QTimer>
 
 using velmor::audio::SoundController;
 
@@ -260,11 +261,23 @@ private slots:
     }
 
     // Without a sound server an effect never gets ready: play must give up
-    // after its time-out instead of waiting for ever.
+    // after its time-out instead of waiting for ever, and a sound asked for
+    // while it waits must not wait inside that wait (every alarm's alert
+    // nested one more event loop until the stack overflowed).
+    void noServer_data()
+    {
+        QTest::addColumn<QString>("childTest");
+        QTest::addColumn<QByteArray>("report");
+        QTest::newRow("gives up") << QStringLiteral("noServerChild") << QByteArray("gave up");
+        QTest::newRow("never nested") << QStringLiteral("noServerNestedChild") << QByteArray("nested play returned");
+    }
+
     void noServer()
     {
         if (!player)
             QSKIP("child run");
+        QFETCH(QString, childTest);
+        QFETCH(QByteArray, report);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(childFlag, "1");
@@ -273,11 +286,11 @@ private slots:
         child.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer clock;
         clock.start();
-        child.start(QCoreApplication::applicationFilePath(), {"noServerChild"});
+        child.start(QCoreApplication::applicationFilePath(), {childTest});
         QVERIFY(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("gave up"), output.constData());
+        QVERIFY2(output.contains(report), output.constData());
         QVERIFY(clock.elapsed() < 30000);
     }
 
@@ -297,6 +310,42 @@ private slots:
         QVERIFY(!started);
         QVERIFY2(ms < SoundController::decodeTimeoutMs + 5000, qPrintable(QString::number(ms)));
         qInfo("gave up after %lld ms with status %d", ms, int(effect->status()));
+    }
+
+    // An alarm's alert inside the wait of the one before: the second play
+    // returns without running the event loop (a call posted just before it
+    // has not run when it returns) and starts nothing.
+    void noServerNestedChild()
+    {
+        if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            QSKIP("runs only as the child of noServer");
+        SoundController* lonely = SoundController::getInstance();
+        bool outerWaiting = true;
+        bool nestedRan = false;
+        bool nestedInsideWait = false;
+        bool nestedStarted = true;
+        bool postedRan = false;
+        bool postedRanDuringNested = false;
+        QTimer::singleShot(0, lonely, [&] {
+            QTimer::singleShot(0, lonely, [&] { postedRan = true; });
+            nestedStarted = lonely->play(sound(2), false);
+            postedRanDuringNested = postedRan;
+            nestedInsideWait = outerWaiting;
+            nestedRan = true;
+        });
+        const bool started = lonely->play(sound(1), false);
+        outerWaiting = false;
+        QSoundEffect* effect = effectOf(sound(2));
+        QVERIFY(effect);
+        if (effect->status() == QSoundEffect::Ready || effectOf(sound(1))->status() == QSoundEffect::Ready)
+            QSKIP("a sound server answered after all");
+        QVERIFY(!started);
+        QVERIFY(nestedRan);
+        QVERIFY(nestedInsideWait);
+        QVERIFY(!postedRanDuringNested);
+        QVERIFY(!nestedStarted);
+        QTRY_VERIFY(postedRan);
+        qInfo("nested play returned without waiting");
     }
 };
 

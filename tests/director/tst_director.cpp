@@ -274,10 +274,12 @@ private slots:
         Tvrkernel bareKernel(nullptr, 1, QStringLiteral("bare"), QStringLiteral("127.0.0.1"), 1);
         Tvrgrdweb bareWeb(nullptr, 1001, QStringLiteral("bare"), NetworkAddr(), QNetworkProxy::NoProxy, NetworkAddr());
 
-        QMap<QByteArray, int> kernelRows{{"historyBegin(int)", 1},
+        // The history's start, end and error twice: first the hand-over of
+        // the events gathered before them, then their own queued call.
+        QMap<QByteArray, int> kernelRows{{"historyBegin(int)", 2},
                                          {"historyEvent(int,velmor::tvra::Eventrec*)", 1},
-                                         {"historyEnd(int,bool)", 1},
-                                         {"historyError(int,QString)", 1},
+                                         {"historyEnd(int,bool)", 2},
+                                         {"historyError(int,QString)", 2},
                                          {"cmdPosted(int,QString)", 1},
                                          {"cmdSent(int,int)", 1},
                                          {"cmdResult(int,bool,int,int,QString,QString,int)", 2},

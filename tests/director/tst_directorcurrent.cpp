@@ -516,6 +516,36 @@ private slots:
         director->setHistoryPeriod(QDateTimePeriod());
     }
 
+    // An archive longer than the Director takes in one turn: every event is
+    // passed on once, in the order sent, after the history's start.
+    void longArchiveInOrder()
+    {
+        restart(true);
+        const int count = 700;
+        for (int i = 0; i < count; ++i)
+            addEvent(1000 + i, 22, 2, QDateTime(day.addDays(1), QTime(0, 0)).addSecs(60 * i));
+        director->setCurrent(1, 22, 2);
+        QTest::qWait(200);
+        QStringList log;
+        const QMetaObject::Connection blocked = connect(
+            director, &Director::blkHistory, this, [&log](bool on) { log << QLatin1String(on ? "start" : "end"); });
+        const QMetaObject::Connection appended = connect(
+            director, &Director::apdHistory, this, [&log](SharedEventrec event) { log << QString::number(event->code); });
+        QDateTimePeriod period;
+        period.start = QDateTime(day, QTime(0, 0));
+        period.end = QDateTime(day.addDays(3), QTime(0, 0));
+        director->setHistoryPeriod(period);
+        QStringList expected{"0", "start", "103", "120", "121"};
+        for (int i = 0; i < count; ++i)
+            expected << QString::number(1100 + i);
+        QTRY_COMPARE(log.size(), expected.size());
+        QTest::qWait(100);
+        disconnect(blocked);
+        disconnect(appended);
+        QCOMPARE(log, expected);
+        director->setHistoryPeriod(QDateTimePeriod());
+    }
+
     // A device shown although inactive (closed branches shown): the
     // selection is made and the operator told once; quiet re-reads of it
     // tell nothing again.
