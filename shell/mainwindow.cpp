@@ -11,6 +11,7 @@
 #include "custinfo/tzinfoform.h"
 #include "reports/qpreprep.h"
 #include "schemes/schemeviewer.h"
+#include "schemes/video/videowork.h"
 #include "shell/qmlimageprovider.h"
 #include "shell/setupwidget.h"
 #include "uikit/dialogs/kitpictures.h"
@@ -23,7 +24,6 @@
 
 #include <QDebug>
 #include <QHeaderView>
-#include <QMetaMethod>
 #include <QPixmap>
 #include <QPointer>
 #include <QQmlEngine>
@@ -48,7 +48,7 @@
 //  7 window shortcuts (before 8, 11 and 22)   installWindowShortcuts
 //  8 context menus                    fillContextMenus
 //  9 event tape updates on
-// 10-11 actions tab, its buttons (to come)
+// 10-11 actions tab, its buttons     setupActionsTab
 // 12 the Director's, profile and connection-list rows of the services   connectServices
 //    of the history                   connectHistorySignals
 //    and of the alarms                connectDirectorAlarms
@@ -70,7 +70,6 @@
 // 25 QML panels                      setupQuickPanels
 // 26 status bar                       fillStatusBar
 // 27 clock                            startClock
-// Then the actions and pages whose slots do not exist yet are disabled.
 
 velmor::utils::KeyEventEater MainWindow::muteKeyEventEater(nullptr, {QEvent::KeyPress});
 const QSet<int> MainWindow::actcmdsetMassalarm{Director::Arm, Director::Disarm, Director::State, Director::Droptk};
@@ -207,44 +206,6 @@ QAction* formAction(const Ui_MainWindow* ui, const std::pair<Code, FormAction> (
     return nullptr;
 }
 
-// The slot each action's signal reaches, as the form connects it: the
-// string connections below, the shared command slots, or else the slot named
-// after the action. An empty text: none by design.
-QByteArray reachedSlot(const QString& name)
-{
-    static const QMap<QString, QByteArray> formSlots{
-        {QStringLiteral("action_Exit"), "close()"},
-        {QStringLiteral("action_About"), "showAbout()"},
-        {QStringLiteral("action_WndClientconns"), "showWndClientconns()"},
-        {QStringLiteral("action_Options"), "showOptions()"},
-        {QStringLiteral("action_SearchCust"), "showSearchCust()"},
-        {QStringLiteral("action_FindCustByNum"), "showFindCustByNum()"},
-        {QStringLiteral("action_FindCustByPhone"), "showFindCustByPhone()"},
-        {QStringLiteral("action_FindCustInAlarms"), "showFindCustInAlarms()"},
-        {QStringLiteral("action_StopSound"), "doStopSound()"},
-        {QStringLiteral("action_WndCustxka"), "toggleWndCustxka()"},
-        {QStringLiteral("action_Current_DevSetup"), "showDevSetup()"},
-        {QStringLiteral("action_Current_Objprops"), "showObjprops()"},
-        {QStringLiteral("action_WndCommunits"), "showWndCommunits()"},
-        {QStringLiteral("action_Current_ListChannels"), "showListChannels()"},
-        {QStringLiteral("action_WndCookedReports"), QByteArray()},
-        {QStringLiteral("action_Video_Show"), QByteArray()},
-    };
-    static const QSet<QString> journalActions{
-        QStringLiteral("action_Current_AddTechreq"), QStringLiteral("action_Current_Techjoreqs"),
-        QStringLiteral("action_Current_AddTechmark"), QStringLiteral("action_Current_Techjomarks")};
-    const auto known = formSlots.constFind(name);
-    if (known != formSlots.constEnd())
-        return *known;
-    if (name.startsWith(QLatin1String("action_Curskd_")))
-        return "skdcmd()";
-    if (name.startsWith(QLatin1String("action_Current_")) && !journalActions.contains(name))
-        return "actcmd()";
-    if (name == QLatin1String("action_Evtape_UpdatesEnabled"))
-        return "on_action_Evtape_UpdatesEnabled_toggled(bool)";
-    return QStringLiteral("on_%1_triggered()").arg(name).toLatin1();
-}
-
 } // namespace
 
 QString tabTitleCount(QString title, int count)
@@ -277,6 +238,7 @@ MainWindow::MainWindow(QWidget* parent)
     alarmreactsForm = new AlarmreactsForm(this);
     gzControlForm = new GzControlForm(this);
     tzInfoForm = new TzInfoForm(this);
+    videoWork = new VideoWork(this);
     setupForm();
     setupTitle();
     setupReportsMenu();
@@ -308,7 +270,6 @@ MainWindow::MainWindow(QWidget* parent)
     setupQuickPanels();
     fillStatusBar();
     startClock();
-    disableUnserved();
 }
 
 MainWindow::~MainWindow()
@@ -594,6 +555,7 @@ void MainWindow::fillStatusBar()
     bar->addPermanentWidget(statusLabel_Clock);
 
     clrGrdwebstatus();
+    connect(statusLabel_Replicator, &QClickableLabel::clicked, this, &MainWindow::showWndReplinfo);
     clrReplstatus();
     statusLabel_Clock->setText(QDateTime::currentDateTime().toString(clockFormat));
 }
@@ -604,68 +566,6 @@ void MainWindow::startClock()
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &MainWindow::updClock);
     clock->start(1000);
-}
-
-QList<QAction*> MainWindow::unservedActions() const
-{
-    QList<QAction*> unserved;
-    for (QObject* child : children()) {
-        auto* action = qobject_cast<QAction*>(child);
-        if (!action || !action->objectName().startsWith(QLatin1String("action_")))
-            continue;
-        const QByteArray slot = reachedSlot(action->objectName());
-        if (!slot.isEmpty() && metaObject()->indexOfMethod(slot) < 0)
-            unserved.append(action);
-    }
-    return unserved;
-}
-
-namespace {
-
-// QObject::receivers is protected; its address taken through a subclass may
-// be applied to any object.
-struct ReceiverProbe : QObject
-{
-    static constexpr auto count = &ReceiverProbe::receivers;
-};
-
-} // namespace
-
-int MainWindow::receiverCount(QAction* action) const
-{
-    return (action->*ReceiverProbe::count)(SIGNAL(triggered(bool)))
-           + (action->*ReceiverProbe::count)(SIGNAL(toggled(bool)));
-}
-
-bool MainWindow::hasReceiver(QAction* action) const
-{
-    const QByteArray slot = reachedSlot(action->objectName());
-    if (!slot.isEmpty() && metaObject()->indexOfMethod(slot) >= 0)
-        return true;
-    return receiverCount(action) > builtReceivers.value(action, 0);
-}
-
-void MainWindow::enableServed(QAction* action, bool enabled)
-{
-    action->setEnabled(enabled && hasReceiver(action));
-}
-
-// While the window is being built up: an action that would reach nothing is
-// disabled, and so is every page whose tab has no slots yet (as a widget, so
-// that the tab itself stays selectable and the window starts on its first tab).
-void MainWindow::disableUnserved()
-{
-    for (QObject* child : children()) {
-        if (auto* action = qobject_cast<QAction*>(child))
-            builtReceivers.insert(action, receiverCount(action));
-    }
-    for (QAction* action : unservedActions())
-        action->setEnabled(false);
-    for (int i = 0; i < ui->tabWidget->count(); ++i) {
-        QWidget* page = ui->tabWidget->widget(i);
-        if (!servedPages.contains(page))
-            page->setEnabled(false);
-    }
 }
 
 void MainWindow::preShow()

@@ -19,6 +19,7 @@
 #include "kernel/records/hwstatusrec.h"
 #include "kernel/records/replstatus.h"
 #include "shell/pultsmodel.h"
+#include "techjo/techjoeditor.h"
 #include "uikit/eventfilters.h"
 #include "uikit/forms/imageform.h"
 #include "uikit/forms/textform.h"
@@ -65,6 +66,8 @@ class AlarmreactsForm;
 class GzControlForm;
 class TableForm;
 class TzInfoForm;
+class VideoWork;
+class QDialog;
 class Ui_MainWindow;
 
 // The alert kind that a new alarm of the pot raises: the pot id for pots 1
@@ -104,15 +107,12 @@ bool openDeviceWindow(QWidget* parent, const QString& title, const std::function
 // The operator's main window: three QML panels above ten tabs, the menu bar
 // with the form's actions, and the status bar. Made once at start-up and never
 // deleted. GUI thread only.
-//
-// The window is being built up in steps. Until a tab's slots exist its page
-// is disabled (the tab stays selectable), and an action whose slot does not
-// exist yet is disabled and stays so (unservedActions).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
     friend class TestMainWindow;
+    friend class TestMainWindowComplete;
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -122,10 +122,6 @@ public:
     // (DropGzCust) or out of range.
     QAction* actcmd_action(Director::Actcmd code) const;
     QAction* skdcmd_action(Director::Skdcmd code) const;
-
-    // The form's actions whose signal reaches no slot of this window yet,
-    // in the form's order; actions that reach none by design are not listed.
-    QList<QAction*> unservedActions() const;
 
     // Swallows every key press of the grids it is installed on.
     static velmor::utils::KeyEventEater muteKeyEventEater;
@@ -195,17 +191,11 @@ private:
     void bindSkdButtons();
     void fillStatusBar();
     void startClock();
-    void disableUnserved();
     // Step 12 (the rows of the status, login and message services) and step
     // 24: the Director's signals, the profile and the connection list.
     void connectServices();
     void connectSettings();
 
-    // Whether triggering the action reaches anything: a slot of this window,
-    // or a receiver connected after the window was built.
-    bool hasReceiver(QAction* action) const;
-    int receiverCount(QAction* action) const;
-    void enableServed(QAction* action, bool enabled);
     // The quit question; true when the operator says yes.
     bool confirmQuit();
 
@@ -252,8 +242,6 @@ private:
     // Kernel connections going online and offline (updateTvrkernel).
     AlarmreactsForm* alarmreactsForm = nullptr;
     GzControlForm* gzControlForm = nullptr;
-    // Receivers each action had when the window was built (its menus' own).
-    QHash<const QAction*, int> builtReceivers;
 
     // Operator commands, the Director's questions, command results and the
     // operator log (mainwindowcommands.cpp).
@@ -341,8 +329,6 @@ private:
     void setupEvtapeTab();
     void setupHistoryTab();
     void chooseHistoryPeriod(const QDateTimePeriod& period);
-    // The pages whose slots exist; disableUnserved leaves them enabled.
-    QSet<QWidget*> servedPages;
     EvtapeModel evtapeModel{this};
     HistoryModel historyModel{this};
     QMenu* historyPeriodMenu = nullptr;
@@ -516,6 +502,58 @@ public slots:
 private:
     // A child of the window, made with it.
     TzInfoForm* tzInfoForm = nullptr;
+
+    // The settings, administration, journal, command progress and video
+    // windows (mainwindowopeners.cpp).
+    friend class TestMainWindowOpeners;
+public slots:
+    // "Параметры", modal; alerts go on quietly meanwhile.
+    void showOptions();
+    // A commutator command was sent: its next progress report opens a window.
+    void waitCmtcmd(int idtvrkernel, int idobj);
+    void showCmtcmdResult(int idtvrkernel, int idobj, int total, QString msg, QString label);
+    // With a negative id the operator chooses among the online connections
+    // first; nothing without one or when the choice is cancelled.
+    void showDictEditor(int ncntype, int idtvrkernel = -1);
+    void showTechjoeditor(Techjoeditor::Mode mode, int idtvrkernel = -1);
+    // The replication window of the connection the status bar shows.
+    void showWndReplinfo();
+    void showWndClientconns(int idtvrkernel = -1);
+
+private slots:
+    void on_action_WndDictEditor_Inspect_triggered();
+    void on_action_WndDictEditor_Reason_triggered();
+    void on_action_WndDictEditor_Decision_triggered();
+    void on_action_WndDictEditor_Autopsy_triggered();
+    void on_action_WndDictEditor_Gz_triggered();
+    void on_action_WndDictEditor_GzStatus_triggered();
+    void on_action_WndDictEditor_Reag_triggered();
+    void on_action_WndTechjoEditor_Requests_triggered();
+    void on_action_WndTechjoEditor_Marks_triggered();
+    void on_action_Current_AddTechreq_triggered();
+    void on_action_Current_Techjoreqs_triggered();
+    void on_action_Current_AddTechmark_triggered();
+    void on_action_Current_Techjomarks_triggered();
+    void on_action_Videocam_triggered();
+
+private:
+    // The journal actions of the window's menu follow the rights: none
+    // without a connection, the connection's with one, all with several.
+    void updTechjoActions(int idtvrkernel);
+    // The current card's Kernel id and display number when the action is
+    // enabled (its right) and a card is current; false otherwise.
+    bool journalCard(QAction* action, int& idtvrkernel, QString& number) const;
+    // The history menu's "Показать видеоархив" for the grid's current row.
+    void addHistoryVideoMenu(QMenu* menu);
+    // The camera pool as the profile keeps it, and back.
+    void restoreVideoPool(const Profile& profile);
+    Profile::VideoPoolProperties videoPoolRecord();
+
+    // Runs while "Параметры" is being built, before it is shown; tests make
+    // it throw.
+    static std::function<void(QDialog*)> optionsBuildHook;
+    // A child of the window, made with it.
+    VideoWork* videoWork = nullptr;
 
     // The card ranges tab with the console equipment, and the access-point
     // tab (mainwindowranges.cpp).

@@ -68,7 +68,6 @@ void MainWindow::setupActionsTab()
     actionsTab_setContentAlarmActions(-1, nullptr);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     makeActionButtons();
-    servedPages.insert(ui->tabActions);
 }
 
 // Step 11: the buttons; a list button shows its list instead of running its

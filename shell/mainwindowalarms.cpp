@@ -76,8 +76,6 @@ void MainWindow::setupAlarmsTab()
             Qt::QueuedConnection);
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::tableView_Alarmpot_selectionChanged, Qt::QueuedConnection);
-    servedPages.insert(ui->tabAlarms);
-    ui->tabAlarms->setEnabled(true);
 }
 
 int MainWindow::alarmpotCount(int idpot) const

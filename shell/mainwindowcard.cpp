@@ -61,7 +61,6 @@ void MainWindow::setupXolistTab()
     FontManager::getInstance()->load(ui->tableView_Xolist, this, nullptr);
     connect(XoinfosModel::getInstance(), &XoinfosModel::newcount, this, &MainWindow::updXolistCount,
             Qt::QueuedConnection);
-    servedPages.insert(ui->tabXolist);
 }
 
 // Step 25: the panels in the order navigator, card information, commands.

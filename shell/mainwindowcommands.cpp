@@ -17,6 +17,7 @@
 #include "devices/choosexo.h"
 #include "devices/cmdindi.h"
 #include "devices/cmdmass.h"
+#include "devices/cmdprog.h"
 #include "devices/devsetup.h"
 #include "devices/listchannels.h"
 #include "devices/operact.h"
@@ -86,7 +87,7 @@ Director::ActcmdFilter massRows(CmdMass* window)
 } // namespace
 
 // Group A rows 13 to 15 (the questions, answered before the Director's call
-// returns), 17 to 22 (command waits and results) and 30 (a removed
+// returns), 17 to 24 (command waits, results and progress) and 30 (a removed
 // connection). The login row is also where a connection's id is noted while
 // the connection is alive.
 void MainWindow::connectCommands()
@@ -101,6 +102,8 @@ void MainWindow::connectCommands()
     connect(director, &Director::cmdresultState, this, &MainWindow::addCmdresultState, Qt::QueuedConnection);
     connect(director, &Director::cmdresultHwstatus, this, &MainWindow::setCmdresultHwstatus, Qt::QueuedConnection);
     connect(director, &Director::updresultInfstate, this, &MainWindow::updCmdresultInfstate, Qt::QueuedConnection);
+    connect(director, &Director::cmtcmd, this, &MainWindow::waitCmtcmd, Qt::QueuedConnection);
+    connect(director, &Director::cmdprogress, this, &MainWindow::showCmtcmdResult, Qt::QueuedConnection);
     connect(director, &Director::delTvrkernel, this, &MainWindow::closeTvrkernel, Qt::QueuedConnection);
     connect(director, &Director::login, this, &MainWindow::noteTvrkernel, Qt::DirectConnection);
     // The key holders the chooser offers follow the selection from the start.
@@ -120,7 +123,6 @@ void MainWindow::setupOperlogTab()
     header->setSectionsClickable(false);
     grid->installEventFilter(&muteKeyEventEater);
     FontManager::getInstance()->load(grid, this, nullptr);
-    servedPages.insert(ui->tabOperlog);
 }
 
 void MainWindow::actcmd()
@@ -384,9 +386,11 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
     const bool known = id > 0;
     if (known) {
         Schemeviewer::shut(id);
+        Techjoeditor::shut(id);
         ListChannels::shut(id);
         DevSetup::shut(id);
         CmdIndi::shut(id);
+        CmdProg::shut(id);
     }
     LoginForm::shut(tvrkernel);
     if (known)

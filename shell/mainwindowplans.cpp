@@ -168,7 +168,6 @@ void MainWindow::setupSchemeWaits()
     connect(ui->imageArea_SchemePlace, &QImageArea::doubleClick, this, &MainWindow::showWndCustimgPlace);
     connect(&placeTimer, &QTimer::timeout, this, &MainWindow::onPlaceTimeout);
     connect(ui->widget_SchemeFrame, &SchemeFrameWidget::doubleClick, this, &MainWindow::showWndSchemeView);
-    servedPages.insert(ui->tabScheme);
 }
 
 void MainWindow::showObjprops()

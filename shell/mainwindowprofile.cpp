@@ -82,6 +82,13 @@ void swapRecords(Profile::DevSetupProperties& a, Profile::DevSetupProperties& b)
     std::swap(a.splitter.valid, b.splitter.valid);
 }
 
+void swapRecords(Profile::VideoPoolProperties& a, Profile::VideoPoolProperties& b) noexcept
+{
+    std::swap(a.size, b.size);
+    std::swap(a.position, b.position);
+    a.cams.swap(b.cams);
+}
+
 // The records of every pot window the main window holds, shown or hidden, in
 // ascending pot id. Each starts from the record the profile had for its pot,
 // so that the columns of a window whose grid was never laid out in this run
@@ -125,7 +132,7 @@ std::unique_ptr<Profile::OperlogProperties> copyOperlogRecord(const Profile& pro
 } // namespace
 
 // The window's geometry, its six grids, the card-range splitter, the card
-// image window and the pot windows follow the profile. The records are copied under the
+// image window, the camera pool and the pot windows follow the profile. The records are copied under the
 // profile's read lock and applied after it is released, so that no lock is
 // held while the widgets lay themselves out.
 void MainWindow::assignProfile(SharedProfile profile, bool init)
@@ -154,6 +161,7 @@ void MainWindow::assignProfile(SharedProfile profile, bool init)
             profileview::applyTo(*wndScheme, &wndCustimg, -1);
             wndCustimg.show();
         }
+        restoreVideoPool(*profile);
         restoreAlarmpotForms(alarmpotSettings);
     } catch (...) {
         // What was applied stays applied; a profile that cannot be read
@@ -182,6 +190,7 @@ void MainWindow::on_action_SaveProfile_triggered()
     Profile::ChoosedinodeProperties chooseDinode;
     Profile::DevSetupProperties devSetup;
     std::unique_ptr<Profile::OperlogProperties> operlog;
+    Profile::VideoPoolProperties videoPool;
     try {
         copyWindowRecords(*profile, mainWindow, wndScheme, savedAlarmpots, &chooseDinode, &devSetup);
         chooseDinode.set(&ChooseDinode::rectWindow);
@@ -201,6 +210,7 @@ void MainWindow::on_action_SaveProfile_triggered()
             operlog = std::make_unique<Profile::OperlogProperties>();
             profileview::set(*operlog, operlogForm, operlogForm->grid());
         }
+        videoPool = videoPoolRecord();
     } catch (...) {
         qWarning().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
         return;
@@ -215,6 +225,7 @@ void MainWindow::on_action_SaveProfile_triggered()
     profile->widgets.alarmpotForms.swap(alarmpots);
     Profile::OperlogProperties* oldOperlog = profile->widgets.operlogForm;
     profile->widgets.operlogForm = operlog.release();
+    swapRecords(profile->widgets.videoPool, videoPool);
     profile->endWrite(Profile::Widgets);
     delete oldScheme;
     delete oldOperlog;

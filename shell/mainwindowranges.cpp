@@ -89,7 +89,6 @@ void MainWindow::setupRangesTab()
             header->setStyleSheet(blinkingHeader);
         velmor::utils::repolish(ui->treeView_Communitlist);
     });
-    servedPages.insert(ui->tabCustdiaps);
 }
 
 // Step 22, the tree (row 87); the buttons are bound by bindSkdButtons.
@@ -101,7 +100,6 @@ void MainWindow::setupSkdTab()
     connect(ui->treeView_Skdobjs->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::treeView_Skdobjs_currentChanged);
     FontManager::getInstance()->load(ui->treeView_Skdobjs, this, nullptr);
-    servedPages.insert(ui->tabSKD);
 }
 
 void MainWindow::rangesPageChanged(bool current)

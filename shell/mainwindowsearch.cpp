@@ -78,7 +78,6 @@ void MainWindow::setupSearchTab()
     FontManager::getInstance()->load(grid, this, nullptr);
     searchCust = new SearchCust(this);
     clearSearch();
-    servedPages.insert(ui->tabSearch);
 }
 
 // Step 19: every item opens the range's bulk-work window with one filter

@@ -14,6 +14,7 @@
 #include "core/gui/widgetstore.h"
 #include "core/util/utils.h"
 #include "reports/engine/qpreprep.h"
+#include "schemes/video/videowork.h"
 #include "shell/loginform.h"
 #include "uikit/fontmanager.h"
 #include "uikit/forms/failmsg.h"
@@ -136,12 +137,13 @@ void MainWindow::updateTvrkernel(int id, QString name, bool online)
         alarmreactsForm->remPult(id);
         gzControlForm->remPult(id);
     }
+    videoWork->updateTree();
     actupdTvrkernel(id);
 }
 
 void MainWindow::actupdTvrkernel(int id)
 {
-    Q_UNUSED(id)
+    updTechjoActions(id);
     bool openAll = false;
     bool closeAll = false;
     Director::getInstance()->allowSkd(openAll, closeAll);
@@ -218,7 +220,7 @@ void MainWindow::updScreen()
     ui->frame_HistoryCtrl->setVisible(!webReady);
     ui->action_Current_AddHistoryComment->setVisible(!webReady);
     // Printing also needs the report engine, as step 16 set it.
-    enableServed(ui->action_History_Print, !webReady && velmor::QPreprep::m_inited);
+    ui->action_History_Print->setEnabled(!webReady && velmor::QPreprep::m_inited);
 
     ui->action_Current_Armbye->setVisible(isRT);
     ui->action_Current_Testarm->setVisible(isRT || isUktA);
@@ -226,7 +228,7 @@ void MainWindow::updScreen()
     const bool cardReady = idcust > 0 && ready;
     for (QAction* action : {ui->action_Current_Objprops, ui->action_History_DateSelect, ui->action_History_ForWeek,
                             ui->action_History_ForMonth, ui->action_History_ForYear, ui->action_History_Period})
-        enableServed(action, cardReady);
+        action->setEnabled(cardReady);
     ui->button_HistoryArchMenu->setEnabled(cardReady);
     ui->line_HistoryStrictness->setVisible(cardReady);
     ui->button_HistoryStrict->setVisible(cardReady);
@@ -239,7 +241,7 @@ void MainWindow::updScreen()
         const int code = action->data().toInt();
         const bool allowed = director->hasActcmd(Director::Actcmd(code))
                              && (!alarmpotMultiselect || actcmdsetMassalarm.contains(code));
-        enableServed(action, allowed);
+        action->setEnabled(allowed);
     }
 
     updSchemeImages(cardReady || webSelected);
@@ -258,7 +260,7 @@ void MainWindow::updScreen()
         action->setVisible(!ukt);
     const bool skdRow = (pas || ukt) && ui->treeView_Skdobjs->currentIndex().isValid();
     for (QAction* action : qAsConst(skdcmdActions))
-        enableServed(action, skdRow && director->hasSkdcmd(Director::Skdcmd(action->data().toInt())));
+        action->setEnabled(skdRow && director->hasSkdcmd(Director::Skdcmd(action->data().toInt())));
 
     setUpdatesEnabled(true);
 }

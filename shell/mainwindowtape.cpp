@@ -175,7 +175,6 @@ void MainWindow::setupEvtapeTab()
     evtapeModel.setPushEnabled(true);
     ui->action_Evtape_InfoToClipboard->setEnabled(false);
     ui->action_Evtape_AddInfoToClipboard->setEnabled(false);
-    servedPages.insert(ui->tabEvtape);
 }
 
 // Step 16: the history grid with its day rows spanning the grid, its
@@ -222,7 +221,6 @@ void MainWindow::setupHistoryTab()
     ui->button_HistoryUnstrict->toggle();
     ui->button_HistoryAddComment->setDefaultAction(ui->action_Current_AddHistoryComment);
     ui->button_HistoryAddComment->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    servedPages.insert(ui->tabHistory);
 }
 
 void MainWindow::chooseHistoryPeriod(const QDateTimePeriod& period)
@@ -345,6 +343,8 @@ void MainWindow::on_tableView_History_customContextMenuRequested(const QPoint& p
 {
     auto* menu = new QMenu(ui->tableView_History);
     menu->addAction(ui->action_Current_AddHistoryComment);
+    menu->addSeparator();
+    addHistoryVideoMenu(menu);
     menu->addSeparator();
     menu->addAction(ui->action_History_InfoToClipboard);
     menu->addAction(ui->action_History_AddInfoToClipboard);

@@ -5,7 +5,8 @@
 // arrives with its count, counter, colour and sound, pressing its row brings
 // the live tape and the card's history, F3 arms the card and the result
 // shows in its indicator and the operator's log, a web alarm is confirmed
-// once as seen, a dropped Kernel connection shows its message with its sound
+// once as seen, every tab of the window shows the demo's data, a dropped
+// Kernel connection shows its message with its sound
 // and logs in again by itself, and the log holds none of the secrets. A
 // picture of the screen is saved at each step under OPDESK_ROOT.
 
@@ -29,13 +30,17 @@
 #include "tests/sanitizerbuild.h"
 #include "tests/sim/kernel/kernelsim.h"
 #include "tests/processage.h"
+#include "tests/shell/windowanswerer.h"
 #include "tests/testroot.h"
+#include "search/searchcust.h"
+#include "uikit/widgets/qimagearea.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
@@ -43,6 +48,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cstdio>
@@ -242,6 +248,27 @@ class TestDemoRoad : public QObject
                             : nullptr;
         QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
         return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+    // The first panel of the demo's equipment complex (card 1) with the
+    // complex's range chosen in the list: the range's devices, the access
+    // points.
+    void selectEquipmentCard()
+    {
+        int panel = -1;
+        for (const KernelData::Object& object : demo->data().objects) {
+            if (object.label == QStringLiteral("ППК 1"))
+                panel = object.id;
+        }
+        QVERIFY(panel > 0);
+        QCOMPARE(Director::getInstance()->setCurrent(1, 1, panel), Director::CurrentResult::success);
+        // The operator picks the complex's range in the range list.
+        auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView_Custdiaplist"));
+        QVERIFY(list);
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("Комплекс"), 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        list->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // The customer commands (1104) the Kernel received since `from`, as their texts.
     QStringList custCommands(int from) const
@@ -488,6 +515,66 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(log->model()->index(0, 3).data().toString() != QStringLiteral("Отправлена"), waitMs);
         QCOMPARE(log->model()->index(0, 0).data().toString(), QString::number(demo->custnumOf(idcust)));
         shot(window, QStringLiteral("10-operator-log"));
+    }
+
+    // Every tab of the window against the demo, each pictured: its main view
+    // shows what the demo holds for the card in alarm (the alarm, the tape,
+    // the history, the groups that react), for the card of the equipment
+    // complex, selected from the ranges tab on (the range's devices, the plan
+    // and the place, the key holders, the access points), or for the whole
+    // base (a search, the operator's log).
+    void tourOfTheTabs()
+    {
+        const auto rowsOf = [this](const char* view) {
+            auto* found = window->findChild<QAbstractItemView*>(QLatin1String(view));
+            return found && found->model() ? found->model()->rowCount() : -1;
+        };
+        const auto loaded = [this](const char* area) {
+            auto* found = window->findChild<QImageArea*>(QLatin1String(area));
+            return found && found->isLoaded();
+        };
+        // A search for the demo's cards by name fills the search tab.
+        Answerer<SearchCust> search([](SearchCust* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("edit_Quick_CustName"))->setText(QStringLiteral("Объект"));
+            dialog->accept();
+        });
+        window->findChild<QAction*>(QStringLiteral("action_SearchCust"))->trigger();
+        QCOMPARE(search.answered, 1);
+
+        const struct
+        {
+            const char* page;
+            std::function<bool()> filled;
+        } tour[] = {
+            {"tabAlarms", [&] { return rowsOf("tableView_Alarmpot") >= 1; }},
+            {"tabEvtape", [&] { return rowsOf("tableView_Evtape") >= 1; }},
+            {"tabHistory", [&] { return rowsOf("tableView_History") >= 1; }},
+            {"tabActions", [&] { return rowsOf("tableGrid_ActionsContentGZ") >= 2; }},
+            {"tabCustdiaps",
+             [&] { return rowsOf("treeView_Custdiaplist") >= 1 && rowsOf("treeView_Custdiapobjs") >= 1; }},
+            {"tabScheme", [&] { return loaded("imageArea_SchemePlan") && loaded("imageArea_SchemePlace"); }},
+            {"tabSearch", [&] { return rowsOf("tableView_Search") >= 1; }},
+            {"tabXolist", [&] { return rowsOf("tableView_Xolist") == 2; }},
+            {"tabSKD", [&] { return rowsOf("treeView_Skdobjs") >= 1; }},
+            {"tabOperlog", [&] { return rowsOf("tableView_Operlog") >= 1; }},
+        };
+        QCOMPARE(int(std::size(tour)), tabs()->count());
+        int step = 0;
+        for (const auto& stop : tour) {
+            showPage(stop.page);
+            if (stop.page == QLatin1String("tabCustdiaps"))
+                selectEquipmentCard();
+            QTRY_VERIFY2_WITH_TIMEOUT(stop.filled(), stop.page, waitMs);
+            QVERIFY2(tabs()->currentWidget()->isEnabled(), stop.page);
+            // The picture once the card panel has its card again.
+            QTest::qWaitFor([this] { return !cardText("lbCardNum").isEmpty(); }, waitMs);
+            shot(window, QStringLiteral("14-tour-%1-%2").arg(++step, 2, 10, QLatin1Char('0')).arg(QLatin1String(stop.page)));
+        }
+        // The alarm's card again, as the steps after the tour expect.
+        const int idcust = demo->customerId(4);
+        QCOMPARE(Director::getInstance()->setCurrent(1, idcust, demo->deviceOf(idcust)),
+                 Director::CurrentResult::success);
+        showPage("tabAlarms");
     }
 
     // A web alarm shows in "Реагирование" and is reported seen once.

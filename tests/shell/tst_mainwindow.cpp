@@ -437,7 +437,7 @@ private slots:
     void menus();
     void contextMenus();
     void commandCodes();
-    void stagedActionsAndPages();
+    void actionsAndPagesOnStart();
     void titleAndStatusBar();
     void clockTicks();
     void grdwebStatus_data();
@@ -945,41 +945,22 @@ void TestMainWindow::commandCodes()
     QVERIFY(window->ui->action_Evtape_UpdatesEnabled->isChecked());
 }
 
-void TestMainWindow::stagedActionsAndPages()
+void TestMainWindow::actionsAndPagesOnStart()
 {
-    const QList<QAction*> unserved = window->unservedActions();
-    QStringList names;
-    for (QAction* action : unserved) {
-        names.append(action->objectName());
-        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-    }
-    qInfo().noquote() << "Actions whose slots are still to come:" << unserved.size() << names.join(QLatin1Char(' '));
-    // What reaches a slot stays enabled; the two that reach none by design
-    // keep what the form gives them.
-    QVERIFY(!names.contains(QStringLiteral("action_Exit")));
+    // Every page is enabled and the window starts on its first tab; what
+    // reaches nothing by design keeps what the form gives it.
     QVERIFY(window->ui->action_Exit->isEnabled());
-    QVERIFY(!names.contains(QStringLiteral("action_Video_Show")));
-    QVERIFY(!names.contains(QStringLiteral("action_WndCookedReports")));
     QVERIFY(window->ui->action_Video_Show->isEnabled());
+    QVERIFY(!window->ui->action_WndCookedReports->isEnabled());
     QTabWidget* tabs = window->ui->tabWidget;
-    const QSet<QWidget*> served{window->ui->tabAlarms,  window->ui->tabEvtape,  window->ui->tabHistory,
-                                window->ui->tabOperlog, window->ui->tabXolist,  window->ui->tabActions,
-                                window->ui->tabCustdiaps, window->ui->tabSKD, window->ui->tabScheme,
-                                window->ui->tabSearch};
     for (int i = 0; i < tabs->count(); ++i) {
         QVERIFY(tabs->isTabEnabled(i));
-        QCOMPARE(tabs->widget(i)->isEnabled(), served.contains(tabs->widget(i)));
+        QVERIFY2(tabs->widget(i)->isEnabled(), qPrintable(tabs->widget(i)->objectName()));
     }
-    // The sound, the pot windows' and the device windows' actions reach
-    // their slots.
-    for (const char* name :
-         {"action_Current_Objprops", "action_Current_DevSetup", "action_Current_ListChannels", "action_WndSchemeViewer"})
-        QVERIFY2(!names.contains(QLatin1String(name)), name);
     for (const char* name : {"action_StopSound", "action_AlarmpotForms_ShowAll", "action_AlarmpotForms_MoveCascade",
-                             "action_AlarmpotForms_CloseAll"}) {
-        QVERIFY2(!names.contains(QLatin1String(name)), name);
+                             "action_AlarmpotForms_CloseAll", "action_Options", "action_WndClientconns",
+                             "action_WndDictEditor_Inspect", "action_Videocam", "action_WndSchemeViewer"})
         QVERIFY2(window->findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
-    }
     QCOMPARE(tabs->currentIndex(), 0);
 }
 

@@ -131,7 +131,7 @@ private slots:
     // shown: both conditions, in every screen update.
     void printActionFollowsEngineAndWeb()
     {
-        QVERIFY(!window->unservedActions().contains(printAction()));
+        QVERIFY(window->metaObject()->indexOfMethod("on_action_History_Print_triggered()") >= 0);
         window->updScreen();
         QCOMPARE(printAction()->isEnabled(), withEngine);
 

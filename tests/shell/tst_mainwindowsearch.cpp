@@ -245,14 +245,12 @@ private slots:
     // the range button has its menu.
     void actionsServed()
     {
-        const QList<QAction*> unserved = window->unservedActions();
         for (QAction* action :
              {ui()->action_SearchCust, ui()->action_FindCustByPhone, ui()->action_Report_Raport,
               ui()->action_Report_AlarmsCalledGZ, ui()->action_Report_DisarmedTz, ui()->action_Report_ArmedNoTz,
               ui()->action_Report_ListTS, ui()->action_Report_ListArmedTS, ui()->action_Report_ListDisarmedTS,
               ui()->action_Report_ListUntestedTS, ui()->action_Report_Longarm, ui()->action_Report_TestMode,
               ui()->action_OperlogForm_Show, ui()->action_WndComplexWork}) {
-            QVERIFY2(!unserved.contains(action), qPrintable(action->objectName()));
             QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
         }
         QVERIFY(ui()->tabSearch->isEnabled());

@@ -341,8 +341,9 @@ void TestMainWindowTape::contextMenus()
     window->on_tableView_History_customContextMenuRequested(QPoint(10, 10));
     QMenu* menu = shownMenu(ui()->tableView_History);
     QVERIFY(menu);
-    QCOMPARE(items(menu), (QStringList{"action_Current_AddHistoryComment", "-", "action_History_InfoToClipboard",
-                                       "action_History_AddInfoToClipboard", "-", "action_History_Print", "-", font}));
+    QCOMPARE(items(menu), (QStringList{"action_Current_AddHistoryComment", "-", "Показать видеоархив", "-",
+                                       "action_History_InfoToClipboard", "action_History_AddInfoToClipboard", "-",
+                                       "action_History_Print", "-", font}));
     menu->close();
     QTRY_VERIFY_WITH_TIMEOUT(ui()->tableView_History->findChildren<QMenu*>().isEmpty(), waitMs);
 

@@ -18,7 +18,20 @@ constexpr int maxHeld = 3;
 GrdwebAlarmFeed::GrdwebAlarmFeed(GrdwebSim* sim, int intervalMs, QObject* parent) : QObject(parent), sim(sim)
 {
     sim->setKernels(QJsonObject{
-        {QString::number(idKernel), QJsonObject{{"hash", 11}, {"bias", 10800}, {"name", "Ядро демо"}}}});
+        {QString::number(idKernel),
+         QJsonObject{{"hash", 11},
+                     {"bias", 10800},
+                     {"name", "Ядро демо"},
+                     // The operator decides on the crew's alarms: accepting,
+                     // calling a group, its arrival, the results.
+                     {"rights", QJsonObject{{"alarmreact_accept", 1},
+                                            {"alarmreact_decline", 1},
+                                            {"alarmreact_complete", 1},
+                                            {"alarmreact_callgz", 1},
+                                            {"alarmreact_arrive", 1},
+                                            {"alarmreact_inspect", 1},
+                                            {"alarmreact_reason", 1},
+                                            {"alarmreact_comment", 1}}}}}});
     QJsonObject custs;
     QJsonObject devices;
     for (int i = 0; i < cards; ++i) {

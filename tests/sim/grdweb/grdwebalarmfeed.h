@@ -7,7 +7,8 @@
 class GrdwebSim;
 
 // The reaction web service's part of the demo, on top of a GrdwebSim: one
-// Kernel ("Ядро демо", id 1) with a few guarded cards and their devices, and
+// Kernel ("Ядро демо", id 1) with a few guarded cards and their devices and
+// the operator's rights to decide on the crew's alarms, and
 // now and then a new alarm of one of them for the reaction crew (executor 3),
 // marked as not yet seen by the operator; each alarm is withdrawn after a
 // while, so at most a few are held. Lives on the thread that made it; the

@@ -8,11 +8,16 @@
 #include "kerneldevices.h"
 #include "kernelevent.h"
 #include "kernelevtapefeed.h"
+#include "kerneljournal.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
 #include "kernelsim.h"
 
 #include <QDateTime>
+#include <QMap>
+#include <QtEndian>
+
+#include <zlib.h>
 #include <QDebug>
 
 #include <iterator>
@@ -78,6 +83,116 @@ void addSearchDictionaries(KernelData& base)
     }
 }
 
+// The dictionaries of the alarm reactions and of the operator's answers:
+// results of the inspection (260), reasons (261), decisions (262), kinds of
+// break-in (263), the rapid-response groups (280; the first has a crew
+// device, the last is switched off) with their statuses (289), and the
+// reacting organisations (360). Ids follow the base's objects; the groups'
+// ids are returned.
+QList<int> addReactionDictionaries(KernelData& base)
+{
+    int id = 0;
+    for (const KernelData::Object& object : qAsConst(base.objects))
+        id = qMax(id, object.id);
+    id = (id / 1000 + 1) * 1000;
+    const struct
+    {
+        int dict;
+        const char* label;
+    } entries[] = {{260, "Ложная тревога"},   {260, "Проникновение"},       {260, "Следы взлома"},
+                   {261, "Неисправность"},    {261, "Ошибка персонала"},    {261, "Животные"},
+                   {262, "Взять под охрану"}, {262, "Оставить снятым"},     {263, "Окно"},
+                   {263, "Дверь"},            {280, "ГЗ-1 Альфа"},          {280, "ГЗ-2 Бета"},
+                   {280, "ГЗ-3 Гамма"},       {289, "На маршруте"},         {289, "На обеде"},
+                   {360, "ЧОП Защита"},       {360, "Полиция"}};
+    QList<int> groups;
+    QMap<int, int> positions;
+    for (const auto& entry : entries) {
+        KernelData::Object node = KernelData::object(++id, 0, entry.dict, 0, QString::fromUtf8(entry.label));
+        node.localaddr = ++positions[entry.dict];
+        base.objects.append(node);
+        if (entry.dict == 280)
+            groups << id;
+    }
+    for (int i = 0; i < groups.size(); ++i) {
+        const QString device = i == 0 ? QStringLiteral("<ID_GPRS>7001</ID_GPRS>") : QString();
+        const QString active = i == groups.size() - 1 ? QStringLiteral("0") : QStringLiteral("1");
+        base.strdata << KernelData::Strdata{groups.at(i), 4,
+                                            QStringLiteral("<PARAMS>%1<ISACTIVE>%2</ISACTIVE></PARAMS>").arg(device, active)};
+    }
+    return groups;
+}
+
+// A PNG of an RGB picture (no colour library in the simulator): the
+// signature, the header, the compressed rows, the end.
+QByteArray pngOf(int width, int height, const QByteArray& rgb)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray typed = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))),
+                              crc.data());
+        return out + typed + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 8; // bits per sample
+    header[9] = 2; // RGB
+    QByteArray rows;
+    for (int y = 0; y < height; ++y)
+        rows += '\0' + rgb.mid(y * width * 3, width * 3);
+    uLongf size = compressBound(uLong(rows.size()));
+    QByteArray packed(int(size), '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
+             uLong(rows.size()));
+    packed.resize(int(size));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed)
+           + chunk("IEND", QByteArray());
+}
+
+// The demo's plan of the premises (rooms behind walls, a door gap each) and
+// the place on the street (blocks between roads, the object marked red).
+QByteArray demoPicture(bool plan)
+{
+    const int width = 480;
+    const int height = 320;
+    QByteArray rgb(width * height * 3, '\0');
+    const auto fill = [&](int x0, int y0, int x1, int y1, quint32 colour) {
+        for (int y = qMax(0, y0); y < qMin(height, y1); ++y) {
+            for (int x = qMax(0, x0); x < qMin(width, x1); ++x) {
+                char* pixel = rgb.data() + (y * width + x) * 3;
+                pixel[0] = char(colour >> 16);
+                pixel[1] = char(colour >> 8);
+                pixel[2] = char(colour);
+            }
+        }
+    };
+    if (plan) {
+        fill(0, 0, width, height, 0xFFFFFF);
+        const int rooms[][4] = {{20, 20, 200, 160}, {200, 20, 460, 160}, {20, 160, 300, 300}, {300, 160, 460, 300}};
+        const quint32 floors[] = {0xE8F1FB, 0xFDF3E1, 0xEAF7E7, 0xF6E9F5};
+        for (int i = 0; i < 4; ++i) {
+            const int* r = rooms[i];
+            fill(r[0], r[1], r[2], r[3], 0x404040);
+            fill(r[0] + 4, r[1] + 4, r[2] - 4, r[3] - 4, floors[i]);
+            fill((r[0] + r[2]) / 2 - 15, r[3] - 4, (r[0] + r[2]) / 2 + 15, r[3] + 4, floors[i]);
+        }
+        fill(90, 70, 110, 90, 0xD03030); // the detector of the alarm
+    } else {
+        fill(0, 0, width, height, 0xDCE8C8);
+        fill(0, 140, width, 170, 0xB0B0B0);
+        fill(230, 0, 260, height, 0xB0B0B0);
+        for (int bx : {30, 120, 290, 380})
+            for (int by : {30, 200})
+                fill(bx, by, bx + 70, by + 80, 0xC8B89A);
+        fill(290, 200, 360, 280, 0xD03030);
+    }
+    return pngOf(width, height, rgb);
+}
+
 } // namespace
 
 const QList<int> KernelDemo::alarmPots = {1, 2, 3, 4, 8, 10, 11};
@@ -109,7 +224,28 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                                QStringLiteral("action_Current_ListChannels"),
                                QStringLiteral("action_WndDevSetup_Commands"),
                                QStringLiteral("action_WndDevSetup_Fwupd"),
-                               QStringLiteral("action_WndDevSetup_Confupd")};
+                               QStringLiteral("action_WndDevSetup_Confupd"),
+                               // The actions tab, the dictionaries and the technicians' journal.
+                               QStringLiteral("action_Current_CallGZ"),
+                               QStringLiteral("action_Current_ArriveGZ"),
+                               QStringLiteral("action_Current_CancelCallGZ"),
+                               QStringLiteral("action_Current_CallReag"),
+                               QStringLiteral("action_Current_CancelReag"),
+                               QStringLiteral("action_Current_ReportOVD"),
+                               QStringLiteral("action_Current_InspectResult"),
+                               QStringLiteral("action_Current_AlarmReason"),
+                               QStringLiteral("action_Current_Autopsy"),
+                               QStringLiteral("action_WndDictEditor_Inspect"),
+                               QStringLiteral("action_WndDictEditor_Reason"),
+                               QStringLiteral("action_WndDictEditor_Desicion"),
+                               QStringLiteral("action_WndDictEditor_Autopsy"),
+                               QStringLiteral("action_WndDictEditor_Gz"),
+                               QStringLiteral("action_WndDictEditor_GzStates"),
+                               QStringLiteral("action_WndDictEditor_Reag"),
+                               QStringLiteral("action_WndTechjoEditor_Requests"),
+                               QStringLiteral("action_WndTechjoEditor_Requests_Add"),
+                               QStringLiteral("action_WndTechjoEditor_Marks"),
+                               QStringLiteral("action_WndTechjoEditor_Marks_Add")};
     // The range and access-control tabs get equipment to show.
     if (options.customers > 0)
         base.addRangeEquipment(options.objects + 1, options.ranges + 1);
@@ -130,6 +266,11 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     }
 
     const QList<QPair<int, QString>> setupFiles = addSetupDevices();
+    groups = addReactionDictionaries(base);
+    for (const KernelData::Object& object : qAsConst(base.objects)) {
+        if (object.type == 360)
+            organisations << object.id;
+    }
     if (!options.searchDb.isEmpty())
         addSearchDictionaries(base);
 
@@ -141,7 +282,10 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     commandsPart = new KernelCommands(sim, this);
     loadingPart = new KernelLoading(sim, base, this);
 
-    // Full cards with two key holders each, and their devices for the commands.
+    // Full cards with two key holders each, their plan and place pictures,
+    // and their devices for the commands.
+    const QByteArray plan = demoPicture(true);
+    const QByteArray place = demoPicture(false);
     for (const KernelData::Customer& customer : qAsConst(base.customers)) {
         kernelcards::FullCard card;
         card.number = QStringLiteral("%1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
@@ -158,12 +302,15 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                         {customer.id * 10 + 2, QStringLiteral("2"), QString(), QStringLiteral("Петрова А.С."),
                          QString(), {}}};
         answersPart->addFullCard(customer.id, card, deviceOf(customer.id));
+        answersPart->addImage(customer.id, 1, plan, 7001);
+        answersPart->addImage(customer.id, 2, place, 7002);
     }
     for (const KernelData::Object& object : qAsConst(base.objects)) {
         if (object.type == 150 && object.idcust > 0)
             commandsPart->addDevice(object.id, object.idcust);
     }
     attachAdmin();
+    new KernelJournal(sim, this);
     commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
                               {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
                               {100, QStringLiteral("Выполнено"), QStringLiteral("Оператор")}};
@@ -353,6 +500,7 @@ quint32 KernelDemo::raiseAlarm(int idpot, int idcust)
     alarm.dt = kernelevent::tdatetime(QDateTime::currentDateTime());
     active << alarm;
     sim->send(KernelAlarms::alarmFrame({alarm}));
+    sendReactions(alarm);
     putTapeEvent(idcust, 20 + idpot, alarm.codetext);
     return alarm.idalarm;
 }
@@ -382,8 +530,32 @@ void KernelDemo::alarmTick()
 
 void KernelDemo::sendActiveAlarms()
 {
-    if (!active.isEmpty())
-        sim->sendAll(KernelAlarms::alarmList(1330, active));
+    if (active.isEmpty())
+        return;
+    sim->sendAll(KernelAlarms::alarmList(1330, active));
+    for (const KernelAlarms::Alarm& alarm : qAsConst(active))
+        sendReactions(alarm);
+}
+
+// A group in turn and an organisation react to every alarm; the group has
+// been called when it was raised.
+void KernelDemo::sendReactions(const KernelAlarms::Alarm& alarm)
+{
+    if (groups.isEmpty() || organisations.isEmpty())
+        return;
+    QList<KernelAlarms::Reaction> reactions;
+    const int executors[] = {groups.at(int(alarm.idalarm % uint(qMax(1, groups.size() - 1)))),
+                             organisations.at(int(alarm.idalarm % uint(organisations.size())))};
+    for (int idexec : executors) {
+        KernelAlarms::Reaction reaction;
+        reaction.idalarm = alarm.idalarm;
+        reaction.idcust = alarm.idcust;
+        reaction.idobj = alarm.idobj;
+        reaction.dt = alarm.dt;
+        reaction.idreact = idexec;
+        reactions << reaction;
+    }
+    sim->send(KernelAlarms::reactionsFrame(2, reactions));
 }
 
 QList<QPair<int, QString>> KernelDemo::addSetupDevices()

@@ -32,7 +32,9 @@ class KernelSim;
 // raised every alarm interval, in the categories in turn, each withdrawn
 // after a while and put on the tape and into its card's history.
 // After a snapshot request it sends the alarms still active, as a Kernel
-// does after a reconnection. Operators are added through login(). Lives on
+// does after a reconnection. A group and an organisation react to every
+// alarm (their dictionaries are in the base, with the operator's answers and
+// the rights of the actions tab), and the technicians' journal answers. Operators are added through login(). Lives on
 // the simulator's thread.
 class KernelDemo : public QObject
 {
@@ -96,6 +98,7 @@ private:
     void stopFeeds();
     void alarmTick();
     void sendActiveAlarms();
+    void sendReactions(const KernelAlarms::Alarm& alarm);
     KernelAlarms::Alarm alarmFor(int idcust) const;
 
     KernelSim* sim;
@@ -116,4 +119,7 @@ private:
     int nextCard = 0;
     int nextEvent = 1;
     bool loggedIn = false;
+    // The rapid-response groups and reacting organisations of the base.
+    QList<int> groups;
+    QList<int> organisations;
 };
