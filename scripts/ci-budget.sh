@@ -36,9 +36,12 @@ echo "measuring $revision in $work on cores $cpus"
 export CCACHE_DIR=$work/ccache
 failed=0
 
+# Every clone holds the revision named above, even when the checkout moves on
+# while the measurement runs (the warm run's cache must be of the same sources).
 clone() {
     rm -rf "$work/$1"
     git clone -q --no-hardlinks "$source_dir" "$work/$1"
+    git -C "$work/$1" checkout -q --detach "$revision"
 }
 
 # run <name> [env...]: .ci/run in the clone <name>, pinned, its steps timed.
