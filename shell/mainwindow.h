@@ -538,8 +538,9 @@ private slots:
 
 private:
     // The journal actions of the window's menu follow the rights: none
-    // without a connection, the connection's with one, all with several.
-    void updTechjoActions(int idtvrkernel);
+    // without a connection, the online connection's with one, all with
+    // several.
+    void updTechjoActions();
     // The current card's Kernel id and display number when the action is
     // enabled (its right) and a card is current; false otherwise.
     bool journalCard(QAction* action, int& idtvrkernel, QString& number) const;

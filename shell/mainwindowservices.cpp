@@ -143,7 +143,8 @@ void MainWindow::updateTvrkernel(int id, QString name, bool online)
 
 void MainWindow::actupdTvrkernel(int id)
 {
-    updTechjoActions(id);
+    Q_UNUSED(id)
+    updTechjoActions();
     bool openAll = false;
     bool closeAll = false;
     Director::getInstance()->allowSkd(openAll, closeAll);
