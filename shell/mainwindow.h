@@ -669,7 +669,7 @@ private:
     // Steps 19 and 21 with the search and report rows of step 12.
     void setupSearchTab();
     void setupCustdiapComplexMenu();
-    void startSearch();
+    void startSearch(int idtvrkernel);
     // A period report: the period and the connection asked, then sent.
     void periodReport(QAction* action, bool (Director::*request)(int, QDateTimePeriod));
     // A list report with its action's presets applied; shown, or restored
@@ -682,6 +682,8 @@ private:
     SearchCust* searchCust = nullptr;
     // The connection of the last result list received; -1 before the first.
     int searchTvrkernelId = -1;
+    // The connection a running search waits on; -1 when none runs.
+    int searchingTvrkernelId = -1;
 
     // Device information, the plan and place images, the scheme frame and
     // the device windows (mainwindowplans.cpp).

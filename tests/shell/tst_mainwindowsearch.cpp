@@ -833,6 +833,23 @@ private slots:
         QCOMPARE(rows(), QStringList());
         QCOMPARE(tabState(), QStringLiteral("idle"));
     }
+
+    // Removing the connection a search is waiting on ends the wait: the tab
+    // goes idle, although the results shown last were another connection's.
+    void removedWhileSearching()
+    {
+        Boxes boxes;
+        for (int id : {1, 2})
+            window->noteTvrkernel(tvrkernel(id));
+        searchByName(1, QStringLiteral("Объект"));
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"1", "3"}), waitMs);
+        searchByName(2, QStringLiteral("Объект"));
+        QCOMPARE(tabState(), QStringLiteral("searching"));
+        window->closeTvrkernel(tvrkernel(2));
+        QCOMPARE(tabState(), QStringLiteral("idle"));
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), QStringList{"2"}, waitMs);
+        window->closeTvrkernel(tvrkernel(1));
+    }
 };
 
 MAINWINDOW_TEST_MAIN(TestMainWindowSearch)
