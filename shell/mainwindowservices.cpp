@@ -136,6 +136,9 @@ void MainWindow::updateTvrkernel(int id, QString name, bool online)
         pults.remove(id);
         alarmreactsForm->remPult(id);
         gzControlForm->remPult(id);
+        // A search waiting on the connection gets no answer after a drop.
+        if (searchingTvrkernelId == id)
+            clearSearch();
     }
     videoWork->updateTree();
     actupdTvrkernel(id);
