@@ -538,8 +538,9 @@ private slots:
 
 private:
     // The journal actions of the window's menu follow the rights: none
-    // without a connection, the connection's with one, all with several.
-    void updTechjoActions(int idtvrkernel);
+    // without a connection, the online connection's with one, all with
+    // several.
+    void updTechjoActions();
     // The current card's Kernel id and display number when the action is
     // enabled (its right) and a card is current; false otherwise.
     bool journalCard(QAction* action, int& idtvrkernel, QString& number) const;
@@ -668,7 +669,7 @@ private:
     // Steps 19 and 21 with the search and report rows of step 12.
     void setupSearchTab();
     void setupCustdiapComplexMenu();
-    void startSearch();
+    void startSearch(int idtvrkernel);
     // A period report: the period and the connection asked, then sent.
     void periodReport(QAction* action, bool (Director::*request)(int, QDateTimePeriod));
     // A list report with its action's presets applied; shown, or restored
@@ -681,6 +682,8 @@ private:
     SearchCust* searchCust = nullptr;
     // The connection of the last result list received; -1 before the first.
     int searchTvrkernelId = -1;
+    // The connection a running search waits on; -1 when none runs.
+    int searchingTvrkernelId = -1;
 
     // Device information, the plan and place images, the scheme frame and
     // the device windows (mainwindowplans.cpp).

@@ -404,7 +404,9 @@ void MainWindow::closeTvrkernel(const Tvrkernel* tvrkernel)
         actionsDictModel.setSource(0, nullptr);
         sourceKernelId = -1;
     }
-    if (known && searchTvrkernelId == id)
+    // The tab also leaves a search that waits on the connection: its answer
+    // can no longer come.
+    if (known && (searchTvrkernelId == id || searchingTvrkernelId == id))
         clearSearch();
 }
 

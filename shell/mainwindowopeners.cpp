@@ -194,12 +194,14 @@ void MainWindow::on_action_Current_Techjomarks_triggered()
         Techjoeditor::show(this, idtvrkernel, Techjoeditor::Marks, number);
 }
 
-void MainWindow::updTechjoActions(int idtvrkernel)
+// With one connection online its own rights count: the id that came with the
+// update may be that of a connection that has just gone offline.
+void MainWindow::updTechjoActions()
 {
     bool requests = false;
     bool marks = false;
     if (pults.rowCount() == 1)
-        Director::getInstance()->allowTechjoEditor(idtvrkernel, requests, marks);
+        Director::getInstance()->allowTechjoEditor(pults.firstId(), requests, marks);
     else if (pults.rowCount() > 1)
         requests = marks = true;
     ui->action_WndTechjoEditor_Requests->setEnabled(requests);

@@ -167,12 +167,14 @@ void MainWindow::clearSearch()
     ui->label_SearchLoading->hide();
     ui->tableView_Search->hide();
     searchModel.removeRows(0, searchModel.rowCount());
+    searchingTvrkernelId = -1;
 }
 
-void MainWindow::startSearch()
+void MainWindow::startSearch(int idtvrkernel)
 {
     clearSearch();
     ui->label_SearchLoading->show();
+    searchingTvrkernelId = idtvrkernel;
 }
 
 void MainWindow::searchBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop)
@@ -218,7 +220,7 @@ void MainWindow::showSearchCust(int idtvrkernel)
         clearSearch();
         return;
     }
-    startSearch();
+    startSearch(idtvrkernel);
     showTab(ui->tabSearch);
     activateWindow();
 }
@@ -232,7 +234,7 @@ void MainWindow::showFindCustByPhone()
     bool fragment = false;
     if (!FindByPhone::dialog(ui->centralWidget, pults, idtvrkernel, phone, fragment))
         return;
-    startSearch();
+    startSearch(idtvrkernel);
     Director::getInstance()->searchRequest_byPhone(idtvrkernel, phone, fragment);
     showTab(ui->tabSearch);
     activateWindow();

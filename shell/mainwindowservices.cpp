@@ -136,6 +136,9 @@ void MainWindow::updateTvrkernel(int id, QString name, bool online)
         pults.remove(id);
         alarmreactsForm->remPult(id);
         gzControlForm->remPult(id);
+        // A search waiting on the connection gets no answer after a drop.
+        if (searchingTvrkernelId == id)
+            clearSearch();
     }
     videoWork->updateTree();
     actupdTvrkernel(id);
@@ -143,7 +146,8 @@ void MainWindow::updateTvrkernel(int id, QString name, bool online)
 
 void MainWindow::actupdTvrkernel(int id)
 {
-    updTechjoActions(id);
+    Q_UNUSED(id)
+    updTechjoActions();
     bool openAll = false;
     bool closeAll = false;
     Director::getInstance()->allowSkd(openAll, closeAll);

@@ -140,6 +140,7 @@ class TestMainWindowOpeners : public QObject
     std::unique_ptr<SimKernel> kernel;
     std::unique_ptr<SimKernel> second;
     KernelData rights;
+    KernelData secondRights;
     KernelCommands* commands = nullptr;
     std::unique_ptr<MainWindow> window;
     Director* director = nullptr;
@@ -171,10 +172,13 @@ class TestMainWindowOpeners : public QObject
 
     // Grants exactly the journal rights listed on the first Kernel and waits
     // until the Director reports them.
-    bool grantJournal(const QStringList& granted)
+    bool grantJournal(const QStringList& granted) { return grantJournalOn(*kernel, rights, 1, granted); }
+
+    // The same on the Kernel of that connection id, whose rights data is given.
+    bool grantJournalOn(SimKernel& on, KernelData& data, int id, const QStringList& granted)
     {
         for (const QString& right : {requestsRight, requestsAddRight, marksRight, marksAddRight}) {
-            if (!kernel->sim->send(rightsChange(rights, right, granted.contains(right))))
+            if (!on.sim->send(rightsChange(data, right, granted.contains(right))))
                 return false;
         }
         const bool requests = granted.contains(requestsRight) || granted.contains(requestsAddRight);
@@ -182,9 +186,9 @@ class TestMainWindowOpeners : public QObject
         return QTest::qWaitFor(
             [&] {
                 bool reqs = false, mks = false;
-                director->allowTechjoEditor(1, reqs, mks);
+                director->allowTechjoEditor(id, reqs, mks);
                 bool exact = false;
-                director->useTvrkernel(1, [&](const Tvrkernel* k) {
+                director->useTvrkernel(id, [&](const Tvrkernel* k) {
                     exact = k->rights.allowTechjoReqs() == granted.contains(requestsRight)
                             && k->rights.allowTechjoReqAdd() == granted.contains(requestsAddRight)
                             && k->rights.allowTechjoMarks() == granted.contains(marksRight)
@@ -223,7 +227,8 @@ private slots:
         QVERIFY(video.start());
         rights = openersBase(video.port());
         kernel = std::make_unique<SimKernel>(rights);
-        second = std::make_unique<SimKernel>(openersBase(video.port()));
+        secondRights = openersBase(video.port());
+        second = std::make_unique<SimKernel>(secondRights);
         for (SimKernel* each : {kernel.get(), second.get()}) {
             new KernelAdmin(each->sim.get(), each->sim.get());
             new KernelJournal(each->sim.get(), each->sim.get());
@@ -473,6 +478,36 @@ private slots:
         QCOMPARE(ui()->action_WndTechjoEditor_Marks->isEnabled(), marks);
         if (online > 0)
             QVERIFY(grantJournal({requestsRight, requestsAddRight, marksRight, marksAddRight}));
+    }
+
+    // Of two connections one goes offline: the journal actions take the
+    // rights of the one left, not those of the one gone.
+    void journalActionsWhenOneGoes_data()
+    {
+        QTest::addColumn<bool>("leftGrants");
+        QTest::newRow("the one left grants, the one gone does not") << true;
+        QTest::newRow("the one gone grants, the one left does not") << false;
+    }
+
+    void journalActionsWhenOneGoes()
+    {
+        QFETCH(bool, leftGrants);
+        const QStringList all{requestsRight, requestsAddRight, marksRight, marksAddRight};
+        QVERIFY(useKernels(2));
+        QVERIFY(grantJournalOn(*kernel, rights, 1, leftGrants ? all : QStringList()));
+        QVERIFY(grantJournalOn(*second, secondRights, 2, leftGrants ? QStringList() : all));
+        const quint16 port = second->sim->port();
+        second->sim->stopListening();
+        QTRY_COMPARE_WITH_TIMEOUT(window->pults.rowCount(), 1, waitMs);
+        QCoreApplication::processEvents();
+        const bool requests = ui()->action_WndTechjoEditor_Requests->isEnabled();
+        const bool marks = ui()->action_WndTechjoEditor_Marks->isEnabled();
+        QVERIFY(second->sim->listen(port));
+        QVERIFY(grantJournal(all));
+        kernels = -1;
+        QVERIFY(useKernels(1));
+        QCOMPARE(requests, leftGrants);
+        QCOMPARE(marks, leftGrants);
     }
 
     // The card's four journal actions: each with its right opens the journal

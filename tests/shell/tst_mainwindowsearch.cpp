@@ -38,6 +38,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -831,6 +832,45 @@ private slots:
         QCOMPARE(tabState(), QStringLiteral("shown"));
         window->closeTvrkernel(tvrkernel(2));
         QCOMPARE(rows(), QStringList());
+        QCOMPARE(tabState(), QStringLiteral("idle"));
+    }
+
+    // Removing the connection a search is waiting on ends the wait: the tab
+    // goes idle, although the results shown last were another connection's.
+    void removedWhileSearching()
+    {
+        Boxes boxes;
+        for (int id : {1, 2})
+            window->noteTvrkernel(tvrkernel(id));
+        searchByName(1, QStringLiteral("Объект"));
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"1", "3"}), waitMs);
+        searchByName(2, QStringLiteral("Объект"));
+        QCOMPARE(tabState(), QStringLiteral("searching"));
+        window->closeTvrkernel(tvrkernel(2));
+        QCOMPARE(tabState(), QStringLiteral("idle"));
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), QStringList{"2"}, waitMs);
+        window->closeTvrkernel(tvrkernel(1));
+    }
+
+    // A connection that goes offline while a search waits on it ends the
+    // wait too; the search tab goes idle.
+    void offlineWhileSearching()
+    {
+        Boxes boxes;
+        QSignalSpy states(director, &Director::setTvrkernel);
+        searchByName(2, QStringLiteral("Объект"));
+        QCOMPARE(tabState(), QStringLiteral("searching"));
+        second->sim->drop();
+        // The connection logs in again by itself; the request is lost.
+        const auto seen = [&states](bool online) {
+            for (const QList<QVariant>& state : qAsConst(states)) {
+                if (state.at(0).toInt() == 2 && state.at(2).toBool() == online)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(seen(false) && seen(true), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pults.rowCount(), 2, waitMs);
         QCOMPARE(tabState(), QStringLiteral("idle"));
     }
 };
