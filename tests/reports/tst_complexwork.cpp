@@ -1046,6 +1046,38 @@ private slots:
         QVERIFY(commands->isEnabled());
     }
 
+    // The list's connection went offline, then the operator asked for the
+    // list of another, online connection: its list enables the frames again.
+    void otherSourceAfterOfflineEnablesFrames()
+    {
+        int source = 2;
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [&source] { return source; });
+        QStringList none;
+        answerModals(QString(), QMessageBox::Ok, &none, 0);
+        QVERIFY(window.setReportParams());
+        QCOMPARE(window.model()->tvrkernelId(), 2);
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
+        auto* control = window.findChild<QFrame*>(QStringLiteral("frame_Control"));
+        auto* commands = window.findChild<QFrame*>(QStringLiteral("frame_Commands"));
+        ReportKernel& kernel = *kernels[1];
+        const quint16 port = kernel.sim->port();
+        kernel.sim->stopListening();
+        kernel.sim->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(!tvrkernel(2)->linkOnline(), waitMs);
+        QTRY_VERIFY(!control->isEnabled());
+
+        source = 1;
+        answerModals(QString(), QMessageBox::Ok, &none, 0);
+        QVERIFY(window.setReportParams());
+        QCOMPARE(window.model()->tvrkernelId(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.model()->rowCount() > 0, waitMs);
+        QTRY_VERIFY(control->isEnabled());
+        QVERIFY(commands->isEnabled());
+        QVERIFY(kernel.sim->listen(port));
+        QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(2)->state() == Tvrkernel::Online, waitMs);
+    }
+
     // A checked row without a card (card id 0) counts no card: the question
     // says 0, and Yes hands the connection an empty set, which sends nothing
     // and is no failure to tell. The second Kernel gets such an object and is
