@@ -132,6 +132,18 @@ void answerModals(QString smsText, QMessageBox::StandardButton button, QStringLi
     });
 }
 
+// Asks a list report window for its list, its parameters accepted (the
+// dialog's answers noted in `texts`), and waits until the list has rows.
+bool listShown(ComplexWork& window, QStringList& texts)
+{
+    answerModals(QString(), QMessageBox::Ok, &texts, 0);
+    if (!window.setReportParams())
+        return false;
+    auto* total = window.findChild<QLabel*>(QStringLiteral("label_TotalCount"));
+    return QTest::qWaitFor(
+        [&] { return total->text() != QStringLiteral("-") && window.model()->rowCount() > 0; }, waitMs);
+}
+
 int framesOf(const SimKernel& kernel, quint16 code)
 {
     int count = 0;
@@ -1009,11 +1021,8 @@ private slots:
     {
         ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [] { return 2; });
         QStringList none;
-        answerModals(QString(), QMessageBox::Ok, &none, 0);
-        QVERIFY(window.setReportParams());
+        QVERIFY(listShown(window, none));
         QCOMPARE(window.model()->tvrkernelId(), 2);
-        auto* total = part<QLabel>(&window, "label_TotalCount");
-        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
         window.findChild<QPushButton*>(QStringLiteral("button_Choose_All"))->click();
         QVERIFY(checkedCards(window.model()) > 0);
         ReportKernel& kernel = *kernels[1];
@@ -1053,11 +1062,8 @@ private slots:
         int source = 2;
         ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [&source] { return source; });
         QStringList none;
-        answerModals(QString(), QMessageBox::Ok, &none, 0);
-        QVERIFY(window.setReportParams());
+        QVERIFY(listShown(window, none));
         QCOMPARE(window.model()->tvrkernelId(), 2);
-        auto* total = part<QLabel>(&window, "label_TotalCount");
-        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
         auto* control = window.findChild<QFrame*>(QStringLiteral("frame_Control"));
         auto* commands = window.findChild<QFrame*>(QStringLiteral("frame_Commands"));
         ReportKernel& kernel = *kernels[1];
