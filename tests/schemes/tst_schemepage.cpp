@@ -602,6 +602,9 @@ void TestSchemePage::hoverReports()
 {
     Page page;
     page.show(1, linkPlan("#e03030"), linkBinds(2, "Склад"));
+    // The page reports the fit before the next frame draws the plan, and the
+    // elements answer the pointer only once drawn.
+    QTRY_VERIFY(near(page.at(QPoint(202, 202)), QColor("#e03030")));
     page.moveTo(QPoint(700, 500));
 
     int from = logLines.size();
