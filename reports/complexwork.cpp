@@ -553,6 +553,9 @@ void ComplexWork::setControls(bool enabled)
 
 void ComplexWork::assignTvrkernel(int idtvrkernel)
 {
+    // Another connection's list: what the previous one said of its state no
+    // longer holds (a list is asked only of a connection that is online).
+    kernelOffline = false;
     Director::getInstance()->useTvrkernel(idtvrkernel, [this](const Tvrkernel* connection) {
         apply(connection);
         if (actConnection)

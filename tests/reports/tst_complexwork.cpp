@@ -132,6 +132,18 @@ void answerModals(QString smsText, QMessageBox::StandardButton button, QStringLi
     });
 }
 
+// Asks a list report window for its list, its parameters accepted (the
+// dialog's answers noted in `texts`), and waits until the list has rows.
+bool listShown(ComplexWork& window, QStringList& texts)
+{
+    answerModals(QString(), QMessageBox::Ok, &texts, 0);
+    if (!window.setReportParams())
+        return false;
+    auto* total = window.findChild<QLabel*>(QStringLiteral("label_TotalCount"));
+    return QTest::qWaitFor(
+        [&] { return total->text() != QStringLiteral("-") && window.model()->rowCount() > 0; }, waitMs);
+}
+
 int framesOf(const SimKernel& kernel, quint16 code)
 {
     int count = 0;
@@ -1009,11 +1021,8 @@ private slots:
     {
         ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [] { return 2; });
         QStringList none;
-        answerModals(QString(), QMessageBox::Ok, &none, 0);
-        QVERIFY(window.setReportParams());
+        QVERIFY(listShown(window, none));
         QCOMPARE(window.model()->tvrkernelId(), 2);
-        auto* total = part<QLabel>(&window, "label_TotalCount");
-        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-") && window.model()->rowCount() > 0, waitMs);
         window.findChild<QPushButton*>(QStringLiteral("button_Choose_All"))->click();
         QVERIFY(checkedCards(window.model()) > 0);
         ReportKernel& kernel = *kernels[1];
@@ -1044,6 +1053,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(2)->state() == Tvrkernel::Online, waitMs);
         QTRY_VERIFY(control->isEnabled());
         QVERIFY(commands->isEnabled());
+    }
+
+    // The list's connection went offline, then the operator asked for the
+    // list of another, online connection: its list enables the frames again.
+    void otherSourceAfterOfflineEnablesFrames()
+    {
+        int source = 2;
+        ComplexWork window(nullptr, QStringLiteral("Список всех ТС"), Director::remoteTs, [&source] { return source; });
+        QStringList none;
+        QVERIFY(listShown(window, none));
+        QCOMPARE(window.model()->tvrkernelId(), 2);
+        auto* control = window.findChild<QFrame*>(QStringLiteral("frame_Control"));
+        auto* commands = window.findChild<QFrame*>(QStringLiteral("frame_Commands"));
+        ReportKernel& kernel = *kernels[1];
+        const quint16 port = kernel.sim->port();
+        kernel.sim->stopListening();
+        kernel.sim->drop();
+        QTRY_VERIFY_WITH_TIMEOUT(!tvrkernel(2)->linkOnline(), waitMs);
+        QTRY_VERIFY(!control->isEnabled());
+
+        source = 1;
+        answerModals(QString(), QMessageBox::Ok, &none, 0);
+        QVERIFY(window.setReportParams());
+        QCOMPARE(window.model()->tvrkernelId(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.model()->rowCount() > 0, waitMs);
+        QTRY_VERIFY(control->isEnabled());
+        QVERIFY(commands->isEnabled());
+        QVERIFY(kernel.sim->listen(port));
+        QTRY_VERIFY_WITH_TIMEOUT(tvrkernel(2)->state() == Tvrkernel::Online, waitMs);
     }
 
     // A checked row without a card (card id 0) counts no card: the question

@@ -602,6 +602,9 @@ void TestSchemePage::hoverReports()
 {
     Page page;
     page.show(1, linkPlan("#e03030"), linkBinds(2, "Склад"));
+    // The page reports the fit before the next frame draws the plan, and the
+    // elements answer the pointer only once drawn.
+    QTRY_VERIFY(near(page.at(QPoint(202, 202)), QColor("#e03030")));
     page.moveTo(QPoint(700, 500));
 
     int from = logLines.size();
@@ -778,9 +781,20 @@ void TestSchemePage::commandMenu()
     QSignalSpy single(&page.widget, &SchemeViewWidget::execCommand);
     QSignalSpy list(&page.widget, &SchemeViewWidget::execCommandList);
 
-    rightClick(QPoint(600, 450));
-    QTRY_COMPARE(evaluate(web, menuTexts).toString(),
-                 QStringLiteral("common_1=Взять под охрану;prim_1=Этаж 2;6_gen=Карта 6"));
+    // The commands reach the page through the web channel, beside the
+    // pointer's events: the engine may hand the page the right click first,
+    // when there is no menu yet. The first click is repeated until the menu
+    // opens.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (!evaluate(web, menuTexts).toString().isEmpty())
+                return true;
+            rightClick(QPoint(600, 450));
+            return false;
+        }(),
+        10000);
+    QCOMPARE(evaluate(web, menuTexts).toString(),
+             QStringLiteral("common_1=Взять под охрану;prim_1=Этаж 2;6_gen=Карта 6"));
     // Placed right of the pointer, 10 pixels above it.
     const QVariantMap at = evaluate(web, "(() => { const r = document.querySelector('#portals .menu')"
                                          ".getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width }; })()")
