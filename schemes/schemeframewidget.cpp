@@ -264,8 +264,19 @@ void SchemeFrameWidget::setSchemepack(int answerUid, int answerIdscheme, SharedT
     cover->hide();
 }
 
+// Queued calls a connection posted before the frame left it still arrive
+// after the disconnection; such a list belongs to another plan (or another
+// Kernel) and is dropped. Qt names no sender for a call whose connection is
+// gone, so only a call from the bound connection itself is taken.
+bool SchemeFrameWidget::fromBound() const
+{
+    return bound && sender() == bound.data();
+}
+
 void SchemeFrameWidget::setStates(SharedSchemeStaterecs custs)
 {
+    if (!fromBound())
+        return;
     QMap<int, SchemeViewState> states;
     for (const SharedSchemeStaterec& cust : custs) {
         if (!cust)
@@ -278,10 +289,12 @@ void SchemeFrameWidget::setStates(SharedSchemeStaterecs custs)
     schemeview->setViewStates(states);
 }
 
-// The only sender connected here is the bound connection: its id is the
+// Taken only from the bound connection (see fromBound): its id is the
 // frame's own.
 void SchemeFrameWidget::setCommands(SharedSchemeCommandsrecs devices)
 {
+    if (!fromBound())
+        return;
     QMap<SchemeCommandOwner, QList<SchemeViewCommand>> commands = schemeViewCommands(idtvrkernel, devices);
     schemeview->setViewCommands(commands);
 }

@@ -85,6 +85,7 @@ private:
     void dropConnections();
     void doCover(const QString& text, Mode mode);
     void bindTo(Tvrkernel* tvrkernel);
+    bool fromBound() const;
 
     int uid = 0;
     QTimer coverTimer;

@@ -101,6 +101,8 @@ private slots:
     void followsReplacedConnection();
     void stateColours();
     void hatchAndDoorColours();
+    void leftConnectionIgnored_data();
+    void leftConnectionIgnored();
 
 private:
     std::unique_ptr<SimKernel> kernel;
@@ -466,4 +468,68 @@ void TestSchemeFrame::hatchAndDoorColours()
 }
 
 SCHEMEVIEW_TEST_MAIN(TestSchemeFrame)
+void TestSchemeFrame::leftConnectionIgnored_data()
+{
+    QTest::addColumn<bool>("states");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("device states") << true << "deviceSignal";
+    QTest::newRow("command lists") << false << "commandsReady";
+}
+
+// A list queued by a connection the frame is not bound to (one it has left:
+// Qt delivers calls posted before a disconnection) is not applied to the
+// plan now shown; the bound connection's lists are.
+void TestSchemeFrame::leftConnectionIgnored()
+{
+    QFETCH(bool, states);
+    QFETCH(QString, message);
+    // The lists of this test name device 501, which the plan's own lists
+    // (device 502) never carry.
+    const auto sent = [&message](int from) {
+        return logcollector::lines()
+            .mid(from)
+            .filter(QStringLiteral("SEND"))
+            .filter(message)
+            .filter(QStringLiteral("#device:501"))
+            .size();
+    };
+    frame->resize(400, 300);
+    frame->setScheme(1, 5, false);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPlan(*frame, 5), waitMs);
+
+    const auto emitFrom = [states](Tvrkernel* connection) {
+        if (states) {
+            auto state = SharedSchemeStaterec::create();
+            state->idobj = 501;
+            state->state = 7;
+            emit connection->schemeStates({state});
+        } else {
+            auto device = SharedSchemeCommandsrec::create();
+            device->idobj = 501;
+            device->idcust = 21;
+            device->label = QStringLiteral("Шлейф 1");
+            device->commands = {SchemeCommandDisarm};
+            emit connection->schemeCommands({device});
+        }
+    };
+    const auto connectLeft = [this](Tvrkernel* connection) {
+        // By name: the slots are the frame's private ones.
+        return connect(connection, SIGNAL(schemeStates(SharedSchemeStaterecs)), frame.get(),
+                       SLOT(setStates(SharedSchemeStaterecs)), Qt::QueuedConnection)
+               && connect(connection, SIGNAL(schemeCommands(SharedSchemeCommandsrecs)), frame.get(),
+                          SLOT(setCommands(SharedSchemeCommandsrecs)), Qt::QueuedConnection);
+    };
+    QVERIFY(connectLeft(tvrkernel(2)));
+    int from = logcollector::lines().size();
+    emitFrom(tvrkernel(2));
+    // The frame's own rebinding disconnects; the call is already posted.
+    QVERIFY(disconnect(tvrkernel(2), nullptr, frame.get(), nullptr));
+    QCoreApplication::processEvents();
+    QCOMPARE(sent(from), 0);
+
+    from = logcollector::lines().size();
+    emitFrom(tvrkernel(1));
+    QTRY_COMPARE_WITH_TIMEOUT(sent(from), 1, waitMs);
+}
+
 #include "tst_schemeframe.moc"
