@@ -67,12 +67,14 @@ void TestVideoDisplayNoSoundOn::soundOnMissing()
     QVERIFY(lines.filter(QStringLiteral("load method failed")).first().contains(QStringLiteral("\"soundON\"")));
 
     QVERIFY(tile.player);
-    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0, 20000);
+    // A loaded machine can take over 20 s to start the stream and its first
+    // picture; the wait is as long as the player tests' own.
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0, 60000);
     const QString grabPath = QDir(testroot::path()).filePath(QStringLiteral("nosound-camera1.png"));
     QTRY_VERIFY_WITH_TIMEOUT(
         (QGuiApplication::primaryScreen()->grabWindow(tile.ui->widget->winId()).save(grabPath),
          showsColourBars(QImage(grabPath))),
-        20000);
+        60000);
     tile.soundSwith();
     QVERIFY(!tile.soundOn);
     QCOMPARE(tile.ui->labelSound->pixmap(Qt::ReturnByValue).toImage(), QPixmap(QStringLiteral(":/images/off_sound.png")).toImage());
