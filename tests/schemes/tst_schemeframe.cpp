@@ -7,6 +7,7 @@
 #include "shell/style.h"
 #include "tests/director/directorfixture.h"
 #include "tests/kernel/logcollector.h"
+#include "tests/schemes/planfixture.h"
 #include "tests/schemes/schemeviewtest.h"
 #include "tests/sim/kernel/kernelanswers.h"
 
@@ -18,20 +19,10 @@
 #include <memory>
 
 using namespace directorfixture;
+using namespace planfixture;
 
 namespace {
 
-const QByteArray planMarkup = R"({"className":"Stage","attrs":{"width":100,"height":100},"children":[)"
-                              R"({"className":"Layer","attrs":{},"children":[)"
-                              R"({"className":"Rect","attrs":{"id":"r1","x":10,"y":10,"width":200,"height":100,)"
-                              R"("fill":"#e03030"},"data":{"priority":1,"type_fill":"color"}}]}]})";
-const QByteArray planBinds = R"({"#device:501":["r1"]})";
-// One element that takes its device's state colour, filling most of the frame.
-const QByteArray statePlanMarkup = R"({"className":"Stage","attrs":{"width":100,"height":100},"children":[)"
-                                   R"({"className":"Layer","attrs":{},"children":[)"
-                                   R"({"className":"Rect","attrs":{"id":"s1","x":10,"y":10,"width":200,"height":100,)"
-                                   R"("fill":"#e03030"},"data":{"priority":1,"type_fill":"color","type_fill_use":1}}]}]})";
-const QByteArray statePlanBinds = R"({"#device:502":["s1"]})";
 // A hatched rectangle and a door that take the same device's state colour:
 // shown at scale 1, moved by (35, 70) into the frame of 400 by 300.
 const QByteArray hatchDoorMarkup =
@@ -59,24 +50,9 @@ int pixelsLeaning(const QImage& image, QRect area, QColor colour)
     return count;
 }
 
-KernelAnswers::Schemepack packOf(const QByteArray& bytes)
-{
-    KernelAnswers::Schemepack pack;
-    pack.idcust = 21;
-    pack.name = QStringLiteral("План");
-    pack.data = bytes;
-    pack.checksum = 1000 + bytes.size();
-    return pack;
-}
-
 QString coverClass(SchemeFrameWidget& frame)
 {
     return frame.coverLabel()->property("styleclass").toString();
-}
-
-bool showsPlan(SchemeFrameWidget& frame, int idscheme)
-{
-    return frame.getIdscheme() == idscheme && !frame.coverLabel()->isVisible() && frame.view()->viewData();
 }
 
 } // namespace
@@ -121,11 +97,7 @@ void TestSchemeFrame::initTestCase()
     logcollector::install();
     prepareRoot();
     velmor::style::stylize(*qApp, QStringLiteral("Tvr3x"));
-    KernelData data;
-    data.objects << KernelData::object(501, 0, 1, 1, QStringLiteral("Шлейф 1"), -1)
-                 << KernelData::object(502, 0, 1, 1, QStringLiteral("Шлейф 2"), -1);
-    data.objects.last().state = 2;
-    kernel = std::make_unique<SimKernel>(data);
+    kernel = planKernel();
     idle = std::make_unique<SimKernel>();
     answers = new KernelAnswers(kernel->sim.get(), kernel->sim.get());
     answers->addSchemepack(1, packOf(schemeviewtest::packBytes(planMarkup, planBinds)));
