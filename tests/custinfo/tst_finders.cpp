@@ -5,6 +5,7 @@
 #include "custinfo/enterxokey.h"
 #include "custinfo/findbycustnum.h"
 #include "custinfo/findbyphone.h"
+#include "tests/shell/windowanswerer.h"
 #include "tests/testroot.h"
 #include "uikit/models/itemlistmodel.h"
 
@@ -35,23 +36,6 @@ struct Seen
     Qt::WindowFlags flags;
     Qt::WindowModality modality = Qt::NonModal;
 };
-
-// Runs act on the first modal dialog of type Dialog to come up.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-}
 
 template <typename T>
 T* child(QWidget* dialog, const char* name)

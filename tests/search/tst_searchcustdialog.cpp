@@ -6,6 +6,7 @@
 
 #include "core/search/searchfilter.h"
 #include "custinfo/enterxokey.h"
+#include "tests/shell/windowanswerer.h"
 #include "uikit/validators.h"
 
 #include <QApplication>
@@ -39,23 +40,6 @@ QList<QToolButton*> modeButtons(const QObject& dialog)
 QString tabText(const QObject& dialog, int index)
 {
     return named<QTabWidget>(dialog, "tabWidget_Ext")->tabText(index);
-}
-
-// Runs act on the first modal dialog of type Dialog to come up.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
 }
 
 const QStringList tabTitles{"Договор", "Карточка", "Объект", "Хозорганы", "Технические", "Доп. инф.",
