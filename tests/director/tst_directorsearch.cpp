@@ -79,12 +79,8 @@ private slots:
     void initTestCase()
     {
         prepareRoot();
-        const QString root = testroot::path();
-        QVERIFY(QDir(root).mkpath(QStringLiteral("firebird")));
-        const QString path = QDir(root).filePath(QStringLiteral("search.fdb"));
         QString error;
-        QVERIFY2(SearchDb::create(path, SearchDb::fixtureRows(QDate::currentDate()), &error), qPrintable(error));
-        QVERIFY(db.open(path));
+        QVERIFY2(db.openFixture(testroot::path(), &error), qPrintable(error));
         kernel = std::make_unique<SimKernel>(searchBase());
         admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
         admin->setSearchDb(&db);

@@ -183,13 +183,9 @@ private:
 
 void TestSearchCondition::initTestCase()
 {
-    const QString root = testroot::path();
-    QVERIFY(QDir(root).mkpath(QStringLiteral("firebird")));
-    const QString path = QDir(root).filePath(QStringLiteral("search.fdb"));
-    QString error;
-    QVERIFY2(SearchDb::create(path, SearchDb::fixtureRows(QDate::currentDate()), &error), qPrintable(error));
     db = std::make_unique<SearchDb>();
-    QVERIFY(db->open(path));
+    QString error;
+    QVERIFY2(db->openFixture(testroot::path(), &error), qPrintable(error));
 }
 
 void TestSearchCondition::expectFound(const QString& condition, const QString& ids)

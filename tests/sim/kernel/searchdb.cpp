@@ -1,6 +1,8 @@
 #include "searchdb.h"
 
 #include <QAtomicInt>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -220,6 +222,24 @@ bool SearchDb::open(const QString& path)
     db.setUserName(QStringLiteral("SYSDBA"));
     if (!db.open()) {
         qWarning().noquote() << "[searchdb] cannot open" << path << db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool SearchDb::openFixture(const QString& folder, QString* error)
+{
+    if (!QDir(folder).mkpath(QStringLiteral("firebird"))) {
+        if (error)
+            *error = QStringLiteral("cannot make %1/firebird").arg(folder);
+        return false;
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("search.fdb"));
+    if (!create(path, fixtureRows(QDate::currentDate()), error))
+        return false;
+    if (!open(path)) {
+        if (error)
+            *error = QStringLiteral("cannot open %1").arg(path);
         return false;
     }
     return true;

@@ -30,6 +30,10 @@ public:
     static QString cardRows(const QList<int>& ids, const QStringList& numbers, const QStringList& names);
 
     bool open(const QString& path);
+    // Makes folder's "search.fdb" with the fixture rows for today (and the
+    // "firebird" folder the engine's lock files go to) and opens it; false
+    // with the reason in error.
+    bool openFixture(const QString& folder, QString* error = nullptr);
     bool isOpen() const;
     // The ids of the cards that meet the condition, in ascending order
     // ("select ANOTHERCUST.ID_CUST ... from ANOTHERCUST where <condition>
