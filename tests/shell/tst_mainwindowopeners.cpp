@@ -126,6 +126,8 @@ SharedEventrec historyEvent(int idobj, int idcust, const QDateTime& dt, int id)
 void savePicture(QWidget* widget, const QString& name)
 {
     const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(name + QStringLiteral(".png"));
+    // Texts set just before are laid out first, as the screen would show them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (widget->grab().save(file))
         qInfo().noquote() << "Picture:" << file;
 }
