@@ -83,4 +83,15 @@ echo "X server for the tests on $DISPLAY"
 start_pulseaudio
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
-run_step tests ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+# OPDESK_TEST_CLOCK (a date and time as `date -d` reads it, scripts/test-calendar.sh
+# sets it) starts the tests' wall clock at that instant through libfaketime:
+# the build and the servers keep the real one. The monotonic clock stays
+# real, and so do timed waits: libfaketime's own correction of them for
+# glibc makes every QThread::wait(ms) on a clock set ahead time out at once.
+clock=()
+if [ -n "${OPDESK_TEST_CLOCK:-}" ]; then
+    export FAKETIME_FORCE_MONOTONIC_FIX=0
+    clock=(faketime -m --exclude-monotonic "$OPDESK_TEST_CLOCK")
+    echo "tests start at $("${clock[@]}" date '+%A %Y-%m-%d %H:%M:%S')"
+fi
+run_step tests "${clock[@]}" ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
