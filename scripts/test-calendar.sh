@@ -2,8 +2,11 @@
 # Runs the test command's tests with their clock started at instants where a
 # day, a week, a month or a year turns, one run after another, and prints
 # which tests failed at which instant. Exits non-zero when any run failed.
-# Arguments go to ctest (for example `-R 'history|tape'`). Not part of CI:
-# run it before landing a change that reads the date or the time.
+# Arguments go to ctest: `-L calendar` runs only the tests that read the
+# clock, themselves or through a simulator (see tests/CMakeLists.txt), and
+# `-R 'history|tape'` a few by name. OPDESK_CALENDAR_INSTANTS gives other
+# instants, separated by ';'. Not part of CI: run it before landing a change
+# that reads the date or the time.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 command -v faketime >/dev/null || { echo "needs faketime (Debian package faketime)" >&2; exit 2; }
