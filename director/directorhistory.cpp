@@ -315,6 +315,13 @@ void Director::onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool f
                            << QStringLiteral("tvrkernel#%1").arg(tvrkernel->idtvrkernel);
         emit blkHistory(false);
     }
+    // The archive ended: the countdown ends with it, whether or not every
+    // day of the period had events.
+    if (uid == historyUid && bothEndsValid(historyPeriod)) {
+        const int total = periodDays(historyPeriod);
+        if (total - historyDays.size() > 0)
+            emit historyComplete(total, 0);
+    }
     qDebug().noquote() << "[D$history]" << "set" << QStringLiteral("requested:%1").arg(0);
     historyRequested = false;
     historyTvrkernel = nullptr;

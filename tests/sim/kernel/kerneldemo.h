@@ -112,6 +112,8 @@ private:
     KernelEvtapeFeed* tapePart = nullptr;
     KernelAdmin* adminPart = nullptr;
     std::unique_ptr<SearchDb> searchDbPart;
+    // The cards as the search database keeps them.
+    QList<SearchDb::CardRow> searchCards;
     QTimer alarmTimer;
     QList<KernelAlarms::Alarm> active;
     quint32 nextAlarm = 1;
