@@ -183,7 +183,7 @@ int SourceAlarmreactsModel::sectionWidth(int section) const
 
 void SourceAlarmreactsModel::logOp(const QString& tag, const QStringList& keys) const
 {
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << velmor::utils::toString(this) << dictId << "|" << tag << keys.join(QLatin1Char(' '));
+    velmor::tvra::log::traceLine().noquote() << velmor::utils::toString(this) << dictId << "|" << tag << keys.join(QLatin1Char(' '));
 }
 
 void SourceAlarmreactsModel::setTvrkernel(int id)

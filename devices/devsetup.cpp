@@ -138,7 +138,7 @@ DevSetup::DevSetup(QWidget* parent, int idtvrkernel, const Objrec* objrec)
 
     staleTimer->setSingleShot(true);
     connect(staleTimer, &QTimer::timeout, this, [this] {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << this << "file" << staleName.value_or(QString()) << "not received: next request";
+        velmor::tvra::log::traceLine().noquote() << this << "file" << staleName.value_or(QString()) << "not received: next request";
         endStaleWait();
     });
 }

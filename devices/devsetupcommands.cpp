@@ -151,7 +151,7 @@ void DevSetup::refreshObjcmds()
                 tags << QStringLiteral("needarg");
             }
         }
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << this << "setObjcmds" << (isModule ? "m" : "o") << device->id
+        velmor::tvra::log::traceLine().noquote() << this << "setObjcmds" << (isModule ? "m" : "o") << device->id
                              << QStringLiteral("[%1]").arg(position) << cmd.number << cmd.label
                              << QStringLiteral("(%1)").arg(tags.join(QStringLiteral(", ")));
     }

@@ -109,7 +109,7 @@ void DevSetup::setObjfile(int idobj, SharedTmpfile file)
     if (!idsTree.contains(idobj) || !file)
         return;
     if (staleName) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << this << "file" << *staleName << "of a replaced request dropped";
+        velmor::tvra::log::traceLine().noquote() << this << "file" << *staleName << "of a replaced request dropped";
         endStaleWait();
         return;
     }

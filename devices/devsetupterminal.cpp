@@ -20,7 +20,7 @@ namespace linemark = velmor::tvra::linemark;
 void DevSetup::addTerminalLine(linemark::Type lm, QString text, QDateTime dt)
 {
     if (lm == linemark::hidden) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << this << "hidden termline:>" << text;
+        velmor::tvra::log::traceLine().noquote() << this << "hidden termline:>" << text;
         return;
     }
     if (!dt.isValid())

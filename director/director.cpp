@@ -207,7 +207,7 @@ void Director::connectOperlog(Tvrkernel* tvrkernel)
     const auto slotOf = [meta](const char* signature) {
         const QMetaMethod method = meta->method(meta->indexOfSlot(signature));
         if (!method.isValid())
-            qCWarning(velmor::tvra::log::traceCategory).noquote() << "[D$operlog]" << meta->className() << "has no slot" << signature;
+            velmor::tvra::log::traceLine().noquote() << "[D$operlog]" << meta->className() << "has no slot" << signature;
         return method;
     };
     const int id = tvrkernel->idtvrkernel;

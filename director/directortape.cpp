@@ -23,7 +23,7 @@ void Director::tapeEvent(SharedEventrec event, bool initial)
 {
     if (!event)
         return;
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << "[D$evtape]" << eventText(*event);
+    velmor::tvra::log::traceLine().noquote() << "[D$evtape]" << eventText(*event);
     emit evtapeEvent(event, initial);
 }
 
@@ -57,7 +57,7 @@ void Director::onTvrkernelEvtapeEvent(velmor::tvra::Eventrec* event, bool initia
     tapeEvent(shared, initial);
     if (!historyTakesTapeEvent(k, *event, isshortcode))
         return;
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << "[D$history]" << "prepend" << "tape" << QStringLiteral("tvrkernel#%1").arg(k->idtvrkernel)
+    velmor::tvra::log::traceLine().noquote() << "[D$history]" << "prepend" << "tape" << QStringLiteral("tvrkernel#%1").arg(k->idtvrkernel)
                          << eventText(*event);
     emit prdHistory(shared);
 }

@@ -65,7 +65,7 @@ void Tvrgrdweb::Link::disconnect()
 
 QDebug Tvrgrdweb::Link::log(bool trace) const
 {
-    QDebug debug = trace ? qCWarning(velmor::tvra::log::traceCategory) : qDebug();
+    QDebug debug = trace ? velmor::tvra::log::traceLine() : qDebug();
     debug.noquote() << owner;
     return debug;
 }

@@ -21,7 +21,7 @@ TvrgrdwebResponse::~TvrgrdwebResponse()
 
 QDebug TvrgrdwebResponse::log(bool trace)
 {
-    QDebug debug = trace ? qCWarning(velmor::tvra::log::traceCategory) : qDebug();
+    QDebug debug = trace ? velmor::tvra::log::traceLine() : qDebug();
     debug.noquote() << tvrgrdweb.data() << title << networkReply();
     return debug;
 }

@@ -160,7 +160,7 @@ void Tvrkernel::newSession()
 {
     const QByteArray uuid = QUuid::createUuid().toRfc4122();
     sessionId.store(qHash(uuid, static_cast<uint>(idtvrkernel)));
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << this << "[session]" << sessionId.load();
+    velmor::tvra::log::traceLine().noquote() << this << "[session]" << sessionId.load();
 }
 
 QString Tvrkernel::operatorName() const

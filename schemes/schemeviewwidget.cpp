@@ -102,7 +102,7 @@ bool SchemeViewWidget::load(const QString& path)
     if (!m_backend->isReady()) {
         // The usual cause outside a broken installation: the renderer's
         // sandbox cannot start (no unprivileged user namespaces).
-        qCWarning(velmor::tvra::log::traceCategory) << this << "the scheme page" << url << "did not report ready within" << m_loadTimeout
+        velmor::tvra::log::traceLine() << this << "the scheme page" << url << "did not report ready within" << m_loadTimeout
                    << "ms; where the Chromium sandbox cannot start, run with QTWEBENGINE_DISABLE_SANDBOX=1";
     }
     return m_backend->isReady();

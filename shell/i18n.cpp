@@ -22,7 +22,7 @@ void translate(QApplication& application, QLocale locale)
     bool qtInstalled = false;
     const QString qtFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     if (qtTranslator.load(QStringLiteral("qt_") + locale.bcp47Name(), qtFolder)) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << TOOL << "loaded" << qtFolder;
+        velmor::tvra::log::traceLine().noquote() << TOOL << "loaded" << qtFolder;
         qtInstalled = application.installTranslator(&qtTranslator);
     }
 
@@ -37,7 +37,7 @@ void translate(QApplication& application, QLocale locale)
         }
         fallback = true;
     }
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << TOOL << "loaded" << file;
+    velmor::tvra::log::traceLine().noquote() << TOOL << "loaded" << file;
 
     const bool rcInstalled = application.installTranslator(&rcTranslator);
     if (qtInstalled || rcInstalled) {

@@ -51,7 +51,7 @@ KeyReaderLib::~KeyReaderLib()
 KeyReaderWorker::KeyReaderWorker(QSemaphore* semaphore)
     : semaphore(semaphore)
 {
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << "[KeyWorker]" << this << "construct";
+    velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "construct";
     timer = new QTimer(this);
     pollThread = new QThread;
     pollThread->setObjectName(QStringLiteral("keyreader"));
@@ -74,7 +74,7 @@ KeyReaderWorker::~KeyReaderWorker()
     library.unload();
     if (held)
         semaphore->release(1);
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << "[KeyWorker]" << this << "destroy";
+    velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "destroy";
 }
 
 void KeyReaderWorker::setRetryInterval(int milliseconds)
@@ -106,12 +106,12 @@ bool KeyReaderWorker::loadLibrary()
         unsigned char scratch[9] = {};
         ReadKey(scratch);
         timer->setInterval(readInterval.load());
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << "[KeyWorker]" << this << "library is loaded " << library.fileName();
+        velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "library is loaded " << library.fileName();
         return true;
     } catch (const LoadFailure& failure) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << "[KeyWorker]" << this << failure.text;
+        velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << failure.text;
     } catch (...) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << "[KeyWorker]" << this << "library is not loaded: unknown error "
+        velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "library is not loaded: unknown error "
                              << library.fileName();
     }
     return false;
@@ -199,12 +199,12 @@ void KeyReader::addSubscriber()
         connect(worker, &KeyReaderWorker::keyRead, this, &KeyReader::keyRead);
     }
     emit readerState(online);
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << "[KeyReader]" << this << "addSubscriber: count=" << count;
+    velmor::tvra::log::traceLine().noquote() << "[KeyReader]" << this << "addSubscriber: count=" << count;
 }
 
 void KeyReader::removeSubscriber()
 {
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << "[KeyReader]" << this << "removeSubscriber: count=" << count;
+    velmor::tvra::log::traceLine().noquote() << "[KeyReader]" << this << "removeSubscriber: count=" << count;
     if (count > 0)
         --count;
     if (count == 0 && worker) {

@@ -213,7 +213,7 @@ void MainWindow::on_action_SaveProfile_triggered()
         }
         videoPool = videoPoolRecord();
     } catch (...) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
+        velmor::tvra::log::traceLine().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
         return;
     }
 

@@ -203,7 +203,7 @@ void MainWindow::showFailmsg(QString text)
 
 void MainWindow::updScreen()
 {
-    qCWarning(velmor::tvra::log::traceCategory).noquote() << "<SCREEN>";
+    velmor::tvra::log::traceLine().noquote() << "<SCREEN>";
     setUpdatesEnabled(false);
 
     int idtvrkernel = -1;

@@ -43,7 +43,7 @@ void loadFonts(QString const& folder)
     for (const QString& family : families) {
         const QDir files(fonts.filePath(family));
         for (const QFileInfo& file : files.entryInfoList(QDir::Files, QDir::Name)) {
-            qCWarning(velmor::tvra::log::traceCategory).noquote() << TOOL << "load" << "font" << file.completeBaseName();
+            velmor::tvra::log::traceLine().noquote() << TOOL << "load" << "font" << file.completeBaseName();
             QFontDatabase::addApplicationFont(file.filePath());
         }
     }
@@ -94,7 +94,7 @@ QString joinedStyleSheet(QString const& folder)
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("*.css")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << TOOL << "load" << "css" << file.completeBaseName();
+        velmor::tvra::log::traceLine().noquote() << TOOL << "load" << "css" << file.completeBaseName();
         QFile css(file.filePath());
         if (css.open(QIODevice::ReadOnly))
             sheet += QString::fromUtf8(css.readAll());

@@ -110,7 +110,7 @@ void Vidsrv2HttpAPI::onAuthRequired(QNetworkReply*, QAuthenticator* authenticato
 
 QDebug Vidsrv2HttpAPI::log(bool warning)
 {
-    QDebug stream = warning ? qCWarning(velmor::tvra::log::traceCategory) : qDebug();
+    QDebug stream = warning ? velmor::tvra::log::traceLine() : qDebug();
     stream << this;
     return stream;
 }

@@ -81,7 +81,7 @@ int wait4(QSoundEffect* effect, int timeoutMs)
     if (effect->status() == QSoundEffect::Loading)
         loop.exec();
     if (effect->status() == QSoundEffect::Loading)
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << "[audio]" << "timeout" << sourceText(effect);
+        velmor::tvra::log::traceLine().noquote() << "[audio]" << "timeout" << sourceText(effect);
     return effect->status();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
@@ -27,8 +28,15 @@ enum Level : int {
     trace = 3,
 };
 
-// The category of the program's trace lines: qCWarning(traceCategory).
+// The category of the program's trace lines.
 Q_DECLARE_LOGGING_CATEGORY(traceCategory)
+
+// A trace line of the program: traceLine() << ...; a stream like qWarning()'s,
+// usable wherever an expression is.
+inline QDebug traceLine()
+{
+    return QMessageLogger().warning(traceCategory());
+}
 
 void employ(QCoreApplication& app, Level level);
 void setLevel(Level level);

@@ -17,7 +17,7 @@ void Memdog::close()
     if (!watchdog)
         return;
     instance = nullptr;
-    qCWarning(velmor::tvra::log::traceCategory) << watchdog << "interrupt...";
+    velmor::tvra::log::traceLine() << watchdog << "interrupt...";
     {
         // Under the mutex, so that the wake-up cannot fall between the
         // thread's check of the flag and the start of its pause.
@@ -26,7 +26,7 @@ void Memdog::close()
         watchdog->condition.wakeAll();
     }
     if (!watchdog->wait()) {
-        qCWarning(velmor::tvra::log::traceCategory) << watchdog << "terminate...";
+        velmor::tvra::log::traceLine() << watchdog << "terminate...";
         watchdog->terminate();
     }
     delete watchdog;
@@ -35,7 +35,7 @@ void Memdog::close()
 Memdog::Memdog(unsigned long period)
     : period(period)
 {
-    qCWarning(velmor::tvra::log::traceCategory) << this << "start...";
+    velmor::tvra::log::traceLine() << this << "start...";
     start();
 }
 
@@ -48,7 +48,7 @@ void Memdog::run()
 {
     qDebug() << this << "started";
     while (!isInterruptionRequested()) {
-        qCWarning(velmor::tvra::log::traceCategory) << this << QStringLiteral("sleep %1 sec...").arg(period);
+        velmor::tvra::log::traceLine() << this << QStringLiteral("sleep %1 sec...").arg(period);
         QMutexLocker locker(&mutex);
         if (!isInterruptionRequested())
             condition.wait(&mutex, period * 1000);

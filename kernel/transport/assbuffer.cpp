@@ -10,7 +10,7 @@ AssBuffer::~AssBuffer()
 
 QDebug AssBuffer::log()
 {
-    return qCWarning(velmor::tvra::log::traceCategory).noquote();
+    return velmor::tvra::log::traceLine().noquote();
 }
 
 void AssBuffer::put(unsigned short code, char const* data, int len)

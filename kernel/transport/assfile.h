@@ -59,7 +59,7 @@ public:
     AssFile& operator=(const AssFile&) = delete;
     virtual ~AssFile() { clear(); }
 
-    virtual QDebug log() { return qCWarning(velmor::tvra::log::traceCategory).noquote(); }
+    virtual QDebug log() { return velmor::tvra::log::traceLine().noquote(); }
 
     QString filenameTemplate() const { return nameTemplate; }
 

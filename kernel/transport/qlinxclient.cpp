@@ -87,7 +87,7 @@ bool QLinxClient::logs(bool warning)
 
 QDebug QLinxClient::log(bool warning)
 {
-    QDebug stream = warning ? qCWarning(velmor::tvra::log::traceCategory) : qDebug();
+    QDebug stream = warning ? velmor::tvra::log::traceLine() : qDebug();
     stream.noquote() << ownerObject << static_cast<QObject*>(this);
     return stream;
 }

@@ -40,9 +40,9 @@ QPreprep* QPreprep::tryInstance()
     try {
         return getInstance();
     } catch (const FileNotFoundException& missing) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << "[preprep] file not found (" + missing.fileName + ")";
+        velmor::tvra::log::traceLine().noquote() << "[preprep] file not found (" + missing.fileName + ")";
     } catch (const QString& text) {
-        qCWarning(velmor::tvra::log::traceCategory).noquote() << "[preprep]" << text;
+        velmor::tvra::log::traceLine().noquote() << "[preprep]" << text;
     }
     return nullptr;
 }

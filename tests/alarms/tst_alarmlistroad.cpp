@@ -61,6 +61,23 @@ QJsonObject webAlarmreact(uint idAlarm, int state)
     return QJsonObject{{"7", QJsonObject{{"3", QJsonObject{{QString::number(idAlarm), alarm}}}}}};
 }
 
+// An update of web alarm 100 by the service, the state it leaves and the
+// confirmations sent so far once it was shown.
+struct WebUpdate
+{
+    QJsonObject fields;
+    int state;
+    int decisions;
+};
+
+QList<WebUpdate> webUpdates()
+{
+    const QJsonObject action{{"dt", 1700000060000.0}, {"code", 1003}, {"user", "ГЗ"}, {"comment", ""}};
+    return {{QJsonObject{{"actions", QJsonArray{action}}}, 0x201, 1},
+            {QJsonObject{{"state", 0x001}}, 0x001, 1},
+            {QJsonObject{{"state", 0x201}}, 0x201, 2}};
+}
+
 // A count the list announced, as "pot:count:argument:up|down".
 QString noteOf(const QList<QVariant>& args)
 {
@@ -238,20 +255,8 @@ private slots:
         // before the service took the confirmation still carries the mark and
         // is not confirmed again; once the service marks the alarm seen, a
         // later mark is confirmed again, once.
-        const struct
-        {
-            QJsonObject fields;
-            int state;
-            int decisions;
-        } updates[] = {
-            {QJsonObject{{"actions", QJsonArray{QJsonObject{{"dt", 1700000060000.0}, {"code", 1003},
-                                                            {"user", "ГЗ"}, {"comment", ""}}}}}},
-             0x201, 1},
-            {QJsonObject{{"state", 0x001}}, 0x001, 1},
-            {QJsonObject{{"state", 0x201}}, 0x201, 2},
-        };
         auto previous = cached;
-        for (const auto& update : updates) {
+        for (const WebUpdate& update : webUpdates()) {
             QVERIFY(web.updateAlarm(7, 3, 100, update.fields));
             QTRY_VERIFY_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, webKey(7, 100, 3)) != previous, waitMs);
             previous = director->getTvrgrdwebAlarm(1001, webKey(7, 100, 3));

@@ -149,7 +149,7 @@ private slots:
         case QtDebugMsg: qDebug().noquote() << text; break;
         case QtInfoMsg: qInfo().noquote() << text; break;
         case QtWarningMsg: qWarning().noquote() << text; break;
-        case traceType: qCWarning(log::traceCategory).noquote() << text; break;
+        case traceType: log::traceLine().noquote() << text; break;
         default: qCritical().noquote() << text; break;
         }
         const QString out = capture.text();
