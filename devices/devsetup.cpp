@@ -1,4 +1,5 @@
 #include "devices/devsetup.h"
+#include "core/app/log.h"
 
 #include "devices/devsetupform.h"
 
@@ -137,7 +138,7 @@ DevSetup::DevSetup(QWidget* parent, int idtvrkernel, const Objrec* objrec)
 
     staleTimer->setSingleShot(true);
     connect(staleTimer, &QTimer::timeout, this, [this] {
-        qWarning().noquote() << this << "file" << staleName.value_or(QString()) << "not received: next request";
+        velmor::tvra::log::traceLine().noquote() << this << "file" << staleName.value_or(QString()) << "not received: next request";
         endStaleWait();
     });
 }

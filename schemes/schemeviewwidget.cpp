@@ -1,4 +1,5 @@
 #include "schemes/schemeviewwidget.h"
+#include "core/app/log.h"
 
 #include "schemes/schemeoverlayeventhelper.h"
 #include "schemes/schemeviewbackend.h"
@@ -101,7 +102,7 @@ bool SchemeViewWidget::load(const QString& path)
     if (!m_backend->isReady()) {
         // The usual cause outside a broken installation: the renderer's
         // sandbox cannot start (no unprivileged user namespaces).
-        qWarning() << this << "the scheme page" << url << "did not report ready within" << m_loadTimeout
+        velmor::tvra::log::traceLine() << this << "the scheme page" << url << "did not report ready within" << m_loadTimeout
                    << "ms; where the Chromium sandbox cannot start, run with QTWEBENGINE_DISABLE_SANDBOX=1";
     }
     return m_backend->isReady();

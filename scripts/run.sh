@@ -141,9 +141,27 @@ if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
     echo "== running as root: QTWEBENGINE_DISABLE_SANDBOX=1 (the plans' web engine runs without its sandbox)"
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
+# The terminal shows the workstation's warnings and errors, the lines it
+# echoes with the marks W, E, F and "!"; OPDESK_TERMINAL=all shows every line
+# it echoes. Its log files keep what the log level says either way. The
+# filter ignores Ctrl-C: it reads on while opdesk quits as the menu's quit does.
+run_opdesk() {
+    if [ "${OPDESK_TERMINAL:-}" = all ]; then
+        "$@"
+        return
+    fi
+    local status=0 filter out
+    exec {out}> >(trap '' INT; grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|[WEF!] ' || true)
+    filter=$!
+    "$@" >&"$out" || status=$?
+    exec {out}>&-
+    wait "$filter" 2>/dev/null || true
+    return "$status"
+}
 # On the screen of the session; without one, on a virtual X server.
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
+    run_opdesk "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
 else
-    xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -nolisten tcp" "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
+    run_opdesk xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -nolisten tcp" "${OPDESK_LOCALE[@]}" \
+        "$BUILD/bin/opdesk" "$@"
 fi

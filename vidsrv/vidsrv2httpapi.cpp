@@ -1,4 +1,5 @@
 #include "vidsrv/vidsrv2httpapi.h"
+#include "core/app/log.h"
 
 #include "grdweb/queryparameters.h"
 
@@ -109,7 +110,7 @@ void Vidsrv2HttpAPI::onAuthRequired(QNetworkReply*, QAuthenticator* authenticato
 
 QDebug Vidsrv2HttpAPI::log(bool warning)
 {
-    QDebug stream = warning ? qWarning() : qDebug();
+    QDebug stream = warning ? velmor::tvra::log::traceLine() : qDebug();
     stream << this;
     return stream;
 }

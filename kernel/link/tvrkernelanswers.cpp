@@ -2,6 +2,7 @@
 // operator parameters, dictionaries and devices.
 
 #include "core/app/appenv.h"
+#include "core/app/log.h"
 #include "core/util/cachelock.h"
 #include "core/util/utils.h"
 #include "core/util/zlibutils.h"
@@ -89,11 +90,11 @@ void Tvrkernel::Link::xmlPhotoEnd(QXmlStreamReader& reader)
             // The photo held is current.
             id = -id;
             file = kernel->xophotos.getImage(id);
-            qWarning().noquote() << "XOPHOTO" << "get" << id << sha1;
+            velmor::tvra::log::traceLine().noquote() << "XOPHOTO" << "get" << id << sha1;
         } else if (stream && !stream->isEmpty() && !sha1.isEmpty()) {
             file = storePhoto(id, *stream, sha1);
         } else {
-            qWarning().noquote() << "XOPHOTO" << "remove" << id;
+            velmor::tvra::log::traceLine().noquote() << "XOPHOTO" << "remove" << id;
             kernel->xophotos.remove(id);
         }
     } catch (...) {
@@ -101,7 +102,7 @@ void Tvrkernel::Link::xmlPhotoEnd(QXmlStreamReader& reader)
                               << "failed";
         return;
     }
-    qWarning().noquote() << "XOPHOTO!" << req << id << (file ? file->fileName() : QString());
+    velmor::tvra::log::traceLine().noquote() << "XOPHOTO!" << req << id << (file ? file->fileName() : QString());
     emit kernel->xophoto(req, id, file);
 }
 
@@ -120,7 +121,7 @@ SharedTmpfile Tvrkernel::Link::storePhoto(int id, QByteArray& stream, const QStr
     if (size != int(announced)
         || !velmor::utils::decompress_buffer(stream, plain, static_cast<unsigned long>(packed), 4, produced)
         || produced != static_cast<unsigned long>(size)) {
-        qWarning().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id)
+        velmor::tvra::log::traceLine().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id)
                              << "does not inflate";
         return SharedTmpfile();
     }

@@ -1,4 +1,5 @@
 #include "qlinxclient.h"
+#include "core/app/log.h"
 
 #include "core/app/appenv.h"
 #include "core/app/version.h"
@@ -86,7 +87,7 @@ bool QLinxClient::logs(bool warning)
 
 QDebug QLinxClient::log(bool warning)
 {
-    QDebug stream = warning ? qWarning() : qDebug();
+    QDebug stream = warning ? velmor::tvra::log::traceLine() : qDebug();
     stream.noquote() << ownerObject << static_cast<QObject*>(this);
     return stream;
 }

@@ -1,4 +1,5 @@
 #include "kernel/transport/qlinxmsg.h"
+#include "core/app/log.h"
 
 #include "core/util/crc.h"
 #include "core/util/shorttext.h"
@@ -119,7 +120,7 @@ void QLinxMsg::trace(char const* verb, char const* format, ...) const
     va_start(arguments, format);
     const QString rest = QString::vasprintf(format, arguments);
     va_end(arguments);
-    qWarning("[linx-msg] %p#0x%.10x %s %s", static_cast<void const*>(this), static_cast<unsigned int>(m_id), verb,
+    qCWarning(velmor::tvra::log::traceCategory, "[linx-msg] %p#0x%.10x %s %s", static_cast<void const*>(this), static_cast<unsigned int>(m_id), verb,
              qUtf8Printable(rest));
 }
 

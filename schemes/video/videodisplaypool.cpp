@@ -1,4 +1,5 @@
 #include "schemes/video/videodisplaypool.h"
+#include "core/app/log.h"
 
 #include "ui_videodisplaypool.h"
 
@@ -193,7 +194,7 @@ void VideoDisplayPool::closeEvent(QCloseEvent* event)
         closeWait = nullptr;
     }
     if (!tiles.isEmpty()) {
-        qWarning() << static_cast<const void*>(this) << "closeVideo: no stop reported by" << tiles.size()
+        velmor::tvra::log::traceLine() << static_cast<const void*>(this) << "closeVideo: no stop reported by" << tiles.size()
                    << "tile(s) within" << poolCloseWaitMs << "ms; their players are released";
         const QList<QPointer<VideoDisplayWidget>> stuck = tiles;
         tiles.clear();

@@ -11,6 +11,7 @@
 #include "kerneljournal.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
+#include "kernelreactions.h"
 #include "kernelsim.h"
 
 #include <QDateTime>
@@ -340,6 +341,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     loginPart->rightsXml = base.rightsXml();
     answersPart = new KernelAnswers(sim, this);
     commandsPart = new KernelCommands(sim, this);
+    reactionsPart = new KernelReactions(sim, this);
     loadingPart = new KernelLoading(sim, base, this);
 
     // Full cards with two key holders each, their plan and place pictures,
@@ -595,28 +597,19 @@ void KernelDemo::sendActiveAlarms()
         return;
     sim->sendAll(KernelAlarms::alarmList(1330, active));
     for (const KernelAlarms::Alarm& alarm : qAsConst(active))
-        sendReactions(alarm);
+        reactionsPart->resend(alarm.idalarm);
 }
 
-// A group in turn and an organisation react to every alarm; the group has
-// been called when it was raised.
+// A group in turn and an organisation react to every alarm: both are called
+// when it is raised.
 void KernelDemo::sendReactions(const KernelAlarms::Alarm& alarm)
 {
     if (groups.isEmpty() || organisations.isEmpty())
         return;
-    QList<KernelAlarms::Reaction> reactions;
-    const int executors[] = {groups.at(int(alarm.idalarm % uint(qMax(1, groups.size() - 1)))),
-                             organisations.at(int(alarm.idalarm % uint(organisations.size())))};
-    for (int idexec : executors) {
-        KernelAlarms::Reaction reaction;
-        reaction.idalarm = alarm.idalarm;
-        reaction.idcust = alarm.idcust;
-        reaction.idobj = alarm.idobj;
-        reaction.dt = alarm.dt;
-        reaction.idreact = idexec;
-        reactions << reaction;
-    }
-    sim->send(KernelAlarms::reactionsFrame(2, reactions));
+    reactionsPart->call(alarm, {{groups.at(int(alarm.idalarm % uint(qMax(1, groups.size() - 1)))),
+                                 KernelReactions::callGroup},
+                                {organisations.at(int(alarm.idalarm % uint(organisations.size()))),
+                                 KernelReactions::callOrganisation}});
 }
 
 QList<QPair<int, QString>> KernelDemo::addSetupDevices()
