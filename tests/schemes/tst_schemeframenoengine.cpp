@@ -38,6 +38,7 @@ private slots:
         // Asked to show a text, the frame still says why.
         frame.setText(QStringLiteral("Нет плана"));
         QCOMPARE(cover->text(), SchemeViewWidget::unavailableText());
+        QVERIFY(QDir().mkpath(testroot::path()));
         QVERIFY(frame.grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-noengine.png"))));
     }
 };
