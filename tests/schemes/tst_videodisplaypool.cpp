@@ -366,6 +366,7 @@ void TestVideoDisplayPool::viewAskedWhileClosingStays()
     QCOMPARE(camTexts(pool->cams), QStringList {QStringLiteral("1/2")});
     QCOMPARE(pool->ui->currentCountVideocams->text(), QStringLiteral("Камеры: 1 / 12"));
     QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(2) > 0, 20000);
+    QVERIFY(QDir().mkpath(testroot::path()));
     QVERIFY(pool->grab().save(QDir(testroot::path()).filePath(QStringLiteral("videopool-keptview.png"))));
 }
 
