@@ -9,6 +9,7 @@
 #include "core/vocab/objmodel.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
+#include "uikit/widgethelpers.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -97,7 +98,7 @@ void DevSetup::shut(int idtvrkernel)
             windows << it.value();
     }
     for (DevSetup* window : qAsConst(windows))
-        window->close();
+        velmor::utils::closeWhenFree(window);
 }
 
 DevSetup::DevSetup(QWidget* parent, int idtvrkernel, const Objrec* objrec)
@@ -279,7 +280,7 @@ void DevSetup::setup(const Objrec* objrec)
     } else {
         cached = Director::getInstance()->getObj(idtvrkernel, idobj);
         if (!cached) {
-            close();
+            velmor::utils::closeWhenFree(this);
             return;
         }
         objrec = cached.data();

@@ -70,13 +70,36 @@ for option in -v -r -p; do
 done
 
 SIM_PIDS=()
+# Ends the simulators: SIGTERM (each closes what it holds and returns), then
+# after 5 seconds SIGKILL to any left, so that the run always ends.
 stop_simulators() {
+    trap '' INT TERM
+    local pid left
     for pid in "${SIM_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for _ in $(seq 50); do
+        left=0
+        for pid in "${SIM_PIDS[@]}"; do
+            if kill -0 "$pid" 2>/dev/null; then
+                left=1
+            fi
+        done
+        [ "$left" = 0 ] && break
+        sleep 0.1
+    done
+    for pid in "${SIM_PIDS[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "== simulator $pid did not end on SIGTERM: killed" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
         wait "$pid" 2>/dev/null || true
     done
 }
 trap stop_simulators EXIT
+# Ctrl-C or SIGTERM to the script ends it through the exit trap above.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # Waits until the simulator takes connections on the port; fails when it ended.
 wait_listening() {
     local pid=$1 port=$2 log=$3
