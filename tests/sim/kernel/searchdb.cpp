@@ -53,7 +53,9 @@ CREATE TABLE OBJECTS_PROPERTIES (ID INTEGER NOT NULL PRIMARY KEY, DATA VARCHAR(1
 COMMIT;
 )";
 
-// The fixture; %1 .. %9 are dates around today ("dd.MM.yyyy").
+// The fixture; %1 .. %9 are dates around today ("dd.MM.yyyy"), each at least
+// two days from it, so that a search run after the midnight that follows the
+// fixture's making still sorts every pause as in force, over or to come.
 const char* const fixture = R"(
 INSERT INTO LABELS VALUES (1, 286, 'Москва');
 INSERT INTO LABELS VALUES (2, 286, 'Тверь');
@@ -206,7 +208,7 @@ QString SearchDb::fixtureRows(const QDate& today)
     return QString::fromUtf8(fixture)
         .arg(sqlDate(today.addDays(-10)), sqlDate(today.addDays(10)), sqlDate(today.addDays(-30)),
              sqlDate(today.addDays(-5)), sqlDate(today.addDays(5)), sqlDate(today.addDays(20)),
-             sqlDate(today.addDays(-3)), sqlDate(today.addDays(1)), sqlDate(today.addDays(3)));
+             sqlDate(today.addDays(-3)), sqlDate(today.addDays(2)), sqlDate(today.addDays(3)));
 }
 
 QString SearchDb::rows(const QList<Label>& labels, const QList<CardRow>& cards)
