@@ -12,6 +12,11 @@ export const WHEEL_STEP = 0.9;
 export const MIN_SCALE = 0.1;
 export const MAX_SCALE = 30;
 export const HATCH_SPACING = 12;
+// The largest side of a hatch picture: a canvas of Chromium 87 holds no
+// more, and no plan's element is larger. A larger element's picture is
+// hatched to this size, so that its size from the markup drives no more
+// lines than this one's.
+export const HATCH_MAX_SIDE = 16384;
 export const TOOLTIP_SHIFT = { x: 24, y: -48 };
 
 // The kinds the page draws, and which of them answer the mouse. "Text"
@@ -463,8 +468,12 @@ export function pictureBox(element) {
   };
 }
 
-// The lines of a hatch picture w by h: [x1, y1, x2, y2] each.
-export function hatchLines(pattern, w, h) {
+// The lines of a hatch picture w by h: [x1, y1, x2, y2] each. A side beyond
+// HATCH_MAX_SIDE (or not a number) is taken at that bound (or 0).
+export function hatchLines(pattern, width, height) {
+  const side = (value) => (Number.isNaN(Number(value)) ? 0 : Math.min(Math.max(Number(value), 0), HATCH_MAX_SIDE));
+  const w = side(width);
+  const h = side(height);
   const lines = [];
   const s = HATCH_SPACING;
   const forward = () => {

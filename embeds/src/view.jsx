@@ -27,6 +27,7 @@ import {
   hasSymbol,
   hatchColor,
   hatchLines,
+  HATCH_MAX_SIDE,
   outlineBox,
   pictureBox,
   reactsToMouse,
@@ -84,8 +85,8 @@ function usePicture(url, onError) {
 // A hatch picture as PNG: w by h, 1-pixel butt lines in `color`.
 function hatchUrl(pattern, w, h, color) {
   const canvas = document.createElement('canvas');
-  canvas.width = Math.max(1, Math.round(w));
-  canvas.height = Math.max(1, Math.round(h));
+  canvas.width = Math.max(1, Math.round(Math.min(w, HATCH_MAX_SIDE)));
+  canvas.height = Math.max(1, Math.round(Math.min(h, HATCH_MAX_SIDE)));
   const context = canvas.getContext('2d');
   context.strokeStyle = color;
   context.lineWidth = 1;

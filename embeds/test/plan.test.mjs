@@ -15,6 +15,8 @@ import {
   goBack,
   hasFittableElements,
   hatchLines,
+  HATCH_MAX_SIDE,
+  HATCH_SPACING,
   hoverReport,
   outlineBox,
   outlinePoints,
@@ -252,6 +254,18 @@ test('hatch lines of every pattern', () => {
   };
   for (const [pattern, lines] of Object.entries(cases)) assert.deepEqual(hatchLines(pattern, w, h), lines, pattern);
   assert.deepEqual(hatchLines(undefined, w, h), cases.diagonal);
+});
+
+test('hatch lines: a side from the markup beyond what a plan holds drives no more lines than the bound', () => {
+  const bounded = hatchLines('cross', HATCH_MAX_SIDE, HATCH_MAX_SIDE).length;
+  assert.ok(bounded <= (5 * HATCH_MAX_SIDE) / HATCH_SPACING + 4, `${bounded} lines`);
+  for (const side of [1e7, 1e9, Infinity]) {
+    for (const pattern of ['diagonal', 'cross', 'grid', 'zigzag']) {
+      const lines = hatchLines(pattern, side, side);
+      assert.deepEqual(lines, hatchLines(pattern, HATCH_MAX_SIDE, HATCH_MAX_SIDE), `${pattern} ${side}`);
+    }
+  }
+  assert.deepEqual(hatchLines('grid', NaN, -5), []);
 });
 
 test('hatch boxes: sizes always positive, negative sizes mirrored, round kinds offset by their radii', () => {

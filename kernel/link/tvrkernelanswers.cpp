@@ -113,7 +113,10 @@ SharedTmpfile Tvrkernel::Link::storePhoto(int id, QByteArray& stream, const QStr
         return SharedTmpfile();
     const quint32 announced = qFromLittleEndian<quint32>(stream.constData());
     const int packed = stream.size() - 4;
-    const int size = QLinxMsg::plausibleLength(int(qMin<quint32>(announced, INT_MAX)), packed);
+    // A photo larger than any key holder's photo is not inflated at all.
+    const int size = announced > quint32(velmor::tvra::limits::maxPhotoBytes)
+        ? 0
+        : QLinxMsg::plausibleLength(int(announced), packed);
     QByteArray plain(size, '\0');
     unsigned long produced = 0;
     // A photo that does not inflate whole is not kept: the cache would take
