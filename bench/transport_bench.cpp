@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -279,7 +280,12 @@ void BM_PlainSocket(benchmark::State& state)
 BENCHMARK(BM_ALinx)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSocket)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The console report, followed by the two rates and their ratio.
+// The console report, followed by the two rates and their ratio. With
+// --benchmark_repetitions=N the n-th repetition of the link is paired with
+// the n-th of the plain socket (repetitions interleaved in turn when
+// --benchmark_enable_random_interleaving is given); each pair gives a ratio,
+// and min / median / max are taken over the pairs. The library's aggregates
+// (mean, median, stddev) are not rates of one run and are left out.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -288,25 +294,49 @@ public:
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
             const auto rate = run.counters.find("items_per_second");
-            if (!run.error_occurred && rate != run.counters.end())
-                rates[run.run_name.function_name] = rate->second.value;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            if (rate != run.counters.end())
+                rates[run.run_name.function_name][std::max<int64_t>(0, run.repetition_index)] = rate->second.value;
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double link = rates["BM_ALinx"];
-        const double plain = rates["BM_PlainSocket"];
-        std::printf("\n%d frames of %d bytes from a loopback peer\n", frameCount, frameSize);
-        std::printf("netcore64 + ALinx : %12.0f frames/s\n", link);
-        std::printf("plain socket      : %12.0f frames/s\n", plain);
-        if (plain > 0)
-            std::printf("ratio ALinx/plain : %12.3f\n", link / plain);
+        const std::map<int64_t, double>& link = rates["BM_ALinx"];
+        const std::map<int64_t, double>& plain = rates["BM_PlainSocket"];
+        std::vector<double> linkRates, plainRates, ratios;
+        for (const auto& [repetition, linkRate] : link) {
+            const auto other = plain.find(repetition);
+            if (other == plain.end() || other->second <= 0)
+                continue;
+            linkRates.push_back(linkRate);
+            plainRates.push_back(other->second);
+            ratios.push_back(linkRate / other->second);
+        }
+        std::printf("\n%d frames of %d bytes from a loopback peer; %zu pairs of repetitions, min / median / max\n",
+                    frameCount, frameSize, ratios.size());
+        if (ratios.empty()) {
+            std::printf("no pair of repetitions measured\n");
+            return;
+        }
+        print("netcore64 + ALinx", linkRates, "%12.0f", " frames/s");
+        print("plain socket", plainRates, "%12.0f", " frames/s");
+        print("ratio ALinx/plain", ratios, "%12.3f", " (goal >= 0.5)");
     }
 
 private:
-    std::map<std::string, double> rates;
+    static void print(const char* name, std::vector<double> values, const char* format, const char* unit)
+    {
+        std::sort(values.begin(), values.end());
+        std::printf("%-18s:", name);
+        for (double value : {values.front(), values[values.size() / 2], values.back()})
+            std::printf(format, value);
+        std::printf("%s\n", unit);
+    }
+
+    std::map<std::string, std::map<int64_t, double>> rates;
 };
 
 } // namespace
