@@ -124,6 +124,7 @@
 
 #include "bench/benchwait.h"
 #include "bench/simthread.h"
+#include "bench/procstatus.h"
 #include "core/app/appenv.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
@@ -144,13 +145,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QQuickWidget>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -167,19 +165,6 @@ namespace {
 constexpr int waitMs = 180000;
 const QString account = QStringLiteral("operator");
 const QString password = QStringLiteral("Start-Pass-4Lw9");
-
-// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMb(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 double loadAverage()
 {
@@ -204,7 +189,7 @@ void quietLog()
 
 void setGlAttributes()
 {
-    // As main.cpp sets them, for both programs.
+    // As main.cpp sets them (bench_start_minimal sets the same).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
 }
@@ -251,36 +236,6 @@ void stampStates(const Tvrkernel* link, const QElapsedTimer& clock, std::atomic<
                              onlineNs.store(clock.nsecsElapsed());
                      },
                      Qt::DirectConnection);
-}
-
-// The minimal program: one QQuickWidget and one dialog.
-int minimalChild(int argc, char** argv)
-{
-    setGlAttributes();
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QFile qml(dir.filePath(QStringLiteral("panel.qml")));
-    if (!qml.open(QIODevice::WriteOnly))
-        return 2;
-    qml.write("import QtQuick 2.15\nRectangle { color: \"#dde4ee\"; Text { anchors.centerIn: parent; "
-              "text: \"Панель\" } }\n");
-    qml.close();
-    QQuickWidget panel;
-    panel.setResizeMode(QQuickWidget::SizeRootObjectToView);
-    panel.setSource(QUrl::fromLocalFile(qml.fileName()));
-    panel.resize(800, 600);
-    panel.show();
-    QDialog dialog(&panel);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Пользователь")));
-    layout->addWidget(new QLineEdit);
-    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
-    dialog.show();
-    if (!benchWaitUntil([&dialog] { return exposed(&dialog); }, waitMs))
-        return 2;
-    figure("start_ms", double(processAgeMs()));
-    figure("rss_dialog_mb", statusMb("VmRSS"));
-    return 0;
 }
 
 QWidget* shownLoginForm()
@@ -388,10 +343,13 @@ int optionOf(const QStringList& args, const QString& name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// The figures of one child process, by name; empty when it failed.
+// The figures of one child process, by name; empty when it failed. The
+// baseline is a program of its own (bench_start_minimal, beside this one);
+// the other modes are this program's children.
 std::map<QString, double> runChild(const QString& mode, const QStringList& extra, const QString& root)
 {
     QProcess child;
+    const bool minimal = mode == QLatin1String("minimal");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!root.isEmpty()) {
         env.insert(QStringLiteral("OPDESK_ROOT"), root);
@@ -400,7 +358,10 @@ std::map<QString, double> runChild(const QString& mode, const QStringList& extra
     child.setProcessEnvironment(env);
     // The program's log lines go where a terminal would take them: a file.
     child.setStandardErrorFile(root.isEmpty() ? QStringLiteral("/dev/null") : root + QStringLiteral("/stderr.log"));
-    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), mode} + extra);
+    if (minimal)
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_start_minimal"), extra);
+    else
+        child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), mode} + extra);
     std::map<QString, double> figures;
     if (!child.waitForFinished(waitMs * 2) || child.exitCode() != 0) {
         std::fprintf(stderr, "%s: the process failed (exit %d)\n", qPrintable(mode), child.exitCode());
@@ -555,8 +516,6 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     const int at = args.indexOf(QStringLiteral("--child"));
     const QString mode = at >= 0 ? args.value(at + 1) : QString();
-    if (mode == QLatin1String("minimal"))
-        return minimalChild(argc, argv);
     if (mode == QLatin1String("program"))
         return programChild(argc, argv, optionOf(args, QStringLiteral("--card"), 1),
                             optionOf(args, QStringLiteral("--object"), 1),
