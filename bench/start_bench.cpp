@@ -123,9 +123,9 @@
 //   which every reader of the raw record would have to follow.
 
 #include "bench/benchwait.h"
-#include "bench/simthread.h"
 #include "bench/procstatus.h"
 #include "core/app/appenv.h"
+#include "bench/simthread.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
 #include "shell/failurebox.h"
@@ -348,9 +348,9 @@ int optionOf(const QStringList& args, const QString& name, int fallback)
 // the other modes are this program's children.
 std::map<QString, double> runChild(const QString& mode, const QStringList& extra, const QString& root)
 {
-    QProcess child;
     const bool minimal = mode == QLatin1String("minimal");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess child;
     if (!root.isEmpty()) {
         env.insert(QStringLiteral("OPDESK_ROOT"), root);
         env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
@@ -427,7 +427,9 @@ int driver(const QStringList& args)
         auto* login = new KernelLogin(sim.get(), sim.get());
         login->addAccount(account, password, 1);
         login->rightsXml = base.rightsXml();
-        new KernelLoading(sim.get(), base, sim.get());
+        // Built and compressed here, before any clock runs: each request
+        // only sends it.
+        (new KernelLoading(sim.get(), base, sim.get()))->buildSnapshot();
         auto* answers = new KernelAnswers(sim.get(), sim.get());
         answers->historyPerCard = history;
         if (sim->listen())
