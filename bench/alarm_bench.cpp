@@ -224,14 +224,10 @@ private:
 
 bool waitUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > waitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+// Waits in a real event loop, which sleeps until an event or its 5 ms check
+// comes: the figures are stamped on the other threads, and a waiting loop
+// that polled without sleeping took a processor from them.
+    return benchWaitUntil(done, waitMs);
 }
 
 void resetArrivals(int frames)
