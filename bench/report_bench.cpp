@@ -112,15 +112,19 @@ void paintBaseline(const QVector<QStringList>& texts, const QString& fileName)
     const int width = writer.width();
     const int cell = width / columns;
     int y = 0;
+    // The engine's calls: each text drawn at a point on its baseline (no
+    // rectangle laid out), a line under each row.
+    const qreal baseline = (rowHeight - metrics.height()) / 2.0 + metrics.ascent();
     for (const QStringList& row : texts) {
         if (y + rowHeight > writer.height()) {
             writer.newPage();
             y = 0;
         }
         for (int c = 0; c < columns; ++c)
-            painter.drawText(QRect(c * cell, y, cell, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, row.at(c));
+            painter.drawText(QPointF(c * cell, y + baseline), row.at(c));
         y += rowHeight;
     }
+        painter.drawLine(0, y, width, y);
 }
 
 void clearFolder()
