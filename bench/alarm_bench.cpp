@@ -82,6 +82,8 @@
 // are handed to it at once and reach the workstation back to back, so an
 // alarm's latency includes its frame's wait behind the frames before it.
 
+#include "bench/benchload.h"
+#include "bench/benchwait.h"
 #include "bench/simthread.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
@@ -222,11 +224,11 @@ private:
     KernelSim* sim = nullptr;
 };
 
-bool waitUntil(const std::function<bool()>& done)
-{
 // Waits in a real event loop, which sleeps until an event or its 5 ms check
 // comes: the figures are stamped on the other threads, and a waiting loop
 // that polled without sleeping took a processor from them.
+bool waitUntil(const std::function<bool()>& done)
+{
     return benchWaitUntil(done, waitMs);
 }
 
@@ -433,9 +435,12 @@ BENCHMARK(BM_AlarmStorm)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealT
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     benchClock.start();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     return 0;
 }

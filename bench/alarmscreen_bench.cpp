@@ -111,6 +111,7 @@
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
+#include "bench/benchload.h"
 #include "bench/benchroot.h"
 #include "bench/benchwait.h"
 #include "bench/simthread.h"
@@ -324,12 +325,6 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     return benchWaitUntil(done, ms);
 }
 
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
-}
-
 // Seconds between the alarms of the sound phase: pot 2's sound (1.9 s) ends
 // before the next alarm.
 constexpr double soundPeriodS = 2.5;
@@ -451,6 +446,10 @@ int main(int argc, char** argv)
     const int steadyFirst = soundCount;
     const int burstFirst = soundCount + steadyCount;
     const int total = soundCount + steadyCount + burstCount;
+
+    // --load N: N busy processes on this run's cores for its whole length.
+    BenchLoad load(benchLoadOption(argc, argv),
+                   int(soundCount * soundPeriodS) + seconds + burstSeconds + 600);
 
     benchClock.start();
     prepareRoot();
@@ -592,9 +591,8 @@ int main(int argc, char** argv)
                      });
 
     std::printf("alarm on screen: %d alarms in pot 2 %.1f s apart for the sound, then %d s at %d alarms/s in pot 2, "
-                "then %d s at %d alarms/s in pots 2, 3, 6; load average %.1f on %d processors\n",
-                soundCount, soundPeriodS, seconds, rate, burstSeconds, burstRate, loadAverage(),
-                QThread::idealThreadCount());
+                "then %d s at %d alarms/s in pots 2, 3, 6\n%s\n",
+                soundCount, soundPeriodS, seconds, rate, burstSeconds, burstRate, qPrintable(load.describe()));
     std::fflush(stdout);
 
     // Sound phase: alarms far enough apart that each sound has ended before
@@ -684,6 +682,10 @@ int main(int argc, char** argv)
     }
     std::printf("burst: %s\n", burstDone && countsEqual ? "every alarm in the list, counts equal"
                                                         : "ALARMS MISSING or counts differ");
+    std::fflush(stdout);
+
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     std::fflush(stdout);
 
     velmor::tvra::QLinxClient::setArrivalProbe(nullptr);

@@ -28,6 +28,7 @@
 //
 // Run: LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=offscreen build/bin/bench_report
 
+#include "bench/benchload.h"
 #include "reports/engine/prepreptable.h"
 #include "reports/engine/qpreprep.h"
 
@@ -111,10 +112,10 @@ void paintBaseline(const QVector<QStringList>& texts, const QString& fileName)
     const int rowHeight = metrics.lineSpacing() * 4 / 3;
     const int width = writer.width();
     const int cell = width / columns;
-    int y = 0;
     // The engine's calls: each text drawn at a point on its baseline (no
     // rectangle laid out), a line under each row.
     const qreal baseline = (rowHeight - metrics.height()) / 2.0 + metrics.ascent();
+    int y = 0;
     for (const QStringList& row : texts) {
         if (y + rowHeight > writer.height()) {
             writer.newPage();
@@ -123,8 +124,8 @@ void paintBaseline(const QVector<QStringList>& texts, const QString& fileName)
         for (int c = 0; c < columns; ++c)
             painter.drawText(QPointF(c * cell, y + baseline), row.at(c));
         y += rowHeight;
-    }
         painter.drawLine(0, y, width, y);
+    }
 }
 
 void clearFolder()
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     QTemporaryDir temporary;
     folder = temporary.path();
     qputenv("OPDESK_REPCORE_PDF_DIR", QFile::encodeName(folder));
@@ -205,5 +207,7 @@ int main(int argc, char** argv)
                     base.first > 0 ? show.first / base.first : 0.0, show.second, base.second,
                     base.second > 0 ? show.second / base.second : 0.0);
     }
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     return 0;
 }

@@ -45,6 +45,7 @@
 // (QTWEBENGINE_DISABLE_SANDBOX=1 as root). --short: 200 elements and 50
 // devices, one iteration each (the test command's mode).
 
+#include "bench/benchload.h"
 #include "schemes/schemepack.h"
 #include "schemes/schemeviewwidget.h"
 #include "tests/schemes/packwriter.h"
@@ -354,6 +355,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     QApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     Engine local;
     engine = &local;
 
@@ -383,6 +385,8 @@ int main(int argc, char** argv)
                 "redrawn %.1f ms, ratio %.2f; goal under 200 ms: %s\n",
                 int(engine->stateIds.size()), statesMs, fillsMs, fillsMs > 0 ? statesMs / fillsMs : 0.0,
                 statesMs < 200 ? "met" : "missed");
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     engine = nullptr;
     return pageMs > 0 && baselineMs > 0 && statesMs > 0 && fillsMs > 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 // (bench/start_bench.cpp; goal: the program within 1.5 x the bare
 // connection).
 
+#include "bench/benchload.h"
 #include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kerneldata.h"
@@ -153,6 +154,7 @@ void inflateAlone(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     velmor::tvra::initguid();
     // The link logs every message; only critical lines are of interest here.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -171,11 +173,10 @@ int main(int argc, char** argv)
     };
     const auto online = spread(onlineRuns);
     const auto inflate = spread(inflateRuns);
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    const double load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0.0;
+    load.stop();
     std::printf("snapshot to Online: %.1f / %.1f / %.1f ms; zlib inflate alone: %.1f / %.1f / %.1f ms "
-                "(min / median / max); ratio of medians %.2f (goal: at most 3); load average %.1f\n",
+                "(min / median / max); ratio of medians %.2f (goal: at most 3)\n%s\n",
                 online[0], online[1], online[2], inflate[0], inflate[1], inflate[2],
-                inflate[1] > 0 ? online[1] / inflate[1] : 0.0, load);
+                inflate[1] > 0 ? online[1] / inflate[1] : 0.0, qPrintable(load.describe()));
     return 0;
 }

@@ -122,10 +122,11 @@
 //   stored without their unread reserved stretches and empty text tails,
 //   which every reader of the raw record would have to follow.
 
+#include "bench/benchload.h"
 #include "bench/benchwait.h"
 #include "bench/procstatus.h"
-#include "core/app/appenv.h"
 #include "bench/simthread.h"
+#include "core/app/appenv.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
 #include "shell/failurebox.h"
@@ -349,8 +350,8 @@ int optionOf(const QStringList& args, const QString& name, int fallback)
 std::map<QString, double> runChild(const QString& mode, const QStringList& extra, const QString& root)
 {
     const bool minimal = mode == QLatin1String("minimal");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!root.isEmpty()) {
         env.insert(QStringLiteral("OPDESK_ROOT"), root);
         env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
@@ -401,7 +402,7 @@ void printRow(const char* name, const Spread& s, const char* unit)
     std::printf("  %-44s %9.1f %9.1f %9.1f %s (%d runs)\n", name, s.min, s.median, s.max, unit, s.count);
 }
 
-int driver(const QStringList& args)
+int driver(const QStringList& args, int loadWorkers)
 {
     const int runs = optionOf(args, QStringLiteral("--runs"), 5);
     const int objects = optionOf(args, QStringLiteral("--objects"), 50000);
@@ -419,6 +420,8 @@ int driver(const QStringList& args)
             break;
         }
     }
+    // --load N: busy on this run's cores from here to the figures.
+    BenchLoad load(loadWorkers, 3600);
     SimThread thread;
     std::unique_ptr<KernelSim> sim;
     quint16 port = 0;
@@ -473,11 +476,14 @@ int driver(const QStringList& args)
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
     thread.run([&] { sim.reset(); });
+    load.stop();
 
-    const Spread load = spreadOf(loads);
+    const Spread loadSpread = spreadOf(loads);
     std::printf("start, memory and snapshot: %d runs, %d objects + %d customers, history of %d events; "
                 "load average %.1f / %.1f / %.1f on %d processors\n",
-                runs, objects, customers, history, load.min, load.median, load.max, QThread::idealThreadCount());
+                runs, objects, customers, history, loadSpread.min, loadSpread.median, loadSpread.max,
+                QThread::idealThreadCount());
+    std::printf("%s\n", qPrintable(load.describe()));
     std::printf("  %-44s %9s %9s %9s\n", "", "min", "median", "max");
     const Spread start = spreadOf(program["start_ms"]);
     const Spread startMin = spreadOf(minimal["start_ms"]);
@@ -525,5 +531,5 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("bare"))
         return bareChild(argc, argv, quint16(optionOf(args, QStringLiteral("--port"), 0)));
     QCoreApplication app(argc, argv);
-    return driver(args);
+    return driver(args, benchLoadOption(argc, argv));
 }

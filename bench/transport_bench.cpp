@@ -21,6 +21,7 @@
 // PickMsg 5 %. The plain socket parses in place on one thread and pays
 // neither the hand-over nor the second copy.
 
+#include "bench/benchload.h"
 #include "kernel/transport/alinx.h"
 #include "kernel/transport/qlinx.h"
 
@@ -35,8 +36,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -293,9 +294,9 @@ public:
     {
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
-            const auto rate = run.counters.find("items_per_second");
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
+            const auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end())
                 rates[run.run_name.function_name][std::max<int64_t>(0, run.repetition_index)] = rate->second.value;
         }
@@ -344,7 +345,16 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
+    // Five repetitions of each side, taken in turn, unless the command line
+    // says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleaving});
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     try {
         velmor::io::QLinx::getInstance();
     } catch (QString const& failure) {
@@ -356,6 +366,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     peer = nullptr;
     return 0;
 }
