@@ -24,6 +24,7 @@
 // runs --devices 50.
 
 #include "bench/benchkernel.h"
+#include "bench/benchload.h"
 #include "bench/benchroot.h"
 #include "bench/benchtiming.h"
 #include "reports/objsmodel.h"
@@ -32,9 +33,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSet>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 
 using namespace directorfixture;
@@ -46,9 +50,7 @@ constexpr int rangeId = 1;
 constexpr int loopsPerDevice = 19;
 constexpr int keyRole = Qt::UserRole + 4;
 
-int deviceCount = 1000;
-double baselineSeconds = 0;
-double reloadSeconds = 0;
+int deviceCount = 2500;
 
 // Device d (1-based) has id d * 100 and card d, whose number is
 // devices + 1 - d; its loops follow its id.
@@ -67,6 +69,8 @@ KernelData rangeBase(int devices)
             KernelData::Object loop =
                 KernelData::object(device + n, device, 162, 4, QStringLiteral("Шлейф %1").arg(n), d);
             loop.localaddr = n;
+            // Every other loop armed: the state filter keeps about half.
+            loop.state = n % 2 ? 2 : 1;
             data.objects << loop;
         }
     }
@@ -82,43 +86,101 @@ struct Row
     QString number;
     QString name;
     qint64 key;
+    bool armed;
 };
 QList<Row> rows;
 ObjsModel* objs = nullptr;
+QTableView* objsView = nullptr;
+int rowsArmed = 0;
 
-void baseline(benchmark::State& state)
+// The view's rows laid out and painted now, as after the event loop's round.
+void settle(QTableView* view)
 {
-    QStandardItemModel items(0, 3);
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+}
+
+// Runs change(on) for each iteration, with on = filtered, timed to the view
+// settled; change(!on) before it untimed, so every timed change starts from
+// the other state. Returns the mean seconds.
+template <typename Change>
+double filterIterations(benchmark::State& state, bool filtered, QTableView* view, Change change)
+{
+    double total = 0;
+    for (auto _ : state) {
+        change(!filtered);
+        settle(view);
+        const auto start = std::chrono::steady_clock::now();
+        change(filtered);
+        settle(view);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    return total / double(qMax<qint64>(1, state.iterations()));
+}
+
+// A filter change in the plain model: the rows put again from precomputed
+// keys (the reload), only the armed ones when filtered, sorted by key
+// through a plain proxy, the view settled.
+struct Baseline
+{
+    QStandardItemModel items{0, 3};
     QSortFilterProxyModel proxy;
-    proxy.setDynamicSortFilter(false);
-    proxy.setSortRole(keyRole);
-    proxy.setSourceModel(&items);
-    proxy.sort(1);
-    baselineSeconds = timedIterations(state, [&items, &proxy] {
-        // Filled while detached, as a reset of the source would be seen.
+    QTableView view;
+
+    Baseline()
+    {
+        proxy.setDynamicSortFilter(false);
+        proxy.setSortRole(keyRole);
+        proxy.setSourceModel(&items);
+        view.setModel(&proxy);
+        view.resize(1200, 800);
+        view.show();
+    }
+
+    void change(bool filtered)
+    {
         proxy.setSourceModel(nullptr);
         items.clear();
         items.setColumnCount(3);
-        items.setRowCount(rows.size());
-        for (int r = 0; r < rows.size(); ++r) {
-            const Row& row = rows.at(r);
+        int r = 0;
+        items.setRowCount(filtered ? rowsArmed : rows.size());
+        for (const Row& row : rows) {
+            if (filtered && !row.armed)
+                continue;
             auto* number = new QStandardItem(row.number);
             number->setData(row.key, keyRole);
             items.setItem(r, 0, new QStandardItem(QString::number(row.idobj)));
             items.setItem(r, 1, number);
             items.setItem(r, 2, new QStandardItem(row.name));
+            ++r;
         }
         proxy.setSourceModel(&items);
         proxy.sort(1);
-    });
-    if (proxy.rowCount() != rows.size() || !proxy.index(0, 1).data().isValid())
+    }
+};
+Baseline* plain = nullptr;
+double seconds[2][2] = {}; // [baseline, objs][cleared, set]
+
+void baselineFilter(benchmark::State& state)
+{
+    const bool filtered = state.range(0) != 0;
+    seconds[0][filtered] = filterIterations(state, filtered, &plain->view, [](bool on) { plain->change(on); });
+    if (plain->proxy.rowCount() != (filtered ? rowsArmed : rows.size()))
         state.SkipWithError("rows missing");
 }
 
-void reload(benchmark::State& state)
+void objsFilter(benchmark::State& state)
 {
-    reloadSeconds = timedIterations(state, [] { objs->reset(); });
-    if (objs->rowCount() != rows.size())
+    const bool filtered = state.range(0) != 0;
+    seconds[1][filtered] = filterIterations(state, filtered, objsView, [](bool on) {
+        if (on)
+            objs->setFilterStateOM(2);
+        else
+            objs->resetFilterStateOM();
+    });
+    if (objs->rowCount() != (filtered ? rowsArmed : rows.size()))
         state.SkipWithError("rows missing");
 }
 
@@ -134,6 +196,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     quietBenchMessages();
     deviceCount = qMax(1, benchOption(app.arguments(), QStringLiteral("--devices"), deviceCount));
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
 
     prepareRoot();
     SimKernel kernel(rangeBase(deviceCount));
@@ -144,26 +207,56 @@ int main(int argc, char** argv)
     objs = &model;
     QList<int> roots = {rootId};
     model.set(1, roots, true);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1200, 800);
+    view.show();
+    objsView = &view;
     // The baseline's rows: the same objects, their keys computed once.
     ComplexObjsModel* table = model.table();
     for (int row = 0; row < table->rowCount(); ++row) {
-        rows.append({table->index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt(),
+        const QModelIndex first = table->index(row, 0);
+        rows.append({first.data(ComplexObjsModel::ObjIdRole).toInt(),
                      table->index(row, ComplexObjsModel::ColNumber).data().toString(),
                      table->index(row, ComplexObjsModel::ColName).data().toString(),
-                     table->index(row, 0).data(ComplexObjsModel::CustzonenumRole).toLongLong()});
+                     first.data(ComplexObjsModel::CustzonenumRole).toLongLong(), false});
     }
+    model.setFilterStateOM(2);
+    QSet<int> armed;
+    for (int row = 0; row < table->rowCount(); ++row)
+        armed.insert(table->index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
+    model.resetFilterStateOM();
+    for (Row& row : rows)
+        row.armed = armed.contains(row.idobj);
+    rowsArmed = armed.size();
+    Baseline baseline;
+    plain = &baseline;
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("baseline_standard_model_precomputed_keys", baseline)->Iterations(5)
-        ->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("reload_and_sort_ObjsModel", reload)->Iterations(5)->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const int filtered : {1, 0}) {
+        const char* what = filtered ? "set" : "cleared";
+        benchmark::RegisterBenchmark(QByteArray("baseline_standard_model_filter_").append(what).constData(),
+                                     baselineFilter)
+            ->Arg(filtered)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(QByteArray("ObjsModel_filter_").append(what).constData(), objsFilter)
+            ->Arg(filtered)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     const bool sorted = model.rowCount() == rows.size()
         && model.index(0, ComplexObjsModel::ColNumber).data().toString() == QStringLiteral("1");
-    std::printf("%lld objects: baseline %.1f ms; reload and sort %.1f ms (ratio %.2f, goal: at most 10)%s\n",
-                static_cast<long long>(rows.size()), baselineSeconds * 1000, reloadSeconds * 1000,
-                baselineSeconds > 0 ? reloadSeconds / baselineSeconds : 0.0, sorted ? "" : "; NOT SORTED");
+    std::printf("%lld objects, %d armed; %s\n", static_cast<long long>(rows.size()), rowsArmed,
+                qPrintable(load.describe()));
+    for (const int filtered : {1, 0}) {
+        const double base = seconds[0][filtered] * 1000;
+        const double ours = seconds[1][filtered] * 1000;
+        std::printf("filter %-7s -> view settled: baseline %.1f ms; bulk work %.1f ms (ratio %.2f; goal under 200 ms)\n",
+                    filtered ? "set" : "cleared", base, ours, base > 0 ? ours / base : 0.0);
+    }
+    if (!sorted)
+        std::printf("NOT SORTED\n");
+    plain = nullptr;
+    objsView = nullptr;
+    load.stop();
     objs = nullptr;
     closeAllConnections();
     return sorted ? 0 : 5;
