@@ -307,6 +307,14 @@ void print(const char* name, const Percentiles& p, double goalMs = 0)
     std::printf("\n");
 }
 
+// How long the GUI thread worked in a phase and how long it was runnable
+// but waited for a processor.
+void printSchedTimes(const char* phase, const BenchSchedTimes& times)
+{
+    std::printf("  GUI thread in the %s phase: on a processor %.2f s, waiting for one %.2f s\n", phase,
+                times.runNs / 1e9, times.waitNs / 1e9);
+}
+
 int optionOf(const QStringList& args, const QString& name, int fallback)
 {
     const int at = args.indexOf(name);
@@ -625,6 +633,7 @@ int main(int argc, char** argv)
     }
 
     // Steady phase.
+    const BenchSchedTimes steadyStart = benchThreadSchedTimes();
     sender->run(&steadyFrames, steadyFirst, rate, &sentNs);
     const bool steadyDone = waitUntil(
         [&] {
@@ -634,6 +643,7 @@ int main(int argc, char** argv)
         (seconds + 60) * 1000);
     benchWait(500);
     std::printf("steady: %s\n", steadyDone ? "every alarm arrived" : "NOT every alarm arrived in time");
+    printSchedTimes("steady", benchThreadSchedTimes().since(steadyStart));
     print("frame -> link client", percentiles(sentNs, copied(arrivalNs), steadyFirst, burstFirst));
     print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), steadyFirst, burstFirst));
     print("frame -> Director's slot", percentiles(sentNs, slotNs, steadyFirst, burstFirst));
@@ -654,6 +664,7 @@ int main(int argc, char** argv)
     });
     ticker.start(10);
     lastTick = benchClock.nsecsElapsed();
+    const BenchSchedTimes burstStart = benchThreadSchedTimes();
     sender->run(&burstFrames, burstFirst, burstRate, &sentNs);
     const auto allIn = [&] {
         if (AlarmsModel::getInstance()->rowCount() < total)
@@ -666,10 +677,12 @@ int main(int argc, char** argv)
     };
     const bool burstDone = waitUntil([&] { return sender->done.load() && allIn(); }, (burstSeconds + 120) * 1000);
     ticker.stop();
+    const BenchSchedTimes burstTimes = benchThreadSchedTimes().since(burstStart);
 
     bool countsEqual = AlarmsModel::getInstance()->rowCount() == total;
     std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < 100 ms: %s)\n", longestGap / 1e6,
                 longestGap < 100000000 ? "met" : "NOT met");
+    printSchedTimes("burst", burstTimes);
     print("frame -> link client", percentiles(sentNs, copied(arrivalNs), burstFirst, total));
     print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), burstFirst, total));
     print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, burstFirst, total));

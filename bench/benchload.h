@@ -51,6 +51,27 @@ inline QString benchLoadAverage()
     return QString::fromLatin1(parts.mid(0, 3).join(' '));
 }
 
+// The calling thread's time on a processor and its time runnable but
+// waiting for one, from the scheduler's own count (/proc/thread-self/
+// schedstat, nanoseconds): on a busy machine the second shows how much of a
+// figure is the wait for a processor rather than the thread's own work.
+struct BenchSchedTimes
+{
+    qint64 runNs = 0;
+    qint64 waitNs = 0;
+
+    BenchSchedTimes since(const BenchSchedTimes& start) const { return {runNs - start.runNs, waitNs - start.waitNs}; }
+};
+
+inline BenchSchedTimes benchThreadSchedTimes()
+{
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> parts = file.readAll().split(' ');
+    return {parts.value(0).toLongLong(), parts.value(1).toLongLong()};
+}
+
 // The value of "--load N" among the program's arguments; 0 when absent.
 inline int benchLoadOption(int argc, char** argv)
 {
