@@ -1,27 +1,34 @@
-// Reloading bulk work's object list after a filter change: a card range of
-// 20,000 objects (1,000 devices with 19 loops each, one card per device,
-// card numbers in the reverse of the tree's order) on a simulated Kernel
-// through the real Director, loaded locally by ObjsModel::reset() and
-// sorted on the number column, which asks the card cache for both rows'
-// number and zone in every comparison (nothing cached). The baseline fills
-// a QStandardItemModel with the same rows and their number keys computed
-// beforehand and sorts it through a plain QSortFilterProxyModel on the key.
-// Prints both times and their ratio; the goal is a reload within 10 x the
-// baseline, since the operator waits on it after every filter change.
+// Bulk work's filter change: a card range of 50,000 objects (2,500 devices
+// with 19 loops each, one card per device, card numbers in the reverse of the
+// tree's order, every other loop armed) on a simulated Kernel through the
+// real Director, shown in a table view. The state filter is set (27,500
+// rows stay) and cleared (all 50,000) through ObjsModel, which reloads the
+// rows from the object cache, filters them and sorts them by number and zone
+// from the card cache, and the time runs until the view has laid out and
+// painted its rows. The baseline refills a QStandardItemModel with the same
+// rows (only the armed ones when filtered) and their number keys computed
+// beforehand, sorts it through a plain QSortFilterProxyModel and paints the
+// same view. Goal: filter change -> view settled under 200 ms.
 //
-// Figures of three runs (mean ms over five iterations each; shared machine,
-// cores 2-7, load average about 7.7 on 8 cores):
+// Latest (mean ms of five changes each; taskset -c 0,1 on the shared 8-core
+// machine while other developers built and tested):
 //
-//   operation                                   time           ratio
-//   baseline (standard model, precomputed keys) 27.9-48.0 ms   1
-//   reload and sort (ObjsModel::reset)          142-269 ms     4.6-5.6
+//   change            baseline   bulk work   ratio   load average
+//   filter set        287.5      274.5       0.95    65.9 (quiet)
+//   filter cleared    303.5      240.4       0.79
+// Before the sort read each row's number once per sort (every comparison
+// asked the card cache for both rows' numbers under the Director's and the
+// cache's locks, some 780,000 comparisons for 50,000 rows):
+//   filter set        169.1      681.4       4.03    73.8 (quiet)
+//   filter cleared    284.1     1121.1       3.95
+// The goal is not met at that load, but the plain model takes as long: what
+// remains is the machine's load. With --load 2 the simulated Kernel's
+// 50,000 objects did not reach the cache within the fixture's wait (exit
+// 4, twice), so no loaded figure was taken.
 //
-// The reload stays within the goal, though every comparison of the sort
-// (some 280,000 for 20,000 rows) asks the card cache twice, each time under
-// the Director's and the cache's read locks.
-//
-// Options: --devices N (default 1000; 20 objects each); the test command
-// runs --devices 50.
+// Options: --devices N (default 2500; 20 objects each); --load N (N busy
+// processes on the same cores, bench/benchload.h); the test command runs
+// --devices 50.
 
 #include "bench/benchkernel.h"
 #include "bench/benchload.h"

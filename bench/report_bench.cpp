@@ -2,10 +2,26 @@
 // 1,000) rows x 7 columns through the real binding and our engine
 // repcore64.so, headless (OPDESK_REPCORE_PDF_DIR: one PDF per call), beside a
 // baseline that paints the same cell texts with QPainter onto a QPdfWriter of
-// the same page set-up, without package, reader, header or grid. The
-// operator's screen waits on the call: the goal is a ratio at or below 1.3.
+// the same page set-up, without package, reader or header, with the engine's
+// calls: each text drawn at a point on its baseline, a line under each row.
+// The operator's screen waits on the call: the goal is a ratio at or below
+// 1.3. --load N: N busy processes on the same cores (bench/benchload.h).
 //
-// Figures of three runs in a row (mean ms of 5 calls, wall clock and
+// Latest, against that baseline (one run, mean ms of 5 calls; taskset -c 0,1
+// on the shared 8-core machine while other developers built and tested,
+// load average 74.7 to 76.8, quiet):
+//
+//   rows      show   baseline   ratio    show cpu   base cpu   ratio
+//   10000   2719.2     1868.9    1.45      1674.4     1317.6    1.27
+//    1000    223.8      163.2    1.37       153.9      135.3    1.14
+//
+// The goal is not met by wall time, met by processor time: against the
+// baseline's own calls (the baseline before laid out a rectangle for every
+// text, a slower call than the engine's) the engine's extra is its package
+// reader, the header and the grid's columns.
+//
+// Before, against a baseline that laid out a rectangle for each text:
+// figures of three runs in a row (mean ms of 5 calls, wall clock and
 // processor time; machine shared with other builds, load average about 13,
 // cores 2-7):
 //

@@ -10,6 +10,18 @@
 // a bare connection in a process of its own is measured by bench_start
 // (bench/start_bench.cpp; goal: the program within 1.5 x the bare
 // connection).
+//
+// --load N: N busy processes on the same cores (bench/benchload.h). Latest
+// (min / median / max of three runs; taskset -c 0,1 on the shared 8-core
+// machine while other developers built and tested):
+//   quiet (load average 66.1 -> 59.7)   snapshot to Online 908 / 3475 / 3647 ms,
+//                                       zlib alone 589 / 629 / 2515 ms, ratio of medians 5.53
+//   --load 2 (load average 58.9 -> 56.1) snapshot to Online 2069 / 2087 / 13586 ms,
+//                                       zlib alone 1677 / 1732 / 4890 ms, ratio of medians 1.20
+// Goal at most 3: met loaded, not quiet: at that load one run's wait for a
+// processor moves a median of three by seconds, either way; the spread of
+// each side is wider than the goal. The same snapshot in bench_start, each
+// process in turn: the program 0.91 to 0.92 x the bare connection.
 
 #include "bench/benchload.h"
 #include "core/app/appenv.h"

@@ -7,8 +7,28 @@
 // Run it from the repository root after a build:
 //     LD_LIBRARY_PATH=build/lib build/bin/bench_transport 2>/dev/null
 //
-// Latest: six runs, taskset -c 0,1 on the shared 8-core machine, load
-// average 1.5 to 1.7 (min / median / max of the runs):
+// Options: Google Benchmark's own; five repetitions of each side taken in
+// turn unless --benchmark_repetitions says otherwise; --load N: N busy
+// processes on the same cores (bench/benchload.h). Each repetition of the
+// link is paired with the same repetition of the plain socket and the
+// ratios of the pairs are given as min / median / max (with one repetition
+// each and the last aggregate kept, an earlier version printed "ratio 3.964"
+// where the paired repetitions gave 0.32 to 0.49).
+//
+// Latest, paired: taskset -c 0,1 on the shared 8-core machine while other
+// developers built and tested (load average 65.7 to 68.8), five pairs each:
+//   quiet      ALinx 0.36 / 1.05 / 4.81 M frames/s, plain 4.74 / 5.53 / 5.75 M frames/s,
+//              ratio 0.064 / 0.222 / 0.905 (another quiet run, load 64 to 84:
+//              0.061 / 0.242 / 0.631)
+//   --load 2   ALinx 0.17 / 0.79 / 5.28 M frames/s, plain 0.29 / 6.31 / 10.9 M frames/s,
+//              ratio 0.046 / 0.126 / 0.584
+// Goal >= 0.5: not met at the median at that load. The link's side hands
+// every frame from the transport's thread to the link's (below), so it needs
+// two threads to run where the plain socket needs one: with the machine's
+// other processes on both pinned cores, it waits for a processor twice.
+//
+// Before, one aggregate kept: six runs, taskset -c 0,1, load average 1.5 to
+// 1.7 (min / median / max of the runs):
 //   netcore64 + ALinx    9.56 / 11.0 / 13.2 M frames/s
 //   plain socket         16.2 / 19.9 / 22.2 M frames/s
 //   ratio                0.47 / 0.56 / 0.74 (goal >= 0.5: met at the median,
