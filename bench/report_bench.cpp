@@ -7,18 +7,27 @@
 // The operator's screen waits on the call: the goal is a ratio at or below
 // 1.3. --load N: N busy processes on the same cores (bench/benchload.h).
 //
-// Latest, against that baseline (one run, mean ms of 5 calls; taskset -c 0,1
-// on the shared 8-core machine while other developers built and tested,
-// load average 74.7 to 76.8, quiet):
+// Latest, against that baseline: three runs quiet and three with --load 2
+// (mean ms of 5 calls each; taskset -c 0,1 on the shared 8-core machine
+// while other developers built and tested, load average 38 to 77 quiet, 34
+// to 39 loaded); min / median / max of the runs' ratios:
 //
-//   rows      show   baseline   ratio    show cpu   base cpu   ratio
-//   10000   2719.2     1868.9    1.45      1674.4     1317.6    1.27
-//    1000    223.8      163.2    1.37       153.9      135.3    1.14
+//   rows    mode       wall-clock ratio      processor-time ratio
+//   10000   quiet      1.29 / 1.45 / 1.48    1.25 / 1.27 / 1.45
+//   10000   --load 2   0.95 / 1.28 / 1.92    1.01 / 1.27 / 1.46
+//    1000   quiet      0.89 / 0.93 / 1.37    0.92 / 1.01 / 1.14
+//    1000   --load 2   0.81 / 0.94 / 0.98    0.85 / 1.02 / 1.07
+//   (10,000 rows quiet: show 1104 to 2719 ms, baseline 757 to 1869 ms)
 //
-// The goal is not met by wall time, met by processor time: against the
-// baseline's own calls (the baseline before laid out a rectangle for every
-// text, a slower call than the engine's) the engine's extra is its package
-// reader, the header and the grid's columns.
+// The goal (at most 1.3) is met at 1,000 rows, not at 10,000 quiet. A
+// profile of the engine's side at 10,000 rows (perf): 51 % is Qt's PDF
+// engine writing each finished page's compressed stream
+// (QPdfEnginePrivate::writeCompressed: deflate set up per page and the page
+// buffer's copies), 29 % QPainter::drawText (HarfBuzz's shaping 14 %); the
+// engine's own paint is 0.5 % and the reader and binding under 1 %. The
+// baseline makes the same calls; what it leaves out is the header, the
+// column lines and the cells' fitting, more drawing for Qt's engine to
+// compress on every page, not measured apart.
 //
 // Before, against a baseline that laid out a rectangle for each text:
 // figures of three runs in a row (mean ms of 5 calls, wall clock and
