@@ -388,6 +388,17 @@ export function outlineBox(elements) {
 
 // ---- fit and zoom --------------------------------------------------------
 
+// Calls done once, after the layer's next draw has run (its "draw" event, at
+// the end of the drawing): a batchDraw only schedules that draw for the next
+// animation frame, so the plan is not on the screen when it returns.
+export function afterNextDraw(layer, done) {
+  const drawn = () => {
+    layer.off('draw', drawn);
+    done();
+  };
+  layer.on('draw', drawn);
+}
+
 // The canvas scale and position that show `box` centred in the frame with
 // a margin, never enlarged; null when the box is empty.
 export function fitTransform(frame, box) {

@@ -18,6 +18,7 @@ import { Ellipse, Group, Image as KImage, Layer, Line, Rect, Shape, Stage, Text,
 
 import {
   TOOLTIP_SHIFT,
+  afterNextDraw,
   backgroundColor,
   doorParts,
   drawOffset,
@@ -480,8 +481,9 @@ export function App({ model }) {
     if (!fit) return;
     stage.scale({ x: fit.scale, y: fit.scale });
     stage.position({ x: fit.x, y: fit.y });
+    // Reported once the main layer has drawn the fitted plan.
+    afterNextDraw(main, () => model.fitted());
     stage.batchDraw();
-    model.fitted();
   }, [plan, frame, elements]);
 
   useEffect(() => {

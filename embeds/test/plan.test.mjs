@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import {
   KINDS,
   SYMBOL_KEYS,
+  afterNextDraw,
   applyPlanMessage,
   backButtonCall,
   clearPlan,
@@ -371,4 +372,35 @@ test('a door: its line, sector and edges at the start angle turned by the rotati
   assert.equal(parts.sector.counterClockwise, false);
   assert.equal(doorParts(el('EllipseDoor', { id: undefined, radius: 1, angle: 200 })).group.id, 'none-group');
   assert.equal(doorParts(el('EllipseDoor', { radius: 1, angle: 200 })).sector.counterClockwise, true);
+});
+
+// A layer whose listeners run the way Konva's do: "draw" fires after each draw.
+function fakeLayer() {
+  const listeners = new Map();
+  return {
+    on(type, handler) {
+      listeners.set(type, [...(listeners.get(type) || []), handler]);
+    },
+    off(type, handler) {
+      listeners.set(type, (listeners.get(type) || []).filter((h) => h !== handler));
+    },
+    draw() {
+      for (const handler of (listeners.get('draw') || []).slice()) handler();
+    },
+    listening(type) {
+      return (listeners.get(type) || []).length;
+    },
+  };
+}
+
+test('afterNextDraw reports after the next draw, once, and leaves no listener', () => {
+  const layer = fakeLayer();
+  let calls = 0;
+  afterNextDraw(layer, () => calls++);
+  assert.equal(calls, 0, 'nothing is reported before the draw has run');
+  layer.draw();
+  assert.equal(calls, 1);
+  layer.draw();
+  assert.equal(calls, 1, 'a later draw reports nothing again');
+  assert.equal(layer.listening('draw'), 0);
 });
