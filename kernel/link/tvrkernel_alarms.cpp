@@ -27,11 +27,14 @@ using velmor::tvra::QLinxMsg;
 
 namespace {
 
-// A history page holds at most this many events; a full page (one more) says
-// that the Kernel has more to send.
+// A history page holds some fifty events (more than 48 says that the Kernel
+// has more to send); its inflated body is bounded well above that, at 1024
+// events, so that no Kernel's page size is refused while a small frame still
+// cannot make the link inflate more than a megabyte or so.
 constexpr int historyPageSize = 48;
-// What a page holds: its flag, its count and a full page of events.
-constexpr qint64 historyPageBytes = 5 + (historyPageSize + 1) * qint64(sizeof(Eventorec));
+constexpr int historyPageBound = 1024;
+// What a page holds: its flag, its count and its events.
+constexpr qint64 historyPageBytes = 5 + historyPageBound * qint64(sizeof(Eventorec));
 
 // Reaction change modes of 16721.
 constexpr int reactRemove = 1;

@@ -26,7 +26,8 @@ namespace velmor::tvra {
 //   carry records of a known size: at most maxAlarms of them. The reactions,
 //   executors, event tape, hardware statuses, key tables, device information,
 //   the scheme pack list and the snapshot's links hold at most
-//   maxRecordsBytes; a history page (385) its 48 events and one more.
+//   maxRecordsBytes; a history page (385) at most 1024 events, far above
+//   the fifty or so a Kernel sends.
 // - A prepared report (1310 and the report bulk bodies) holds at most
 //   maxReportBytes, a key holder's photo (338) maxPhotoBytes.
 // - A compressed chunked file (a plan image 386, a scheme pack 598) announces
