@@ -11,6 +11,7 @@
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernelreactions.h"
+#include "tests/alarms/reactiontree.h"
 
 #include <QTreeView>
 #include <QtTest>
@@ -18,32 +19,9 @@
 #include <memory>
 
 using namespace directorfixture;
+using namespace reactiontree;
 
 namespace {
-
-QTreeView* treeOf(QWidget* window)
-{
-    return window->findChild<QTreeView*>(QStringLiteral("treeView"));
-}
-
-// The row of the executor's reaction to the alarm, or of the executor
-// itself for alarm 0.
-QModelIndex rowOf(QWidget* window, int idexec, uint idalarm)
-{
-    const QAbstractItemModel* m = treeOf(window)->model();
-    for (int row = 0; row < m->rowCount(); ++row) {
-        const QModelIndex exec = m->index(row, 0);
-        if (exec.data(SourceAlarmreactsModel::IdexecRole).toInt() != idexec)
-            continue;
-        if (idalarm == 0)
-            return exec;
-        for (int r = 0; r < m->rowCount(exec); ++r) {
-            if (m->index(r, 0, exec).data(SourceAlarmreactsModel::IdalarmRole).toUInt() == idalarm)
-                return m->index(r, 0, exec);
-        }
-    }
-    return {};
-}
 
 QString cell(const QModelIndex& row, int column)
 {
