@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-both}
 case "$mode" in cold | warm | both) ;; *) echo "usage: $0 [cold|warm|both]" >&2; exit 2 ;; esac
 cpus=${OPDESK_BUDGET_CPUS:-0,1}
-# The budget in minutes on two cores; the README gives the same figures.
+# The budget in minutes on two cores; docs/building.md gives the same figures.
 budget_cold=40
 budget_warm=15
 

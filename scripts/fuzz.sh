@@ -7,7 +7,7 @@
 # rounds (nine targets: 48 s each on two cores, 120 s on eight, 240 s on nine
 # or more). OPDESK_FUZZ_SECONDS sets each target's
 # time instead. Exits non-zero on a crash, a hang or a sanitizer report. Needs
-# clang (scripts/setup.sh installs it). Long campaigns: see the README.
+# clang (scripts/setup.sh installs it). Long campaigns: see docs/testing.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/steps.sh
