@@ -18,7 +18,17 @@
 // A row is identified by its ids (connection and alarm id; web connection and
 // the fields of the web key). The 32-bit keys of the roles AlarmHashRole,
 // CustHashRole and ObjHashRole are there for other readers: two connections'
-// alarms can share one, so no look-up here relies on them.
+// alarms can share one, so no look-up here relies on them: rows are found
+// through an index from connection and alarm id to the row.
+//
+// A new alarm goes into row 0 and is counted in its pot (the volmeter's
+// newvalue, which the main window's tab counter and alert follow). On
+// updTvrkernelAlarm the row takes the alarm's current record from the
+// connection's Alarmcache. A change of an object (Director::hasObjUpdates,
+// which every new alarm sends) repaints that object's rows once in the next
+// turn of the event loop, however many alarms reported it (repaintObjects):
+// a flood from one device costs one pass over the list per turn, not one per
+// alarm.
 class AlarmsModel : public QAbstractTableModel
 {
     Q_OBJECT
