@@ -7,6 +7,7 @@ class Ui_EnterXoKey;
 
 // Asks for the number of a key (hexadecimal digits of either case), on a
 // touch screen through its hexadecimal keypad. Built and run by dialog() only.
+// The search dialog of search/ calls it for its key fields.
 class EnterXoKey : public QDialog
 {
     Q_OBJECT

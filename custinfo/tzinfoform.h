@@ -15,6 +15,10 @@ class Ui_TzInfoForm;
 // or not; the view is told which list to show only by setTzlist (a tab
 // change or show). The main window owns one and opens it modally. GUI thread
 // only.
+//
+// The three lists are TzList objects; the document is qrc:/qml/Tzinfo.qml of
+// tzinfo.qrc. The intervals a refill retires are handed to deleteLater()
+// after the next setTzlist, once the document no longer reads them.
 class TzInfoForm : public QDialog
 {
     Q_OBJECT

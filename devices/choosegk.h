@@ -10,7 +10,7 @@ class QListWidget;
 // each entry with its key's name as text and the key's id under
 // Qt::UserRole. No entry is current until the operator picks one. Created on
 // the caller's stack, filled, run with exec(); getGk() is read after OK.
-// GUI thread only.
+// Built in code, without a designed form. GUI thread only.
 class ChooseGk : public QDialog
 {
     Q_OBJECT

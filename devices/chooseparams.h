@@ -12,7 +12,8 @@ class Ui_ChooseParams;
 // them, an editable list of new values. The caller adds the rows, runs the
 // dialog with exec() and on acceptance reads count(), isChecked() and value().
 // "Выполнить" is enabled while a row is checked (and in an empty dialog).
-// GUI thread only.
+// Its form Ui_ChooseParams is built in code (chooseparamsform.h); each row's
+// check cell is a CheckForTable (checkfortable.h). GUI thread only.
 class ChooseParams : public QDialog
 {
     Q_OBJECT

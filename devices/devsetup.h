@@ -57,6 +57,46 @@ class Ui_DevSetup;
 // `rectWindow` (frame position, client size) and `sizeSplitter` for the
 // whole process and written to the operator's profile by the main window.
 // GUI thread only.
+//
+// Its form Ui_DevSetup is built in code (devsetupform.h). The parts:
+// - devsetup.cpp: opening, binding, set-up, tabs and geometry. The three
+//   requests and the connection's device signals are bound through
+//   Director::useTvrkernel, again (terminal mode, rights and command list
+//   asked anew) when reinit replaced the connection object; the three set-up
+//   rights are read again on actChanged.
+// - devsetuptree.cpp: the device tree and its menu.
+// - devsetupterminal.cpp: the terminal, device messages and SIM phone reports.
+// - devsetupcommands.cpp: the command list the selected device offers, its
+//   firmware version, an argument history per command, and the execution of
+//   a command from the list or the tree's menu. Every command checks the
+//   Commands right, 13, 14 and 20 also the configuration right; the group
+//   key, server table and address, and key set flows ask through ChooseGk,
+//   ChooseParams and SetUktKeys.
+// - devsetupfiles.cpp: the device files, one at a time into "DevFiles/<luid>"
+//   (a file of a replaced batch is awaited, then dropped, before the new batch
+//   asks; saved through a file renamed over the old one), and the GPRS
+//   messages.
+// - devsetuptext.cpp: the text commands of 011-family devices (numbers
+//   100..199 through Director::doObjcmd011; the GPRS profiles of the device's
+//   SIM cards read by the Objrec profile accessors; the server, access-point
+//   and telephone tables asked through ChooseParams and sent one text command
+//   per checked row; an access point's text, which may hold the profile's
+//   password, is logged as "***" by Tvrkernel::sendObjcmd011 and named only by
+//   its row in the terminal), and the command file (at most 128 lines, echoed
+//   into the terminal with its name and lines HTML-escaped, then each line run
+//   as command 101 after one question).
+// - devsetupfirmware.cpp: the firmware and configuration tabs. A chosen
+//   firmware file is checked by fwcheck and checked again on the bytes read
+//   for sending; device and module firmware go through Director::doObjfwSet,
+//   a module's update by card command 93 from the module menu, GSM firmware
+//   starts only once its data went. Configuration files are written and read,
+//   the configuration password is set after two equal entries, and the five
+//   sending slots and the tree menu's configuration entries need the
+//   configuration right; the path label is refitted on every resize of the
+//   window or the label.
+// The pictures are drawn by images/tools/devsetupicons.cpp (the module load's
+// recdown_16_1, shared with the dictionary editor, by
+// images/tools/adminicons.cpp, compiled through images.qrc).
 class DevSetup : public QDialog
 {
     Q_OBJECT

@@ -29,7 +29,11 @@ class Ui_ListChannels;
 // One window per (Kernel connection id, object id), held in `_pool`, which
 // does not own it: a window deletes itself when closed and leaves the pool
 // then. The window talks only to its own connection, bound through the
-// Director; answers of other connections or for other objects are ignored.
+// Director (Director::useTvrkernel, again when reinit replaced the connection
+// object); answers of other connection objects or for other objects are
+// ignored. The table is ListChannelsTableModel (listchannelstablemodel.h),
+// its icon cells painted by CenterIconDelegate (centericondelegate.h); the
+// pictures are drawn by images/tools/channelicons.cpp.
 // Making a channel current and the channel actions need the operator's right
 // "action_Current_ListChannels" on the connection when the device has a
 // `luid` above 0, the same gate that lets the main window open the list; it

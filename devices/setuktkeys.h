@@ -16,7 +16,9 @@ class Tvrkernel;
 // dialog asks its connection for the device's table and takes the first one
 // that comes for this device from that connection; sendKeys() hands it back to
 // be written. Key codes are shown, never logged. Created by the caller, run
-// with exec(). GUI thread only.
+// with exec(); built in code. The request and the connection's answer signal
+// are bound through Director::useTvrkernel, and the rows are shown by
+// UktKeysModel (uktkeysmodel.h). GUI thread only.
 class SetUktKeys : public QDialog
 {
     Q_OBJECT
