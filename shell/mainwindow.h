@@ -105,8 +105,51 @@ QMap<QString, QString> devinfoParams(const QString& mac, const QString& imei, co
 bool openDeviceWindow(QWidget* parent, const QString& title, const std::function<void()>& open);
 
 // The operator's main window: three QML panels above ten tabs, the menu bar
-// with the form's actions, and the status bar. Made once at start-up and never
-// deleted. GUI thread only.
+// with the form's actions, and the status bar. Made once at start-up, owned
+// by velmor::shell::Startup and deleted with it. GUI thread only.
+//
+// Its designed form mainwindow.ui holds the 153 actions and the menus. The
+// parts, one source file each (the sections below name them):
+// - mainwindowalarms.cpp: the alarms tab with its pot tabs, the floating pot
+//   windows and the alert sounds;
+// - mainwindowservices.cpp: the status, login, message and screen services,
+//   the tab change and quitting;
+// - mainwindowplans.cpp: the plans tab and the device information; the plan
+//   and place images with their 60-second wait; the scheme frame
+//   widget_SchemeFrame, a SchemeFrameWidget following the current card's
+//   plan; the openers of the set-up window, the channel list and the plan
+//   viewer, whose windows close with their connection;
+// - mainwindowcard.cpp: the three QML panels (Custnav, Deskinfo, Custcmds)
+//   set up with the glue and loaded, and the operations their documents call
+//   on `owner`;
+// - mainwindowactions.cpp, mainwindowhistory.cpp, mainwindowranges.cpp: the
+//   actions tab and the alarm menus, the card history, the card ranges and
+//   access-point tabs;
+// - mainwindowcommands.cpp: the operator's commands with the dialogs they
+//   ask, the command results handed to CmdIndi and CmdMass, the operator log
+//   tab, the duty change and the closing of a removed connection's windows
+//   (its id noted at the connection's login, the pointer only compared);
+// - mainwindowfinders.cpp: the card finders and the schedule viewer;
+// - mainwindowsearch.cpp: the search tab, with the search dialog SearchCust
+//   bound to the chosen connection under the Director's lock and run after
+//   it; the reports menu (the two period reports, the eight list reports in
+//   ComplexWork windows found by type, the previews through
+//   QPreprep::tryInstance so that a missing engine is told, never fatal); the
+//   floating operator log (deleted once closed) and the bulk-work window
+//   "Комплексная работа";
+// - mainwindowopeners.cpp: the windows the menus open: "Параметры" (Options,
+//   modal, the alerts turned down to 0.05 meanwhile and back to 1.0 whatever
+//   happens), the dictionary editor, the journal, the connected clients and
+//   the replication state (each asking for a connection through
+//   chooseTvrkernel first when several are online), the commutator command's
+//   progress (CmdProg) and the video window;
+// - mainwindowprofile.cpp: applying and saving the operator's profile, every
+//   record computed before the profile's write lock is taken.
+// Its pictures are images/mainwin/ (drawn by images/tools/mainwinicons.cpp);
+// the panels' loading cover is qml/LoadCover.qml and the card documents are
+// qml/docks/, built on the controls of qml/Velmor/Controls/ and the theme's
+// control versions in qml/Velmor/Themes/Tvr3x/; the card panel's pictures are
+// images/card/ (drawn by images/tools/cardicons.cpp).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -3,7 +3,9 @@
 // The system's requests to end the program (SIGTERM from a shutdown or a
 // service manager, SIGINT from a terminal) turned into a call on the GUI
 // thread, so that the program ends as its own quit does: the handler only
-// writes a byte to a socket pair, which the event loop reads.
+// writes a byte to a socket pair, which the event loop reads. The pair's
+// notifier, on the GUI thread, ends the program through
+// MainWindow::quitWithoutQuestion, the menu's quit without its question.
 
 #include <QObject>
 

@@ -5,6 +5,17 @@
 // announced steps (transport library, report engine, sound player,
 // configuration, main window, server connections). `main` runs it with the
 // real failure box; tests with a presenter that records the box.
+//
+// The QML types come first (TzType uncreatable, TzList, TzInterval and
+// CurrentTz under "Velmor.TaviroA" 1.0). Before the main window shows, it
+// registers DictEditor::show as the group control panel's dictionary opener
+// (GzControlForm::setDictEditorOpener), so that alarms/ never links admin/.
+// It owns the shown main window, which is deleted with it (main.cpp makes the
+// Startup after the application object), and returns 0 or the negated failed
+// step after presenting the failure box (failurebox.h). main.cpp only adds
+// the plans' web-engine preparation (SchemeViewWidget::init, before
+// everything else), the information options, the OpenGL attributes, the
+// application object, the event loop and QuitSignals (quitsignals.h).
 
 #include "shell/failurebox.h"
 
