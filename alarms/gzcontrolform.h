@@ -19,7 +19,11 @@ class GzControlForm;
 // "Контроль групп задержания": the rapid-response groups of one Kernel
 // (dictionary 280) and the alarms each is called to; calls a group, reports
 // its arrival, calls it off, comments, and sets a group's status from the
-// buttons of the Kernel's group statuses (dictionary 289).
+// buttons of the Kernel's group statuses (dictionary 289). A status button's
+// queued click carries its button as a QPointer and sends nothing once a
+// rebuild deleted it. Its " + " opens the dictionary editor through the
+// opener that shell/startup.cpp registers with setDictEditorOpener, so that
+// this folder never links admin/.
 class GzControlForm : public ReactionWindow
 {
     Q_OBJECT

@@ -23,6 +23,11 @@ class QTreeView;
 // comment command and the count line. A window builds its form, then calls
 // setupCore with its widgets, titles and command actions, and forwards its
 // own current-row and count slots here. GUI thread only.
+//
+// The chooser holds one item per connection id; the target is taken from
+// Director::currentChanged; commands go through Director::doActcmdTvrkernel
+// with the mobile-object rule. The main window owns one window of each kind
+// and calls their addPult/remPult in its updateTvrkernel.
 class ReactionWindow : public QDialog
 {
     Q_OBJECT

@@ -32,6 +32,9 @@ class Tvrkernel;
 // A reaction row holds the shared record it was given. The Kernel client
 // replaces a changed record in its cache, so on a change the row takes the
 // key's current record from the cache before it repaints.
+//
+// The rows' texts, colours and stage pictures are in alarmreactitems.cpp; the
+// pictures are images/reacts/, drawn by images/tools/reacticons.cpp.
 class SourceAlarmreactsModel : public QAbstractItemModel
 {
     Q_OBJECT

@@ -22,7 +22,9 @@ namespace velmor::audio {
 // Used on the GUI thread. The cache lock guards the effect cache, the group
 // lock every effect's "group" list; the cache lock is taken first, and the
 // group lock is never held while a sound starts or stops. Waiting for the
-// cache lock or for decoding runs the event loop.
+// cache lock or for decoding runs the event loop. The free functions play,
+// stop and wait4 reach the one controller. The seven built-in sounds under
+// ":/audio" are written at build time by audio/tools/alertsounds.cpp.
 class SoundController : public QObject
 {
     Q_OBJECT
