@@ -20,7 +20,9 @@ class ClientconnsForm;
 // and again on "Обновить" from the table's context menu; every answer
 // replaces the whole table and stamps the title with the time. The window is
 // bound to the connection object, not only to its id: when a rebuild of the
-// connections puts a new object under the id, it binds to that one.
+// connections puts a new object under the id, it binds to that one
+// (TvrkernelBinding), again before each refresh. Not modal; its table is
+// ClientconnsFormTable behind a sort proxy.
 class ClientconnsForm : public QDialog
 {
     Q_OBJECT

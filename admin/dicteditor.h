@@ -25,7 +25,12 @@ class DictEditor;
 // list itself: every action is a request to the Kernel, and the list follows
 // the Kernel's announcements. The panel of actions follows the operator's
 // right to edit that dictionary, also when the Kernel changes the rights
-// while the editor is open.
+// while the editor is open (actChanged).
+//
+// Bound to its connection through Director::useTvrkernel. The groups' active
+// check is drawn by ActiveCheckDelegate; a rapid-response group's parameters
+// open in a ParamEditor, written escaped and read back with xml::unescape.
+// Its pictures are images/admin/ (drawn by images/tools/adminicons.cpp).
 class DictEditor : public QDialog
 {
     Q_OBJECT

@@ -29,6 +29,20 @@ void prepareNav(QTreeWidget* tree, int index);
 // own copies; only OK writes them back, the chosen profile under its write
 // lock and then the configuration through Settings::set, and Cancel or
 // closing the window discards them.
+//
+// Its widgets are built in code by Ui_Options (optionsform.h). The profile tab
+// offers the profiles ProfileManager held when the dialog was built and loads
+// the chosen one under its read lock; at OK the pages are written back into
+// that profile alone with the change flags Profile::endWrite announces. The
+// fifteen alert-kind sounds are paired with their profile entries by a table,
+// not by position. The connection test runs a temporary Tvrgrdweb "/info"
+// request in a local event loop under a progress window that can end it. The
+// sound choices are SoundAlertWidgets sharing one list that
+// fillSoundListModel (soundlistmodel.h) fills from the built-in sounds of the
+// alarms' SoundController; the event codes offered for event sounds are
+// EvtModel (evtmodel.h). The header picture, the current profile's star and
+// the preview buttons are images/options/ (drawn by
+// images/tools/optionsicons.cpp).
 class Options : public QDialog
 {
     Q_OBJECT

@@ -17,7 +17,11 @@ class QVBoxLayout;
 // The state of one Kernel's archiving and replication: the overall state with
 // its icon and the Kernel's text, one frame per replicator with a line per
 // task, and the notices in a details panel the operator opens with the link.
-// Modal; every answer that arrives while it is open redraws it completely.
+// Modal, through its static show; every answer that arrives while it is open
+// redraws it completely. Bound through TvrkernelBinding; the replicator
+// frames, task lines and notices are ReplWidget, ReplGoalWidget and
+// ReplmsgWidget (replwidgets.h); its pictures are drawn by
+// images/tools/replicons.cpp.
 class ReplInfoForm : public QDialog
 {
     Q_OBJECT

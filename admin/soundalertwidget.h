@@ -18,6 +18,12 @@ class SoundAlertWidget;
 // Qt::UserRole, the last row is the browse entry, and local files are
 // inserted just before it. The widget sends nothing: its owner reads its
 // state back when saving.
+//
+// A file added, or a sound that failed to load, shows in every widget through
+// that shared model. A widget previews through one QSoundEffect of its own at
+// a time, its list locked meanwhile: a file whose header is not a WAV's fails
+// at once, and a preview that never gets ready (as without a sound server)
+// ends after the sound player's decode limit.
 class SoundAlertWidget : public QWidget
 {
     Q_OBJECT
