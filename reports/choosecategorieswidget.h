@@ -16,7 +16,8 @@ class ChooseCategoriesWidget;
 // connection, with the choice between all and chosen categories, the bulk
 // check buttons and the presets by the "МХИГ" flag. The checks of the last
 // instance destroyed are remembered for the process and checked again by the
-// next instance's first setSource.
+// next instance's first setSource. The list is a checkable PlainDictModel
+// keyed by the connection's session and the dictionary's change stamp.
 class ChooseCategoriesWidget : public QWidget
 {
     Q_OBJECT

@@ -22,6 +22,10 @@
 // when they carry the connection id and stamp of the table's request. The
 // number, card-cache name, long arming and category are asked of the Director
 // on every read, nothing is cached. Driven by ObjsModel; GUI thread only.
+//
+// Eleven columns and the roles 257-270. The distinct and test-mode rules look
+// only at the rows added so far. Report answers arrive queued, the card and
+// test-mode data directly.
 class ComplexObjsModel : public QAbstractTableModel
 {
     Q_OBJECT

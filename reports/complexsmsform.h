@@ -12,7 +12,7 @@ class ComplexSmsForm;
 // The text of an SMS notification to the checked cards of the bulk-work
 // window: a warning about which cards receive it, a character counter in
 // UTF-16 code units, and "Отправить" enabled only for a non-empty text.
-// Sending is the caller's.
+// Sending is the caller's. Its picture is in images/reports.qrc.
 class ComplexSmsForm : public QDialog
 {
     Q_OBJECT

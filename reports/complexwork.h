@@ -26,6 +26,17 @@ class Ui_ComplexWork;
 // through the mass-command window, express SMS, the printed list, fonts and
 // the geometry remembered for the next window. Deletes itself when closed.
 // GUI thread only.
+//
+// Filters and locked presets over its ObjsModel, the source list or the
+// report parameters, and the loading cover. The rights of its connection are
+// read through Director::useTvrkernel and again on actChanged. Group commands
+// go into CmdMass through the group form of Director::doActcmd; express SMS
+// through Director::smsByCust, with a warning when the connection does not
+// take it. Fonts are shared by the windows of one parent, the geometry kept
+// in class statics; the printed list is a PreprepTable. Its form
+// Ui_ComplexWork is built in code (complexworkform.h); the print and
+// state-choice pictures are drawn by images/tools/reporticons.cpp into
+// images/reports/.
 class ComplexWork : public QDialog
 {
     Q_OBJECT

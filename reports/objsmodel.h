@@ -19,6 +19,10 @@
 // kind does not show, sorts the number column by number and zone, and offers
 // the check selections. No dynamic sorting or filtering: rows move only when
 // the table is reset or a sort is asked for. GUI thread only.
+//
+// A local load reads the ranges through Director::getObjsBy and
+// getComplexCustdata; a list report is one of the eight asked through
+// getComplexReport. Every criterion change clears the checks and reloads.
 class ObjsModel : public QSortFilterProxyModel
 {
     Q_OBJECT

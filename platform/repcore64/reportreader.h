@@ -9,7 +9,8 @@
 
 // What the engine reads from the workstation: the description of a table
 // report and the data package. Every count and length is checked against the
-// bytes given; nothing is trusted.
+// bytes given; nothing is trusted. Built as a static library that the tests
+// also use as an oracle.
 namespace repcore {
 
 struct Column

@@ -24,7 +24,9 @@ public:
 };
 
 // Binding of the report engine "repcore64.so", loaded by that bare name on
-// first use so that the dynamic loader searches its usual path. One per
+// first use (start-up step 2) so that the dynamic loader searches its usual
+// path; m_inited tells windows whether to offer printing, and tryInstance
+// gives later users null instead of a throw. One per
 // process; every call runs on the GUI thread and blocks until the engine
 // returns. The engine's two log callbacks may come from its own threads:
 // they only decode and log.
