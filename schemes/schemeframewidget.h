@@ -30,6 +30,17 @@ QString getArgByName(const QString& name);
 // them on, carries out the commands picked on the plan through the Director,
 // and covers the view with a text, an error or the loading animation
 // whenever there is nothing to show. Everything runs on the GUI thread.
+//
+// The bound connection is held as a QPointer beside its id, so that a
+// rebuild's new connection under the same id is followed. Answers to other
+// requests are dropped with a "skip" line. The cover label carries the style
+// classes "grayness" and "error_lt"; every clearing stops the animation and
+// timeout waits. The plan's data source is a SchemepackViewData over a
+// Schemepack. Picked commands: setCommands takes the bound connection's
+// command lists (queued); onSchemeviewExecList cancels the whole list on one
+// bad string; arming and disarming go as the Director's group commands, each
+// with the mass-command window CmdMass when one can open and unregistered
+// otherwise; switching goes item by item on the single command's path.
 class SchemeFrameWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)

@@ -11,7 +11,7 @@
 class SchemeViewWidget;
 
 // The one object the scheme view publishes to its page on the web channel,
-// as "backend": its signals are the messages to the page, its invokables the
+// as "backend" on a QWebChannel: its signals are the messages to the page, its invokables the
 // page's calls. Nothing is sent before the page has called
 // readyToReceiveMessages(); a message asked for earlier is dropped, not queued.
 class SchemeViewBackend : public QObject {

@@ -21,6 +21,13 @@ class Schemeviewer;
 // refresh and zoom buttons. At most one exists at a time; the main window
 // reaches it through the static entry points. The window deletes itself when
 // closed. GUI thread only; the plan list arrives queued from the connection.
+//
+// The plan list (597) is asked once per window through
+// Director::useTvrkernel and kept in a QStandardItemModel, the scheme id under
+// role 257. Every choice of a row asks for the plan afresh; the frame's
+// clearing takes the list's current row away and its request highlights the
+// row again, so a plan the page links to is highlighted while the title and
+// Refresh keep the plan chosen in the list.
 class Schemeviewer : public QDialog
 {
     Q_OBJECT

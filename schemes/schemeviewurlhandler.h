@@ -5,7 +5,8 @@
 class SchemeViewWidget;
 
 // Serves the images of the widget's current plan to its page: the key is the
-// decoded path of "velmor-schemeview://image/<percent-encoded key>".
+// decoded path of "velmor-schemeview://image/<percent-encoded key>", served
+// from the widget's current data source.
 class SchemeViewUrlHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 

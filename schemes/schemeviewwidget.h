@@ -21,6 +21,14 @@ class SchemeViewUrlHandler;
 // commands to it through the bridge object "backend", and turns the page's
 // requests into signals. It serves the plan's images to the page under its
 // own URL scheme. Everything runs on the GUI thread.
+//
+// The web view runs on a private off-the-record profile. init() registers the
+// image URL scheme "velmor-schemeview" before the application object exists
+// and leaves the Chromium sandbox as the environment has it; load() waits for
+// the page's ready in a local event loop. The "Назад" button and the
+// read-only overlay label share the view's grid cell. The page is the one
+// HTML file built from embeds/, compiled in as
+// qrc:/embeds/schemeviewwidget.html; SchemeViewPage logs its console lines.
 class SchemeViewWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly)

@@ -2,7 +2,10 @@
 
 /* The player library libvidcore.so: plays an RTSP stream into a native X
  * window. Handles are opaque; every entry point except the callback is meant
- * for one caller thread, the callback comes from the library's own thread. */
+ * for one caller thread, the callback comes from the library's own thread.
+ * vidcore.c says how it plays (GStreamer, its one thread, the account kept
+ * out of the location and the log). A second build without the entry point
+ * "soundON" lands in lib/nosoundon/ for the binding's test. */
 
 #ifdef __cplusplus
 extern "C" {

@@ -10,8 +10,9 @@
 // The binding to the player library "libvidcore.so", loaded at run time on
 // first use and never unloaded: its ten entry points, resolved by name, and
 // the player callback that hands each event to the camera tile owning the
-// player (VideoDisplayWidget::pool). Created and called on the GUI thread;
-// the callback comes on the library's own thread.
+// player (VideoDisplayWidget::pool, looked up under
+// VideoDisplayWidget::poolLock). Created and called on the GUI thread; the
+// callback comes on the library's own thread.
 class Vidcore
 {
 public:

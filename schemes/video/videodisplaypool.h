@@ -17,6 +17,9 @@ class Ui_VideoDisplayPool;
 // owns the one pool and hands it each view the Director announces; the main
 // window saves and restores its live cameras with the operator's profile.
 // GUI thread only.
+//
+// The tiles sit on the fixed position table; the camera list holds one entry
+// per opened view, removed exactly by the tile that opened it.
 class VideoDisplayPool : public QDialog
 {
     Q_OBJECT

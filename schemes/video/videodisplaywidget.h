@@ -17,6 +17,15 @@ class Ui_VideoDisplay;
 // a frame that tells how the view came about, with a status line for when
 // there is no picture. Lives on the GUI thread; only playerEvent runs on the
 // library's thread, and it hands the event back to the GUI thread.
+//
+// One view is a VideoDisplayWidget::VideoData (the core's VideoData,
+// registered under that name too). The tile has the frame timer's wait and
+// blinks, the sound switch and the replay of archives, and its close completes
+// on the player's stop. A player event is carried to the GUI thread by a
+// queued call and runs the tile's current reaction there. A tile's destructor
+// takes poolLock too, so that it cannot go while the binding hands it an
+// event. Its pictures are images/video/ (drawn by
+// images/tools/videoicons.cpp).
 class VideoDisplayWidget : public QWidget
 {
     Q_OBJECT

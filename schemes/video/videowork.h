@@ -16,6 +16,10 @@ class Ui_VideoWork;
 // which asks the Director for a camera's live view. Owns the one camera tile
 // pool, where every view the Director announces opens, whoever asked for it.
 // GUI thread only.
+//
+// The tree is built inside Director::foreachTvrkernel, ordered by object id;
+// "Показать камеру" goes through Director::showVideocam. The pool is built
+// with the same parent, and the Director's showVideodata arrives queued.
 class VideoWork : public QDialog
 {
     Q_OBJECT
