@@ -1,6 +1,12 @@
 // Writes the scheme page: one HTML file with the bundled script and the
 // styles inline, beside the web channel's client script of the program's own
-// Qt, which the page takes from Qt's resources.
+// Qt, which the page takes from Qt's resources. schemes/CMakeLists.txt
+// installs the packages of package-lock.json (React, React DOM, Konva,
+// react-konva, lodash) with `npm ci` into the build folder, bundles the page
+// with Debian's esbuild (--target=chrome87, the engine of Debian 12's
+// QtWebEngine 5.15) and runs this script; neither the packages nor the bundle
+// are committed. The unit tests of test/ run with `node --test` in the build
+// copy beside the packages.
 //   node build.mjs <bundle.js> <styles.css> <out.html>
 import { readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';

@@ -1,7 +1,8 @@
 // The page's end of the web channel: the object "backend" that the scheme
 // view publishes. The program sends nothing before readyToReceiveMessages(),
 // so the handlers of the messages that carry the handshake (view mode, frame
-// size, colours) are connected before it, the rest after.
+// size, colours) are connected before it, the rest after; the page
+// (main.jsx) disconnects every handler at unload.
 
 export const handshakeSignals = [
   'deviceSignal',

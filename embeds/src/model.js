@@ -2,6 +2,13 @@
 // plan on show with its history, the view mode, the frame, the colour table,
 // the back button and what the pointer is over. The drawing (view.jsx)
 // subscribes to it and lends it the canvas for fitting and zooming.
+//
+// A plan message is debounced 50 ms, a frame size 100 ms; hover reports, the
+// tooltip and link clicks go through here too. Markup that is not JSON
+// throws in the page's timer and the plan on show stays. A device state's
+// colour is set in place on the shape's fill or a door's door line, redrawing
+// the main layer alone. The command menus (menus.js) are rebuilt whenever the
+// plan, the associations or the commands change.
 import debounce from 'lodash/debounce.js';
 
 import {

@@ -2,7 +2,10 @@
 // the maps derived from a plan's associations, the history behind "back",
 // fitting, zooming, which elements are drawn and in what order, their outline
 // points and hatch lines. Nothing here touches the browser, so Node's test
-// runner checks it as it is.
+// runner checks it as it is. The derived maps follow the associations with
+// primitives once per element; the fit keeps a 20-pixel margin; zooming goes
+// in steps around the pointer's anchor; the drawn elements come in priority
+// order, with picture boxes and the parts of doors.
 
 export const PLAN_DEBOUNCE_MS = 50;
 export const FRAME_DEBOUNCE_MS = 100;

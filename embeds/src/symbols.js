@@ -1,6 +1,7 @@
 // The drawings of the state symbols: one SVG file per key (our own black line
 // drawings in a 100 by 100 design box), made into a picture of the element's
-// size. Three of them are laid out for the element's own length.
+// size. Three of them are laid out for the element's own length. The 42
+// drawings of src/symbols/*.svg are inlined into the bundle as text.
 import Circle_ElectricContactManual from './symbols/Circle_ElectricContactManual.svg';
 import Circle_Light from './symbols/Circle_Light.svg';
 import Circle_Speech from './symbols/Circle_Speech.svg';

@@ -1,5 +1,14 @@
 // The drawing of the plan on show: the canvas with its main layer, one
 // component per element kind, hatch and symbol pictures, the tooltip.
+//
+// The stage is draggable and its main layer is "main_layer"; the 15 kinds of
+// plan.js are drawn with the fill rule's hatch PNGs, symbol pictures above
+// rectangles and circles, doors, text boxes and pictures through the images
+// map, each element inside an error boundary of its own. A hatched element
+// listens to its own hatch colour in the model and makes its picture again.
+// The tooltip and the command menu are drawn in "portals"; the menu opens on a
+// right click on an element in view mode 0 and closes on a click elsewhere,
+// Escape, the wheel, a drag or a right click away.
 import React, {
   Component,
   createContext,
