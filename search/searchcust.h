@@ -41,6 +41,17 @@ class SearchCust;
 // dictionary models to the chosen Kernel connection (setSource) and names the
 // additional fields, runs the dialog and, once accepted, lets getFilter fill
 // a new search filter from the page shown. GUI thread only.
+//
+// The designed form is searchcust.ui (Ui_SearchCust). The extended page's
+// tabs are marked with the count of their enabled checked boxes; the
+// compare-mode buttons (Ф, Т, Н), the reset, the additional fields' captions
+// and key entry through EnterXoKey of custinfo/ belong to the dialog. The
+// quick page's settlement and street fall back to text for the run once a
+// Kernel without them was shown. getFilter clears the filter and fills it row
+// by row in the order of the controls, the dialog's own card parts through
+// SearchFilter::condition; a card or zone number too large for an int adds
+// nothing. Its key-entry picture is images/search/, drawn by
+// images/tools/searchicons.cpp.
 class SearchCust : public QDialog
 {
     Q_OBJECT

@@ -39,6 +39,11 @@ class Techjoeditor;
 // through the static entry points. The lists come from the Kernel's answers
 // only: a command sends its message and the rows change when the Kernel
 // answers.
+//
+// Bound through Director::useTvrkernel to one Kernel connection, whose
+// senders its signals call directly and whose answers arrive queued; the
+// rights matrix is read again on actChanged, and the window shows its loading
+// state until the first full list.
 class Techjoeditor : public QDialog
 {
     Q_OBJECT

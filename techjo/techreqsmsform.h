@@ -14,8 +14,9 @@ class TechreqSmsForm;
 
 // The modal form in which the operator sends a technician a short message
 // about a request: a mobile number picked from the caller's list or typed, and
-// the prepared text, editable, with its length. The form sends nothing: the
-// journal reads phone() and message() after OK.
+// the prepared text, editable, with its length counted. The phone is checked
+// by its validator; the run's recent numbers are offered again. The form sends
+// nothing: the journal reads phone() and message() after OK.
 class TechreqSmsForm : public QDialog
 {
     Q_OBJECT

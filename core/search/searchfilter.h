@@ -16,6 +16,8 @@ namespace velmor::tvra {
 // which travels beside the condition. The search dialog fills a filter, the
 // Director renders and sends it. Every text value enters the condition
 // through sqlQuoted (core/util/sqltext.h); numbers are written by the program.
+// The ordering modes of numbers held as text become `similar to` patterns;
+// masked() hides a person's key when the condition is logged.
 // `params` points into the filter itself: a filter is used in place, never
 // copied or moved.
 class SearchFilter
