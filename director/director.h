@@ -57,7 +57,68 @@ class SearchFilter;
 // A signal of a connection that reinit has removed may still arrive queued
 // after a new connection has taken its id; whatever the Director wires to a
 // connection checks that the sender is still the map's connection under that
-// id and drops the signal otherwise.
+// id and drops the signal otherwise (route). reinit announces each discarded
+// Kernel connection with delTvrkernel before any new one exists, and drops
+// the selection first. The signals carry connection ids, never connection
+// pointers, except login, loginHide, delTvrkernel and outTvrkernel, whose
+// pointers are only compared. The operator's command log, above the Director,
+// hands itself over with setOperlog; each Kernel connection then feeds its
+// four slots queued (cmdPosted, cmdSent, cmdResult, cmdResultState).
+//
+// Rules of its parts:
+// - Every command path checks the operator's right for that command on that
+//   connection (a Kernel's Rights, a web service's
+//   GrdwebCache::isKernelAllow) before anything is sent; a refusal
+//   (refusalText, its title from the rights catalogue through
+//   Tvrkernel::actionTitle) goes out as errormsg after the map lock is
+//   released. The operator's commands (doActcmd, doActcmdTvrkernel) check the
+//   command's right and the card's (or object's), read what they need under
+//   the map lock, ask through operact, choosexo and question without it, and
+//   send through sendIfSame, only while the map still holds the same
+//   connection object under the id. Commutator actions learn through the
+//   connection's direct cmtcmd signal whether their request was handed over.
+// - setCurrent keeps one selection (a Kernel card, object and alarm, or a
+//   web-service card) and emits what the panels follow under the Kernel map's
+//   read lock; its errormsg and operact go out only after the lock is
+//   released, because their receiver opens modal windows whose event loop may
+//   run a queued reinit. A question's answer finds the connection again by id
+//   and acts only when it is still the same object.
+// - History answers carry no request number: they are matched to the
+//   selection by their connection and by order. When a new history starts
+//   while a request is outstanding, everything that connection sends up to
+//   that request's end is dropped (historySuperseded, per connection object;
+//   forgetHistoryRequests when a connection leaves Online). The history's
+//   events reach the Director in batches of up to 256 per queued call,
+//   posted ahead of the end's call.
+// - Card answers, images and the key-holder photo (and the premises) are
+//   matched to the selection of the moment they arrive (connection and card
+//   or object, or the uid or command id stored with the request) and dropped
+//   otherwise. Kernel tape events (onTvrkernelEvtapeEvent) and local notes
+//   (tapeLocalEvent) both leave through evtapeEvent.
+// - Camera views ask the video server synchronously, each call in a local
+//   event loop of the GUI thread (Vidsrv2HttpAPI, at most 10 s without an
+//   answer): what a view needs is copied under the read lock, which is
+//   released before the server is asked, so a reinit run from that loop takes
+//   its write lock at once. hasVideocam and hasVideoarch take no lock.
+//
+// Its files: director.cpp (connections, wiring, iteration),
+// directorlookups.cpp (look-ups by connection id), directorcurrent.cpp (the
+// selection, root card, multi-selection and planned selection; value types in
+// currentitem.h), directorhistory.cpp (the selection's history paging),
+// directorstates.cpp (connection states and messages), directorrouting.cpp
+// (alarms and changes), directorcardinfo.cpp (card answers),
+// directoractcmds.cpp (the commands they allow), directortape.cpp (the event
+// tape), directordevices.cpp (device commands and their results, rights
+// helpers, the set-up window's object sets), directorskd.cpp (access
+// control), directorcmtcmd.cpp (commutator commands as menu actions, ACmtcmd
+// in acmtcmd.h), directorgrdwebcmd.cpp (decisions on web-service alarms and
+// their local events), directoractcmd.cpp (the operator's commands on one
+// card or object, with their questions and getRandomPswrd),
+// directorgroupcmd.cpp (group commands over a set), directorvideo.cpp (camera
+// views), directorsearch.cpp (searches by phone and by SearchFilter, prepared
+// and list reports with stamps unique per connection, complex-work data and
+// express SMS, their answers passed on tagged by connection); the types its
+// signals carry are in directortypes.h and currenttz.h.
 class Director : public QObject
 {
     Q_OBJECT
