@@ -20,7 +20,9 @@ class TvrgrdwebResponse_info;
 // state and cache, and the signals through which the service's reports reach
 // the Director. The link, which exists while the connection runs, holds the
 // HTTP client, the access data the service grants and the event stream.
-// Everything runs on the GUI thread.
+// Everything runs on the GUI thread. The parts: the HTTP loop (qhttploop.h),
+// the event stream (linkevents.cpp), the replies (tvrgrdwebresponse*.h) and
+// the cache (grdwebcache.h), whose lock is released before a signal goes out.
 class Tvrgrdweb : public QObject
 {
     Q_OBJECT

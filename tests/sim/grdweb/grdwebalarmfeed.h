@@ -12,7 +12,9 @@ class GrdwebSim;
 // now and then a new alarm of one of them for the reaction crew (executor 3),
 // marked as not yet seen by the operator; each alarm is withdrawn after a
 // while, so at most a few are held. Lives on the thread that made it; the
-// simulator itself serves on threads of its own.
+// simulator itself serves on threads of its own. With the demo Kernel
+// (KernelDemo) it is what scripts/run.sh starts (grdwebsim --alarms) and what
+// tests/e2e/tst_demoroad.cpp drives the whole program against.
 class GrdwebAlarmFeed : public QObject
 {
     Q_OBJECT

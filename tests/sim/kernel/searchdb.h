@@ -9,7 +9,9 @@
 // holds every table and column a search condition names, opened by path
 // through Qt's "QIBASE" driver as SYSDBA. FIREBIRD_LOCK must point at a
 // folder of the caller's own, so that parallel runs share no lock files.
-// Lives on the thread that opened it.
+// Lives on the thread that opened it. KernelAdmin runs each search's
+// condition on it. Only the simulators and their tests link Qt Sql: the
+// workstation sends the condition as text and never speaks SQL itself.
 class SearchDb
 {
 public:
