@@ -37,7 +37,8 @@ QString getArgByName(const QString& name);
 // classes "grayness" and "error_lt"; every clearing stops the animation and
 // timeout waits. The plan's data source is a SchemepackViewData over a
 // Schemepack. Picked commands: setCommands takes the bound connection's
-// command lists (queued); onSchemeviewExecList cancels the whole list on one
+// command lists (queued); onSchemeviewExec carries out one pick through the
+// Director (select, arm, disarm, switch, camera); onSchemeviewExecList cancels the whole list on one
 // bad string; arming and disarming go as the Director's group commands, each
 // with the mass-command window CmdMass when one can open and unregistered
 // otherwise; switching goes item by item on the single command's path.

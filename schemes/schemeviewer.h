@@ -27,7 +27,8 @@ class Schemeviewer;
 // role 257. Every choice of a row asks for the plan afresh; the frame's
 // clearing takes the list's current row away and its request highlights the
 // row again, so a plan the page links to is highlighted while the title and
-// Refresh keep the plan chosen in the list.
+// Refresh keep the plan chosen in the list. The instance is forgotten before
+// the window closes, so that a show right after shut opens a new one.
 class Schemeviewer : public QDialog
 {
     Q_OBJECT

@@ -130,19 +130,22 @@ bool openDeviceWindow(QWidget* parent, const QString& title, const std::function
 //   tab, the duty change and the closing of a removed connection's windows
 //   (its id noted at the connection's login, the pointer only compared);
 // - mainwindowfinders.cpp: the card finders and the schedule viewer;
-// - mainwindowsearch.cpp: the search tab, with the search dialog SearchCust
-//   bound to the chosen connection under the Director's lock and run after
-//   it; the reports menu (the two period reports, the eight list reports in
+// - mainwindowsearch.cpp: the search tab (one row per card, the connection
+//   and card ids in roles 256 and 257, cleared when the connection of the
+//   last answer is removed), with the search dialog SearchCust bound to the
+//   chosen connection under the Director's lock and run after it; the reports menu (the two period reports, the eight list reports in
 //   ComplexWork windows found by type, the previews through
 //   QPreprep::tryInstance so that a missing engine is told, never fatal); the
 //   floating operator log (deleted once closed) and the bulk-work window
 //   "Комплексная работа";
 // - mainwindowopeners.cpp: the windows the menus open: "Параметры" (Options,
 //   modal, the alerts turned down to 0.05 meanwhile and back to 1.0 whatever
-//   happens), the dictionary editor, the journal, the connected clients and
+//   happens), the dictionary editor, the journal from the menu (no card
+//   filter) and for the current card, the connected clients and
 //   the replication state (each asking for a connection through
 //   chooseTvrkernel first when several are online), the commutator command's
-//   progress (CmdProg) and the video window;
+//   progress (CmdProg) and the video window with its camera pool and the
+//   history's archive views;
 // - mainwindowprofile.cpp: applying and saving the operator's profile, every
 //   record computed before the profile's write lock is taken.
 // Its pictures are images/mainwin/ (drawn by images/tools/mainwinicons.cpp);
