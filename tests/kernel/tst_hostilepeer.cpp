@@ -14,6 +14,7 @@
 // only awaited up to a generous guard.
 
 #include "kernel/tvrkernel.h"
+#include "processortime.h"
 #include "residentmemory.h"
 #include "tests/sim/kernel/kerneldata.h"
 #include "tests/sim/kernel/kernelhostile.h"
@@ -25,7 +26,6 @@
 #include <QtTest>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #ifndef HOSTILE_SECONDS
@@ -56,37 +56,6 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
     if (type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
-
-// Processor time the whole process has used, in milliseconds: the link
-// thread's, the simulator's and the test's own.
-qint64 processorMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// What handling a batch cost: processor time and wall time, from its first
-// frame sent until its marker came back (or the wait gave up).
-struct Cost
-{
-    QElapsedTimer wall;
-    qint64 processorStart = 0;
-    qint64 processor = 0;
-    qint64 elapsed = 0;
-
-    void start()
-    {
-        processorStart = processorMs();
-        wall.start();
-    }
-    void stop()
-    {
-        processor = processorMs() - processorStart;
-        elapsed = wall.elapsed();
-    }
-    QString text() const { return QStringLiteral("%1 ms processor, %2 ms wall").arg(processor).arg(elapsed); }
-};
 
 // A logged-in connection to the simulator, Online, whose markers (password
 // answers from markerBase up) are awaited.
@@ -123,14 +92,14 @@ struct Session
 
     // Sends the marker and waits until it is back or the connection the
     // batch went out on is gone; stops `cost` then. Whether it came back.
-    bool mark(quint32 marker, Cost& cost, int connections)
+    bool mark(quint32 marker, HandlingCost& cost, int connections)
     {
         sim.send(KernelFrame(82).putUint(marker).putText(QString()));
-        QTest::qWaitFor(
+        const bool back = QTest::qWaitFor(
             [&] { return lastMarker == marker || sim.connectionCount() != connections || !sim.isConnected(); },
             int(markWaitMs));
         cost.stop();
-        return lastMarker == marker;
+        return back && lastMarker == marker;
     }
 };
 
@@ -170,8 +139,7 @@ private slots:
             QList<KernelFrame> batch;
             for (int i = 0; i < batchFrames; ++i)
                 batch << hostile.next();
-            Cost handling;
-            handling.start();
+            HandlingCost handling;
             for (const KernelFrame& frame : qAsConst(batch))
                 sim.send(frame);
             frames += batch.size();
@@ -231,8 +199,7 @@ private slots:
                     resetPeakResident();
                     const qint64 before = peakResident();
                     const int connections = sim.connectionCount();
-                    Cost handling;
-                    handling.start();
+                    HandlingCost handling;
                     for (const KernelFrame& frame : frames)
                         sim.send(frame);
                     ++marker;
