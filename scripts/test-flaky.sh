@@ -14,8 +14,8 @@
 # OPDESK_FLAKY_CPUS    the cores to pin to (0,1 unless set)
 # OPDESK_FLAKY_LOADED  how many of the runs, the last ones, are loaded (N/2
 #                      rounded down unless set; N makes every run loaded)
-# OPDESK_FLAKY_DIR     where each run's log and list of failures go (a new
-#                      folder under /tmp unless set; kept afterwards)
+# OPDESK_FLAKY_DIR     where each run's log, list of failures and tests' output
+#                      go (a new folder under /tmp unless set; kept afterwards)
 # The load is `stress-ng --cpu <cores>` pinned to the same cores for the
 # length of the run (Debian's stress-ng, which setup installs).
 # Exits non-zero when any run failed.
@@ -130,15 +130,17 @@ for ((i = 1; i <= runs; i++)); do
     base=$dir/run-$i.$kind
     junit=$PWD/$base.junit.xml
     [[ "$base" = /* ]] && junit=$base.junit.xml
-    rm -f "$BUILD/Testing/Temporary/LastTestsFailed.log" "$junit"
+    rm -f "$BUILD/Testing/Temporary/LastTestsFailed.log" "$BUILD/Testing/Temporary/LastTest.log" "$junit"
     start=$(date +%s)
     OPDESK_SKIP_SETUP=$setup taskset -c "$cpus" bash scripts/test.sh --output-junit "$junit" "$@" >"$base.log" 2>&1
     result=$?
     took=$(($(date +%s) - start))
     stop_load
     setup=1
-    # ctest's own list of the run's failures, kept beside its log.
+    # ctest's own list of the run's failures, and every test's output (the
+    # figures the tests print), kept beside the run's log.
     cp "$BUILD/Testing/Temporary/LastTestsFailed.log" "$base.failed" 2>/dev/null || : >"$base.failed"
+    cp "$BUILD/Testing/Temporary/LastTest.log" "$base.output.log" 2>/dev/null || true
     [ -s "$junit" ] || : >"$base.nojunit"
     failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' "$base.failed" | tr '\n' ' ')
     if [ "$result" = 0 ]; then
