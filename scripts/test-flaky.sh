@@ -33,7 +33,10 @@ usage() {
 # (every test it ran, with its status) and, when the run ended before its
 # tests did, run-<i>.<kind>.nojunit.
 summary() {
-    local dir=$1
+    local dir=$1 files
+    files=$(compgen -G "$dir/run-*.junit.xml"; compgen -G "$dir/run-*.nojunit")
+    mapfile -t files <<<"$files"
+    [ -n "${files[0]}" ] || { echo "no runs in $dir"; return; }
     awk '
         FNR == 1 {
             kind = FILENAME
@@ -80,7 +83,7 @@ summary() {
             }
             printf "%d of %d tests failed at least once\n", n, all
         }
-    ' "$dir"/run-*.junit.xml "$dir"/run-*.nojunit 2>/dev/null
+    ' "${files[@]}"
 }
 
 if [ "${1:-}" = --summary ]; then
@@ -141,7 +144,7 @@ for ((i = 1; i <= runs; i++)); do
     # figures the tests print), kept beside the run's log.
     cp "$BUILD/Testing/Temporary/LastTestsFailed.log" "$base.failed" 2>/dev/null || : >"$base.failed"
     cp "$BUILD/Testing/Temporary/LastTest.log" "$base.output.log" 2>/dev/null || true
-    [ -s "$junit" ] || : >"$base.nojunit"
+    [ -s "$junit" ] || echo "the run ended before its tests did" >"$base.nojunit"
     failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' "$base.failed" | tr '\n' ' ')
     if [ "$result" = 0 ]; then
         echo "run $i/$runs ($kind, ${took} s): passed"
