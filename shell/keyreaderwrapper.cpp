@@ -60,6 +60,10 @@ KeyReaderWorker::KeyReaderWorker(QSemaphore* semaphore)
     connect(pollThread, &QThread::finished, pollThread, &QObject::deleteLater);
     connect(pollThread, &QThread::started, timer, qOverload<>(&QTimer::start));
     timer->setInterval(0);
+}
+
+void KeyReaderWorker::start()
+{
     pollThread->start(QThread::InheritPriority);
 }
 
@@ -197,6 +201,9 @@ void KeyReader::addSubscriber()
             emit readerState(value);
         });
         connect(worker, &KeyReaderWorker::keyRead, this, &KeyReader::keyRead);
+        // Only now: a first poll before the connections would report the
+        // reader to nobody, and a worker reports a state only when it changes.
+        worker->start();
     }
     emit readerState(online);
     velmor::tvra::log::traceLine().noquote() << "[KeyReader]" << this << "addSubscriber: count=" << count;

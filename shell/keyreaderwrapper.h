@@ -32,7 +32,7 @@ protected:
 // it answers and which key lies on it. A worker takes the front's semaphore
 // at its first poll and keeps it for its life, so that an old worker waiting
 // for its deferred deletion and a new one never use the library together.
-// Everything but the constructor runs on the worker's thread.
+// Everything but the constructor and start() runs on the worker's thread.
 class KeyReaderWorker : public QObject, public KeyReaderLib
 {
     Q_OBJECT
@@ -40,6 +40,8 @@ class KeyReaderWorker : public QObject, public KeyReaderLib
 public:
     explicit KeyReaderWorker(QSemaphore* semaphore);
     ~KeyReaderWorker() override;
+    // Starts the polling thread; called once the signals are connected.
+    void start();
 
     // One read: false when the reader does not answer; true with an empty key
     // when it answers and no key with a valid CRC lies on it.

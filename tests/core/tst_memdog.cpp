@@ -4,6 +4,10 @@
 
 namespace {
 
+// How long a line is awaited at most: a guard against a hang, never the
+// thing tested.
+constexpr int guardMs = 60000;
+
 QMutex linesMutex;
 QStringList lines;
 
@@ -50,14 +54,13 @@ private slots:
         QVERIFY(collected().isEmpty());
     }
 
+    // The pause is a day long: close() returning at all shows it did not wait
+    // the pause out (a close that did would run into the test's time-out).
     void closeEndsPauseAtOnce()
     {
-        Memdog::init(60);
-        QTRY_VERIFY_WITH_TIMEOUT(countOf(QStringLiteral("sleep 60 sec...")) == 1, 5000);
-        QElapsedTimer timer;
-        timer.start();
+        Memdog::init(24 * 60 * 60);
+        QTRY_VERIFY_WITH_TIMEOUT(countOf(QStringLiteral("sleep 86400 sec...")) == 1, guardMs);
         Memdog::close();
-        QVERIFY(timer.elapsed() < 5000);
         QVERIFY(!Memdog::instance);
         const QStringList seen = collected();
         QVERIFY(seen.first().startsWith(QStringLiteral("Memdog(0x")));
@@ -80,7 +83,7 @@ private slots:
     void shortPeriodRepeats()
     {
         Memdog::init(1);
-        QTRY_VERIFY_WITH_TIMEOUT(countOf(QStringLiteral("sleep 1 sec...")) >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(countOf(QStringLiteral("sleep 1 sec...")) >= 2, guardMs);
         Memdog::close();
     }
 };

@@ -18,7 +18,10 @@
 
 namespace {
 
-constexpr int waitMs = 5000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 
 // "d:h:id" makes an event of day d (1..28 of March 2021) at hour h with
 // that id; "D:d:id" a delivered day row of day d with that id; "X:kind"

@@ -14,7 +14,10 @@ using velmor::tvra::Xoinfo;
 
 namespace {
 
-constexpr int waitMs = 5000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 
 SharedXoinfo xoinfo(const QString& number, const QString& status, const QString& fio,
                     const QStringList& keys = {}, const QStringList& phones = {})

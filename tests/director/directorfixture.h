@@ -24,7 +24,10 @@
 
 namespace directorfixture {
 
-constexpr int waitMs = 15000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 
 // One simulated Kernel that answers registration, login and the loading.
 struct SimKernel

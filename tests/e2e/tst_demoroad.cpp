@@ -60,7 +60,10 @@ using velmor::shell::Startup;
 
 namespace {
 
-constexpr int waitMs = 20000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 // The cold start's bound is the normal build's. AddressSanitizer makes the
 // start-up (loading the libraries, the QML types, the first windows) two to
 // three times slower: its build allows three times as long.

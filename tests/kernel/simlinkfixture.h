@@ -19,7 +19,10 @@
 
 struct SimLinkFixture
 {
-    static constexpr int waitMs = 15000;
+    // How long a wait for an answer, a window or a state lasts at most: a
+    // guard against a hang, never what a test asserts; a minute, so that a
+    // loaded two-core machine never runs into it.
+    static constexpr int waitMs = 60000;
     // After addCustomers the operator sees card range 5: customer 21 lies
     // in it, 22 in range 6.
     static constexpr int visibleCust = 21;

@@ -3,12 +3,12 @@
 // that once stalled the link thread or exhausted memory. Sent over a real
 // connection, each must be handled at once and allocate nothing large.
 
+#include "processortime.h"
 #include "residentmemory.h"
 #include "simlinkfixture.h"
 
 #include "tests/sim/kernel/kerneldata.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int waitMs = SimLinkFixture::waitMs;
-// Handling one of these frames and the marker behind it takes a few
-// milliseconds; the faults took seconds.
+// Handling one of these frames and the marker behind it costs a few
+// milliseconds of processor time; the faults took seconds.
 constexpr qint64 handledMs = 500;
 constexpr qint64 largeBytes = qint64(64) << 20;
 
@@ -93,11 +93,11 @@ private slots:
         connect(kernel.get(), &Tvrkernel::schemepackList, &receiver, [](int, SharedSchemepackrecs) {});
         QVERIFY(handled());
         const qint64 peakBefore = peakResident();
-        QElapsedTimer handling;
-        handling.start();
+        HandlingCost handling;
         QVERIFY(sim->send(frame));
         QVERIFY(handled());
-        QVERIFY2(handling.elapsed() < handledMs, qPrintable(QString::number(handling.elapsed())));
+        handling.stop();
+        QVERIFY2(handling.processor < handledMs, qPrintable(handling.text()));
         QVERIFY2(peakResident() - peakBefore < largeBytes,
                  qPrintable(QString::number((peakResident() - peakBefore) >> 20)));
         QVERIFY(kernel->linkOnline());

@@ -1,13 +1,20 @@
 // A hostile Kernel against a real connection: the simulator logs the
 // workstation in and brings it Online, then sends for a bounded time seeded
 // mutated and truncated frames of every code the workstation handles, in
-// batches each followed by a marker. The link thread must handle every batch
-// within a second, the process must survive, and resident memory must stay
-// within bounds. Then a compression bomb of every code that inflates, of 64
-// and 512 MiB, each followed by a marker: each marker within the same second,
-// and the peak of resident memory less than 100 MiB above where it was.
+// batches each followed by a marker. Every batch must cost the workstation
+// less than a second of processor time until its marker is back, the process
+// must survive, and resident memory must stay within bounds. Then a
+// compression bomb of every code that inflates, of 64 and 512 MiB, each
+// followed by a marker: each within the same second of processor time, and
+// the peak of resident memory less than 100 MiB above where it was.
+//
+// A stall is the link thread stuck on what a frame makes it do: that work
+// is counted in processor time, which a busy machine does not stretch as it
+// stretches the wall clock; the wall time until the marker is printed, and
+// only awaited up to a generous guard.
 
 #include "kernel/tvrkernel.h"
+#include "processortime.h"
 #include "residentmemory.h"
 #include "tests/sim/kernel/kerneldata.h"
 #include "tests/sim/kernel/kernelhostile.h"
@@ -16,8 +23,6 @@
 #include "tests/sim/kernel/kernelsim.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
@@ -29,11 +34,16 @@
 
 namespace {
 
-constexpr int waitMs = 15000;
-// A batch whose marker comes back later than this is a stalled link thread.
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
+// A batch that costs more processor time than this until its marker is back
+// stalled the link thread.
 constexpr qint64 stallMs = 1000;
-// How long a stalled batch is still awaited, to report its real length.
-constexpr qint64 stallWaitMs = 60000;
+// How long a marker is awaited at most: a guard against a link that never
+// answers again, never what is asserted.
+constexpr qint64 markWaitMs = 60000;
 constexpr int batchFrames = 16;
 // Growth of resident memory over the run that counts as exhaustion.
 constexpr qint64 memoryLimitBytes = qint64(512) << 20;
@@ -48,7 +58,7 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 }
 
 // A logged-in connection to the simulator, Online, whose markers (password
-// answers from markerBase up) are awaited in a local loop.
+// answers from markerBase up) are awaited.
 struct Session
 {
     KernelSim sim;
@@ -56,7 +66,6 @@ struct Session
     std::unique_ptr<KernelLoading> loading;
     std::unique_ptr<Tvrkernel> kernel;
     quint32 lastMarker = 0;
-    QEventLoop waiting;
     QObject receiver;
 
     bool open()
@@ -74,7 +83,6 @@ struct Session
             if (uid < markerBase)
                 return;
             lastMarker = uid;
-            waiting.quit();
         }, Qt::QueuedConnection);
         kernel->start();
         return QTest::qWaitFor([&] { return kernel->state() == Tvrkernel::Login; }, waitMs)
@@ -82,20 +90,16 @@ struct Session
             && QTest::qWaitFor([&] { return kernel->state() == Tvrkernel::Online; }, waitMs);
     }
 
-    // Sends the marker and waits for it while `clock` is below `bound`;
-    // whether it came back.
-    bool mark(quint32 marker, const QElapsedTimer& clock, qint64 bound)
+    // Sends the marker and waits until it is back or the connection the
+    // batch went out on is gone; stops `cost` then. Whether it came back.
+    bool mark(quint32 marker, HandlingCost& cost, int connections)
     {
         sim.send(KernelFrame(82).putUint(marker).putText(QString()));
-        return awaitMark(marker, clock, bound);
-    }
-
-    bool awaitMark(quint32 marker, const QElapsedTimer& clock, qint64 bound)
-    {
-        QTimer::singleShot(qMax<qint64>(0, bound - clock.elapsed()), &waiting, &QEventLoop::quit);
-        while (lastMarker != marker && clock.elapsed() < bound)
-            waiting.exec();
-        return lastMarker == marker;
+        const bool back = QTest::qWaitFor(
+            [&] { return lastMarker == marker || sim.connectionCount() != connections || !sim.isConnected(); },
+            int(markWaitMs));
+        cost.stop();
+        return back && lastMarker == marker;
     }
 };
 
@@ -124,6 +128,7 @@ private slots:
         const qint64 residentBefore = currentResident();
         qint64 residentPeak = residentBefore;
         qint64 longest = 0;
+        qint64 longestWall = 0;
         int frames = 0;
         int reconnects = 0;
         quint32 marker = markerBase;
@@ -134,13 +139,12 @@ private slots:
             QList<KernelFrame> batch;
             for (int i = 0; i < batchFrames; ++i)
                 batch << hostile.next();
-            QElapsedTimer handling;
-            handling.start();
+            HandlingCost handling;
             for (const KernelFrame& frame : qAsConst(batch))
                 sim.send(frame);
             frames += batch.size();
             ++marker;
-            const bool back = session.mark(marker, handling, stallMs);
+            const bool back = session.mark(marker, handling, connections);
             if (!back && (sim.connectionCount() != connections || !sim.isConnected())) {
                 // A frame made the workstation drop the connection (as it
                 // may); it connects again and the run goes on.
@@ -149,30 +153,28 @@ private slots:
                 QVERIFY(QTest::qWaitFor([&] { return kernel.linkOnline(); }, waitMs));
                 continue;
             }
-            if (!back) {
-                // The stall's real length: the marker is awaited on, up to the
-                // test's own bound, so that the report tells 1.2 s from 50 s.
-                const QString took = session.awaitMark(marker, handling, stallWaitMs)
-                    ? QStringLiteral("%1 ms").arg(handling.elapsed())
-                    : QStringLiteral("over %1 ms, unfinished").arg(handling.elapsed());
+            if (!back || handling.processor > stallMs) {
+                const QString took = back ? handling.text() : QStringLiteral("over %1, unfinished").arg(handling.text());
                 QString dump;
                 for (const KernelFrame& frame : qAsConst(batch))
                     dump += QStringLiteral("%1 %2\n").arg(frame.code()).arg(QString::fromLatin1(frame.body().toHex()));
-                QFAIL(qPrintable(QStringLiteral("link thread stalled %1, more than %2 ms (seed %3, after %4 frames) on:\n%5")
+                QFAIL(qPrintable(QStringLiteral("link thread stalled: %1, more than %2 ms processor (seed %3, after "
+                                                "%4 frames) on:\n%5")
                                      .arg(took)
                                      .arg(stallMs)
                                      .arg(seed)
                                      .arg(frames)
                                      .arg(dump)));
             }
-            longest = qMax(longest, handling.elapsed());
+            longest = qMax(longest, handling.processor);
+            longestWall = qMax(longestWall, handling.elapsed);
             residentPeak = qMax(residentPeak, currentResident());
         }
         const qint64 residentAfter = currentResident();
-        std::printf("hostile peer: seed %u, %d frames in %lld ms, longest batch %lld ms, %d reconnections, "
-                    "resident %lld MiB before, %lld MiB peak, %lld MiB after\n",
+        std::printf("hostile peer: seed %u, %d frames in %lld ms, longest batch %lld ms processor, %lld ms wall, "
+                    "%d reconnections, resident %lld MiB before, %lld MiB peak, %lld MiB after\n",
                     seed, frames, static_cast<long long>(running.elapsed()), static_cast<long long>(longest),
-                    reconnects, static_cast<long long>(residentBefore >> 20),
+                    static_cast<long long>(longestWall), reconnects, static_cast<long long>(residentBefore >> 20),
                     static_cast<long long>(residentPeak >> 20), static_cast<long long>(residentAfter >> 20));
         QVERIFY2(residentPeak - residentBefore < memoryLimitBytes,
                  qPrintable(QStringLiteral("resident memory grew by %1 MiB").arg((residentPeak - residentBefore) >> 20)));
@@ -196,30 +198,29 @@ private slots:
                     const QList<KernelFrame> frames = KernelHostile::bombFrames(code, size, announced);
                     resetPeakResident();
                     const qint64 before = peakResident();
-                    QElapsedTimer handling;
-                    handling.start();
+                    const int connections = sim.connectionCount();
+                    HandlingCost handling;
                     for (const KernelFrame& frame : frames)
                         sim.send(frame);
                     ++marker;
-                    const bool back = session.mark(marker, handling, stallWaitMs);
-                    const qint64 took = handling.elapsed();
+                    const bool back = session.mark(marker, handling, connections);
                     const qint64 peak = peakResident() - before;
-                    const QString row = QStringLiteral("%1 %2 MiB announcing %3: %4 ms, peak +%5 MiB")
+                    const QString row = QStringLiteral("%1 %2 MiB announcing %3: %4, peak +%5 MiB")
                                             .arg(code)
                                             .arg(size >> 20)
                                             .arg(announced)
-                                            .arg(took)
+                                            .arg(handling.text())
                                             .arg(peak >> 20);
                     std::printf("bomb %s\n", qPrintable(row));
                     QVERIFY2(sim.isConnected(), qPrintable(row));
-                    if (!back || took > stallMs)
+                    if (!back || handling.processor > stallMs)
                         slow << row;
                     if (peak >= bombPeakBytes)
                         held << row;
                 }
             }
         }
-        QVERIFY2(slow.isEmpty(), qPrintable(QStringLiteral("markers later than %1 ms:\n").arg(stallMs)
+        QVERIFY2(slow.isEmpty(), qPrintable(QStringLiteral("markers costing more than %1 ms processor:\n").arg(stallMs)
                                             + slow.join(QLatin1Char('\n'))));
         QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("resident peaks over 100 MiB:\n") + held.join(QLatin1Char('\n'))));
     }

@@ -19,7 +19,10 @@
 
 namespace {
 
-constexpr int waitMs = 10000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 
 // A journal body: the records' bodies after the frame header, or nothing
 // when the header is not version 1 with seconds as date-times.

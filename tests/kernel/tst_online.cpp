@@ -18,7 +18,10 @@
 
 namespace {
 
-constexpr int waitMs = 15000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 
 QString rightsDocument(const QString& actionText)
 {

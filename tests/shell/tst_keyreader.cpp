@@ -13,6 +13,10 @@ using velmor::KeyReaderWorker;
 
 namespace {
 
+// How long a report is awaited at most: a guard against a hang, never what a
+// test asserts; a minute, so that a loaded two-core machine never runs into it.
+constexpr int guardMs = 60000;
+
 // Lines come from the reader's thread too: the list is kept under a lock
 // and read through copies.
 QMutex logLock;
@@ -139,7 +143,7 @@ void TestKeyReader::reads()
     QCOMPARE(states.count(), 1); // the state known so far, at once
     QCOMPARE(states.takeFirst().at(0).toBool(), false);
     if (online) {
-        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, guardMs);
         QCOMPARE(states.at(0).at(0).toBool(), true);
         QVERIFY(reader->isOnline());
     }
@@ -147,7 +151,7 @@ void TestKeyReader::reads()
         QTest::qWait(1300);
         QCOMPARE(keys.count(), 0);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(keys.count() >= 1, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(keys.count() >= 1, guardMs);
         const QList<QVariant> first = keys.at(0);
         QCOMPARE((QStringList{first.at(0).toString(), first.at(1).toString(), first.at(2).toString()}), read);
     }
@@ -177,7 +181,7 @@ void TestKeyReader::firstPollReadsTheKey()
     KeyReader* reader = KeyReader::getInstance();
     QSignalSpy keys(reader, &KeyReader::keyRead);
     reader->addSubscriber();
-    QTRY_COMPARE_WITH_TIMEOUT(keys.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(keys.count(), 1, guardMs);
     QVERIFY(reader->isOnline());
     KeyReaderWorker::setReadInterval(1000);
 }
@@ -187,10 +191,10 @@ void TestKeyReader::readerGoesOffline()
     KeyReader* reader = KeyReader::getInstance();
     QSignalSpy states(reader, &KeyReader::readerState);
     reader->addSubscriber();
-    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), guardMs);
     states.clear();
     lay("offline");
-    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, guardMs);
     QCOMPARE(states.at(0).at(0).toBool(), false);
     QTest::qWait(1200);
     QCOMPARE(states.count(), 1); // signalled once
@@ -204,7 +208,7 @@ void TestKeyReader::subscribers()
 
     QSignalSpy states(reader, &KeyReader::readerState);
     reader->addSubscriber();
-    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), guardMs);
     reader->addSubscriber(); // tells the current state again
     QCOMPARE(states.last().at(0).toBool(), true);
     const int signalled = states.count();
@@ -221,11 +225,11 @@ void TestKeyReader::newWorkerWaitsForTheOldOne()
 {
     KeyReader* reader = KeyReader::getInstance();
     reader->addSubscriber();
-    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), guardMs);
     reader->removeSubscriber();
     reader->addSubscriber(); // at once: the old worker still holds the reader
     QSignalSpy states(reader, &KeyReader::readerState);
-    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader->isOnline(), guardMs);
     QCOMPARE(states.count(), 1);
     // The old worker let go of the reader before the new one loaded it.
     const QStringList lines = logLines();
@@ -252,7 +256,7 @@ void TestKeyReader::missingLibrary()
     KeyReader* reader = KeyReader::getInstance();
     QSignalSpy states(reader, &KeyReader::readerState);
     reader->addSubscriber();
-    QTRY_VERIFY_WITH_TIMEOUT(logLines().filter("Failed to load library: keycore64.so").size() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(logLines().filter("Failed to load library: keycore64.so").size() >= 2, guardMs);
     QVERIFY(!reader->isOnline());
     QCOMPARE(states.count(), 1); // only the state told at subscription
 }

@@ -26,6 +26,7 @@
 #include <QTextDocumentFragment>
 #include <QtTest>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -387,14 +388,24 @@ void TestLoginForm::keyModes()
     lay(reader);
     LoginForm* dialog = open(keyMode);
     QVERIFY(dialog);
+    QElapsedTimer active;
+    active.start();
     QCOMPARE(dialog->keyMode(), keyMode);
     auto* frame = child<QWidget>(dialog, "frame_Key");
     if (shown.isEmpty()) {
-        QTest::qWait(1500);
+        // Hidden after the reader's report; an offline reader reports
+        // nothing, so there it is a second and a half of reads.
+        if (reader.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(velmor::KeyReader::getInstance()->isOnline(), waitMs);
+        else
+            QTest::qWait(1500);
         QVERIFY(!frame->isVisible());
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), waitMs);
+    // What the operator waits for, printed, never asserted.
+    std::printf("key frame shown %lld ms after the dialog was active\n", static_cast<long long>(active.elapsed()));
+    std::fflush(stdout);
     QVERIFY(dialog->findChild<QLabel*>(shown)->isVisible());
     QCOMPARE(child<QLabel>(dialog, "label_Key")->isVisible(), keyMode == 2);
     QCOMPARE(child<QLabel>(dialog, "label_IdKey")->isVisible(), keyMode == 1);
@@ -404,8 +415,12 @@ void TestLoginForm::keyModes()
     QCOMPARE(child<QLabel>(dialog, "label_Key")->isVisible(), keyMode == 1);
     QCOMPARE(kernel->params.get(Params::Key::AuthUseUsbReader).toInt(), 3 - keyMode);
 
+    // Hidden at the reader's report that it went offline, not a poll later.
+    QSignalSpy reports(velmor::KeyReader::getInstance(), &velmor::KeyReader::readerState);
     lay("offline");
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), waitMs);
+    QCOMPARE(reports.first().at(0).toBool(), false);
+    QVERIFY(!frame->isVisible());
 }
 
 // Key mode 2 from the Kernel's version event: the active dialog logs in by
@@ -420,6 +435,7 @@ void TestLoginForm::keyLogin()
     QVERIFY(dialog);
     waitActive(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(dialog, "label_Key")->isVisible(), waitMs);
+    QSignalSpy logins(dialog.data(), &LoginForm::sendAuthKey);
 
     lay(romText());
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(23).size(), 1, waitMs);
@@ -431,10 +447,18 @@ void TestLoginForm::keyLogin()
     QTRY_VERIFY_WITH_TIMEOUT(framesOf(23).size() >= 3, waitMs);
     for (const KernelFrame& frame : framesOf(23))
         QCOMPARE(frame.body(), framesOf(23).first().body());
-    QFile::remove(control);
-    QTest::qWait(1200);
-    const int sent = framesOf(23).size();
+    // The key taken off with the reader: once the reader has reported that,
+    // every login a read before it made has been sent; all of them arrive.
+    QSignalSpy reports(velmor::KeyReader::getInstance(), &velmor::KeyReader::readerState);
+    lay("offline");
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), waitMs);
+    const int sent = logins.count();
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(23).size(), sent, waitMs);
+    // The reader back without the key: its reads send nothing more.
+    lay(QByteArray());
+    QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 2, waitMs);
     QTest::qWait(2200);
+    QCOMPARE(logins.count(), sent);
     QCOMPARE(framesOf(23).size(), sent);
     LoginForm::shut(kernel.get());
     QTRY_VERIFY(dialog.isNull());
@@ -618,7 +642,7 @@ void TestLoginForm::latestAnswerCounts()
     QAction* spinner = fresh->actions().last();
     QVERIFY(!spinner->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(answers->heldPasswordAnswers(), 9, waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(spinner->isVisible() && spinner->toolTip() == QStringLiteral("Загрузка..."), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(spinner->isVisible() && spinner->toolTip() == QStringLiteral("Загрузка..."), waitMs);
     // Newest first: the older verdicts that follow must not overwrite it.
     answers->releasePasswordAnswers(true);
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Не выполнены требования"), waitMs);
@@ -773,7 +797,7 @@ void TestLoginForm::withoutReaderLibrary()
     velmor::KeyReaderWorker::setRetryInterval(200);
     LoginForm* dialog = open(2);
     QVERIFY(dialog);
-    QTRY_VERIFY_WITH_TIMEOUT(logcollector::count(QStringLiteral("Failed to load library: keycore64.so")) >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logcollector::count(QStringLiteral("Failed to load library: keycore64.so")) >= 2, waitMs);
     QVERIFY(!child<QWidget>(dialog, "frame_Key")->isVisible());
     QTest::keyClicks(child<QLineEdit>(dialog, "edit_Username"), user);
     QTest::keyClicks(child<QLineEdit>(dialog, "edit_Password"), password);

@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -144,6 +145,34 @@ class TestMainWindowPlans : public QObject
     Ui_MainWindow* ui() const { return window->ui; }
     QString devinfoShown() const { return window->wndDevinfo.findChild<QTextEdit*>()->toPlainText(); }
     static QLabel* label(QImageArea* area) { return qobject_cast<QLabel*>(area->widget()); }
+    static bool awaiting(QImageArea* area) { return label(area)->movie() != nullptr && label(area)->movie()->isValid(); }
+    // Until the images asked for so far have come: the Director's queued
+    // notices are taken first, then neither area plays its animation. The
+    // window waits the program's own minute for an image, so an area stops
+    // waiting only with the answer.
+    bool awaitImages()
+    {
+        QCoreApplication::sendPostedEvents();
+        return QTest::qWaitFor(
+            [this] { return !awaiting(ui()->imageArea_SchemePlan) && !awaiting(ui()->imageArea_SchemePlace); },
+            waitMs);
+    }
+    // Selects the card and waits until the selection has settled: the card's
+    // information has come, whose screen update asks for the images once
+    // more, and the images asked for have come.
+    bool selectSettled(int idcust, int idobj)
+    {
+        QSignalSpy information(director, &Director::setTvrkernelCustinfo);
+        return select(1, idcust, idobj) && (!information.isEmpty() || information.wait(waitMs)) && awaitImages();
+    }
+    // The image wait shortened while a test shows what its end does.
+    struct ShortImageWait
+    {
+        MainWindow& window;
+        const int kept = window.custimgWaitMs;
+        explicit ShortImageWait(MainWindow& window) : window(window) { window.custimgWaitMs = 300; }
+        ~ShortImageWait() { window.custimgWaitMs = kept; }
+    };
     static QStringList enabledButtons(QLayout* column)
     {
         QStringList names;
@@ -214,7 +243,6 @@ private slots:
 
         director = Director::getInstance();
         window = std::make_unique<MainWindow>();
-        window->custimgWaitMs = 300;
         window->resize(1280, 900);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -410,16 +438,20 @@ private slots:
         QFETCH(QStringList, enabled);
         QImageArea* area = plan ? ui()->imageArea_SchemePlan : ui()->imageArea_SchemePlace;
         QLayout* column = plan ? ui()->layout_SchemePlanCtrl : ui()->layout_SchemePlaceCtrl;
-        if (card > 0)
-            QVERIFY(select(1, card, gsmObject));
-        else
+        // Nothing asked before is still on its way when the count is taken.
+        QVERIFY(awaitImages());
+        if (card > 0) {
+            QVERIFY(selectSettled(card, gsmObject));
+        } else {
             director->unCurrent();
-        QTest::qWait(200);
+            QVERIFY(awaitImages());
+        }
         window->clrCustimgs();
         if (card > 0)
             velmor::utils::setLayoutChildrenEnabled(column, true);
         answers->holdImages = hold;
         const int asked = kernel->countOf(386);
+        std::unique_ptr<ShortImageWait> shortWait(hold ? new ShortImageWait(*window) : nullptr);
         plan ? window->refreshSchemePlan() : window->refreshSchemePlace();
         // While asked the area plays the loading animation.
         QCOMPARE(label(area)->movie() != nullptr && label(area)->movie()->isValid(), card > 0);
@@ -453,8 +485,8 @@ private slots:
     // old request shows nothing.
     void leavingTheCardEndsTheWait()
     {
-        QVERIFY(select(1, planCard, gsmObject));
-        QTest::qWait(200);
+        QVERIFY(selectSettled(planCard, gsmObject));
+        const ShortImageWait shortWait(*window);
         answers->holdImages = true;
         window->refreshSchemePlan();
         QTRY_VERIFY_WITH_TIMEOUT(!answers->heldImages.isEmpty(), waitMs);
@@ -502,8 +534,7 @@ private slots:
     void requestsFollowTabs()
     {
         ui()->tabWidget->setCurrentWidget(ui()->tabEvtape);
-        QVERIFY(select(1, planCard, gsmObject));
-        QTest::qWait(300);
+        QVERIFY(selectSettled(planCard, gsmObject));
         int asked = kernel->countOf(386);
         window->updScreen();
         QTRY_COMPARE_WITH_TIMEOUT(kernel->countOf(386), asked + 2, waitMs);

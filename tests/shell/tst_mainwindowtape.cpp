@@ -26,7 +26,10 @@
 
 namespace {
 
-constexpr int waitMs = 5000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 
 SharedEventrec tapeEvent(const QDateTime& dt, int id, quint64 flags = 0)
 {

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int waitMs = 30000;
+// How long a wait for an answer, a window or a state lasts at most: a guard
+// against a hang, never what a test asserts; a minute, so that a loaded
+// two-core machine never runs into it.
+constexpr int waitMs = 60000;
 
 // The per-run temporary folders below a root's tmp folder.
 QStringList tempFolders(const QString& root)

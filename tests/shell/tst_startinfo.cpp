@@ -6,6 +6,14 @@
 
 #include <QtTest>
 
+namespace {
+
+// How long the program is awaited at most: a guard against a hang, never what
+// a test asserts; a minute, so that a loaded two-core machine never runs into it.
+constexpr int waitMs = 60000;
+
+} // namespace
+
 class TestStartInfo : public QObject
 {
     Q_OBJECT
@@ -49,7 +57,7 @@ private slots:
         QFETCH(QString, option);
         QFETCH(QString, printed);
         QProcess* process = start({option});
-        QVERIFY(process->waitForFinished(20000));
+        QVERIFY(process->waitForFinished(waitMs));
         QCOMPARE(process->exitCode(), 0);
         QCOMPARE(QString::fromUtf8(process->readAllStandardOutput()), printed);
         // Printing happens before anything is set up: no file appears.
@@ -60,7 +68,7 @@ private slots:
     {
         QProcess* process = start({QStringLiteral("--log:trace")});
         QByteArray output;
-        QVERIFY2(opdeskprocess::endAtEventLoop(*process, output, 20000), output.constData());
+        QVERIFY2(opdeskprocess::endAtEventLoop(*process, output, waitMs), output.constData());
         const QString out = QString::fromUtf8(output);
         QVERIFY2(out.contains(QStringLiteral("|I [log] level = trace")), qPrintable(out));
 
