@@ -3,13 +3,20 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <QVector>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QHeaderView;
 
 // Keeps the columns of a grid filling the width of its view exactly, and reads
 // out and puts back the column widths and order for the operator's profile.
+// No column is made narrower than it takes to show its title and the texts of
+// the rows in view whole (the latter up to the column's designed width): when
+// the view is too narrow for that, the columns keep those widths and the
+// view scrolls sideways.
 //
 // A fitting pass runs whenever the header reports a resize: the controller
 // itself emits the header's sectionResized with logical index -1 to ask for
@@ -45,6 +52,14 @@ public slots:
 
 private:
     void applyOrder(const QList<int>& order);
+    // The width below which the column's title or a row's text in view would
+    // be cut (see the class comment).
+    int leastWidth(int logical) const;
+
+    // Rows that arrive or change refit the columns once the events in hand
+    // are handled.
+    QTimer refitSoon;
+    QPointer<QAbstractItemModel> watched;
 
     int cascadeIndex = 0;
     bool valid = false;
@@ -61,3 +76,8 @@ private:
 // when the widths cannot be fitted without going below `minimum`. `maximum`
 // plays no part.
 int cascadeSections(QVector<int>& sizes, int width, int index, int& cascadeIndex, int minimum, int maximum);
+
+// Widens every width below its `least` to it, taking what that costs from the
+// widths above their own least, in proportion to what each has to spare; the
+// sum grows beyond what it was only when the least widths together exceed it.
+void keepLeastWidths(QVector<int>& sizes, const QVector<int>& least);

@@ -363,9 +363,8 @@ QVector<int> columnEdges(const QVector<Column>& columns, const QFontMetrics& tit
         least[i] = widestWord(columns[i].title, titleMetrics) + 2 * pad + 1;
         leastTotal += least[i];
     }
-    if (fits != nullptr)
-        *fits = leastTotal <= width;
     QVector<double> widths(count, 0);
+    bool widened = false;
     if (leastTotal > width) {
         for (int i = 0; i < count; ++i)
             widths[i] = double(least[i]) * width / double(leastTotal);
@@ -395,10 +394,13 @@ QVector<int> columnEdges(const QVector<Column>& columns, const QFontMetrics& tit
                 if (widths[i] < least[i]) {
                     fixed[i] = true;
                     changed = true;
+                    widened = true;
                 }
             }
         }
     }
+    if (fits != nullptr)
+        *fits = leastTotal <= width && !widened;
     QVector<int> edges(count + 1, 0);
     double at = 0;
     for (int i = 0; i < count; ++i) {

@@ -199,8 +199,8 @@ private slots:
     }
 
     // Column titles read whole: a narrow column is widened to its title's
-    // longest word, a title of several words wraps, and titles that cannot
-    // stand side by side on an upright page turn it landscape.
+    // longest word, a title of several words wraps, and a page on which the
+    // window's proportions would cut a title turns landscape.
     void columnTitlesReadWhole_data()
     {
         QTest::addColumn<QStringList>("titles");
@@ -209,9 +209,11 @@ private slots:
         QTest::newRow("object history") << QStringList{"Карточка", "Время", "Источник", "Пользователь", "Событие",
                                                        "Хоз.Орган", "Информация", "Доп.Информация"}
                                         << QList<int>{80, 110, 120, 120, 150, 100, 120, 130} << -1;
+        QTest::newRow("wide enough upright") << QStringList{"Номер", "Время изм. состояния", "Адрес"}
+                                             << QList<int>{90, 130, 170} << 0;
         QTest::newRow("narrow columns of several words")
             << QStringList{"Дата окончания приостановки", "Расширенное состояние", "Наименование"}
-            << QList<int>{10, 10, 500} << 0;
+            << QList<int>{10, 10, 500} << 1;
         QTest::newRow("too many for an upright page")
             << QStringList{"Пользователь", "Информация", "Доп.Информация", "Наименование", "Приостановка",
                            "Расширенное", "Ответственный", "Подразделение", "Местонахождение"}
