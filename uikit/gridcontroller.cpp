@@ -256,7 +256,10 @@ void GridController::onSectionResized(int logicalIndex, int oldSize, int /*newSi
     if (fitted) {
         QVector<int> least(n);
         for (int visual = 0; visual < n; ++visual)
-            least[visual] = header->isSectionHidden(header->logicalIndex(visual)) ? 0 : leastWidth(header->logicalIndex(visual));
+            {
+            const int logical = header->logicalIndex(visual);
+            least[visual] = header->isSectionHidden(logical) ? 0 : leastSectionWidth(view, header, logical);
+        }
         keepLeastWidths(widths, least);
     }
     const QSignalBlocker blocker(header);
@@ -269,7 +272,7 @@ void GridController::onSectionResized(int logicalIndex, int oldSize, int /*newSi
     }
 }
 
-int GridController::leastWidth(int logical) const
+int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, int logical)
 {
     const QAbstractItemModel* model = header->model();
     if (model == nullptr)
@@ -292,12 +295,22 @@ int GridController::leastWidth(int logical) const
         if (header->isSortIndicatorShown())
             title += size.height() + header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
     }
-    // The rows in view, up to the designed width (or, without one, half the
-    // view's).
+    // The rows in view, up to twice the designed width.
     const QVariant hint = model->headerData(logical, Qt::Horizontal, Qt::SizeHintRole);
     const int designed = hint.isValid() ? qvariant_cast<QSize>(hint).width() : header->width() / 2;
-    const int rows = qMin(view->sizeHintForColumn(logical), designed);
+    const int rows = qMin(view->sizeHintForColumn(logical), 2 * designed);
     return qMin(qMax(title, rows), header->maximumSectionSize());
+}
+
+void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header)
+{
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical))
+            continue;
+        const int least = leastSectionWidth(view, header, logical);
+        if (header->sectionSize(logical) < least)
+            header->resizeSection(logical, least);
+    }
 }
 
 void GridController::onSectionMoved(int, int, int)
