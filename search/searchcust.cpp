@@ -198,6 +198,23 @@ SearchCust::SearchCust(QWidget* parent)
     ui->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Найти"));
     ui->buttonBox->button(QDialogButtonBox::Reset)->setText(tr("Очистить все поля"));
 
+    // A criterion's box or choice keeps room for its whole text: the fields
+    // beside it give way first.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+            continue;
+        QSizePolicy policy = button->sizePolicy();
+        if (policy.horizontalPolicy() == QSizePolicy::Preferred) {
+            policy.setHorizontalPolicy(QSizePolicy::Minimum);
+            button->setSizePolicy(policy);
+        }
+    }
+
+    // The dialog is as wide as its criteria need to be read whole, within
+    // its largest width.
+    if (layout() != nullptr)
+        setMinimumWidth(qMin(maximumWidth(), qMax(minimumWidth(), layout()->minimumSize().width())));
+
     // The small buttons are as high as the text fields beside them.
     const int side = ui->edit_Quick_AnyField->height() - 3;
     const QString tip = tr("%1 - искать по фрагменту, %2 - искать точно, %3 - искать \"Начинается с ...\"")

@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -66,17 +69,62 @@ int cascadeSections(QVector<int>& sizes, int width, int index, int& cascadeIndex
     return widest;
 }
 
+void keepLeastWidths(QVector<int>& sizes, const QVector<int>& least)
+{
+    const int n = qMin(sizes.size(), least.size());
+    int owed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (sizes[i] < least[i]) {
+            owed += least[i] - sizes[i];
+            sizes[i] = least[i];
+        }
+    }
+    while (owed > 0) {
+        int spare = 0;
+        for (int i = 0; i < n; ++i)
+            spare += qMax(0, sizes[i] - least[i]);
+        if (spare == 0)
+            return;
+        const int paying = qMin(owed, spare);
+        int paid = 0;
+        for (int i = 0; i < n && paid < paying; ++i) {
+            const int own = qMax(0, sizes[i] - least[i]);
+            // Rounded up, so that every turn pays at least a pixel.
+            const int part = std::min({own, paying - paid, int((qint64(own) * paying + spare - 1) / spare)});
+            sizes[i] -= part;
+            paid += part;
+        }
+        owed -= paid;
+    }
+}
+
 GridController::GridController(QAbstractItemView* view, QHeaderView* header)
     : QObject(view)
     , view(view)
     , header(header)
 {
+    refitSoon.setSingleShot(true);
+    refitSoon.setInterval(0);
+    connect(&refitSoon, &QTimer::timeout, this, &GridController::onResize);
     connect(header, &QHeaderView::sectionResized, this, &GridController::onSectionResized);
     connect(header, &QHeaderView::sectionMoved, this, &GridController::onSectionMoved);
 }
 
 void GridController::onModel()
 {
+    if (watched)
+        disconnect(watched, nullptr, this, nullptr);
+    watched = view->model();
+    if (watched) {
+        const auto later = [this] {
+            if (valid)
+                refitSoon.start();
+        };
+        connect(watched, &QAbstractItemModel::rowsInserted, this, later);
+        connect(watched, &QAbstractItemModel::modelReset, this, later);
+        connect(watched, &QAbstractItemModel::layoutChanged, this, later);
+        connect(watched, &QAbstractItemModel::dataChanged, this, later);
+    }
     header->setCascadingSectionResizes(false);
     header->setStretchLastSection(false);
     for (int i = 0; i < header->count() - 1; ++i)
@@ -205,6 +253,15 @@ void GridController::onSectionResized(int logicalIndex, int oldSize, int /*newSi
         fitted = false;
     }
 
+    if (fitted) {
+        QVector<int> least(n);
+        for (int visual = 0; visual < n; ++visual)
+            {
+            const int logical = header->logicalIndex(visual);
+            least[visual] = header->isSectionHidden(logical) ? 0 : leastSectionWidth(view, header, logical);
+        }
+        keepLeastWidths(widths, least);
+    }
     const QSignalBlocker blocker(header);
     if (fitted) {
         for (int visual = 0; visual < n; ++visual)
@@ -212,6 +269,47 @@ void GridController::onSectionResized(int logicalIndex, int oldSize, int /*newSi
     } else if (anchor >= 0) {
         // Undo the operator's drag that could not be fitted.
         header->resizeSection(logicalIndex, oldSize);
+    }
+}
+
+int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, int logical)
+{
+    const QAbstractItemModel* model = header->model();
+    if (model == nullptr)
+        return 0;
+    // The title's section as the header sizes it from its contents.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = logical;
+    option.orientation = header->orientation();
+    option.text = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QVariant font = model->headerData(logical, Qt::Horizontal, Qt::FontRole);
+    if (font.canConvert<QFont>())
+        option.fontMetrics = QFontMetrics(qvariant_cast<QFont>(font));
+    int title = 0;
+    if (!option.text.isEmpty()) {
+        if (header->isSortIndicatorShown())
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+        const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+        title = size.width();
+        if (header->isSortIndicatorShown())
+            title += size.height() + header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    }
+    // The rows in view, up to twice the designed width.
+    const QVariant hint = model->headerData(logical, Qt::Horizontal, Qt::SizeHintRole);
+    const int designed = hint.isValid() ? qvariant_cast<QSize>(hint).width() : header->width() / 2;
+    const int rows = qMin(view->sizeHintForColumn(logical), 2 * designed);
+    return qMin(qMax(title, rows), header->maximumSectionSize());
+}
+
+void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header)
+{
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical))
+            continue;
+        const int least = leastSectionWidth(view, header, logical);
+        if (header->sectionSize(logical) < least)
+            header->resizeSection(logical, least);
     }
 }
 

@@ -3,13 +3,19 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <QVector>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QHeaderView;
 
 // Keeps the columns of a grid filling the width of its view exactly, and reads
 // out and puts back the column widths and order for the operator's profile.
+// No column is made narrower than it takes to show its title and the texts of
+// the rows in view whole (see leastSectionWidth): when the view is too narrow
+// for that, the columns keep those widths and the view scrolls sideways.
 //
 // A fitting pass runs whenever the header reports a resize: the controller
 // itself emits the header's sectionResized with logical index -1 to ask for
@@ -46,6 +52,11 @@ public slots:
 private:
     void applyOrder(const QList<int>& order);
 
+    // Rows that arrive or change refit the columns once the events in hand
+    // are handled.
+    QTimer refitSoon;
+    QPointer<QAbstractItemModel> watched;
+
     int cascadeIndex = 0;
     bool valid = false;
     QMap<int, int> pendingSizes;
@@ -61,3 +72,18 @@ private:
 // when the widths cannot be fitted without going below `minimum`. `maximum`
 // plays no part.
 int cascadeSections(QVector<int>& sizes, int width, int index, int& cascadeIndex, int minimum, int maximum);
+
+// The width below which a column's title or the text of a row in view would
+// be cut; a row's text counts up to twice the column's designed width (its
+// size hint, or without one half the header's width), so that a long text
+// does not widen its column without bound.
+int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, int logical);
+
+// Widens every section of the view's column header that is narrower than its
+// least width (see leastSectionWidth) to that width.
+void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header);
+
+// Widens every width below its `least` to it, taking what that costs from the
+// widths above their own least, in proportion to what each has to spare; the
+// sum grows beyond what it was only when the least widths together exceed it.
+void keepLeastWidths(QVector<int>& sizes, const QVector<int>& least);

@@ -61,8 +61,9 @@ bool paintPdf(const repcore::Pages& pages, const QString& fileName)
     QPdfWriter writer(fileName);
     writer.setCreator(QStringLiteral("repcore64"));
     writer.setPageSize(reportPageSize);
+    writer.setPageOrientation(pages.orientation(reportPageSize, reportMargins));
     writer.setPageMargins(reportMargins, QPageLayout::Millimeter);
-    writer.setResolution(600);
+    writer.setResolution(600); // the resolution Pages::orientation measures at
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
@@ -91,6 +92,7 @@ int preview(const repcore::Pages& pages)
         return fail(QStringLiteral("no application to show the preview in"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(reportPageSize);
+    printer.setPageOrientation(pages.orientation(reportPageSize, reportMargins));
     printer.setPageMargins(reportMargins, QPageLayout::Millimeter);
     QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Просмотр отчета"));

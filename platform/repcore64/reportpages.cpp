@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
@@ -91,6 +92,21 @@ private:
     std::array<qreal, 0x500> m_cached;
 };
 
+// Column titles wrap between words and stand centred in their cell.
+constexpr int titleFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+
+int widestWord(const QString& text, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = qMax(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// The resolution the pages are painted at, in PDF files and for the
+// preview alike.
+constexpr int pageDpi = 600;
+
 class TablePages : public Pages
 {
 public:
@@ -104,6 +120,29 @@ public:
     }
 
     int rowCount() const override { return m_table ? m_table->rows.size() : 0; }
+
+    QPageLayout::Orientation orientation(const QPageSize& pageSize, const QMarginsF& margins) const override
+    {
+        // Measured on an image of the pages' resolution: the fonts scale with
+        // the resolution, so the titles' widths compare with the page's
+        // as they will when painted.
+        QImage probe(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = int(std::lround(pageDpi / 0.0254));
+        probe.setDotsPerMeterX(dotsPerMeter);
+        probe.setDotsPerMeterY(dotsPerMeter);
+        const QFont font = reportFont(m_description.fontFamily, m_description.pointSize);
+        QFont bold = font;
+        bold.setBold(true);
+        const QFontMetrics metrics(font, &probe);
+        const QFontMetrics boldMetrics(bold, &probe);
+        const double widthMm = pageSize.size(QPageSize::Millimeter).width() - margins.left() - margins.right();
+        const int width = int(widthMm / 25.4 * pageDpi);
+        bool fits = true;
+        columnEdges(m_description.columns, boldMetrics, cellPad(metrics), width, &fits);
+        return fits ? QPageLayout::Portrait : QPageLayout::Landscape;
+    }
+
+    static int cellPad(const QFontMetrics& metrics) { return metrics.averageCharWidth() / 2 + 1; }
 
     void paint(QPainter& painter, QPagedPaintDevice* device) const override
     {
@@ -120,7 +159,7 @@ public:
         const int height = device->height();
         const int lineHeight = metrics.lineSpacing();
         const int rowHeight = lineHeight + lineHeight / 3;
-        const int pad = metrics.averageCharWidth() / 2 + 1;
+        const int pad = cellPad(metrics);
         const int footerHeight = lineHeight * 2;
 
         // The header block of the first page.
@@ -142,16 +181,16 @@ public:
                << QStringLiteral("Записей: %1").arg(recCount);
         const int headerHeight = titleMetrics.lineSpacing() * 3 / 2 + lineHeight * header.size() + lineHeight;
 
-        // The columns, their widths scaled from the window's pixels to the page.
+        // The columns: their widths scaled from the window's pixels to the
+        // page, each wide enough for its title's words.
         const QVector<Column>& columns = m_description.columns;
-        QVector<int> left(columns.size() + 1, 0);
-        qint64 total = 0;
-        for (const Column& column : columns)
-            total += qMax(column.width, 0);
+        const QVector<int> left = columnEdges(columns, boldMetrics, pad, width);
+        // The title row: as high as the title with the most lines.
+        int titleHeight = rowHeight;
         for (int i = 0; i < columns.size(); ++i) {
-            const double share = total > 0 ? double(qMax(columns[i].width, 0)) / double(total)
-                                            : 1.0 / double(columns.size());
-            left[i + 1] = i + 1 == columns.size() ? width : left[i] + int(std::lround(share * width));
+            const QRect needed = boldMetrics.boundingRect(QRect(0, 0, left[i + 1] - left[i] - 2 * pad, height),
+                                                          titleFlags, columns[i].title);
+            titleHeight = qMax(titleHeight, needed.height() + rowHeight - lineHeight);
         }
         QVector<qint32> types(columns.size(), StringField);
         for (int i = 0; i < columns.size(); ++i) {
@@ -161,7 +200,7 @@ public:
 
         // Rows per page: the first page under the header block.
         const int rows = rowCount();
-        const int bodyHeight = height - footerHeight - rowHeight;
+        const int bodyHeight = height - footerHeight - titleHeight;
         const int firstCapacity = qMax(1, (bodyHeight - headerHeight) / rowHeight);
         const int otherCapacity = qMax(1, bodyHeight / rowHeight);
         const int pages = rows <= firstCapacity ? 1 : 1 + (rows - firstCapacity + otherCapacity - 1) / otherCapacity;
@@ -192,14 +231,13 @@ public:
             const int tableTop = y;
             if (!columns.isEmpty()) {
                 // The column titles, on every page.
-                painter.fillRect(QRect(0, y, width, rowHeight), QColor(0xe0, 0xe0, 0xe0));
+                painter.fillRect(QRect(0, y, width, titleHeight), QColor(0xe0, 0xe0, 0xe0));
                 painter.setFont(bold);
                 for (int i = 0; i < columns.size(); ++i) {
                     const int cellWidth = left[i + 1] - left[i] - 2 * pad;
-                    painter.drawText(QRect(left[i] + pad, y, cellWidth, rowHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                                     boldMetrics.elidedText(columns[i].title, Qt::ElideRight, cellWidth));
+                    painter.drawText(QRect(left[i] + pad, y, cellWidth, titleHeight), titleFlags, columns[i].title);
                 }
-                y += rowHeight;
+                y += titleHeight;
                 painter.setFont(font);
                 const int capacity = page == 1 ? firstCapacity : otherCapacity;
                 painter.setPen(gridPen);
@@ -226,7 +264,7 @@ public:
                 }
                 // The grid: the frame and the column lines of this page.
                 painter.drawRect(QRect(0, tableTop, width - 1, y - tableTop));
-                painter.drawLine(0, tableTop + rowHeight, width, tableTop + rowHeight);
+                painter.drawLine(0, tableTop + titleHeight, width, tableTop + titleHeight);
                 for (int i = 1; i < columns.size(); ++i)
                     painter.drawLine(left[i], tableTop, left[i], y);
             }
@@ -314,6 +352,63 @@ private:
 };
 
 } // namespace
+
+QVector<int> columnEdges(const QVector<Column>& columns, const QFontMetrics& titleMetrics, int pad, int width,
+                         bool* fits)
+{
+    const int count = columns.size();
+    QVector<int> least(count);
+    qint64 leastTotal = 0;
+    for (int i = 0; i < count; ++i) {
+        least[i] = widestWord(columns[i].title, titleMetrics) + 2 * pad + 1;
+        leastTotal += least[i];
+    }
+    QVector<double> widths(count, 0);
+    bool widened = false;
+    if (leastTotal > width) {
+        for (int i = 0; i < count; ++i)
+            widths[i] = double(least[i]) * width / double(leastTotal);
+    } else {
+        // The window's shares, except that a column below its least width
+        // takes that width and leaves the others the rest, shared again.
+        QVector<bool> fixed(count, false);
+        for (bool changed = true; changed;) {
+            changed = false;
+            double room = width;
+            qint64 shares = 0;
+            int open = 0;
+            for (int i = 0; i < count; ++i) {
+                if (fixed[i]) {
+                    room -= least[i];
+                } else {
+                    shares += qMax(columns[i].width, 0);
+                    ++open;
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                if (fixed[i]) {
+                    widths[i] = least[i];
+                    continue;
+                }
+                widths[i] = shares > 0 ? room * qMax(columns[i].width, 0) / double(shares) : room / open;
+                if (widths[i] < least[i]) {
+                    fixed[i] = true;
+                    changed = true;
+                    widened = true;
+                }
+            }
+        }
+    }
+    if (fits != nullptr)
+        *fits = leastTotal <= width && !widened;
+    QVector<int> edges(count + 1, 0);
+    double at = 0;
+    for (int i = 0; i < count; ++i) {
+        at += widths[i];
+        edges[i + 1] = i + 1 == count ? width : int(std::lround(at));
+    }
+    return edges;
+}
 
 QString cellText(const QVariant& value, qint32 fieldType)
 {

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMutex>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -36,6 +37,16 @@ void collectEngineLines(QtMsgType type, const QMessageLogContext& context, const
         return;
     QMutexLocker locker(&engineLinesLock);
     engineLines.append(text);
+}
+
+// The text of a PDF, read back with pdftotext.
+QString pdfText(const QString& fileName)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 QStringList takeEngineLines()
@@ -371,8 +382,19 @@ private slots:
         const int pdfs = QDir(pdfDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
         if (withEngine) {
             QCOMPARE(pdfs, pdfsBefore + 1);
-            const QRegularExpression rendered(QStringLiteral("^repcore rendered .+ \\(%1 rows\\)$").arg(events));
+            const QRegularExpression rendered(QStringLiteral("^repcore rendered (.+) \\(%1 rows\\)$").arg(events));
             QVERIFY2(lines.filter(rendered).size() == 1, qPrintable(lines.join('\n')));
+            // Every column title reads whole at the window's widths: none
+            // cut, no ellipsis in the titles' line.
+            const QString file = rendered.match(lines.filter(rendered).first()).captured(1);
+            const QString text = pdfText(file);
+            const QStringList titleLines = text.split(QLatin1Char('\n')).filter(QStringLiteral("Карточка"));
+            QVERIFY2(titleLines.size() == 1, qPrintable(text));
+            QVERIFY2(!titleLines.first().contains(QChar(0x2026)), qPrintable(text));
+            for (const char* title : {"Карточка", "Время", "Источник", "Пользователь", "Событие", "Хоз.Орган",
+                                      "Информация", "Доп.Информация"}) {
+                QVERIFY2(text.contains(QString::fromUtf8(title)), qPrintable(text));
+            }
         } else {
             QCOMPARE(pdfs, pdfsBefore);
             QVERIFY2(!lines.filter(QStringLiteral("[preprep] file not found")).isEmpty(), qPrintable(lines.join('\n')));

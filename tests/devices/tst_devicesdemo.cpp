@@ -8,7 +8,7 @@
 
 #include "core/vocab/fwtable.h"
 
-#include "tests/director/directorfixture.h"
+#include "tests/director/demofixture.h"
 #include "tests/sim/kernel/kerneldemo.h"
 
 #include <QtTest>
@@ -36,19 +36,8 @@ private slots:
     {
         prepareRoot();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFolder");
-        KernelDemo::Options options;
-        options.objects = 10;
-        options.customers = 5;
-        options.ranges = 1;
-        options.alarmMs = 0;
-        options.tapeMs = 0;
         sim = std::make_unique<KernelSim>();
-        auto* demo = new KernelDemo(sim.get(), options, sim.get());
-        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("secret"), 1);
-        QVERIFY(sim->listen());
-        QVERIFY(configure({kernelEntry("Демо", QString::number(sim->port()))}));
-        Director::getInstance()->reinit();
-        QVERIFY(goOnline(1));
+        QVERIFY(startDemo(sim.get(), 10, 5, 1));
     }
 
     void cleanupTestCase()

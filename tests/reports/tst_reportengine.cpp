@@ -198,6 +198,59 @@ private slots:
         QCOMPARE(row, 200);
     }
 
+    // Column titles read whole: a narrow column is widened to its title's
+    // longest word, a title of several words wraps, and a page on which the
+    // window's proportions would cut a title turns landscape.
+    void columnTitlesReadWhole_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("landscape"); // 1 landscape, 0 upright, -1 either, as the fonts measure
+        QTest::newRow("object history") << QStringList{"Карточка", "Время", "Источник", "Пользователь", "Событие",
+                                                       "Хоз.Орган", "Информация", "Доп.Информация"}
+                                        << QList<int>{80, 110, 120, 120, 150, 100, 120, 130} << -1;
+        QTest::newRow("wide enough upright") << QStringList{"Номер", "Время изм. состояния", "Адрес"}
+                                             << QList<int>{90, 130, 170} << 0;
+        QTest::newRow("narrow columns of several words")
+            << QStringList{"Дата окончания приостановки", "Расширенное состояние", "Наименование"}
+            << QList<int>{10, 10, 500} << 1;
+        QTest::newRow("too many for an upright page")
+            << QStringList{"Пользователь", "Информация", "Доп.Информация", "Наименование", "Приостановка",
+                           "Расширенное", "Ответственный", "Подразделение", "Местонахождение"}
+            << QList<int>{100, 100, 100, 100, 100, 100, 100, 100, 100} << 1;
+    }
+
+    void columnTitlesReadWhole()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QList<int>, widths);
+        QFETCH(int, landscape);
+        PreprepTable report;
+        report.setFont(QFont(QStringLiteral("Times New Roman"), 10));
+        for (int i = 0; i < titles.size(); ++i) {
+            report.addColumn(titles.at(i), widths.at(i), 0);
+            report.memtable()->addField(QStringLiteral("F%1").arg(i), Memtable::String, 20);
+        }
+        QVERIFY(report.show());
+        const QString file = renderedFile(0);
+        QVERIFY2(!file.isEmpty(), qPrintable(infoLines.join('\n') + errorLines.join('\n')));
+        const QString text = pdfPages(file).join(QString());
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        // Word by word: a wrapped title stands on lines of its own.
+        for (const QString& title : qAsConst(titles)) {
+            for (const QString& word : title.split(QLatin1Char(' ')))
+                QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" in:\n") + text));
+        }
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {file});
+        QVERIFY(pdfinfo.waitForFinished(60000));
+        const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
+        const QRegularExpressionMatch match = size.match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+        QVERIFY(match.hasMatch());
+        if (landscape >= 0)
+            QCOMPARE(match.captured(1).toDouble() > match.captured(2).toDouble(), landscape == 1);
+    }
+
     // A text longer than its column is cut and ends in an ellipsis; a
     // date-time of 0 is an empty cell.
     void longTextIsElided()

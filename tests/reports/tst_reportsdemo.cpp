@@ -2,11 +2,30 @@
 // the card data of a local load come from its generated base.
 #include "reports/objsmodel.h"
 
-#include "tests/director/directorfixture.h"
+#include "tests/director/demofixture.h"
+#include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kerneldemo.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The title and rows of a prepared report, as the report engine shows them.
+QStringList reportParagraphs(const QByteArray& bytes)
+{
+    QStringList paragraphs;
+    QXmlStreamReader xml(bytes);
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("report"))
+            continue;
+        paragraphs << xml.readElementText();
+    }
+    return xml.hasError() ? QStringList{xml.errorString()} : paragraphs;
+}
+
+} // namespace
 
 using namespace directorfixture;
 
@@ -22,19 +41,9 @@ private slots:
     void initTestCase()
     {
         prepareRoot();
-        KernelDemo::Options options;
-        options.objects = 20;
-        options.customers = 10;
-        options.ranges = 2;
-        options.alarmMs = 0;
-        options.tapeMs = 0;
         sim = std::make_unique<KernelSim>();
-        demo = new KernelDemo(sim.get(), options, sim.get());
-        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("secret"), 1);
-        QVERIFY(sim->listen());
-        QVERIFY(configure({kernelEntry("Демо", QString::number(sim->port()))}));
-        Director::getInstance()->reinit();
-        QVERIFY(goOnline(1));
+        demo = startDemo(sim.get(), 20, 10, 2);
+        QVERIFY(demo);
         // The ranges of the generated cards have no root object; those of
         // the range equipment do.
         for (const KernelData::Range& range : demo->data().rangeList) {
@@ -85,6 +94,46 @@ private slots:
     void operatorNamed()
     {
         QVERIFY(!Director::getInstance()->getTvrkernelUser(1).isEmpty());
+    }
+
+    // "Рапорт" over the socket: the demo builds it from its own cards' events
+    // of the asked period and names the operator logged in.
+    void raportOfThePeriod()
+    {
+        // A day of the demo's history, from its first day at 10:00: the
+        // events of 12:00 and 16:00 of that day and 08:00 of the next, one
+        // each per card.
+        const QList<KernelAnswers::Event>& events = demo->answers()->addedEvents();
+        QVERIFY(!events.isEmpty());
+        QDateTimePeriod period;
+        period.start = QDateTime(events.first().time.date(), QTime(10, 0));
+        period.end = period.start.addDays(1);
+        QSignalSpy shown(Director::getInstance(), &Director::showReport);
+        QSignalSpy failed(Director::getInstance(), &Director::showFailReport);
+        QVERIFY(Director::getInstance()->getReportRaport(1, period));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() || !failed.isEmpty(), waitMs);
+        QVERIFY(failed.isEmpty());
+        const SharedTmpfile file = shown.first().at(1).value<SharedTmpfile>();
+        QVERIFY(file && file->open());
+        const QStringList paragraphs = reportParagraphs(file->readAll());
+        QVERIFY2(paragraphs.size() > 3, qPrintable(paragraphs.join('\n')));
+        const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+        QCOMPARE(paragraphs.at(0), QStringLiteral("Рапорт"));
+        QCOMPARE(paragraphs.at(1), QStringLiteral("Период: с %1 по %2").arg(period.start.toString(format),
+                                                                             period.end.toString(format)));
+        QCOMPARE(paragraphs.at(2), QStringLiteral("Оператор: Смирнова Е. В."));
+        const int cards = demo->data().customers.size();
+        QCOMPARE(paragraphs.last(), QStringLiteral("Всего событий: %1").arg(3 * cards));
+        const QStringList rows = paragraphs.mid(3, paragraphs.size() - 4);
+        QCOMPARE(rows.size(), 3 * cards);
+        for (const QString& row : rows) {
+            const QDateTime at = QDateTime::fromString(row.left(19), format);
+            QVERIFY2(at >= period.start && at <= period.end, qPrintable(row));
+            QVERIFY2(row.contains(QStringLiteral(" Объект ")) && row.contains(QStringLiteral(", ул. Садовая, ")),
+                     qPrintable(row));
+        }
+        QVERIFY(rows.first().contains(QStringLiteral("0001 Объект 0001, ул. Садовая, 1: ")));
+        QVERIFY(!paragraphs.join(' ').contains(QStringLiteral("Ромашка")));
     }
 
     void localLoadWithCardData()

@@ -6,6 +6,7 @@
 
 #include "tests/testroot.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,25 @@
 #include <QtTest>
 
 namespace {
+
+// The check boxes, radio buttons and labels on the page whose text the layout cut: narrower
+// than the text needs.
+QStringList cutTexts(const QWidget* page)
+{
+    QStringList cut;
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        const bool criterion = qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button);
+        if (criterion && button->isVisibleTo(page) && !button->text().isEmpty()
+            && button->width() < button->sizeHint().width())
+            cut << button->text();
+    }
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(page) && !label->wordWrap() && !label->text().isEmpty()
+            && label->width() < label->minimumSizeHint().width())
+            cut << label->text();
+    }
+    return cut;
+}
 
 template <typename T = QWidget>
 T* child(const QObject& dialog, const QString& name)
@@ -112,6 +132,8 @@ void TestSearchCustLook::pages()
         child<QCheckBox>(*dialog, "checkBox_Quick_AnyField")->setChecked(false);
     }
     save(QString::fromLatin1(QTest::currentDataTag()));
+    const QStringList cut = cutTexts(page);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 void TestSearchCustLook::extTabs_data()
@@ -170,6 +192,8 @@ void TestSearchCustLook::extTabs()
     for (const QString& name : enabled)
         QVERIFY2(child(*dialog, name)->isEnabled(), qPrintable(name));
     save(QStringLiteral("ext_%1").arg(index));
+    const QStringList cut = cutTexts(tabs->widget(index));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(TestSearchCustLook)

@@ -23,6 +23,10 @@ private slots:
     void dragIsDamped();
     void singleColumnDragUndone();
     void treeGridHeader();
+    void leastWidths_data();
+    void leastWidths();
+    void titlesAndRowsStayWhole_data();
+    void titlesAndRowsStayWhole();
 };
 
 namespace {
@@ -230,6 +234,73 @@ void TestGrids::treeGridHeader()
     QCOMPARE(grid.sectionLogicalIndexes(), (QList<int>{1, 0}));
     QCOMPARE(headerSum(grid.header()), grid.header()->width());
     QVERIFY(grid.isSectionsMovable());
+}
+
+void TestGrids::leastWidths_data()
+{
+    QTest::addColumn<QVector<int>>("sizes");
+    QTest::addColumn<QVector<int>>("least");
+    QTest::addColumn<QVector<int>>("expected");
+    QTest::newRow("all wide enough") << QVector<int>{100, 100} << QVector<int>{50, 50} << QVector<int>{100, 100};
+    // 30 owed, taken from the spare 70 and 10 in proportion.
+    QTest::newRow("paid by the others") << QVector<int>{20, 120, 60} << QVector<int>{50, 50, 50}
+                                        << QVector<int>{50, 93, 57};
+    QTest::newRow("nothing to spare: wider than before") << QVector<int>{20, 50} << QVector<int>{50, 50}
+                                                         << QVector<int>{50, 50};
+    QTest::newRow("spare too small") << QVector<int>{10, 60} << QVector<int>{50, 50} << QVector<int>{50, 50};
+}
+
+void TestGrids::leastWidths()
+{
+    QFETCH(QVector<int>, sizes);
+    QFETCH(QVector<int>, least);
+    QFETCH(QVector<int>, expected);
+    keepLeastWidths(sizes, least);
+    QCOMPARE(sizes, expected);
+}
+
+// A grid too narrow for its titles keeps each one whole and scrolls
+// sideways; one wide enough fills its view as before. A row's text in view
+// is whole too, up to the column's designed width.
+void TestGrids::titlesAndRowsStayWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("narrow") << 200 << true;
+    QTest::newRow("wide") << 900 << false;
+}
+
+void TestGrids::titlesAndRowsStayWhole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, scrolls);
+    const QStringList titles{QStringLiteral("Дата выполнения"), QStringLiteral("Наименование"),
+                             QStringLiteral("Расширенное состояние")};
+    QStandardItemModel rows(2, titles.size());
+    rows.setHorizontalHeaderLabels(titles);
+    rows.setItem(0, 1, new QStandardItem(QStringLiteral("Модуль модуля и ещё")));
+    for (int column = 0; column < titles.size(); ++column)
+        rows.setHeaderData(column, Qt::Horizontal, QSize(60, 24), Qt::SizeHintRole);
+    rows.setHeaderData(1, Qt::Horizontal, QSize(400, 24), Qt::SizeHintRole);
+    QTableGrid grid;
+    grid.resize(width, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setModel(&rows);
+    QHeaderView* header = grid.horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    QTRY_VERIFY(grid.isValid());
+    for (int column = 0; column < titles.size(); ++column) {
+        QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(titles.at(column)),
+                 qPrintable(titles.at(column)));
+    }
+    QVERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
+    QCOMPARE(headerSum(header) > header->width(), scrolls);
+    if (!scrolls)
+        QCOMPARE(headerSum(header), header->width());
+    // A longer row arriving later widens its column too.
+    rows.setItem(1, 1, new QStandardItem(QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один")));
+    QTRY_VERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
 }
 
 QTEST_MAIN(TestGrids)

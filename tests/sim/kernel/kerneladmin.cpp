@@ -72,7 +72,7 @@ void KernelAdmin::onFrame(const KernelFrame& frame)
         answerCustomerData(body);
         break;
     case 1285:
-        answerReport();
+        answerReport(body);
         break;
     case 1331:
     case 1332:
@@ -152,8 +152,17 @@ void KernelAdmin::answerCustomerData(const QByteArray& body)
     sim->sendAll(KernelReports::custData(data));
 }
 
-void KernelAdmin::answerReport()
+void KernelAdmin::answerReport(const QByteArray& body)
 {
+    KernelBodyReader reader(body);
+    qint32 code = 0, type = 0;
+    double from = 0, to = 0;
+    if (reportBuilder && reader.readInt(code) && reader.readInt(type) && reader.readDouble(from)
+        && reader.readDouble(to)) {
+        sim->sendAll(KernelReports::reportFile(
+            reportBuilder(code, type, kernelevent::fromTdatetime(from), kernelevent::fromTdatetime(to))));
+        return;
+    }
     sim->sendAll(KernelReports::reportFile(reportFile));
 }
 

@@ -9,6 +9,9 @@
 #include <QPair>
 #include <QObject>
 #include <QString>
+#include <QDateTime>
+
+#include <functional>
 
 class KernelSim;
 class SearchDb;
@@ -128,8 +131,13 @@ public:
 
     // The objects every complex report lists: customer and object ids.
     QList<QPair<int, int>> reportObjects = {{31, 131}, {40, 140}};
-    // The content of every prepared report.
+    // The content of every prepared report, unless `reportBuilder` is set.
     QByteArray reportFile = KernelReports::preparedReport();
+    // What a prepared report is, when set: built from the request's code,
+    // type and period (1285: int32 code, int32 type, two TDateTime doubles,
+    // the period's start and end in local time); a request that is not
+    // whole is answered with `reportFile`.
+    std::function<QByteArray(qint32 code, qint32 type, const QDateTime& from, const QDateTime& to)> reportBuilder;
 
     // List reports are built from this base from now on (not owned; null:
     // `reportObjects`): the active objects with a card below the roots of
@@ -168,7 +176,7 @@ private:
     void onFrame(const KernelFrame& frame);
     void answerSearch();
     void answerCustomerData(const QByteArray& body);
-    void answerReport();
+    void answerReport(const QByteArray& body);
     void answerComplexReport(quint16 code, const QByteArray& body);
     void answerTechnicians();
     void answerClients();

@@ -174,6 +174,7 @@ public:
 
     // Events in the order the Kernel holds them, oldest first.
     void addEvent(const Event& event) { events.append(event); }
+    const QList<Event>& addedEvents() const { return events; }
     // When above 0, a card none of whose events were added has this many in
     // its history (operative pages and archive periods), made when its
     // history is asked: spread evenly over the last day, the newest a minute

@@ -12,9 +12,11 @@
 #include "kernelloading.h"
 #include "kernellogin.h"
 #include "kernelreactions.h"
+#include "kernelreports.h"
 #include "kernelsim.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QtEndian>
 
@@ -327,6 +329,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     }
 
     const QList<QPair<int, QString>> setupFiles = addSetupDevices();
+    addConsoleEquipment();
     groups = addReactionDictionaries(base);
     for (const KernelData::Object& object : qAsConst(base.objects)) {
         if (object.type == 360)
@@ -373,6 +376,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
             commandsPart->addDevice(object.id, object.idcust);
     }
     attachAdmin();
+    attachReports();
     new KernelJournal(sim, this);
     commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
                               {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
@@ -703,4 +707,103 @@ void KernelDemo::attachAdmin()
     searchDbPart = std::make_unique<SearchDb>();
     if (searchDbPart->open(options.searchDb))
         adminPart->setSearchDb(searchDbPart.get());
+}
+
+void KernelDemo::attachReports()
+{
+    connect(loginPart, &KernelLogin::loggedIn, this,
+            [this](const QString& user) { operatorId = loginPart->userid(user); });
+    adminPart->reportBuilder = [this](qint32 code, qint32, const QDateTime& from, const QDateTime& to) {
+        return preparedReport(code, from, to);
+    };
+}
+
+// "Рапорт" (code 3): the events of the demo's cards in the period, oldest
+// first, each with its card's number, name and address. The report of the
+// alarms a group was called to (code 6) lists the alarms of the period that
+// are still kept, the demo keeping no record of its groups' calls.
+QByteArray KernelDemo::preparedReport(qint32 code, const QDateTime& from, const QDateTime& to) const
+{
+    const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+    QString operatorName = QStringLiteral("-");
+    for (const KernelData::Person& person : base.persons) {
+        if (person.id == operatorId) {
+            operatorName = QStringLiteral("%1 %2. %3.").arg(person.surname, person.firstname.left(1),
+                                                          person.patronymic.left(1));
+        }
+    }
+    QHash<int, const KernelData::Customer*> cards;
+    for (const KernelData::Customer& customer : base.customers)
+        cards.insert(customer.id, &customer);
+    const auto cardText = [&cards](int idcust) {
+        const KernelData::Customer* customer = cards.value(idcust);
+        if (customer == nullptr)
+            return QStringLiteral("карточка #%1").arg(idcust);
+        return QStringLiteral("%1 %2, ул. Садовая, %3")
+            .arg(customer->custnum, 4, 10, QLatin1Char('0'))
+            .arg(customer->name)
+            .arg(customer->custnum);
+    };
+
+    const bool raport = code != 6;
+    QStringList lines{QStringLiteral("Период: с %1 по %2").arg(from.toString(format), to.toString(format)),
+                      QStringLiteral("Оператор: %1").arg(operatorName)};
+    int count = 0;
+    if (raport) {
+        for (const KernelAnswers::Event& event : answersPart->addedEvents()) {
+            if (event.time < from || event.time > to)
+                continue;
+            lines << QStringLiteral("%1 %2: %3").arg(event.time.toString(format), cardText(event.idcust), event.text);
+            ++count;
+        }
+        lines << QStringLiteral("Всего событий: %1").arg(count);
+    } else {
+        for (const KernelAlarms::Alarm& alarm : active) {
+            const QDateTime at = kernelevent::fromTdatetime(alarm.dt);
+            if (at < from || at > to)
+                continue;
+            lines << QStringLiteral("%1 %2").arg(at.toString(format), cardText(alarm.idcust));
+            ++count;
+        }
+        lines << QStringLiteral("Всего тревог: %1").arg(count);
+    }
+    return KernelReports::preparedReport(raport ? QStringLiteral("Рапорт") : QStringLiteral("Список тревог с вызовом ГЗ"),
+                                         lines);
+}
+
+void KernelDemo::addConsoleEquipment()
+{
+    int next = 0;
+    for (KernelData::Object& object : base.objects) {
+        next = qMax(next, object.id);
+        // The zones of the generated devices are their alarm loops, not
+        // object controllers of the station.
+        if (object.type == 155 && object.label.startsWith(QStringLiteral("Шлейф"))) {
+            object.type = 162;
+            object.subtype = 4;
+            object.hwstate = 2; // "Норма"
+        }
+        // The translation device of the set-up devices receives.
+        if (object.type == 156 && object.subtype == 34)
+            object.hwstate = 106; // "Разрешен приём сообщений"
+    }
+    next = (next / 1000 + 1) * 1000;
+    // Hardware states as the units report them: connected, switched on or
+    // in order (green), program not loaded (grey), no connection (red).
+    const auto add = [this, &next](int parent, int type, int subtype, const QString& label, int hwstate,
+                                   int localaddr) {
+        KernelData::Object unit = KernelData::object(next++, parent, type, subtype, label);
+        unit.hwstate = hwstate;
+        unit.localaddr = localaddr;
+        base.objects.append(unit);
+        return unit.id;
+    };
+    const int server = add(0, 164, 0, QStringLiteral("Сервер БС"), 104, 0);
+    // Object controllers, listed by their local addresses whatever the
+    // order they come in.
+    add(server, 155, 0, QStringLiteral("Контроллер линии 3"), 101, 3);
+    add(server, 155, 0, QStringLiteral("Контроллер линии 1"), 2, 1);
+    add(server, 155, 0, QStringLiteral("Контроллер линии 2"), 105, 2);
+    add(0, 154, 0, QStringLiteral("Блок сопряжения"), 108, 0);
+    add(0, 159, 7, QStringLiteral("Коммуникатор GSM"), 109, 0);
 }

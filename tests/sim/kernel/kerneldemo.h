@@ -91,10 +91,19 @@ private:
     // Adds the devices of the set-up window to the base; the files they
     // answer, as (object id, file name).
     QList<QPair<int, QString>> addSetupDevices();
+    // The station's own communication equipment, as the console-equipment
+    // tree lists it; the generated zones become the alarm loops they stand
+    // for.
+    void addConsoleEquipment();
     // Answers the list reports and card data from the base and, with a
     // search database named, makes it from the base and answers searches
     // on it (without one every card is found).
     void attachAdmin();
+    // The prepared reports ("Рапорт" and the alarms with a group called)
+    // built from the base for the asked period, naming the operator
+    // logged in last.
+    void attachReports();
+    QByteArray preparedReport(qint32 code, const QDateTime& from, const QDateTime& to) const;
     void startFeeds();
     void stopFeeds();
     void alarmTick();
@@ -123,6 +132,8 @@ private:
     int nextCard = 0;
     int nextEvent = 1;
     bool loggedIn = false;
+    // The user id of the operator logged in last; 0 before the first login.
+    int operatorId = 0;
     // The rapid-response groups and reacting organisations of the base.
     QList<int> groups;
     QList<int> organisations;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace kernelevent {
@@ -76,6 +77,15 @@ double tdatetime(const QDateTime& time)
     if (!time.isValid())
         return 0;
     return QDate(1899, 12, 30).daysTo(time.date()) + time.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime fromTdatetime(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return QDateTime();
+    const qint64 wholeDays = qint64(std::floor(days));
+    const qint64 msecs = qint64(std::llround((days - double(wholeDays)) * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30).addDays(wholeDays), QTime(0, 0)).addMSecs(msecs);
 }
 
 } // namespace kernelevent

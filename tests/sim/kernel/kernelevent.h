@@ -41,5 +41,8 @@ void putTextAt(QByteArray& record, int offset, int width, const QString& text);
 // Days since 30.12.1899 of a local date-time, the Kernel's date-time form; 0
 // for an invalid one.
 double tdatetime(const QDateTime& time);
+// The local moment of a TDateTime (days since 30.12.1899); invalid for a
+// value no calendar holds.
+QDateTime fromTdatetime(double days);
 
 } // namespace kernelevent

@@ -60,6 +60,8 @@ public:
     // A touch-memory key (hexadecimal) that logs the user in.
     void addKey(const QString& key, const QString& user);
     QString password(const QString& user) const { return accounts.value(user).password; }
+    // The user id of an account; 0 for a user not known.
+    int userid(const QString& user) const { return accounts.value(user).userid; }
     // The user's next logins without a new password are answered with the
     // change demand, its title and reason, until one brings a new password.
     void demandChange(const QString& user, const QString& title, const QString& reason);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The Kernel's answers to report requests as bulk streams, built from their
 // byte layouts independently of the workstation's record classes: the report
@@ -42,6 +43,9 @@ public:
     // document in Windows-1251 with a title and a few rows, as the report
     // engine previews it.
     static QByteArray preparedReport();
+    // A prepared report of that title and those lines, each line one
+    // paragraph of the report, in the same form.
+    static QByteArray preparedReport(const QString& title, const QStringList& lines);
 
     // 1301 ("END_OPERATIVE_REPORT_SEND").
     static QList<KernelFrame> reportFile(const QByteArray& content, int chunkSize = 4096);
