@@ -152,18 +152,26 @@ void kernelSeeds()
     for (unsigned short code : dispatchCodes)
         empties << dispatchSection(KernelFrame(code, QByteArray(8, '\0')));
     write("dispatch", "every-code", fuzzkit::joined(empties));
-    // Compression bombs of every code read as compressed text: 32 MiB of
-    // zeros in some 32 KiB, announcing that size or 64 KiB; a bulk stream's
-    // piece ends its stream (mode bit 0). The bombs of the bulk bodies of
-    // records are left to the hostile-peer test: their records are read to
-    // the end, here in one call, which an instrumented build takes longer
-    // over than the fuzzer's time-out.
+    // Compression bombs of every code that inflates: 32 MiB of zeros in some
+    // 32 KiB, announcing that size or 64 KiB (a file chunk's header announcing
+    // 64 KiB for its 32 MiB); a bulk stream's piece ends its stream (mode bit
+    // 0). Left to the hostile-peer test are the bulk bodies whose records a
+    // station holds by the hundred thousand and whose bomb of zeros is read
+    // as millions of records: here they are read to the end in one call, as
+    // no message waits, which an instrumented build takes longer over than
+    // the fuzzer's time-out (a mutation may double the stream). The others
+    // take a few hundred milliseconds to two seconds there.
     constexpr qint64 bombBytes = qint64(32) << 20;
-    for (const quint16 code : KernelHostile::textCodes()) {
-        const quint8 mode = code == 354 || code == 357 ? 1 : 0;
+    const QList<quint16> manyRecords{342, 1300, 1330, 1622, 16387};
+    for (const quint16 code : KernelHostile::inflatingCodes()) {
+        if (manyRecords.contains(code))
+            continue;
         for (const qint32 announced : {qint32(bombBytes), qint32(64 << 10)}) {
+            const QList<KernelFrame> frames = KernelHostile::bombFrames(code, bombBytes, announced);
+            // Bulk pieces come with the event that closes their stream.
+            const quint8 mode = frames.size() > 1 ? 1 : 0;
             write("dispatch", QStringLiteral("bomb-%1-%2").arg(code).arg(announced),
-                  fuzzkit::joined({dispatchSection(KernelFrame(code, KernelHostile::bomb(bombBytes, announced)), mode)}));
+                  fuzzkit::joined({dispatchSection(frames.first(), mode)}));
         }
     }
 

@@ -15,11 +15,19 @@ export const WHEEL_STEP = 0.9;
 export const MIN_SCALE = 0.1;
 export const MAX_SCALE = 30;
 export const HATCH_SPACING = 12;
-// The largest side of a hatch picture: a canvas of Chromium 87 holds no
-// more, and no plan's element is larger. A larger element's picture is
-// hatched to this size, so that its size from the markup drives no more
-// lines than this one's.
-export const HATCH_MAX_SIDE = 16384;
+// The largest side of an element's box that a plan holds, in plan pixels:
+// the markup is a canvas drawing, and a canvas has no side beyond 32767.
+// A hatch is made for no more of a box than this, whatever size the markup
+// gives it.
+export const PLAN_MAX_SIDE = 32768;
+// A hatch picture whose box has no side beyond this is made whole, at the
+// plan's own resolution, and kept while its size, pattern and colour stay.
+// A larger one is made only for the part of the box on the stage, at no more
+// than the screen's resolution, and made again when the view leaves it.
+export const HATCH_WHOLE_SIDE = 2048;
+// Around the part on the stage, a clipped hatch picture covers this share of
+// the frame's size more on every side, so that a small pan needs no new one.
+export const HATCH_MARGIN = 0.5;
 export const TOOLTIP_SHIFT = { x: 24, y: -48 };
 
 // The kinds the page draws, and which of them answer the mouse. "Text"
@@ -483,29 +491,39 @@ export function pictureBox(element) {
 }
 
 // The lines of a hatch picture w by h: [x1, y1, x2, y2] each. A side beyond
-// HATCH_MAX_SIDE (or not a number) is taken at that bound (or 0).
-export function hatchLines(pattern, width, height) {
-  const side = (value) => (Number.isNaN(Number(value)) ? 0 : Math.min(Math.max(Number(value), 0), HATCH_MAX_SIDE));
-  const w = side(width);
-  const h = side(height);
+// PLAN_MAX_SIDE is taken at that bound, one that is not a number as 0.
+// With `part` ({x, y, width, height} within the picture), only the lines
+// that cross it, cut at its edges and relative to its corner: as many as
+// the part's size makes, however large the picture.
+export function hatchLines(pattern, width, height, part) {
+  const w = boundedSide(width);
+  const h = boundedSide(height);
   const lines = [];
-  const s = HATCH_SPACING;
-  const forward = () => {
-    for (let x = -h; x < w + h; x += s) lines.push([x, 0, x + h, h]);
+  // A family of lines at t = start, start + s, ... while t < end; `line`
+  // gives the one at t, `crossing` the t whose lines may cross the part.
+  const family = (start, end, line, crossing) => {
+    if (!part) {
+      for (let t = start; t < end; t += HATCH_SPACING) lines.push(line(t));
+      return;
+    }
+    const [from, to] = crossing(part.x, part.y, part.x + part.width, part.y + part.height);
+    for (let k = Math.max(0, Math.ceil((from - start) / HATCH_SPACING)); ; k += 1) {
+      const t = start + k * HATCH_SPACING;
+      if (t >= end || t > to) break;
+      const cut = clipLine(line(t), part);
+      if (cut) lines.push(cut);
+    }
   };
-  const horizontal = () => {
-    for (let y = 0; y < h; y += s) lines.push([0, y, w, y]);
-  };
-  const vertical = () => {
-    for (let x = 0; x < w; x += s) lines.push([x, 0, x, h]);
-  };
+  const forward = () => family(-h, w + h, (x) => [x, 0, x + h, h], (x0, y0, x1, y1) => [x0 - y1, x1 - y0]);
+  const horizontal = () => family(0, h, (y) => [0, y, w, y], (x0, y0, x1, y1) => [y0, y1]);
+  const vertical = () => family(0, w, (x) => [x, 0, x, h], (x0, y0, x1, y1) => [x0, x1]);
   switch (pattern === undefined ? 'diagonal' : pattern) {
     case 'diagonal':
-      for (let x = -h / 2; x < w + h / 2; x += s) lines.push([x, h, x + h / 2, 0]);
+      family(-h / 2, w + h / 2, (x) => [x, h, x + h / 2, 0], (x0, y0, x1, y1) => [x0 - (h - y0) / 2, x1 - (h - y1) / 2]);
       break;
     case 'cross':
       forward();
-      for (let x = 0; x < w + h; x += s) lines.push([x, 0, x - h, h]);
+      family(0, w + h, (x) => [x, 0, x - h, h], (x0, y0, x1, y1) => [x0 + y0, x1 + y1]);
       break;
     case 'horizontal':
       horizontal();
@@ -521,6 +539,162 @@ export function hatchLines(pattern, width, height) {
       forward();
   }
   return lines;
+}
+
+function boundedSide(value) {
+  const side = Number(value);
+  return Number.isNaN(side) ? 0 : Math.min(Math.max(side, 0), PLAN_MAX_SIDE);
+}
+
+// The piece of a line inside a part of the picture, relative to its corner;
+// null when the line misses it or only touches it.
+function clipLine([x1, y1, x2, y2], part) {
+  const dx = x2 - x1;
+  const dy = y2 - y1;
+  let enter = 0;
+  let leave = 1;
+  const edges = [
+    [-dx, x1 - part.x],
+    [dx, part.x + part.width - x1],
+    [-dy, y1 - part.y],
+    [dy, part.y + part.height - y1],
+  ];
+  for (const [p, q] of edges) {
+    if (p === 0) {
+      if (q < 0) return null;
+    } else if (p < 0) {
+      enter = Math.max(enter, q / p);
+    } else {
+      leave = Math.min(leave, q / p);
+    }
+  }
+  if (enter >= leave) return null;
+  return [x1 + enter * dx - part.x, y1 + enter * dy - part.y, x1 + leave * dx - part.x, y1 + leave * dy - part.y];
+}
+
+// ---- where a hatch picture is on show -------------------------------------
+
+// Affine matrices as the canvas library keeps them: [a, b, c, d, e, f] maps
+// (x, y) to (a x + c y + e, b x + d y + f).
+const IDENTITY = [1, 0, 0, 1, 0, 0];
+
+function multiply(m, n) {
+  return [
+    m[0] * n[0] + m[2] * n[1],
+    m[1] * n[0] + m[3] * n[1],
+    m[0] * n[2] + m[2] * n[3],
+    m[1] * n[2] + m[3] * n[3],
+    m[0] * n[4] + m[2] * n[5] + m[4],
+    m[1] * n[4] + m[3] * n[5] + m[5],
+  ];
+}
+
+function invert(m) {
+  const det = m[0] * m[3] - m[1] * m[2];
+  if (!Number.isFinite(det) || det === 0) return null;
+  return [
+    m[3] / det,
+    -m[1] / det,
+    -m[2] / det,
+    m[0] / det,
+    (m[2] * m[5] - m[3] * m[4]) / det,
+    (m[1] * m[4] - m[0] * m[5]) / det,
+  ];
+}
+
+const translation = (x, y) => [1, 0, 0, 1, x, y];
+const scaling = (x, y) => [x, 0, 0, y, 0, 0];
+
+// An element's own transform as the canvas library makes it from the
+// attributes of the shape that carries its fill: position, rotation, skew,
+// scale, less the drawing offset. A polygon is drawn unscaled; a text's box
+// takes no skew.
+export function elementMatrix(element) {
+  const a = element.attrs;
+  const r = (num(a.rotation) * Math.PI) / 180;
+  const fixedScale = element.className === 'Polygon';
+  const skewX = element.className === 'Text' ? 0 : num(a.skewX);
+  const skewY = element.className === 'Text' ? 0 : num(a.skewY);
+  const off = drawOffset(element);
+  return [
+    translation(num(a.x), num(a.y)),
+    [Math.cos(r), Math.sin(r), -Math.sin(r), Math.cos(r), 0, 0],
+    [1, skewY, skewX, 1, 0, 0],
+    scaling(fixedScale ? 1 : num(a.scaleX, 1), fixedScale ? 1 : num(a.scaleY, 1)),
+    translation(-off.x, -off.y),
+  ].reduce(multiply, IDENTITY);
+}
+
+// The part of an element's hatch picture to make for the view on show
+// ({matrix: the main layer's transform to the frame, width, height of the
+// frame}): {x, y, width, height} within the picture and the picture pixels
+// per plan pixel (`ratio`), or null when there is nothing to make. A box
+// within HATCH_WHOLE_SIDE is made whole at ratio 1 whatever the view. A
+// larger one (bounded at PLAN_MAX_SIDE) only where it lies on the frame,
+// grown by `margin` times the frame's size on every side, at the screen's
+// resolution when that is below the plan's.
+export function hatchWindow(element, view, margin = HATCH_MARGIN) {
+  const box = pictureBox(element);
+  const w = boundedSide(box.width);
+  const h = boundedSide(box.height);
+  if (!(w > 0 && h > 0)) return null;
+  if (w <= HATCH_WHOLE_SIDE && h <= HATCH_WHOLE_SIDE) return { x: 0, y: 0, width: w, height: h, ratio: 1 };
+  if (!view || !Array.isArray(view.matrix)) return null;
+  const picture = [
+    view.matrix,
+    elementMatrix(element),
+    translation(box.x, box.y),
+    scaling(box.scaleX, box.scaleY),
+    translation(-box.offsetX, -box.offsetY),
+  ].reduce(multiply);
+  const back = invert(picture);
+  if (!back) return null;
+  const mx = margin * view.width;
+  const my = margin * view.height;
+  const corners = [[-mx, -my], [view.width + mx, -my], [view.width + mx, view.height + my], [-mx, view.height + my]];
+  const xs = corners.map(([x, y]) => back[0] * x + back[2] * y + back[4]);
+  const ys = corners.map(([x, y]) => back[1] * x + back[3] * y + back[5]);
+  const x0 = Math.max(0, Math.floor(Math.min(...xs)));
+  const y0 = Math.max(0, Math.floor(Math.min(...ys)));
+  const x1 = Math.min(w, Math.ceil(Math.max(...xs)));
+  const y1 = Math.min(h, Math.ceil(Math.max(...ys)));
+  if (!(x1 > x0 && y1 > y0)) return null;
+  const screen = Math.max(Math.hypot(picture[0], picture[1]), Math.hypot(picture[2], picture[3]));
+  return { x: x0, y: y0, width: x1 - x0, height: y1 - y0, ratio: Math.min(1, screen) };
+}
+
+// Whether a hatch picture made for `made` still serves a view whose part
+// on show is `shown`: the same resolution, and all of that part within it.
+export function hatchCovers(made, shown) {
+  if (!made) return false;
+  if (!shown) return true;
+  return (
+    made.ratio === shown.ratio &&
+    made.x <= shown.x &&
+    made.y <= shown.y &&
+    made.x + made.width >= shown.x + shown.width &&
+    made.y + made.height >= shown.y + shown.height
+  );
+}
+
+// The size in pixels of the picture made for a part.
+export function hatchPixels(part) {
+  return {
+    width: Math.max(1, Math.ceil(part.width * part.ratio)),
+    height: Math.max(1, Math.ceil(part.height * part.ratio)),
+  };
+}
+
+// The fill pattern attributes that lay the picture of `part` over the
+// element's box where the whole picture would lie.
+export function hatchFill(box, part) {
+  const r = part.ratio;
+  return {
+    fillPatternX: box.x,
+    fillPatternY: box.y,
+    fillPatternOffset: { x: (box.offsetX - part.x) * r, y: (box.offsetY - part.y) * r },
+    fillPatternScale: { x: box.scaleX / r, y: box.scaleY / r },
+  };
 }
 
 // The hatch colour before any state colouring: the element's fill (a text's

@@ -36,8 +36,12 @@ import {
   hasFittableElements,
   hasSymbol,
   hatchColor,
+  hatchCovers,
+  hatchFill,
   hatchLines,
-  HATCH_MAX_SIDE,
+  hatchPixels,
+  hatchWindow,
+  HATCH_MARGIN,
   outlineBox,
   pictureBox,
   reactsToMouse,
@@ -56,6 +60,47 @@ const radians = (degrees) => (degrees * Math.PI) / 180;
 
 // The page model, for the elements that listen to their own state colour.
 const ModelContext = createContext(null);
+// The view on show, for the hatch pictures clipped to it: {matrix, width,
+// height} (see hatchWindow), null before the first fit; told again after a
+// fit, a zoom and a pan.
+const ViewContext = createContext(null);
+
+function viewStore() {
+  let view = null;
+  const listeners = new Set();
+  return {
+    get: () => view,
+    set: (next) => {
+      view = next;
+      listeners.forEach((listener) => listener());
+    },
+    subscribe: (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}
+
+const noView = { get: () => null, subscribe: () => () => {} };
+
+// The part of an element's hatch picture to make: kept while it still
+// serves the view on show, made anew (with its margin) when it does not.
+function useHatchWindow(element, hatched) {
+  const store = useContext(ViewContext) || noView;
+  const view = useSyncExternalStore(store.subscribe, store.get);
+  const [made, setMade] = useState(null);
+  useEffect(() => {
+    if (!hatched) {
+      setMade(null);
+      return;
+    }
+    setMade((current) => {
+      if (hatchCovers(current, hatchWindow(element, view, 0))) return current;
+      return hatchWindow(element, view, HATCH_MARGIN);
+    });
+  }, [element, hatched, view]);
+  return made;
+}
 
 // The state colour of an element's hatch, or undefined while it has none.
 function useHatchColour(id) {
@@ -92,18 +137,21 @@ function usePicture(url, onError) {
   return picture;
 }
 
-// A hatch picture as PNG: w by h, 1-pixel butt lines in `color`.
-function hatchUrl(pattern, w, h, color) {
+// A hatch picture as PNG: the part `part` of the picture w by h, at
+// `part.ratio` pixels per plan pixel, 1-plan-pixel butt lines in `color`.
+function hatchUrl(pattern, w, h, part, color) {
   const canvas = document.createElement('canvas');
-  canvas.width = Math.max(1, Math.round(Math.min(w, HATCH_MAX_SIDE)));
-  canvas.height = Math.max(1, Math.round(Math.min(h, HATCH_MAX_SIDE)));
+  const pixels = hatchPixels(part);
+  canvas.width = pixels.width;
+  canvas.height = pixels.height;
   const context = canvas.getContext('2d');
+  context.scale(part.ratio, part.ratio);
   context.strokeStyle = color;
   context.lineWidth = 1;
   context.lineCap = 'butt';
   context.lineJoin = 'miter';
   context.beginPath();
-  for (const [x1, y1, x2, y2] of hatchLines(pattern, w, h)) {
+  for (const [x1, y1, x2, y2] of hatchLines(pattern, w, h, part)) {
     context.moveTo(x1, y1);
     context.lineTo(x2, y2);
   }
@@ -118,25 +166,24 @@ function useFill(element, fillColor) {
   const box = pictureBox(element);
   const hatched = data.type_fill === 'hatch' && box.width > 0 && box.height > 0;
   // Made after the plan is drawn (until then the fill rule gives the
-  // attribute fill), and again only when its size, pattern or colour change.
+  // attribute fill), and again only when its size, pattern or colour
+  // change, or, for a box too large to make whole, the part on show.
   const [url, setUrl] = useState(null);
   const stateColour = useHatchColour(element.attrs.id);
   const color = stateColour || hatchColor(element);
+  const part = useHatchWindow(element, hatched);
   useEffect(() => {
-    setUrl(hatched ? hatchUrl(data.type_hatch, box.width, box.height, color) : null);
-  }, [hatched, data.type_hatch, box.width, box.height, color]);
+    setUrl(hatched && part ? hatchUrl(data.type_hatch, box.width, box.height, part, color) : null);
+  }, [hatched, data.type_hatch, box.width, box.height, part, color]);
   const picture = usePicture(url);
   if (data.type_fill === 'none') return { fill: undefined, fillEnabled: false };
-  if (!hatched || !picture) return { fill: fillColor, fillEnabled: true };
+  if (!hatched || !picture || !part) return { fill: fillColor, fillEnabled: true };
   return {
     fillEnabled: true,
     fillPriority: 'pattern',
     fillPatternImage: picture,
     fillPatternRepeat: 'no-repeat',
-    fillPatternX: box.x,
-    fillPatternY: box.y,
-    fillPatternOffset: { x: box.offsetX, y: box.offsetY },
-    fillPatternScale: { x: box.scaleX, y: box.scaleY },
+    ...hatchFill(box, part),
   };
 }
 
@@ -427,6 +474,12 @@ export function App({ model }) {
   const stageRef = useRef(null);
   const layerRef = useRef(null);
   const pointerSeen = useRef(null);
+  const views = useMemo(viewStore, []);
+  // The main layer's transform to the frame, for the clipped hatches.
+  const showView = () => {
+    const main = layerRef.current;
+    if (main) views.set({ matrix: main.getAbsoluteTransform().getMatrix().slice(), width: frame.width, height: frame.height });
+  };
   const { plan, frame, derived, images, planData, tooltip } = snapshot;
   const elements = useMemo(() => drawnElements(plan), [plan]);
   const layer = plan && Array.isArray(plan.children) ? plan.children[0] : null;
@@ -444,6 +497,7 @@ export function App({ model }) {
       main.scale({ x: s1, y: s1 });
       main.position(zoomAnchor(content, main.position(), s0, s1));
       main.batchDraw();
+      showView();
     },
     // Sets each element's state colour on its shape and redraws the layer
     // alone; only elements that take state colours change.
@@ -487,9 +541,12 @@ export function App({ model }) {
     main.scale({ x: 1, y: 1 });
     main.offset({ x: 0, y: 0 });
     const fit = fitTransform(frame, outlineBox(elements));
+    if (fit) {
+      stage.scale({ x: fit.scale, y: fit.scale });
+      stage.position({ x: fit.x, y: fit.y });
+    }
+    showView();
     if (!fit) return;
-    stage.scale({ x: fit.scale, y: fit.scale });
-    stage.position({ x: fit.x, y: fit.y });
     // Reported once the main layer has drawn the fitted plan.
     afterNextDraw(main, () => model.fitted());
     stage.batchDraw();
@@ -530,6 +587,7 @@ export function App({ model }) {
         visible
         draggable
         onDragStart={() => model.closePopups()}
+        onDragEnd={showView}
         onMouseDown={(event) => {
           // A click anywhere on the plan closes the menu; a right click on an
           // element opens its own.
@@ -548,11 +606,13 @@ export function App({ model }) {
       >
         <Layer {...ownAttrs(layer && layer.attrs, ['draggable'])} ref={layerRef} name="main_layer" draggable={false}>
           <ModelContext.Provider value={model}>
-            {elements.map((element) => (
-              <ElementBoundary key={String(element.attrs.id)}>
-                <Element element={element} model={model} derived={derived} images={images} />
-              </ElementBoundary>
-            ))}
+            <ViewContext.Provider value={views}>
+              {elements.map((element) => (
+                <ElementBoundary key={String(element.attrs.id)}>
+                  <Element element={element} model={model} derived={derived} images={images} />
+                </ElementBoundary>
+              ))}
+            </ViewContext.Provider>
           </ModelContext.Provider>
         </Layer>
       </Stage>

@@ -15,9 +15,16 @@ import {
   fitTransform,
   goBack,
   hasFittableElements,
+  elementMatrix,
+  hatchCovers,
+  hatchFill,
   hatchLines,
-  HATCH_MAX_SIDE,
+  hatchPixels,
+  hatchWindow,
+  HATCH_MARGIN,
   HATCH_SPACING,
+  HATCH_WHOLE_SIDE,
+  PLAN_MAX_SIDE,
   hoverReport,
   outlineBox,
   outlinePoints,
@@ -257,16 +264,124 @@ test('hatch lines of every pattern', () => {
   assert.deepEqual(hatchLines(undefined, w, h), cases.diagonal);
 });
 
-test('hatch lines: a side from the markup beyond what a plan holds drives no more lines than the bound', () => {
-  const bounded = hatchLines('cross', HATCH_MAX_SIDE, HATCH_MAX_SIDE).length;
-  assert.ok(bounded <= (5 * HATCH_MAX_SIDE) / HATCH_SPACING + 4, `${bounded} lines`);
-  for (const side of [1e7, 1e9, Infinity]) {
-    for (const pattern of ['diagonal', 'cross', 'grid', 'zigzag']) {
-      const lines = hatchLines(pattern, side, side);
-      assert.deepEqual(lines, hatchLines(pattern, HATCH_MAX_SIDE, HATCH_MAX_SIDE), `${pattern} ${side}`);
+test('hatch lines of a part: only the lines crossing it, cut at its edges, relative to its corner', () => {
+  const w = 30;
+  const h = 20;
+  const whole = { x: 0, y: 0, width: w, height: h };
+  for (const pattern of ['horizontal', 'vertical', 'grid']) {
+    assert.deepEqual(hatchLines(pattern, w, h, whole), hatchLines(pattern, w, h), pattern);
+  }
+  // The diagonal line from (14, 20) enters the part 10..20 x 5..15 at its
+  // bottom (y 15, x 16.5) and leaves it at its right edge (x 20, y 8); the
+  // others miss it.
+  assert.deepEqual(hatchLines('diagonal', w, h, { x: 10, y: 5, width: 10, height: 10 }), [[6.5, 10, 10, 3]]);
+  // Cut at the picture's edges, the cross loses the lines that only touch a
+  // corner, (-20, 0)-(0, 20) and (0, 0)-(-20, 20), and the one that misses
+  // it, from (40, 0).
+  assert.deepEqual(hatchLines('cross', w, h, whole), [
+    [0, 8, 12, 20], [4, 0, 24, 20], [16, 0, 30, 14], [28, 0, 30, 2],
+    [12, 0, 0, 12], [24, 0, 4, 20], [30, 6, 16, 20], [30, 18, 28, 20],
+  ]);
+  assert.deepEqual(hatchLines('grid', NaN, -5), []);
+});
+
+// A view of the frame 1000 by 800: the main layer's transform as the page
+// reads it after a fit (scale and position), or a zoom and pan of it.
+const frame = { width: 1000, height: 800 };
+const viewAt = (scale, x = 0, y = 0) => ({ matrix: [scale, 0, 0, scale, x, y], ...frame });
+const fitView = (element) => {
+  const fit = fitTransform(frame, outlineBox([element]));
+  return viewAt(fit.scale, fit.x, fit.y);
+};
+
+test('hatch pictures: a box within the whole side is made whole whatever the view', () => {
+  const small = el('Rect', { x: 100, y: 50, width: HATCH_WHOLE_SIDE, height: -40 }, { type_fill: 'hatch' });
+  const whole = { x: 0, y: 0, width: HATCH_WHOLE_SIDE, height: 40, ratio: 1 };
+  for (const view of [null, viewAt(0.1), viewAt(30, -5000, -900), viewAt(1, 1e6, 1e6)]) {
+    assert.deepEqual(hatchWindow(small, view), whole);
+  }
+  assert.deepEqual(hatchFill(pictureBox(small), whole), {
+    fillPatternX: 0,
+    fillPatternY: 0,
+    fillPatternOffset: { x: 0, y: 0 },
+    fillPatternScale: { x: 1, y: -1 },
+  });
+});
+
+test('hatch pictures of a huge element: clipped to the frame at the zoom on show, bounded at what a plan holds', () => {
+  const frameArea = (frame.width * (1 + 2 * HATCH_MARGIN)) * (frame.height * (1 + 2 * HATCH_MARGIN));
+  for (const side of [1e7, 1e9]) {
+    // Centred on its position: its box starts at the layer's origin.
+    const huge = el('Rect', { x: side / 2, y: side / 2, width: side, height: side }, { type_fill: 'hatch', type_hatch: 'cross' });
+    const fit = fitView(huge);
+    const views = [fit, viewAt(fit.matrix[0] * 30, 300, 200), viewAt(1, -2e4, -1.6e4), viewAt(30, -6e5, -4.8e5)];
+    for (const view of views) {
+      const part = hatchWindow(huge, view);
+      assert.ok(part, `${side} ${view.matrix}`);
+      assert.ok(part.width <= PLAN_MAX_SIDE && part.height <= PLAN_MAX_SIDE, JSON.stringify(part));
+      const pixels = hatchPixels(part);
+      assert.ok(pixels.width * pixels.height <= frameArea + 4 * (frame.width + frame.height), JSON.stringify(pixels));
+      const lines = hatchLines('cross', side, side, part);
+      assert.ok(lines.length <= (2 * (part.width + part.height)) / HATCH_SPACING + 4, `${lines.length} lines`);
+    }
+    // Seen whole at the fit, only the bound is hatched: all of it.
+    assert.deepEqual(hatchWindow(huge, fit), { x: 0, y: 0, width: PLAN_MAX_SIDE, height: PLAN_MAX_SIDE, ratio: fit.matrix[0] });
+    // At the real size, the frame and its margins.
+    assert.deepEqual(hatchWindow(huge, viewAt(1, -2e4, -1.6e4)), { x: 19500, y: 15600, width: 2000, height: 1600, ratio: 1 });
+    // Beyond what a plan holds, nothing is hatched.
+    assert.equal(hatchWindow(huge, viewAt(1, -PLAN_MAX_SIDE - 1000, -2e4)), null);
+  }
+});
+
+test('hatch pictures of a huge element: kept while the view stays within their margin, made anew when it leaves or zooms', () => {
+  const huge = el('Rect', { x: 25000, y: 20000, width: 50000, height: 40000 }, { type_fill: 'hatch' });
+  const view = viewAt(1, -10000, -10000);
+  const made = hatchWindow(huge, view);
+  assert.deepEqual(made, { x: 9500, y: 9600, width: 2000, height: 1600, ratio: 1 });
+  assert.ok(hatchCovers(made, hatchWindow(huge, viewAt(1, -10400, -10300), 0)));
+  assert.ok(!hatchCovers(made, hatchWindow(huge, viewAt(1, -10600, -10000), 0)));
+  assert.ok(!hatchCovers(made, hatchWindow(huge, viewAt(0.5, -5000, -5000), 0)));
+  // A view showing none of it keeps what was made.
+  assert.equal(hatchWindow(huge, viewAt(1, 1e6, 0), 0), null);
+  assert.ok(hatchCovers(made, null));
+});
+
+test('hatch pictures of a part lie where the whole picture would: mirrored, offset, rotated and zoomed out', () => {
+  const apply = (m, [x, y]) => [m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]];
+  const patternMatrix = (fill) => {
+    const { fillPatternX: x, fillPatternY: y, fillPatternScale: s, fillPatternOffset: o } = fill;
+    return [s.x, 0, 0, s.y, x - s.x * o.x, y - s.y * o.y];
+  };
+  const elements = [
+    el('Rect', { x: 300, y: 200, width: -30000, height: 20000, rotation: 30 }, { type_fill: 'hatch' }),
+    el('Circle', { x: 500, y: 400, radius: 15000, scaleX: 2 }, { type_fill: 'hatch' }),
+    el('Text', { x: -100, y: 0, width: 9000, height: 3000, skewX: 0.5 }, { type_fill: 'hatch' }),
+  ];
+  for (const element of elements) {
+    for (const view of [viewAt(0.25, 200, 100), viewAt(3, -900, -400)]) {
+      const box = pictureBox(element);
+      const part = hatchWindow(element, view);
+      assert.ok(part, element.className);
+      const whole = patternMatrix(hatchFill(box, { x: 0, y: 0, ratio: 1 }));
+      const clipped = patternMatrix(hatchFill(box, part));
+      for (const [px, py] of [[0, 0], [7, 3]]) {
+        const expected = apply(whole, [part.x + px / part.ratio, part.y + py / part.ratio]);
+        const got = apply(clipped, [px, py]);
+        assert.ok(Math.abs(got[0] - expected[0]) < 1e-6 && Math.abs(got[1] - expected[1]) < 1e-6, `${got} ${expected}`);
+      }
+      // The part lies over the frame's middle.
+      const toFrame = [view.matrix, elementMatrix(element), whole].reduce((m, n) => [
+        m[0] * n[0] + m[2] * n[1], m[1] * n[0] + m[3] * n[1], m[0] * n[2] + m[2] * n[3],
+        m[1] * n[2] + m[3] * n[3], m[0] * n[4] + m[2] * n[5] + m[4], m[1] * n[4] + m[3] * n[5] + m[5],
+      ]);
+      const corners = [[0, 0], [1, 0], [1, 1], [0, 1]].map(([u, v]) => apply(toFrame, [part.x + u * part.width, part.y + v * part.height]));
+      const xs = corners.map((c) => c[0]);
+      const ys = corners.map((c) => c[1]);
+      assert.ok(Math.min(...xs) <= frame.width / 2 && Math.max(...xs) >= frame.width / 2, `${xs}`);
+      assert.ok(Math.min(...ys) <= frame.height / 2 && Math.max(...ys) >= frame.height / 2, `${ys}`);
+      assert.ok(part.ratio > 0 && part.ratio <= 1, `${part.ratio}`);
     }
   }
-  assert.deepEqual(hatchLines('grid', NaN, -5), []);
 });
 
 test('hatch boxes: sizes always positive, negative sizes mirrored, round kinds offset by their radii', () => {

@@ -24,6 +24,12 @@ QLinxClient::QLinxClient(QString host, int port, QObject* owner) : ownerObject(o
     disconnectedConnection =
         connect(this, &ALinx::disconnected, this, &QLinxClient::onDisconnect, Qt::QueuedConnection);
     receivedConnection = connect(this, &QLinxClient::received, this, &QLinxClient::onReceive, Qt::QueuedConnection);
+    // Counted on the transport's thread, in order with the frames: a frame
+    // that follows the disconnection belongs to the next connection.
+    droppedConnection = connect(this, &ALinx::disconnected, this, [this] {
+        QMutexLocker locker(&queueLock);
+        ++connections;
+    }, Qt::DirectConnection);
     linkThread.setObjectName(QStringLiteral("linx"));
     moveToThread(&linkThread);
     linkThread.start(QThread::InheritPriority);
@@ -52,6 +58,7 @@ void QLinxClient::stopLink()
     disconnect(connectedConnection);
     disconnect(disconnectedConnection);
     disconnect(receivedConnection);
+    disconnect(droppedConnection);
     clearQueue();
     linkThread.quit();
     if (linkThread.wait(stopTimeout)) {
@@ -152,7 +159,7 @@ void QLinxClient::recd(QLinxMsg* msg)
             delete msg;
             return;
         }
-        queue.append(msg);
+        queue.append(Queued{msg, connections});
         queuedBytes += msg->buffer().size();
     }
     emit received(nullptr);
@@ -174,22 +181,26 @@ void QLinxClient::onConnect()
 
 void QLinxClient::onDisconnect()
 {
+    // The messages of the ended connection go unprocessed as their turns
+    // come (onReceive); the queue may already hold the next connection's.
     handleDisconnect();
-    clearQueue();
 }
 
 void QLinxClient::onReceive(QLinxMsg*)
 {
     QLinxMsg* msg = nullptr;
+    bool ended = false;
     {
         QMutexLocker locker(&queueLock);
         if (queue.isEmpty())
             return;
-        msg = queue.takeFirst();
+        const Queued first = queue.takeFirst();
+        msg = first.msg;
+        ended = first.connection != connections;
         queuedBytes -= msg->buffer().size();
     }
     queueRoom.wakeAll();
-    if (interrupted() || !linkThread.isRunning()) {
+    if (ended || interrupted() || !linkThread.isRunning()) {
         delete msg;
         return;
     }
@@ -235,7 +246,8 @@ void QLinxClient::clearQueue()
 {
     {
         QMutexLocker locker(&queueLock);
-        qDeleteAll(queue);
+        for (const Queued& queued : qAsConst(queue))
+            delete queued.msg;
         queue.clear();
         queuedBytes = 0;
     }

@@ -23,9 +23,13 @@ class QLinxMsg;
 //
 // The receive queue is the only state shared between threads; the queue lock
 // guards it and is held only to append, take or clear, never while a message
-// is processed or a signal emitted. While the queue holds more than the
-// limits in linklimits.h, the transport's thread waits before it adds a frame:
-// the transport then stops reading the socket and TCP holds the Kernel back.
+// is processed or a signal emitted. Each queued message names the connection
+// it came on: a message of a connection that has ended is deleted unprocessed
+// when its turn comes, while the messages of the next connection, which may
+// arrive before the link thread has handled the disconnection, are kept.
+// While the queue holds more than the limits in linklimits.h, the transport's
+// thread waits before it adds a frame: the transport then stops reading the
+// socket and TCP holds the Kernel back.
 //
 // Stopping never cuts a handler off: the link thread stops between messages,
 // and a handler reading a long body checks interrupted() between its records
@@ -119,6 +123,13 @@ private:
     // Whether the queue holds as much as it may; called under the queue lock.
     bool queueFull() const;
 
+    // A received message and the connection it came on (see connections).
+    struct Queued
+    {
+        QLinxMsg* msg;
+        quint64 connection;
+    };
+
     static std::atomic<ArrivalProbe> arrivalProbe;
 
     std::atomic<short> message6{0};
@@ -126,10 +137,14 @@ private:
     QMetaObject::Connection connectedConnection;
     QMetaObject::Connection disconnectedConnection;
     QMetaObject::Connection receivedConnection;
+    QMetaObject::Connection droppedConnection;
     QObject* ownerObject;
     QMutex queueLock;
     QWaitCondition queueRoom;
-    QList<QLinxMsg*> queue;
+    QList<Queued> queue;
+    // Disconnections so far, counted on the transport's thread as they
+    // happen: the number of the connection that messages arrive on now.
+    quint64 connections = 0;
     qint64 queuedBytes = 0;
     std::atomic<bool> stopping{false};
     int stopTimeout = defaultStopTimeout;

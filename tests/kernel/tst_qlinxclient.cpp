@@ -232,27 +232,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(codes(client->handled()), handled, 10000);
     }
 
+    // A disconnection drops what the ended connection left in the queue, but
+    // not what the next one brings before the link thread has handled the
+    // disconnection (once lost so, a request sent on the new connection was
+    // never answered).
     void queueDroppedOnDisconnection()
     {
         QVERIFY(connectClient());
 
-        // Hold the link thread in a handler while the connection drops and the
-        // transport brings a new one with two messages.
+        // Hold the link thread in a handler while two messages queue up
+        // behind it, the connection drops and the transport brings a new one
+        // with two messages more.
         QVERIFY(sim->send(gatedCode));
         QTRY_COMPARE_WITH_TIMEOUT(client->handled().size(), 1, 10000);
         const int before = client->transported();
+        QVERIFY(sim->send(38));
+        QVERIFY(sim->send(39));
+        QTRY_COMPARE_WITH_TIMEOUT(client->transported(), before + 2, 10000);
         sim->drop();
         QVERIFY(sim->waitConnection(1, 10000));
         QVERIFY(sim->send(40));
         QVERIFY(sim->send(41));
-        QTRY_COMPARE_WITH_TIMEOUT(client->transported(), before + 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client->transported(), before + 4, 10000);
         QCOMPARE(sim->pending(), 0); // the introduction waits for the link thread
 
         client->gate.release();
         QVERIFY(sim->waitFrame(10000));
         QCOMPARE(sim->takeFrame().code(), quint16(5));
         QVERIFY(sim->send(42));
-        QTRY_COMPARE_WITH_TIMEOUT(codes(client->handled()), (QList<unsigned short>{gatedCode, 42}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(client->handled()), (QList<unsigned short>{gatedCode, 40, 41, 42}), 10000);
     }
 
     void sendRefusesCodeZero()
