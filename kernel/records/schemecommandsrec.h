@@ -6,7 +6,7 @@
 #include <QString>
 
 // The commands a plan offers for a device.
-enum SchemeCommandType {
+enum SchemeCommandType : int {
     SchemeCommandSelect = 0,      // select the device in the main window
     SchemeCommandArm = 1,
     SchemeCommandDisarm = 2,
