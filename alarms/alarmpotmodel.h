@@ -37,6 +37,7 @@ protected:
 
 private:
     void init();
+    void onSourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
 
     int idpot = -1;
     QSet<int> hiddenColumns;

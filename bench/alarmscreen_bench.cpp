@@ -150,6 +150,7 @@
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
+#include "bench/benchapp.h"
 #include "bench/benchload.h"
 #include "bench/benchroot.h"
 #include "bench/benchwait.h"
@@ -223,31 +224,6 @@ std::vector<qint64> copied(const std::unique_ptr<std::atomic<qint64>[]>& stamps)
         values[size_t(i)] = stamps[size_t(i)].load();
     return values;
 }
-
-// Ends the paint of one widget with a time stamp: the event has been
-// handled, so the viewport has drawn its rows.
-class BenchApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    QWidget* watched = nullptr;
-    std::function<void()> painted;
-    // When the GUI thread last began a queued call to the Director.
-    QObject* director = nullptr;
-    qint64 directorCallNs = -1;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (receiver == director && event->type() == QEvent::MetaCall)
-            directorCallNs = benchClock.nsecsElapsed();
-        const bool paint = receiver == watched && event->type() == QEvent::Paint;
-        const bool result = QApplication::notify(receiver, event);
-        if (paint && painted)
-            painted();
-        return result;
-    }
-};
 
 // Sounds for pots 2 and 6 and the lost connection.
 QString profileXml()
@@ -352,16 +328,6 @@ void printSchedTimes(const char* phase, const BenchSchedTimes& times)
 {
     std::printf("  GUI thread in the %s phase: on a processor %.2f s, waiting for one %.2f s\n", phase,
                 times.runNs / 1e9, times.waitNs / 1e9);
-}
-
-int optionOf(const QStringList& args, const QString& name, int fallback)
-{
-    const int at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    bool ok = false;
-    const int value = args.at(at + 1).toInt(&ok);
-    return ok && value > 0 ? value : fallback;
 }
 
 // A real event loop while waiting: QTest::qWaitFor's sleep of 10 ms between
@@ -483,11 +449,11 @@ int main(int argc, char** argv)
 
     BenchApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int seconds = optionOf(args, QStringLiteral("--seconds"), 600);
-    const int rate = optionOf(args, QStringLiteral("--rate"), 50);
-    const int burstSeconds = optionOf(args, QStringLiteral("--burst-seconds"), 30);
-    const int burstRate = optionOf(args, QStringLiteral("--burst-rate"), 1000);
-    const int soundCount = optionOf(args, QStringLiteral("--sounds"), 20);
+    const int seconds = benchOption(args, QStringLiteral("--seconds"), 600);
+    const int rate = benchOption(args, QStringLiteral("--rate"), 50);
+    const int burstSeconds = benchOption(args, QStringLiteral("--burst-seconds"), 30);
+    const int burstRate = benchOption(args, QStringLiteral("--burst-rate"), 1000);
+    const int soundCount = benchOption(args, QStringLiteral("--sounds"), 20);
     const int steadyCount = seconds * rate;
     const int burstCount = burstSeconds * burstRate;
     const int steadyFirst = soundCount;
@@ -587,12 +553,13 @@ int main(int argc, char** argv)
 
     // The queued call that ends in addTvrkernelAlarm began when the GUI
     // thread took it: the end of the hop from the link thread.
-    app.director = director;
+    app.clock = &benchClock;
+    app.callee = director;
     QObject::connect(director, &Director::addTvrkernelAlarm, &app, [&](int, SharedAlarmrec alarm) {
         const int i = alarm ? indexOf(alarm->idalarm) : -1;
         if (i >= 0 && directorNs[size_t(i)] == none) {
             directorNs[size_t(i)] = benchClock.nsecsElapsed();
-            slotNs[size_t(i)] = app.directorCallNs;
+            slotNs[size_t(i)] = app.calleeCallNs;
         }
     }, Qt::DirectConnection);
 

@@ -70,6 +70,7 @@
 // processes on the same cores (bench/benchload.h).
 
 #include "bench/benchload.h"
+#include "bench/benchwait.h"
 #include "schemes/schemepack.h"
 #include "schemes/schemeviewwidget.h"
 #include "tests/schemes/packwriter.h"
@@ -79,6 +80,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -180,14 +182,16 @@ QByteArray largePlan(int count, const QString& prefix, int devices = 0, QStringL
 
 QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
+    // A real event loop, left when the answer comes: a loop of
+    // processEvents() would keep a processor busy that the page's own
+    // processes need.
     QVariant result;
-    bool done = false;
+    QEventLoop loop;
     page->runJavaScript(script, [&](const QVariant& value) {
         result = value;
-        done = true;
+        loop.quit();
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    loop.exec();
     return result;
 }
 
@@ -222,10 +226,7 @@ double fillsMs = 0;
 // Waits `ms` with the event loop running.
 void settle(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    benchWait(ms);
 }
 
 // The main layer's draws so far, counted by the page since hook() ran.
@@ -236,8 +237,8 @@ int layerDraws()
 
 void waitForDraw(int before)
 {
-    while (layerDraws() == before)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (layerDraws() == before) {
+    }
 }
 
 void PlanMessageToDrawn(benchmark::State& state)
@@ -251,8 +252,8 @@ void PlanMessageToDrawn(benchmark::State& state)
         timer.start();
         engine->widget.setViewData(id, new BenchViewData(engine->plans[id % 2]));
         ++id;
-        while (drawn.count() == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (drawn.count() == before)
+            drawn.wait(600000);
         const double ms = timer.nsecsElapsed() / 1e6;
         total += ms;
         state.SetIterationTime(ms / 1000);
@@ -294,8 +295,8 @@ void showStatePlan()
 {
     QSignalSpy drawn(&engine->widget, &SchemeViewWidget::showScheme);
     engine->widget.setViewData(99, new BenchViewData(engine->statePlan, engine->stateBinds));
-    while (drawn.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (drawn.isEmpty())
+        drawn.wait(600000);
     settle(500);
     const QString ids = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(engine->stateIds)).toJson());
     evaluate(engine->page(),

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <tuple>
+
 using namespace alarmrows;
 
 namespace {
@@ -26,6 +28,26 @@ QStringList timesOf(const QAbstractItemModel* view)
         times << view->index(row, 0).data(AlarmsModel::TimeRole).toDateTime().toString("hh:mm");
     return times;
 }
+
+// A pot view that counts how often it is asked to filter and to compare.
+class CountingPot : public AlarmpotModel
+{
+public:
+    using AlarmpotModel::AlarmpotModel;
+    mutable int asked = 0;
+
+protected:
+    bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override
+    {
+        ++asked;
+        return AlarmpotModel::filterAcceptsRow(source_row, source_parent);
+    }
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        ++asked;
+        return AlarmpotModel::lessThan(left, right);
+    }
+};
 
 } // namespace
 
@@ -130,6 +152,39 @@ private slots:
         emit director->addTvrkernelAlarm(1, kernelAlarm(1, 1, 2));
         QCOMPARE(window.rowCount(), 1);
         QCOMPARE(window.index(0, 4).data().toString(), QStringLiteral("Пульт 1"));
+    }
+
+    // A repaint of an object's alarms (their colours) reaches the view as a
+    // change of the rows it shows, in place: nothing filtered or sorted
+    // again (on a long list of one object that cost a sort of the whole pot
+    // for every new alarm). A record changed in place still moves between
+    // pots.
+    void colourChange()
+    {
+        CountingPot view(nullptr, 3, {AlarmsModel::SectionCust, AlarmsModel::SectionTime});
+        new QAbstractItemModelTester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest, &view);
+        for (const auto& [id, pot, minute] : {std::tuple<uint, int, int>{1, 3, 5}, {2, 4, 6}, {3, 3, 7}}) {
+            SharedAlarmrec alarm = kernelAlarm(1, id, pot, 3, at(10, minute));
+            alarm->idobj = 7;
+            emit director->addTvrkernelAlarm(1, alarm);
+        }
+        QCOMPARE(timesOf(&view), (QStringList{"10:07", "10:05"}));
+        QSignalSpy resorted(&view, &QAbstractItemModel::layoutAboutToBeChanged);
+        QSignalSpy changed(&view, &QAbstractItemModel::dataChanged);
+        view.asked = 0;
+        emit director->hasObjUpdates(1, 7);
+        QTRY_VERIFY(!changed.isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), view.index(0, 0));
+        QCOMPARE(changed[0][1].toModelIndex(), view.index(1, view.columnCount() - 1));
+        QCOMPARE(changed[0][2].value<QVector<int>>(), QVector<int>{Qt::BackgroundRole});
+        QCOMPARE(resorted.count(), 0);
+        QCOMPARE(view.asked, 0);
+        QCOMPARE(timesOf(&view), (QStringList{"10:07", "10:05"}));
+
+        // The same alarm sent again in another pot leaves this one.
+        emit director->addTvrkernelAlarm(1, kernelAlarm(1, 3, 4, 3, at(10, 7)));
+        QCOMPARE(timesOf(&view), (QStringList{"10:05"}));
     }
 
     void cleanupTestCase() { init(); }

@@ -1,0 +1,301 @@
+// The card search's answer on screen: a simulated Kernel of 24,000 cards,
+// each on a device of its own, answers a search with all of them (one compressed text of rows, code 354, then the marker
+// "CustsByFilter"), which reach the real Director and main window and fill
+// the search tab's grid. Timed for each search: from the arrival of the
+// answer's frame at the link client (the transport's thread) to the end of
+// the first paint of the grid's viewport that shows the rows, with its parts
+// beside it: the frame's arrival to the Director handing the cards on (the
+// link thread's reading and the hop to the GUI thread), and the window's
+// queued call (setSearchCusts) to the rows painted.
+// The baseline: the same texts as rows of a QStandardItemModel filled before
+// it is shown, then set on a plain QTableView of the same size and painted.
+// Goal: frame arrival -> rows painted under 300 ms.
+//
+// Run it from the repository root after a build, on an X server:
+//     LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=xcb scripts/with-display.sh build/bin/bench_search 2>/dev/null
+// Options: --cards N (24,000), --runs N (searches, 5; one more before them
+// is not counted), --load N (N busy processes on the same cores,
+// bench/benchload.h).
+//
+// Latest: see the figures in the closing lines of the run; min / median /
+// max over the searches of a run.
+
+#include "bench/benchapp.h"
+#include "bench/benchload.h"
+#include "bench/benchroot.h"
+#include "bench/benchwait.h"
+#include "core/search/searchfilter.h"
+#include "director/directortypes.h"
+#include "kernel/transport/qlinxclient.h"
+#include "kernel/transport/qlinxmsg.h"
+#include "shell/mainwindow.h"
+#include "tests/director/directorfixture.h"
+#include "tests/sim/kernel/kerneladmin.h"
+#include "uikit/qtablegrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace directorfixture;
+
+namespace {
+
+QElapsedTimer benchClock;
+constexpr qint64 none = -1;
+
+// The arrival of the last answer frame (code 354) at the link client.
+std::atomic<qint64> answerArrivedNs{none};
+
+void stampArrival(const velmor::tvra::QLinxMsg& msg)
+{
+    if (msg.code() == 354)
+        answerArrivedNs.store(benchClock.nsecsElapsed());
+}
+
+QList<KernelAdmin::Customer> manyCustomers(int count)
+{
+    QList<KernelAdmin::Customer> customers;
+    customers.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        customers.append({i + 1, QString::number(i + 1), QStringLiteral("ООО \"Объект №%1\"").arg(i),
+                          QStringLiteral("г. Тверь, ул. Лесная, д. %1, кв. %2").arg(i / 100 + 1).arg(i % 100 + 1),
+                          QString()});
+    }
+    return customers;
+}
+
+// The simulated Kernel on a thread of its own, created, used and destroyed
+// there.
+class KernelThread
+{
+public:
+    explicit KernelThread(int cards)
+    {
+        thread.start();
+        anchor.moveToThread(&thread);
+        run([this, cards] {
+            // Every card on a device of its own: the connection keeps only
+            // the cards found that have an active device.
+            kernel = std::make_unique<SimKernel>(KernelData::generated(2 * cards, cards, 1));
+            auto* admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
+            admin->customers = manyCustomers(cards);
+            if (kernel->listen())
+                port = kernel->sim->port();
+        });
+    }
+
+    ~KernelThread()
+    {
+        run([this] {
+            kernel.reset();
+            anchor.moveToThread(QCoreApplication::instance()->thread());
+        });
+        thread.quit();
+        thread.wait();
+    }
+
+    quint16 port = 0;
+
+private:
+    void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&anchor, work, Qt::BlockingQueuedConnection); }
+
+    QThread thread;
+    QObject anchor;
+    std::unique_ptr<SimKernel> kernel;
+};
+
+struct Spread
+{
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+void print(const char* name, const Spread& s, double goalMs = 0)
+{
+    std::printf("  %-40s %8.1f / %8.1f / %8.1f ms", name, s.min, s.median, s.max);
+    if (goalMs > 0)
+        std::printf("  (goal < %.0f ms: %s)", goalMs, s.max > 0 && s.median < goalMs ? "met" : "NOT met");
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QTemporaryDir root;
+    if (!useFreshRoot(root))
+        return 2;
+
+    BenchApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int cards = benchOption(args, QStringLiteral("--cards"), 24000);
+    const int runs = benchOption(args, QStringLiteral("--runs"), 5);
+    BenchLoad load(benchLoadOption(argc, argv), 1800);
+
+    benchClock.start();
+    prepareRoot();
+    registerDirectorTypes();
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+
+    auto kernel = std::make_unique<KernelThread>(cards);
+    if (kernel->port == 0 || !configure({kernelEntry(QStringLiteral("Ядро"), QString::number(kernel->port))})) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        return 2;
+    }
+    Director* director = Director::getInstance();
+    auto window = std::make_unique<MainWindow>();
+    window->resize(1100, 700);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 2;
+    director->reinit();
+    if (!goOnline(1)) {
+        std::fprintf(stderr, "the login did not complete\n");
+        return 2;
+    }
+    benchWait(1000);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    auto* grid = window->findChild<QTableGrid*>(QStringLiteral("tableView_Search"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSearch")));
+    QAbstractItemModel* model = grid->model();
+
+    std::printf("search answer on screen: %d cards, %d searches after one not counted\n%s\n", cards, runs,
+                qPrintable(load.describe()));
+    std::fflush(stdout);
+
+    // The Director hands the cards on (on the GUI thread, after the hop from
+    // the link thread); the window takes them in a queued call of its own.
+    qint64 directorNs = none;
+    qint64 windowNs = none;
+    app.clock = &benchClock;
+    app.callee = window.get();
+    QObject::connect(director, &Director::setSearchCusts, &app, [&] {
+        directorNs = benchClock.nsecsElapsed();
+        app.calleeCallNs = none;
+    }, Qt::DirectConnection);
+    qint64 paintedNs = none;
+    app.watched = grid->viewport();
+    app.painted = [&] {
+        if (paintedNs == none && model->rowCount() == cards && grid->isVisible()) {
+            paintedNs = benchClock.nsecsElapsed();
+            windowNs = app.calleeCallNs;
+        }
+    };
+    velmor::tvra::QLinxClient::setArrivalProbe(&stampArrival);
+
+    std::vector<double> total;
+    std::vector<double> link;
+    std::vector<double> gui;
+    bool allShown = true;
+    for (int run = 0; run <= runs; ++run) {
+        tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSearch")));
+        answerArrivedNs.store(none);
+        directorNs = none;
+        windowNs = none;
+        paintedNs = none;
+        velmor::tvra::SearchFilter filter;
+        filter.templ.number = 1;
+        if (!director->searchRequest_byFilter(1, filter)) {
+            std::fprintf(stderr, "the search was not sent\n");
+            return 2;
+        }
+        if (!benchWaitUntil([&] { return paintedNs != none; }, 30000)) {
+            allShown = false;
+            std::printf("  search %d: the rows were not painted (%d rows shown)\n", run, model->rowCount());
+            continue;
+        }
+        const qint64 arrived = answerArrivedNs.load();
+        const double ms = (paintedNs - arrived) / 1e6;
+        const double linkMs = directorNs != none ? (directorNs - arrived) / 1e6 : 0;
+        const double guiMs = windowNs != none ? (paintedNs - windowNs) / 1e6 : 0;
+        std::printf("  search %d: frame -> rows painted %.1f ms (frame -> Director %.1f ms, window's call -> "
+                    "painted %.1f ms)%s\n",
+                    run, ms, linkMs, guiMs, run == 0 ? ", not counted" : "");
+        std::fflush(stdout);
+        if (run > 0) {
+            total.push_back(ms);
+            link.push_back(linkMs);
+            gui.push_back(guiMs);
+        }
+        benchWait(300);
+    }
+    velmor::tvra::QLinxClient::setArrivalProbe(nullptr);
+
+    // The baseline: the same texts as a plain model filled before it is
+    // shown, set on a plain view of the same size and painted.
+    std::vector<double> baseline;
+    {
+        const QList<KernelAdmin::Customer> customers = manyCustomers(cards);
+        QTableView view;
+        view.resize(grid->size());
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return 2;
+        std::unique_ptr<QStandardItemModel> previous;
+        app.watched = view.viewport();
+        for (int run = 0; run <= runs; ++run) {
+            qint64 shownNs = none;
+            auto plain = std::make_unique<QStandardItemModel>();
+            const qint64 start = benchClock.nsecsElapsed();
+            plain->setColumnCount(3);
+            for (const KernelAdmin::Customer& customer : customers) {
+                plain->appendRow({new QStandardItem(customer.custnum), new QStandardItem(customer.name),
+                                  new QStandardItem(customer.address)});
+            }
+            view.setModel(plain.get());
+            previous = std::move(plain);
+            app.painted = [&, shown = previous.get()] {
+                if (shownNs == none && view.model() == shown)
+                    shownNs = benchClock.nsecsElapsed();
+            };
+            if (!benchWaitUntil([&] { return shownNs != none; }, 120000))
+                return 2;
+            if (run > 0)
+                baseline.push_back((shownNs - start) / 1e6);
+            benchWait(300);
+        }
+        app.watched = nullptr;
+        app.painted = nullptr;
+    }
+
+    std::printf("min / median / max over %d searches:\n", runs);
+    print("frame -> rows painted", spread(total), 300);
+    print("frame -> Director hands the cards on", spread(link));
+    print("window's call -> rows painted", spread(gui));
+    print("baseline: plain model filled, shown", spread(baseline));
+    const Spread t = spread(total);
+    const Spread b = spread(baseline);
+    std::printf("  ratio of medians to the baseline %.2f\n", b.median > 0 ? t.median / b.median : 0.0);
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
+    std::fflush(stdout);
+
+    window.reset();
+    closeAllConnections();
+    kernel.reset();
+    return allShown ? 0 : 1;
+}
