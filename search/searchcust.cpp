@@ -210,10 +210,10 @@ SearchCust::SearchCust(QWidget* parent)
         }
     }
 
-    // The dialog is as wide as its criteria need to be read whole, within
-    // its largest width.
+    // The dialog opens as wide as its criteria need to be read whole, within
+    // its largest width; the operator may still narrow it to its least.
     if (layout() != nullptr)
-        setMinimumWidth(qMin(maximumWidth(), qMax(minimumWidth(), layout()->minimumSize().width())));
+        resize(qMin(maximumWidth(), qMax(width(), layout()->minimumSize().width())), height());
 
     // The small buttons are as high as the text fields beside them.
     const int side = ui->edit_Quick_AnyField->height() - 3;
