@@ -206,6 +206,7 @@ private slots:
     void hoverReports();
     void zoomKeepsPointInPlace();
     void dragMovesWholePlan();
+    void hugeHatchFollowsView();
     void commandMenu();
 
 private:
@@ -725,6 +726,59 @@ void TestSchemePage::dragMovesWholePlan()
     QVERIFY(!near(page.at(QPoint(400, 300)), red));
     // Nothing was selected as text on the way.
     QCOMPARE(evaluate(page.view()->page(), "String(window.getSelection())").toString(), QString());
+}
+
+// A hatched box larger than a picture may be made whole: its hatch is made
+// for the part on show, at no more than the screen's resolution, and made
+// again as a zoom or a pan leaves that part, so that its lines stay drawn.
+void TestSchemePage::hugeHatchFollowsView()
+{
+    Page page;
+    page.show(1, markup({element("Rect", "big",
+                                 {{"x", 0}, {"y", 0}, {"width", 40000}, {"height", 30000}, {"fill", "#0000ff"}},
+                                 {{"type_fill", "hatch"}, {"type_hatch", "vertical"}})}));
+    const QString pictureSize = QStringLiteral(
+        "(() => { const big = Konva.stages[0].findOne('#big'); const p = big.fillPatternImage();"
+        " return p ? [p.width, p.height, big.fillPatternOffsetX()] : null; })()");
+    // The frame and half a frame on every side, a pixel more for the rounding.
+    const auto pictureWithin = [&] {
+        const QVariantList size = evaluate(page.view()->page(), pictureSize).toList();
+        return size.size() == 3 && size.at(0).toInt() > 0 && size.at(0).toInt() <= 2 * frameWidth + 2
+               && size.at(1).toInt() > 0 && size.at(1).toInt() <= 2 * frameHeight + 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pictureWithin(), 10000);
+    const QColor white(Qt::white);
+    const int row = frameHeight / 2;
+    const auto linesAcross = [&] {
+        return changesAlongRow(page.picture(), row, frameWidth / 2 - 150, frameWidth / 2 + 150, white);
+    };
+
+    // Zoomed in about the middle until the lines are pixels apart.
+    for (int step = 0; step < 8; ++step)
+        page.widget.zoomIn();
+    QTRY_VERIFY_WITH_TIMEOUT(linesAcross() >= 20, 10000);
+    QVERIFY2(pictureWithin(), qPrintable(evaluate(page.view()->page(), pictureSize).toStringList().join(' ')));
+    page.save(QStringLiteral("schemepage-hugehatch-zoomed.png"));
+    // Where the part made starts, as the pattern's offset.
+    const double made = evaluate(page.view()->page(), pictureSize).toList().value(2).toDouble();
+
+    // Dragged by more than the margin around the part on show.
+    const QPoint from(600, 400);
+    page.moveTo(from);
+    page.mouse(QEvent::MouseButtonPress, Qt::LeftButton, from);
+    QWidget* input = page.input();
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint pos = planOrigin + from - QPoint(100, 0) * step;
+        QMouseEvent move(QEvent::MouseMove, pos, input->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(input, &move);
+        QTest::qWait(20);
+    }
+    page.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, from - QPoint(600, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(page.view()->page(), pictureSize).toList().value(2).toDouble() != made, 10000);
+    QVERIFY2(pictureWithin(), qPrintable(evaluate(page.view()->page(), pictureSize).toStringList().join(' ')));
+    QTRY_VERIFY_WITH_TIMEOUT(linesAcross() >= 20, 10000);
+    page.save(QStringLiteral("schemepage-hugehatch.png"));
 }
 
 // Two devices of one primitive, one of them also bound to the member
