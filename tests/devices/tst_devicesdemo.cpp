@@ -23,6 +23,7 @@ class TestDevicesDemo : public QObject
     Q_OBJECT
 
     std::unique_ptr<KernelSim> sim;
+    KernelDemo* demo = nullptr;
 
 public slots:
     // Takes the device folder the set-up window opens: no file manager starts.
@@ -43,7 +44,7 @@ private slots:
         options.alarmMs = 0;
         options.tapeMs = 0;
         sim = std::make_unique<KernelSim>();
-        auto* demo = new KernelDemo(sim.get(), options, sim.get());
+        demo = new KernelDemo(sim.get(), options, sim.get());
         demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("secret"), 1);
         QVERIFY(sim->listen());
         QVERIFY(configure({kernelEntry("Демо", QString::number(sim->port()))}));
@@ -57,6 +58,32 @@ private slots:
         qDeleteAll(CmdProg::pool.values());
         qDeleteAll(DevSetup::pool.values());
         QVERIFY(closeAllConnections());
+    }
+
+    // A card's device stays what it was after its device information: the
+    // record the answer brings into the cache is the device's own, so the
+    // device can be chosen again (a blank one left it without a card or a
+    // type, and choosing it cleared the selection and the range grid).
+    void deviceInformationKeepsTheDevice()
+    {
+        Director* director = Director::getInstance();
+        const int idcust = demo->customerId(1);
+        const int idobj = demo->deviceOf(idcust);
+        const SharedObjrec before = director->getObj(1, idobj);
+        QVERIFY(before);
+        QCOMPARE(director->setCurrent(1, idcust, idobj), Director::CurrentResult::success);
+        QSignalSpy told(director, &Director::setDevinfo);
+        QVERIFY(director->requireDevinfo(1, idobj));
+        QVERIFY(told.wait(waitMs));
+        const SharedObjrec after = director->getObj(1, idobj);
+        QVERIFY(after);
+        QCOMPARE(after->type, before->type);
+        QCOMPARE(after->subtype, before->subtype);
+        QCOMPARE(after->idcust, before->idcust);
+        QCOMPARE(after->parent, before->parent);
+        QCOMPARE(after->label.text(), before->label.text());
+        QCOMPARE(director->setCurrent(1, idcust, idobj, 0, false, true, false), Director::CurrentResult::success);
+        director->unCurrent();
     }
 
     void channelListOfADevice()
