@@ -230,7 +230,13 @@ void SchemeFrameWidget::setScheme(int newIdtvrkernel, int newIdscheme, bool clea
     QString path = getArgByName(QStringLiteral("html"));
     if (!path.isEmpty() && QFileInfo(path).isRelative())
         path = QDir::current().absoluteFilePath(path);
-    if (!schemeview->load(path)) {
+    // The page's wait runs the event loop: the window holding the frame may
+    // close meanwhile.
+    const QPointer<SchemeFrameWidget> alive(this);
+    const bool loaded = schemeview->load(path);
+    if (!alive)
+        return;
+    if (!loaded) {
         doCover(QStringLiteral("Не удалось загрузить модуль"), Mode::error);
         return;
     }

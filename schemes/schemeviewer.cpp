@@ -5,9 +5,12 @@
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
 #include "schemes/schemeframewidget.h"
+#include "schemes/schemeviewwidget.h"
 #include "uikit/tvrmvc.h"
 #include "uikit/widgethelpers.h"
 
+#include <QDebug>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QStandardItem>
 
@@ -71,6 +74,27 @@ Schemeviewer::Schemeviewer(QWidget* parent, int idtvrkernel)
     ui->widget_SchemeFrame->setup(idtvrkernel);
     connect(ui->widget_SchemeFrame, &SchemeFrameWidget::requireSchemepack, this, &Schemeviewer::onRequireScheme);
     connect(ui->widget_SchemeFrame, &SchemeFrameWidget::cleared, this, &Schemeviewer::onClearScheme);
+    // Queued: the wait's own stack unwinds before the window goes.
+    connect(
+        ui->widget_SchemeFrame->view(), &SchemeViewWidget::loadEnded, this,
+        [this] {
+            if (deleteAfterLoad)
+                deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+bool Schemeviewer::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete && ui->widget_SchemeFrame->view()->isLoading()) {
+        qDebug() << this << "closed while its plan page loads: deleted once the page's wait is over";
+        if (instance == this)
+            instance = nullptr;
+        hide();
+        deleteAfterLoad = true;
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 Schemeviewer::~Schemeviewer()

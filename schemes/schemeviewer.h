@@ -57,6 +57,12 @@ public:
 signals:
     void requireSchemepackList(int idcust);
 
+protected:
+    // Holds back the window's deletion (it closed: Esc, its close button,
+    // shut) while its frame waits for its page in a local event loop further
+    // down the stack; the window goes once the wait is over.
+    bool event(QEvent* event) override;
+
 private slots:
     void setSchemepackList(int uid, SharedSchemepackrecs items);
     void schemes_CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -82,6 +88,7 @@ private:
     // The plan to make current when the list arrives, then the plan last
     // chosen in the list.
     int idscheme = 0;
+    bool deleteAfterLoad = false;
     std::unique_ptr<Ui::Schemeviewer> ui;
     QStandardItemModel model;
 };

@@ -136,7 +136,12 @@ bool SchemeViewWidget::load(const QString& path)
     connect(m_backend, &SchemeViewBackend::connected, &wait, &QEventLoop::quit);
     m_page->load(url);
     timer.start(m_loadTimeout);
+    m_loading = true;
     wait.exec();
+    if (!alive)
+        return false;
+    m_loading = false;
+    emit loadEnded();
     if (!alive)
         return false;
     if (!m_backend->isReady()) {

@@ -55,8 +55,13 @@ public:
     ~SchemeViewWidget() override;
 
     // Makes sure the page runs: true once it has reported ready. Waits in a
-    // local event loop up to loadTimeout() ms.
+    // local event loop up to loadTimeout() ms, in which anything may run: the
+    // caller checks that it still exists before it goes on, and a window that
+    // holds the view stays (hidden) until the wait is over (isLoading,
+    // loadEnded).
     bool load(const QString& path);
+    // Whether load() waits for the page now.
+    bool isLoading() const { return m_loading; }
     void setViewData(int id, SchemeViewData* data);
     void setViewStates(QMap<int, SchemeViewState>& states);
     void setViewCommands(QMap<SchemeCommandOwner, QList<SchemeViewCommand>>& commands);
@@ -84,6 +89,9 @@ signals:
     void showScheme(QList<int> devids);
     void getScheme(int id);
     void loading();
+    // The wait of load() is over, whatever its outcome; not sent when the
+    // view went during it.
+    void loadEnded();
     void doubleClick();
 
 protected:
@@ -111,5 +119,6 @@ private:
     QSharedPointer<SchemeViewData> m_data;
     QMap<SchemeColorType, QColor> m_colors;
     bool m_readOnly = false;
+    bool m_loading = false;
     int m_loadTimeout = 10000;
 };

@@ -174,10 +174,18 @@ run_opdesk() {
         return
     fi
     local status=0 filter out
-    exec {out}> >(trap '' INT; grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|[WEF!] ' || true)
+    exec {out}> >(trap '' INT; exec grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|[WEF!] ')
     filter=$!
     "$@" >&"$out" || status=$?
     exec {out}>&-
+    # The web engine's helper processes inherit the program's output and may
+    # outlive it by many seconds (after a second Ctrl-C, some 15): the filter
+    # reads what is left for a second at most, then ends.
+    for _ in $(seq 10); do
+        kill -0 "$filter" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$filter" 2>/dev/null || true
     wait "$filter" 2>/dev/null || true
     return "$status"
 }

@@ -159,6 +159,7 @@ class MainWindow : public QMainWindow
 
     friend class TestMainWindow;
     friend class TestMainWindowComplete;
+    friend class TestMainWindowNative;
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);

@@ -320,8 +320,16 @@ static GstElement* vidcoreBuildPipeline(VidcorePlayer* player)
     g_mutex_lock(&player->lock);
     const guintptr window = player->window;
     g_mutex_unlock(&player->lock);
-    if (window)
+    if (window) {
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), window);
+        /* The sink reads the window's size before it asks the X server for
+         * the window's size changes, and that request waits in its
+         * connection's buffer: a resize in between is never told, and every
+         * picture is drawn for the old size. The expose reads the size again
+         * with a round trip, which sends the request first, so from here on
+         * each change reaches the sink. */
+        gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink));
+    }
     gst_bin_add_many(GST_BIN(pipeline), source, convert, sink, NULL);
     gst_element_link(convert, sink);
     return pipeline;

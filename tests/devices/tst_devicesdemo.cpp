@@ -23,6 +23,7 @@ class TestDevicesDemo : public QObject
     Q_OBJECT
 
     std::unique_ptr<KernelSim> sim;
+    KernelDemo* demo = nullptr;
 
 public slots:
     // Takes the device folder the set-up window opens: no file manager starts.
@@ -37,7 +38,8 @@ private slots:
         prepareRoot();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFolder");
         sim = std::make_unique<KernelSim>();
-        QVERIFY(startDemo(sim.get(), 10, 5, 1));
+        demo = startDemo(sim.get(), 10, 5, 1);
+        QVERIFY(demo);
     }
 
     void cleanupTestCase()
@@ -46,6 +48,32 @@ private slots:
         qDeleteAll(CmdProg::pool.values());
         qDeleteAll(DevSetup::pool.values());
         QVERIFY(closeAllConnections());
+    }
+
+    // A card's device stays what it was after its device information: the
+    // record the answer brings into the cache is the device's own, so the
+    // device can be chosen again (a blank one left it without a card or a
+    // type, and choosing it cleared the selection and the range grid).
+    void deviceInformationKeepsTheDevice()
+    {
+        Director* director = Director::getInstance();
+        const int idcust = demo->customerId(1);
+        const int idobj = demo->deviceOf(idcust);
+        const SharedObjrec before = director->getObj(1, idobj);
+        QVERIFY(before);
+        QCOMPARE(director->setCurrent(1, idcust, idobj), Director::CurrentResult::success);
+        QSignalSpy told(director, &Director::setDevinfo);
+        QVERIFY(director->requireDevinfo(1, idobj));
+        QVERIFY(told.wait(waitMs));
+        const SharedObjrec after = director->getObj(1, idobj);
+        QVERIFY(after);
+        QCOMPARE(after->type, before->type);
+        QCOMPARE(after->subtype, before->subtype);
+        QCOMPARE(after->idcust, before->idcust);
+        QCOMPARE(after->parent, before->parent);
+        QCOMPARE(after->label.text(), before->label.text());
+        QCOMPARE(director->setCurrent(1, idcust, idobj, 0, false, true, false), Director::CurrentResult::success);
+        director->unCurrent();
     }
 
     void channelListOfADevice()

@@ -3,6 +3,7 @@
 // ready, beside options the frame does not read: the option's reading, the
 // path made absolute against the working folder, and the error cover.
 #include "schemes/schemeframewidget.h"
+#include "schemes/schemeviewer.h"
 #include "schemes/schemeviewwidget.h"
 #include "shell/style.h"
 #include "tests/director/directorfixture.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -29,6 +32,8 @@ private slots:
     void argument_data();
     void argument();
     void pageNeverReady();
+    void viewerClosedWhilePageLoads_data();
+    void viewerClosedWhilePageLoads();
 
 private:
     std::unique_ptr<SimKernel> kernel;
@@ -94,6 +99,57 @@ void TestSchemeFrameOption::pageNeverReady()
     QCOMPARE(logcollector::lines().mid(from).filter(QStringLiteral("load \"%1\"").arg(page)).size(), 1);
     QCOMPARE(kernel->countOf(598), 0);
     QVERIFY(frame.grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-option-page.png"))));
+}
+
+// The plan viewer closed while its frame waits for the page, in the local
+// event loop of the wait: by Esc, by its close button, or shut with its
+// connection. The window hides at once and stays until the wait is over,
+// then goes; before, it was deleted inside the wait, and the frame went on
+// in freed memory when the wait returned (a heap corruption, later a
+// "double free or corruption").
+void TestSchemeFrameOption::viewerClosedWhilePageLoads_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close button") << "close";
+    QTest::newRow("shut with its connection") << "shut";
+}
+
+void TestSchemeFrameOption::viewerClosedWhilePageLoads()
+{
+    QFETCH(QString, how);
+    const QString folder = testpaths::source(QStringLiteral("tests/schemes"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    Schemeviewer::show(nullptr, 1, 0);
+    QPointer<Schemeviewer> viewer = Schemeviewer::instance;
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.data()));
+    auto* frame = viewer->findChild<SchemeFrameWidget*>(QStringLiteral("widget_SchemeFrame"));
+    QVERIFY(frame);
+    const QPointer<SchemeViewWidget> view = frame->view();
+    view->setLoadTimeout(1500);
+
+    bool closedInWait = false;
+    bool keptInWait = false;
+    QTimer::singleShot(0, qApp, [&] {
+        closedInWait = view && view->isLoading();
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(viewer.data(), Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            viewer->close();
+        else
+            Schemeviewer::shut(1);
+    });
+    QTimer::singleShot(500, qApp, [&] { keptInWait = viewer && !viewer->isVisible() && view && view->isLoading(); });
+    frame->setScheme(1, 1, false);
+    QDir::setCurrent(previous);
+
+    QVERIFY(closedInWait);
+    QVERIFY(keptInWait);
+    QVERIFY(!Schemeviewer::instance);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer, waitMs);
+    QCOMPARE(kernel->countOf(598), 0);
 }
 
 // The program's command line as the operator may give it: the page file

@@ -413,6 +413,12 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         if (object.gprsProfileSim1 > 0)
             devicesPart->deviceCommands.insert(object.id, textCommands);
     }
+    // The device information carries each device's own record, as a Kernel
+    // sends it: the workstation puts it into its cache in place of the one
+    // it holds, so a blank record would leave it a device of no type, card
+    // or parent.
+    for (const KernelData::Object& object : qAsConst(base.objects))
+        devicesPart->records.insert(object.id, KernelData::objrec(object));
     for (const auto& file : setupFiles)
         devicesPart->setFile(file.first, file.second, QStringLiteral("; %1\n").arg(file.second).toUtf8());
     for (const KernelData::Object& object : qAsConst(base.objects)) {
