@@ -17,6 +17,10 @@ option(OPDESK_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
 set(OPDESK_TEST_SANITIZER_ENV "")
 # Compile options of the tests and the simulators (test code only).
 set(OPDESK_TEST_SANITIZER_CXXFLAGS "")
+# A test's time-out in seconds. The instrumented code runs several times
+# slower, and most of all with the web engine: the plan frame's test took
+# over 300 s under ASan on a busy machine while every one of its cases passed.
+set(OPDESK_TEST_TIMEOUT 300)
 
 if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     if(OPDESK_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -29,6 +33,7 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
         list(APPEND _sanitizers -fsanitize=fuzzer-no-link)
     endif()
     add_compile_options(${_sanitizers})
+    set(OPDESK_TEST_TIMEOUT 900)
     add_link_options(-fsanitize=address,undefined)
 
     # gcc 12 with the instrumentation takes the stores that the simulators'

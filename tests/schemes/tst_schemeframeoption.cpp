@@ -95,7 +95,9 @@ void TestSchemeFrameOption::pageNeverReady()
     QCOMPARE(frame.coverLabel()->property("styleclass").toString(), QStringLiteral("error_lt"));
     QCOMPARE(frame.coverLabel()->palette().color(QPalette::WindowText), QColor(0xF1, 0, 0));
     const QString page = QDir(folder).absoluteFilePath(QStringLiteral("neverready.html"));
-    QCOMPARE(frame.view()->findChild<QWebEngineView*>()->url(), QUrl::fromLocalFile(page));
+    // The page was asked for; on a loaded machine (an instrumented build) its
+    // navigation may commit only after the load's time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(frame.view()->findChild<QWebEngineView*>()->url(), QUrl::fromLocalFile(page), 60000);
     QCOMPARE(logcollector::lines().mid(from).filter(QStringLiteral("load \"%1\"").arg(page)).size(), 1);
     QCOMPARE(kernel->countOf(598), 0);
     QVERIFY(frame.grab().save(QDir(testroot::path()).filePath(QStringLiteral("schemeframe-option-page.png"))));

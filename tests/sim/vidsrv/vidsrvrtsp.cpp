@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -54,6 +55,16 @@ QString vidsrvRtspLaunch(const VidsrvRtsp::Request& request)
              QString::number(request.camera), audioEnd);
 }
 
+// What each client asked for last. A client lives on in its own thread of the
+// server's pool after the simulator stops and signals "closed" there, so the
+// clients' handlers share this book with the simulator instead of pointing
+// into it: each handler's reference goes with the client.
+struct VidsrvRtspClients
+{
+    std::mutex mutex;
+    std::map<GstRTSPClient*, VidsrvRtsp::Request> requests;
+};
+
 } // namespace
 
 struct VidsrvRtsp::Impl
@@ -72,7 +83,7 @@ struct VidsrvRtsp::Impl
     mutable std::mutex mutex;
     QList<Request> requests;
     QSet<QString> mounted;
-    std::map<GstRTSPClient*, Request> clients; // what each client asked for last
+    std::shared_ptr<VidsrvRtspClients> clients = std::make_shared<VidsrvRtspClients>();
 
     // Records the request and mounts a stream for its very path.
     void prepare(GstRTSPMountPoints* mounts, const QString& abspath, GstRTSPClient* client);
@@ -106,26 +117,36 @@ void sim_mounts_class_init(SimMountsClass* klass)
 
 void sim_mounts_init(SimMounts*) {}
 
+using SharedClients = std::shared_ptr<VidsrvRtspClients>;
+
 void vidsrvRtspOnDescribe(GstRTSPClient* client, GstRTSPContext* ctx, gpointer data)
 {
-    auto* impl = static_cast<VidsrvRtsp::Impl*>(data);
+    VidsrvRtspClients& clients = **static_cast<SharedClients*>(data);
     if (!ctx->uri)
         return;
-    std::lock_guard<std::mutex> lock(impl->mutex);
-    impl->clients[client] = vidsrvRtspParse(QString::fromUtf8(ctx->uri->abspath));
+    std::lock_guard<std::mutex> lock(clients.mutex);
+    clients.requests[client] = vidsrvRtspParse(QString::fromUtf8(ctx->uri->abspath));
 }
 
 void vidsrvRtspOnClosed(GstRTSPClient* client, gpointer data)
 {
-    auto* impl = static_cast<VidsrvRtsp::Impl*>(data);
-    std::lock_guard<std::mutex> lock(impl->mutex);
-    impl->clients.erase(client);
+    VidsrvRtspClients& clients = **static_cast<SharedClients*>(data);
+    std::lock_guard<std::mutex> lock(clients.mutex);
+    clients.requests.erase(client);
+}
+
+void vidsrvRtspReleaseClients(gpointer data, GClosure*)
+{
+    delete static_cast<SharedClients*>(data);
 }
 
 void vidsrvRtspOnClient(GstRTSPServer*, GstRTSPClient* client, gpointer data)
 {
-    g_signal_connect(client, "describe-request", G_CALLBACK(vidsrvRtspOnDescribe), data);
-    g_signal_connect(client, "closed", G_CALLBACK(vidsrvRtspOnClosed), data);
+    const SharedClients& clients = static_cast<VidsrvRtsp::Impl*>(data)->clients;
+    g_signal_connect_data(client, "describe-request", G_CALLBACK(vidsrvRtspOnDescribe), new SharedClients(clients),
+                          vidsrvRtspReleaseClients, GConnectFlags(0));
+    g_signal_connect_data(client, "closed", G_CALLBACK(vidsrvRtspOnClosed), new SharedClients(clients),
+                          vidsrvRtspReleaseClients, GConnectFlags(0));
 }
 
 struct DropFilter
@@ -137,9 +158,10 @@ struct DropFilter
 GstRTSPFilterResult vidsrvRtspDrop(GstRTSPServer*, GstRTSPClient* client, gpointer data)
 {
     const auto* filter = static_cast<DropFilter*>(data);
-    std::lock_guard<std::mutex> lock(filter->impl->mutex);
-    const auto found = filter->impl->clients.find(client);
-    const bool drop = found != filter->impl->clients.end() && found->second.camera == filter->camera
+    VidsrvRtspClients& clients = *filter->impl->clients;
+    std::lock_guard<std::mutex> lock(clients.mutex);
+    const auto found = clients.requests.find(client);
+    const bool drop = found != clients.requests.end() && found->second.camera == filter->camera
         && found->second.range.isEmpty();
     return drop ? GST_RTSP_FILTER_REMOVE : GST_RTSP_FILTER_KEEP;
 }
@@ -272,9 +294,9 @@ void VidsrvRtsp::dropLiveClients(int camera)
 
 int VidsrvRtsp::clientCount(int camera) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::lock_guard<std::mutex> lock(d->clients->mutex);
     int count = 0;
-    for (const auto& client : d->clients)
+    for (const auto& client : d->clients->requests)
         if (client.second.camera == camera)
             ++count;
     return count;
