@@ -50,13 +50,13 @@
 // the machine's load average stays high while these two cores are not
 // shared), min / median / max of the runs (one figure where one run fitted
 // in the time), the load averages at the runs' starts and ends:
-// After the pot views' mend: 1 quiet (load average 36 to 43), 1 with --load 2 (load average 37 to 42):
-//   frame -> sound heard p99      15.7 ms (one run)             723.1 ms (one run) (goal < 50 both)
-//   frame -> Director's slot p99  13.4 ms (one run)             24.6 ms (one run)
-//   frame -> grid painted p99     29.1 ms (one run)             43.7 ms (one run) (goal < 20 / < 50)
-//   burst, longest GUI gap        89.6 ms (one run)             148.8 ms (one run) (goal < 100 / < 150)
-//   GUI thread busy, steady       271.5 s (one run)             242.5 s (one run)
-//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 2 runs
+// After the pot views' mend: 2 quiet (load average 17 to 43), 1 with --load 2 (load average 37 to 42):
+//   frame -> sound heard p99      15.7 / 19.8 / 23.8 ms         723.1 ms (one run) (goal < 50 both)
+//   frame -> Director's slot p99  12.4 / 12.9 / 13.4 ms         24.6 ms (one run)
+//   frame -> grid painted p99     28.7 / 28.9 / 29.1 ms         43.7 ms (one run) (goal < 20 / < 50)
+//   burst, longest GUI gap        75.4 / 82.5 / 89.6 ms         148.8 ms (one run) (goal < 100 / < 150)
+//   GUI thread busy, steady       263.0 / 267.2 / 271.5 s       242.5 s (one run)
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 3 runs
 //
 // Before it, the same build without the mend: 2 quiet (load average 34 to 72), 1 with --load 2 (load average 33 to 38):
 //   frame -> sound heard p99      13.4 / 31.6 / 49.8 ms         1195 ms (one run) (goal < 50 both)
@@ -78,7 +78,7 @@
 // paint 44 % (the delegate's text layout and HarfBuzz 10 %), the pot tabs
 // 7 %. Since the pot views pass a change of colours alone on as the same
 // change of the rows shown (AlarmpotModel::onSourceDataChanged), the GUI
-// thread's time in the quiet steady phase fell from 352-394 s to 272 s of
+// thread's time in the quiet steady phase fell from 352-394 s to 263-272 s of
 // 600, and the burst's longest gap below the goal in both modes. What
 // remains is the paint of the grid and the tabs for each alarm, and in the
 // loaded mode the wait for a processor (the GUI thread waited 268 s of the
