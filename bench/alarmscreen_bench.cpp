@@ -45,32 +45,58 @@
 // Every figure below names its mode: the full run (the defaults: 20 sounds,
 // 600 s at 50/s, 30 s at 1,000/s) or a short one (its options given).
 //
-// Latest, full runs, three quiet and three with --load 2, each on two
-// pinned cores (taskset -c 2,3, 4,5 and 6,7, the three at once) of the
-// shared 8-core machine while other developers built and tested on it (min /
-// median / max of the runs):
-//                                 quiet (load average      --load 2 (load average
-//                                 53 at the start, 85      83 at the start, 66
-//                                 at the end)              at the end)
-//   frame -> sound heard p99      57.1 / 91.1 / 136.5 ms   240 / 400 / 2361 ms (goal < 50: not met)
-//   frame -> Director's slot p99  35.5 / 40.3 / 42.8 ms    125.5 / 143.7 / 147.0 ms
-//   frame -> grid painted p99     61.2 / 68.0 / 71.5 ms    201.5 / 232.0 / 251.2 ms
-//                                 (goal < 20: not met)     (goal < 50: not met)
-//   burst, longest GUI gap        292.0 / 327.0 / 331.6 ms 1120 / 4612 / 4648 ms
-//                                 (goal < 100: not met)    (goal < 150: not met)
+// Latest, full runs on cores 6,7 alone (taskset -c 6,7: the benchmark, its
+// X server and its sound server; other developers built on cores 0-5, so
+// the machine's load average stays high while these two cores are not
+// shared), min / median / max of the runs (one figure where one run fitted
+// in the time), the load averages at the runs' starts and ends:
+// After the pot views' mend: 2 quiet (load average 17 to 43), 1 with --load 2 (load average 37 to 42):
+//   frame -> sound heard p99      15.7 / 19.8 / 23.8 ms         723.1 ms (one run) (goal < 50 both)
+//   frame -> Director's slot p99  12.4 / 12.9 / 13.4 ms         24.6 ms (one run)
+//   frame -> grid painted p99     28.7 / 28.9 / 29.1 ms         43.7 ms (one run) (goal < 20 / < 50)
+//   burst, longest GUI gap        75.4 / 82.5 / 89.6 ms         148.8 ms (one run) (goal < 100 / < 150)
+//   GUI thread busy, steady       263.0 / 267.2 / 271.5 s       242.5 s (one run)
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 3 runs
+//
+// Before it, the same build without the mend: 2 quiet (load average 34 to 72), 1 with --load 2 (load average 33 to 38):
+//   frame -> sound heard p99      13.4 / 31.6 / 49.8 ms         1195 ms (one run) (goal < 50 both)
+//   frame -> Director's slot p99  19.9 / 24.5 / 29.1 ms         64.5 ms (one run)
+//   frame -> grid painted p99     39.2 / 45.4 / 51.6 ms         100.1 ms (one run) (goal < 20 / < 50)
+//   burst, longest GUI gap        177.4 / 187.8 / 198.1 ms      456.3 ms (one run) (goal < 100 / < 150)
+//   GUI thread busy, steady       351.9 / 373.1 / 394.3 s       275.6 s (one run)
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 3 runs
+//
+// What stood in the way: every new alarm repaints the rows of its object
+// (AlarmsModel::repaintObjects, their colours: one dataChanged over the
+// runs of those rows, BackgroundRole), and each pot view, a
+// QSortFilterProxyModel, filtered every changed row again and, as the time
+// column lies in the range, sorted each of them in again. A profile of the
+// steady phase (perf with DWARF stacks, GUI thread, 24,000 rows of one
+// object, taskset -c 0-3): repaintObjects and the dataChanged under it 43 %
+// of the GUI thread, AlarmpotModel::lessThan under it 20 % (QDateTime made
+// from a QVariant for each comparison), filterAcceptsRow 8 %; the grid's
+// paint 44 % (the delegate's text layout and HarfBuzz 10 %), the pot tabs
+// 7 %. Since the pot views pass a change of colours alone on as the same
+// change of the rows shown (AlarmpotModel::onSourceDataChanged), the GUI
+// thread's time in the quiet steady phase fell from 352-394 s to 263-272 s of
+// 600, and the burst's longest gap below the goal in both modes. What
+// remains is the paint of the grid and the tabs for each alarm, and in the
+// loaded mode the wait for a processor (the GUI thread waited 268 s of the
+// steady phase for one, on a processor 243 s). The sound heard with --load 2
+// misses its goal although play() is reported 25 to 27 ms after the frame
+// (p99) in the same runs: the time goes after play(), in the PulseAudio
+// client's thread and the sound server (nice -11, no real-time priority in
+// this sandbox), both on the two loaded cores.
+//
+// Earlier, the session before this one: full runs, three quiet and three
+// with --load 2, each on two pinned cores (taskset -c 2,3, 4,5 and 6,7, the
+// three at once) while other developers built and tested on the same cores
+// (load average 53 to 85; min / median / max):
+//   frame -> sound heard p99      quiet 57.1 / 91.1 / 136.5 ms, loaded 240 / 400 / 2361 ms
+//   frame -> Director's slot p99  quiet 35.5 / 40.3 / 42.8 ms, loaded 125.5 / 143.7 / 147.0 ms
+//   frame -> grid painted p99     quiet 61.2 / 68.0 / 71.5 ms, loaded 201.5 / 232.0 / 251.2 ms
+//   burst, longest GUI gap        quiet 292.0 / 327.0 / 331.6 ms, loaded 1120 / 4612 / 4648 ms
 //   alarms held, pots counted     60,020 of 60,020, every count equal, in all six runs
-// What stands in the way is the wait for a processor: in the loaded runs the
-// GUI thread was on a processor 250 / 262 / 274 s of the steady phase and
-// runnable but waiting for one 256 / 291 / 314 s; in the burst on one 11.0
-// / 11.6 / 12.9 s and waiting 18.9 / 19.0 / 19.9 s (the scheduler's own
-// count, printed by the run). The machine's load average of 53 to 85 on 8
-// cores put other processes on the pinned cores too (taskset pins only this
-// process), so "quiet" is not quiet here. A profile of the steady phase
-// (perf, 40 s of a 150 s run at load about 65, cores 2,3): the GUI thread
-// takes 79 % of the process's samples, spread over painting: QtGui 27 %,
-// QtCore 17 %, the kernel 12 % (X11 writes, the log's writes), QtWidgets 8
-// %, HarfBuzz's text shaping 5.6 %; no one function above 1.2 %
-// (AlarmsModel::kernelData). No single queued call or model reset piles up.
 // The session that filed the issue measured on main before these changes:
 // the short mode (--sounds 1 --seconds 20 --burst-seconds 5) at load 12-13:
 // grid p99 19.9 to 30.2 ms, longest gap 33.6 to 56.2 ms; full runs at load 9

@@ -7,20 +7,24 @@
 // The operator's screen waits on the call: the goal is a ratio at or below
 // 1.3. --load N: N busy processes on the same cores (bench/benchload.h).
 //
-// Latest, against that baseline: three runs quiet and three with --load 2
-// (mean ms of 5 calls each; taskset -c 0,1 on the shared 8-core machine
-// while other developers built and tested, load average 38 to 77 quiet, 34
-// to 39 loaded); min / median / max of the runs' ratios:
+// Latest: three runs quiet and three with --load 2, taskset -c 6,7 (cores
+// of their own; other developers built on cores 0-5), mean ms of 5 calls
+// each; min / median / max over the runs:
 //
-//   rows    mode       wall-clock ratio      processor-time ratio
-//   10000   quiet      1.29 / 1.45 / 1.48    1.25 / 1.27 / 1.45
-//   10000   --load 2   0.95 / 1.28 / 1.92    1.01 / 1.27 / 1.46
-//    1000   quiet      0.89 / 0.93 / 1.37    0.92 / 1.01 / 1.14
-//    1000   --load 2   0.81 / 0.94 / 0.98    0.85 / 1.02 / 1.07
-//   (10,000 rows quiet: show 1104 to 2719 ms, baseline 757 to 1869 ms)
+//   rows    mode       show                  baseline              wall-clock ratio     processor-time ratio  load average
+//   10000   quiet      978 / 1252 / 1447     827 / 1100 / 1110     1.13 / 1.18 / 1.32   1.11 / 1.17 / 1.26    32 to 79
+//   10000   --load 2   2478 / 2900 / 3406    1090 / 2011 / 2199    1.23 / 1.55 / 2.66   1.23 / 1.46 / 1.59    29 to 74
+//    1000   quiet      90 / 92 / 93          79 / 97 / 104         0.90 / 0.95 / 1.13   0.95 / 0.97 / 1.13    32 to 79
+//    1000   --load 2   107 / 194 / 232       97 / 184 / 243        0.96 / 1.05 / 1.10   0.94 / 1.05 / 1.06    29 to 74
 //
-// The goal (at most 1.3) is met at 1,000 rows, not at 10,000 quiet. A
-// profile of the engine's side at 10,000 rows (perf): 51 % is Qt's PDF
+// The goal (at most 1.3) is met quiet at the runs' median at both sizes
+// (10,000 rows: 1.13 to 1.32, one run just above); with --load 2 at 1,000
+// rows, not at 10,000 (1.23 to 2.66: the plain writer is hurt less by the
+// load). The runs before these (taskset -c 0,1, load average 38 to
+// 77 quiet, 34 to 39 loaded): 10,000 rows 1.29 / 1.45 / 1.48 quiet, 0.95 /
+// 1.28 / 1.92 loaded; 1,000 rows 0.89 / 0.93 / 1.37 and 0.81 / 0.94 / 0.98.
+//
+// A profile of the engine's side at 10,000 rows (perf): 51 % is Qt's PDF
 // engine writing each finished page's compressed stream
 // (QPdfEnginePrivate::writeCompressed: deflate set up per page and the page
 // buffer's copies), 29 % QPainter::drawText (HarfBuzz's shaping 14 %); the

@@ -11,24 +11,46 @@
 // The page reports the plan drawn (schemeDraw) once its main layer's draw
 // has run (the layer's "draw" event), not when the draw is only scheduled.
 //
-// Latest, with that report: three runs quiet and three with --load 2, each
-// taskset -c 0,1 on the shared 8-core machine while other developers built
-// and tested (load average 60 to 84 quiet, 62 to 83 loaded); mean ms of a
-// run, min / median / max over the runs:
+// Latest: 3 runs quiet and 3 with --load 2, taskset -c 6,7 (cores of
+// their own; other developers built on cores 0-5: load average 27 to
+// 71 quiet, 28 to 37 loaded); mean ms of a run, min / median / max over
+// the runs:
 //
 //   plan of 2000 elements       page                   Konva alone            ratio
-//   quiet                       4319 / 4467 / 6773     1804 / 6065 / 10224    0.66 / 0.74 / 2.39
-//   --load 2                    7387 / 8557 / 9443     4983 / 5649 / 7933     1.08 / 1.48 / 1.67
+//   quiet                       2089 / 2776 / 3382     927 / 1064 / 1460      1.96 / 2.32 / 2.99
+//   --load 2                    3907 / 4801 / 6891     1889 / 3097 / 3572     1.26 / 1.93 / 2.54
 //   state message, 500 devices  page                   fills alone
-//   quiet                       604 / 951 / 1044       592 / 682 / 888        0.89 / 1.18 / 1.61
-//   --load 2                    557 / 722 / 9743       1460 / 1483 / 1583     0.35 / 0.49 / 6.67
+//   quiet                       231 / 339 / 412        201 / 308 / 417        0.99 / 1.10 / 1.15
+//   --load 2                    570 / 630 / 808        392 / 472 / 1269       0.45 / 1.61 / 1.71
 //
-// Neither goal (plan under 1 s, state message under 200 ms) is met at that
-// load, and both baselines are as slow: a run of the baseline alone moved
-// between 1.8 and 10.2 s. The ratio to Konva alone (goal at most 1.5) is met
-// at the median in both modes, not in every run. The machine's load, not the
-// page, sets these figures; the page's own part was profiled at load 16 to
-// 18 (below).
+// Neither goal is met: the plan takes 2 to 3.4 s quiet, twice Konva alone
+// (goal under 1 s and at most 1.5 x); the state message 230 to 410 ms
+// quiet (goal under 200 ms), about as long as the fills set directly.
+// These runs wait in a real event loop; the benchmark's loops of
+// processEvents before kept one of the two processors busy: one run of
+// each on the same cores, the page 2089 ms with the real loop and 2189 ms
+// before, Konva alone 1064 and 1203 ms, within the runs' spread.
+//
+// What stands in the way, from the page's own profile (QtWebEngine's remote
+// debugging, QTWEBENGINE_REMOTE_DEBUGGING, the DevTools protocol's sampling
+// profiler at 1 ms over 12 s and eight plans of this benchmark, taskset -c
+// 0-3, load average about 40): after a plan message React's render and
+// react-konva's commit of the 2,000 elements take 1.7 s for the first plan
+// (the engine compiles the page's code) and 0.3 to 0.7 s later; then the
+// layer's first draw (scene 100 to 150 ms, hit graph 40 to 60 ms), which is
+// reported; then five or six more full draws of the layer, 150 to 200 ms
+// each, one per animation frame while the hatch and symbol pictures arrive
+// (each picture's onload sets its own element's state: a render and a
+// layer draw for each batch). Those draws come after the report but keep
+// the processors busy for about a second after it, and in this benchmark
+// they run into the next plan message 0.1 s later. Inside the draws,
+// Konva's Text measures a sample letter on every draw (measureSize, 1.4 s
+// of the 13.5 s profiled) and the hit graph sets each shape's miter limit
+// (Context.setAttr under _applyMiterLimit, 1.2 s). In the same process the
+// first plans took 3.6 to 5.8 s and the later ones 0.56 to 1.2 s: the first
+// plan on screen is the slowest. Not mended in this session: the pictures
+// of one plan loaded together and set in one state change (one redraw),
+// and the first plan's render.
 //
 // Before (the "drawn" reported when the draw was only scheduled; mean ms;
 // Release build, 3 cores of a machine shared with other builds, load

@@ -17,8 +17,26 @@
 // is not counted), --load N (N busy processes on the same cores,
 // bench/benchload.h).
 //
-// Latest: see the figures in the closing lines of the run; min / median /
-// max over the searches of a run.
+// Latest: three runs quiet and three with --load 2 (five searches each),
+// taskset -c 6,7 (cores of their own; other developers built on cores 0-5),
+// min / median / max over all the searches of the runs:
+//   quiet     3 runs, 15 searches, load average 31 to 49
+//     frame -> rows painted               155 / 200 / 674 ms (goal < 300)
+//     frame -> Director hands them on     97 / 125 / 601 ms
+//     window's call -> rows painted       51 / 70 / 112 ms
+//     plain model filled and shown        22 / 26 / 35 ms (the runs' medians)
+//   --load 2  3 runs, 15 searches, load average 31 to 36
+//     frame -> rows painted               375 / 486 / 1466 ms (goal for quiet only)
+//     frame -> Director hands them on     202 / 321 / 1323 ms
+//     window's call -> rows painted       109 / 172 / 251 ms
+//     plain model filled and shown        38 / 42 / 52 ms (the runs' medians)
+// The goal is met quiet at the median, not in every search: the first
+// searches of a process take longest (502 and 674 ms), mostly before the
+// GUI thread: the link thread's reading of the 24,000 rows (inflating the
+// text and its XML, 97 to 601 ms to the Director). The window's own part,
+// 51 to 112 ms quiet, is two to four times the plain model's, as it
+// appends the rows one by one to a model already shown (a row insertion in
+// the view for each card).
 
 #include "bench/benchapp.h"
 #include "bench/benchload.h"

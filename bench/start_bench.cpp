@@ -33,39 +33,55 @@
 // N (100,000 events of the first card), --load N (N busy processes on the
 // same cores for the whole run, bench/benchload.h).
 //
-// Latest, with the honest baseline and the snapshot built beforehand: three
-// runs quiet and three with --load 2, taskset -c 0,1 on the shared 8-core
-// machine while other developers built and tested (load average 77.7 to
-// 89.7 quiet, 74.9 to 86.0 loaded), with the sound server of
-// scripts/test.sh; min / median / max:
-//                                      quiet                     --load 2
-//   cold start to the login dialog     7510 / 7930 / 8990 ms     12230 / 18740 / 21120 ms
-//   minimal program to its dialog      2560 / 2610 / 4300 ms     5670 / 9940 / 10500 ms
-//   ratio of medians                   3.04 (goal <= 2: not met) 1.89 (met)
-//   resident at the login dialog       252.0 / 252.1 / 254.5 MB  252.4 MB in every run
-//   minimal program at its dialog      138.2 / 141.1 / 142.7 MB  138.2 / 138.3 / 138.3 MB
-//   after the login, steady (= peak)   424.2 / 424.4 / 426.5 MB  423.8 / 424.8 / 424.8 MB
-//                                      (goal < 300 steady: not met; < 400 peak: not met)
-//   bare connection after the login    220.6 / 220.7 / 220.9 MB, peak 221.6 to 221.9 MB
-//   with the 100,000-event history     487.5 / 487.8 / 491.6 MB, peak 558.1 to 561.6 MB
-//   history asked -> GUI quiet         17.4 / 21.6 / 22.9 s      30.4 / 31.3 / 38.0 s
-//   snapshot Loading -> Online         3781 / 4283 / 4410 ms     4942 / 8368 / 8677 ms
-//   bare connection (baseline)         4385 / 4678 / 5636 ms     8764 / 9151 / 9346 ms
-//   ratio of medians to Online         0.92 (goal met)           0.91 (met)
-//   ratio of medians to the GUI quiet  1.26 (met)                1.54 (not met)
-// At that load the times say more of the machine than of the program; the
-// memory does not move with the load. Resident memory is about 55 MB above
-// the figures below (196 MB at the dialog then, 252 now; 369 MB after the
-// login then, 424 now; the bare connection 20 MB above too). Of the 231 MB
-// the program's pages came to shortly before its dialog (its mappings by
-// resident size, /proc/PID/smaps), Mesa's LLVM (libLLVM-15, llvmpipe's
-// shader compiler) held 54 MB and libQt5WebEngineCore 36 MB (the scheme
-// view's engine, linked into the program and loaded at the start, though no
-// page is open), swrast_dri 9 MB, the heap 38 MB. The sound server is not
-// the difference: with PULSE_SERVER pointing at no server the dialog's
-// figure is the same 252.3 MB. What else differs from the machine of the
-// figures below (Mesa's and the libraries' builds, the processor that sets
-// how much of LLVM's code llvmpipe runs, the fonts) was not compared.
+// Latest: three runs quiet (load average 35 to 36) and three with --load 2
+// (load average 17 to 19), taskset -c 6,7 (cores of their own; other
+// developers built on cores 0-5), with the sound server of scripts/test.sh;
+// min / median / max:
+//                                      quiet                       --load 2
+//   cold start to the login dialog     2420 / 4180 / 5170 ms       5250 / 5450 / 8150 ms
+//   minimal program to its dialog      1230 / 1240 / 1290 ms       1490 / 2000 / 4670 ms
+//   resident at the login dialog       252.4 / 252.4 / 252.5 MB    252.2 / 252.3 / 252.3 MB
+//   minimal program at its dialog      138.2 / 138.3 / 138.4 MB    138.4 / 138.4 / 138.4 MB
+//   after the login, steady            424.0 / 424.7 / 425.0 MB    423.6 / 424.6 / 424.8 MB
+//   after the login, peak              424.0 / 424.7 / 425.0 MB    423.6 / 424.6 / 424.8 MB
+//   bare connection after the login    221.1 / 221.2 / 222.1 MB    221.3 / 222.2 / 222.4 MB
+//   with the 100,000-event history     486.3 / 489.6 / 491.1 MB    485.7 / 485.7 / 490.4 MB
+//   history asked -> GUI quiet         8131 / 8808 / 8991 ms       9032 / 16654 / 18767 ms
+//   snapshot Loading -> Online         1816 / 2796 / 3148 ms       3023 / 3737 / 5384 ms
+//   bare connection (baseline)         2426 / 2575 / 3066 ms       2488 / 3352 / 3420 ms
+//   ratios of medians, quiet           cold start 3.37 (goal <= 2); snapshot 1.09 to Online,
+//                                      1.41 to the GUI quiet (goal <= 1.5)
+//   ratios of medians, --load 2        cold start 2.73 (goal <= 2); snapshot 1.12 to Online,
+//                                      1.80 to the GUI quiet (goal <= 1.5)
+// The session before (taskset -c 0,1 shared with other builds, load
+// average 75 to 90): cold start 7510 / 7930 / 8990 ms quiet against the
+// minimal program's 2560 / 2610 / 4300 ms (ratio 3.04); the memory the same
+// as now.
+//
+// The goals of the cold start (at most 2 x the minimal program) and of the
+// memory (under 300 MB steady after the login) are not met; the memory does
+// not move with the load.
+//
+// Resident memory against the minimal program, by mapping (/proc/PID/smaps,
+// each at its first window, under the same X server and sound server,
+// taskset -c 0-3): the program 240 to 248 MB, the minimal program 127 MB.
+// Both hold Mesa's software OpenGL: libLLVM-15 (llvmpipe's shader compiler)
+// 56.5 and 54.0 MB, swrast_dri 8.8 MB each. The 113 to 121 MB between
+// them: libQt5WebEngineCore 36.4 MB (linked for the scheme view and loaded
+// at the start, though no page is open); the heap 42.6 to 49.2 MB against
+// 13.8 MB (the program's objects at start-up, with the theme's sixteen PT
+// fonts read from the resources into memory); other anonymous memory 22.4
+// against 6.4 MB; the program's own code 9.9 MB; the rest of the libraries
+// (157 MB of them against 102 MB: Qt's widgets, QML, Multimedia, WebEngine
+// widgets, ICU). Font files mapped: 0.2 MB (DejaVu Sans) in both. The sound
+// server is not the difference: its shared memory with the program 36 KB,
+// its client libraries (libpulse, libpulsecommon, libasound) 1 MB, and with
+// PULSE_SERVER pointing at no server the dialog's figure stayed 252.3 MB
+// (the session before). The X server's shared memory is 5.6 MB in both.
+// The 55 MB above the figures of another machine (196 MB at the dialog
+// then, 252 now) is about the size of Mesa's LLVM here; whether Mesa on
+// that machine loaded it (llvmpipe loads it to compile shaders) was not
+// compared.
 //
 // Before, 3 runs each, taskset -c 2-7 on the shared 8-core machine (load
 // average 4.7 to 5.3 while other helpers built and tested); min / median /
