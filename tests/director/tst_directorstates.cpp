@@ -119,9 +119,16 @@ private slots:
         QFETCH(bool, selected);
         QFETCH(QStringList, expected);
         director->unCurrent();
-        if (selected)
+        if (selected) {
+            // The selection's answers (the card, its other fields, its
+            // premises, asked in that order) are in before the log starts:
+            // a late one would show in it.
+            QSignalSpy card(director, &Director::setTvrkernelCustinfo);
+            QSignalSpy premises(director, &Director::setCustxka);
             QCOMPARE(director->setCurrent(1, 21, 1), Director::CurrentResult::success);
-        QTest::qWait(50);
+            QTRY_VERIFY_WITH_TIMEOUT(!card.isEmpty() && !premises.isEmpty(), waitMs);
+        }
+        QCoreApplication::sendPostedEvents();
         DirectorSignalLog log(director);
         Tvrkernel* k = tvrkernel(id);
         emit k->stateChanged(Tvrkernel::State(oldval), Tvrkernel::State(newval));
