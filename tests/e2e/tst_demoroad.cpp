@@ -27,7 +27,6 @@
 #include "tests/sim/grdweb/grdwebsim.h"
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
-#include "tests/sanitizerbuild.h"
 #include "tests/sim/kernel/kernelsim.h"
 #include "tests/processage.h"
 #include "tests/shell/windowanswerer.h"
@@ -64,10 +63,6 @@ namespace {
 // against a hang, never what a test asserts; a minute, so that a loaded
 // two-core machine never runs into it.
 constexpr int waitMs = 60000;
-// The cold start's bound is the normal build's. AddressSanitizer makes the
-// start-up (loading the libraries, the QML types, the first windows) two to
-// three times slower: its build allows three times as long.
-constexpr int coldStartLimitMs = sanitizerbuild::address ? 3 * 2000 : 2000;
 
 // The demo key's ROM as the reader reads it, and the key number the
 // workstation makes of it (the serial, most significant byte first).
@@ -368,17 +363,12 @@ private slots:
         std::printf("cold start to the login dialog: %lld ms (%lld ms of them before the start-up function)\n",
                     static_cast<long long>(coldStartMs), static_cast<long long>(beforeStartup));
         std::fflush(stdout);
+        // The figure is printed beside the machine's load, never asserted: a
+        // wall-clock bound measures the machine as much as the program (the
+        // cold-start goal is bench_start's, against its minimal program).
         QVERIFY(coldStartMs >= 0);
-        // A machine busy with more runnable work than it has processors
-        // measures its load, not the program: the figure is then only printed.
-        const double load = loadAverage();
-        if (load > QThread::idealThreadCount()) {
-            std::printf("cold start not checked: load average %.1f on %d processors\n", load,
-                        QThread::idealThreadCount());
-            std::fflush(stdout);
-            return;
-        }
-        QVERIFY2(coldStartMs < coldStartLimitMs, qPrintable(QString::number(coldStartMs)));
+        std::printf("load average %.1f on %d processors\n", loadAverage(), QThread::idealThreadCount());
+        std::fflush(stdout);
     }
 
     // The Kernel's key mode shows the key frame; the laid key logs in.
