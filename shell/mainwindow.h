@@ -113,6 +113,7 @@ class MainWindow : public QMainWindow
 
     friend class TestMainWindow;
     friend class TestMainWindowComplete;
+    friend class TestOperatorTour;
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);

@@ -310,7 +310,33 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
             commandsPart->addDevice(object.id, object.idcust);
     }
     attachAdmin();
-    new KernelJournal(sim, this);
+    // The journal holds a request and a mark for the first card, both of the
+    // technician the administration answers list.
+    auto* journal = new KernelJournal(sim, this);
+    if (!base.customers.isEmpty()) {
+        const KernelData::Customer& first = base.customers.first();
+        KernelJournal::Request request;
+        request.idcust = first.id;
+        request.idxo = 7;
+        request.custnum = QString::number(first.custnum);
+        request.problem = QStringLiteral("Не проходит связь по SIM2");
+        request.needdt = QStringLiteral("до конца недели");
+        request.dt = QDateTime::currentDateTime().addDays(-1);
+        request.address = QStringLiteral("ул. Садовая, %1").arg(first.custnum);
+        request.idorgserv = 3;
+        request.orgservname = QStringLiteral("Сервис");
+        journal->add(request);
+        KernelJournal::Mark mark;
+        mark.idcust = first.id;
+        mark.idxo = 7;
+        mark.custnum = QString::number(first.custnum);
+        mark.comment = QStringLiteral("Заменён аккумулятор");
+        mark.dt = QDateTime::currentDateTime().addDays(-2);
+        mark.address = request.address;
+        mark.idorgserv = 3;
+        mark.orgservname = QStringLiteral("Сервис");
+        journal->add(mark);
+    }
     commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
                               {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
                               {100, QStringLiteral("Выполнено"), QStringLiteral("Оператор")}};

@@ -1,0 +1,876 @@
+// The operator's tour through the real program: the start-up sequence of
+// opdesk in this process against the demo Kernel and a reaction web service,
+// a laid key logs the operator in, and then every window and tab that the
+// main window's menus, tool buttons, context menus and shortcuts reach is
+// opened in the order an operator on duty goes through them. Each shows what
+// the demo's data must put there (rows, counts, texts), is pictured once
+// under OPDESK_ROOT/tour and closed; the tour ends through the menu's quit.
+
+#include "shell/startup.h"
+#include "tests/shell/mainwindowmain.h"
+
+#include "ui_mainwindow.h"
+
+#include "admin/clientconnsform.h"
+#include "admin/dicteditor.h"
+#include "admin/options.h"
+#include "admin/parameditor.h"
+#include "admin/replinfoform.h"
+#include "alarms/alarmreactsform.h"
+#include "alarms/alarmsmodel.h"
+#include "alarms/gzcontrolform.h"
+#include "custinfo/findbycustnum.h"
+#include "custinfo/findbyphone.h"
+#include "custinfo/objhistoryform.h"
+#include "custinfo/tzinfoform.h"
+#include "devices/cmdprog.h"
+#include "devices/devsetup.h"
+#include "devices/listchannels.h"
+#include "director/director.h"
+#include "kernel/tvrkernel.h"
+#include "reports/complexsmsform.h"
+#include "reports/complexwork.h"
+#include "schemes/schemeviewer.h"
+#include "schemes/video/videowork.h"
+#include "search/searchcust.h"
+#include "shell/loginform.h"
+#include "shell/mainwindow.h"
+#include "techjo/techjoeditor.h"
+#include "techjo/techmarkeditor.h"
+#include "techjo/techreqeditor.h"
+#include "techjo/techreqsmsform.h"
+#include "tests/shell/windowanswerer.h"
+#include "tests/sim/grdweb/grdwebsim.h"
+#include "tests/sim/kernel/kerneldemo.h"
+#include "tests/sim/kernel/kernellogin.h"
+#include "tests/sim/kernel/kernelsim.h"
+#include "tests/testroot.h"
+#include "uikit/dialogs/daterange.h"
+#include "uikit/forms/imageform.h"
+#include "uikit/forms/textform.h"
+#include "uikit/widgets/qchoosedialog.h"
+#include "uikit/widgets/qimagearea.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using velmor::shell::Startup;
+
+namespace {
+
+constexpr int waitMs = 60000;
+
+// The demo key's ROM as the reader reads it, and the key number the
+// workstation makes of it.
+const QByteArray keyRom = "0107a3c5e901420a";
+const QString keyText = QStringLiteral("4201E9C5A307");
+
+QtMessageHandler workstationHandler = nullptr;
+
+// The simulators run in this process but are the peers: their own lines stay
+// out of the workstation's log.
+void withoutPeers(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith(QLatin1String("[kernelsim]")))
+        workstationHandler(type, context, text);
+}
+
+int kernelState()
+{
+    int state = -1;
+    Director::getInstance()->useTvrkernel(1, [&state](const Tvrkernel* link) { state = int(link->state()); });
+    return state;
+}
+
+QWidget* shownLoginForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<LoginForm*>(widget) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+int rowsOf(const QAbstractItemView* view)
+{
+    return view && view->model() ? view->model()->rowCount() : -1;
+}
+
+// Whether any cell of the model (its tree included) shows the text.
+bool modelShows(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent = QModelIndex())
+{
+    if (!model)
+        return false;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            if (index.data().toString().contains(text))
+                return true;
+        }
+        const QModelIndex first = model->index(row, 0, parent);
+        if (model->hasChildren(first) && modelShows(model, text, first))
+            return true;
+    }
+    return false;
+}
+
+bool viewShows(const QAbstractItemView* view, const QString& text)
+{
+    return view && modelShows(view->model(), text);
+}
+
+// Whether a visible label, line, button or text edit of the window shows the text.
+bool windowSays(const QWidget* window, const QString& text)
+{
+    if (window->windowTitle().contains(text))
+        return true;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(text))
+            return true;
+    }
+    for (const QLineEdit* line : window->findChildren<QLineEdit*>()) {
+        if (line->isVisible() && line->text().contains(text))
+            return true;
+    }
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->text().contains(text))
+            return true;
+    }
+    for (const QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>()) {
+        if (edit->isVisible() && edit->toPlainText().contains(text))
+            return true;
+    }
+    for (const QTextEdit* edit : window->findChildren<QTextEdit*>()) {
+        if (edit->isVisible() && edit->toPlainText().contains(text))
+            return true;
+    }
+    return false;
+}
+
+// The largest row count of the window's visible item views.
+int mostRows(const QWidget* window)
+{
+    int most = -1;
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (view->isVisible())
+            most = qMax(most, rowsOf(view));
+    }
+    return most;
+}
+
+} // namespace
+
+class TestOperatorTour : public QObject
+{
+    Q_OBJECT
+
+    QString root = testroot::path();
+    std::unique_ptr<KernelSim> kernel;
+    KernelDemo* demo = nullptr;
+    GrdwebSim web;
+    std::unique_ptr<Startup> startup;
+    MainWindow* window = nullptr;
+    int pictures = 0;
+    QStringList visited;
+
+    QString controlFile() const { return root + QStringLiteral("/keyreader"); }
+    Ui_MainWindow* ui() const { return window->ui; }
+    QTabWidget* tabs() const { return ui()->tabWidget; }
+
+    // One picture of the window under tour/, numbered in the tour's order.
+    bool shot(QWidget* widget, const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const QString file = root + QStringLiteral("/tour/%1-%2.png").arg(++pictures, 2, 10, QLatin1Char('0')).arg(name);
+        visited << name;
+        return widget->grab().save(file);
+    }
+
+    // Opens a window of type W through `open` (which may run the window's
+    // own modal loop), waits until `ready` holds for it, pictures it, lets
+    // `inside` act on it while it is shown and closes it (or lets `inside`
+    // close it). A failure is returned as a text, empty on success.
+    template <typename W>
+    QString visit(const QString& name, const std::function<void()>& open, const std::function<bool(W*)>& ready,
+                  const std::function<void(W*)>& inside = nullptr)
+    {
+        QList<QWidget*> shownBefore;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                shownBefore << widget;
+        }
+        QString failure = QStringLiteral("%1: no window came up").arg(name);
+        bool done = false;
+        QPointer<W> found;
+        QElapsedTimer since;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!found) {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    auto* candidate = qobject_cast<W*>(widget);
+                    if (candidate && candidate->isVisible() && !shownBefore.contains(widget)) {
+                        found = candidate;
+                        since.start();
+                        break;
+                    }
+                }
+                if (!found)
+                    return;
+            }
+            if (!ready(found.data())) {
+                if (since.elapsed() < waitMs)
+                    return;
+                failure = QStringLiteral("%1: not filled in time").arg(name);
+            } else if (!shot(found, name)) {
+                failure = QStringLiteral("%1: no picture").arg(name);
+            } else {
+                failure.clear();
+            }
+            poll.stop();
+            if (inside && failure.isEmpty())
+                inside(found.data());
+            if (found && found->isVisible())
+                found->close();
+            done = true;
+        });
+        poll.start();
+        if (open)
+            open();
+        QTest::qWaitFor([&] { return done; }, waitMs + 10000);
+        poll.stop();
+        if (!done && !failure.isEmpty()) {
+            if (found)
+                found->close();
+        }
+        QCoreApplication::processEvents();
+        return failure;
+    }
+
+    void showPage(QWidget* page) { window->showTab(page); }
+
+    int potTab(int idpot) const
+    {
+        for (int i = 0; i < ui()->tabBar_Alarmpots->count(); ++i) {
+            if (ui()->tabBar_Alarmpots->tabData(i).toInt() == idpot)
+                return i;
+        }
+        return -1;
+    }
+
+    int current() const
+    {
+        int idtvrkernel = 0, idcust = -1, idobj = -1;
+        Director::getInstance()->getCurrent(idtvrkernel, idcust, idobj);
+        return idcust;
+    }
+
+    int objectId(const QString& label) const
+    {
+        for (const KernelData::Object& object : demo->data().objects) {
+            if (object.label == label)
+                return object.id;
+        }
+        return -1;
+    }
+
+    // The card of the alarm in category 2, current again.
+    void alarmCard()
+    {
+        const int idcust = demo->customerId(4);
+        QCOMPARE(Director::getInstance()->setCurrent(1, idcust, demo->deviceOf(idcust)),
+                 Director::CurrentResult::success);
+        QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
+    }
+
+    // Pops up the view's context menu at its current row and triggers the entry with the text.
+    bool contextEntry(QAbstractItemView* view, const QString& text)
+    {
+        const QRect cell = view->visualRect(view->currentIndex());
+        QMenu* menu = nullptr;
+        const auto before = QApplication::topLevelWidgets();
+        emit view->customContextMenuRequested(cell.center());
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMenu*>(widget) && widget->isVisible() && !before.contains(widget))
+                menu = static_cast<QMenu*>(widget);
+        }
+        if (!menu)
+            return false;
+        QAction* wanted = nullptr;
+        const std::function<void(QMenu*)> find = [&](QMenu* in) {
+            for (QAction* action : in->actions()) {
+                if (action->menu())
+                    find(action->menu());
+                else if (action->text() == text && action->isEnabled())
+                    wanted = action;
+            }
+        };
+        find(menu);
+        menu->close();
+        if (!wanted)
+            return false;
+        wanted->trigger();
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!root.isEmpty());
+        QDir(root).removeRecursively();
+        for (const char* folder : {"/etc/velmor/taviroa-arm", "/var/log/velmor/taviroa-arm",
+                                   "/var/opt/velmor/taviroa-arm", "/tmp/runtime", "/home", "/tour"})
+            QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
+        QFile(controlFile()).open(QIODevice::WriteOnly);
+        qputenv("OPDESK_KEYREADER_FILE", controlFile().toLocal8Bit());
+
+        KernelDemo::Options options;
+        options.objects = 60;
+        options.customers = 30;
+        options.ranges = 3;
+        options.alarmMs = 0; // the tour raises its alarms itself
+        options.tapeMs = 1000;
+        kernel = std::make_unique<KernelSim>();
+        demo = new KernelDemo(kernel.get(), options, kernel.get());
+        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("Tour-Pass-4Rt7"), 1);
+        demo->login()->addKey(keyText, QStringLiteral("operator"));
+        QVERIFY(kernel->listen());
+        QVERIFY(web.start());
+        web.setAccount(QStringLiteral("dispatcher"), QStringLiteral("Web-Tour-9Lk2"));
+
+        QFile configuration(root + QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf"));
+        QVERIFY(configuration.open(QIODevice::WriteOnly));
+        configuration.write(QStringLiteral("[OPDESK]\nCOUNT=1\nCOUNT_GRDWEB=1\n"
+                                           "[OPDESK CONNECTIONS 1]\nPULT ACTIVE=1\nPULT NAME=Симулятор ядра\n"
+                                           "Kernel Host=127.0.0.1\nKernel Port=%1\nPULT NUMBER=1\n"
+                                           "[OPDESK GRDWEB CONNECTIONS 1]\nGRDWEB_ID=1\nGRDWEB_ACTIVE=1\n"
+                                           "GRDWEB_NAME=Симулятор реагирования\nGRDWEB_SERVER=http://127.0.0.1\n"
+                                           "GRDWEB_PORT=%2\nGRDWEB_USE_PROXY=0\nGRDWEB_LOGIN=dispatcher\n"
+                                           "GRDWEB_PASSWORD=Web-Tour-9Lk2\n")
+                                .arg(kernel->port())
+                                .arg(web.port())
+                                .toUtf8());
+        configuration.close();
+    }
+
+    void cleanupTestCase()
+    {
+        QFile::remove(controlFile());
+        web.stop();
+        std::printf("tour: %d pictures: %s\n", pictures, qPrintable(visited.join(QStringLiteral(", "))));
+        std::fflush(stdout);
+    }
+
+    // The real start-up to the login dialog; the laid key logs in.
+    void login()
+    {
+        startup = std::make_unique<Startup>([](const QString& title, const QString& text) {
+            QFAIL(qPrintable(title + QStringLiteral(": ") + text));
+        });
+        QCOMPARE(startup->run(*qApp), 0);
+        workstationHandler = qInstallMessageHandler(withoutPeers);
+        window = startup->mainWindow();
+        QVERIFY(window && window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() != nullptr, waitMs);
+        QWidget* dialog = shownLoginForm();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QWidget*>(QStringLiteral("label_Key"))->isVisible(), waitMs);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(shot(dialog, QStringLiteral("login")));
+
+        QFile control(controlFile());
+        QVERIFY(control.open(QIODevice::WriteOnly));
+        control.write(keyRom + '\n');
+        control.close();
+        QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Online), waitMs);
+        QVERIFY(QFile(controlFile()).open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() == nullptr, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(potTab(2) >= 0, true, waitMs);
+        QCOMPARE(tabs()->count(), 10);
+    }
+
+    // One alarm in each of the demo's categories: each category's tab counts
+    // its alarm and lists its card.
+    void alarmCategories()
+    {
+        showPage(ui()->tabAlarms);
+        QList<int> pots = KernelDemo::alarmPots;
+        // Category 2 last: its card is the one the tour goes on with.
+        pots.removeOne(2);
+        pots.append(2);
+        for (int n = 0; n < pots.size(); ++n) {
+            const int idpot = pots.at(n);
+            const int idcust = demo->customerId(idpot == 2 ? 4 : 10 + n);
+            QVERIFY(demo->raiseAlarm(idpot, idcust) != 0);
+            QTRY_VERIFY2_WITH_TIMEOUT(potTab(idpot) >= 0, qPrintable(QString::number(idpot)), waitMs);
+            ui()->tabBar_Alarmpots->setCurrentIndex(potTab(idpot));
+            QTRY_VERIFY_WITH_TIMEOUT(ui()->tabBar_Alarmpots->tabText(potTab(idpot)).endsWith(QStringLiteral("(1)")),
+                                     waitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(rowsOf(ui()->tableView_Alarmpot), 1, waitMs);
+            const QString number = QStringLiteral("%1").arg(demo->custnumOf(idcust), 4, 10, QLatin1Char('0'));
+            QVERIFY2(viewShows(ui()->tableView_Alarmpot, number)
+                         || viewShows(ui()->tableView_Alarmpot, QString::number(demo->custnumOf(idcust))),
+                     qPrintable(number));
+            QVERIFY(shot(window, QStringLiteral("alarms-category-%1").arg(idpot)));
+        }
+    }
+
+    // The alarm's row pressed: the card panels fill, the tape runs, the
+    // history shows the card's days for each period of its menu.
+    void cardTapeHistory()
+    {
+        auto* grid = ui()->tableView_Alarmpot;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        const int idcust = demo->customerId(4);
+        QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
+        QVERIFY(shot(window, QStringLiteral("card-panels")));
+
+        showPage(ui()->tabEvtape);
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_Evtape, KernelDemo::tapeInfo), waitMs);
+        QVERIFY(shot(window, QStringLiteral("tape")));
+
+        showPage(ui()->tabHistory);
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+        QVERIFY(shot(window, QStringLiteral("history")));
+        for (QAction* period : {ui()->action_History_ForWeek, ui()->action_History_ForMonth,
+                                ui()->action_History_ForYear}) {
+            QVERIFY2(period->isEnabled(), qPrintable(period->text()));
+            period->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+            QVERIFY(shot(window, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1))));
+        }
+        // The date and the period are asked in dialogs: today, and the last three days.
+        QString failure = visit<QDialog>(
+            QStringLiteral("history-date-dialog"), [this] { ui()->action_History_DateSelect->trigger(); },
+            [](QDialog*) { return true; },
+            [](QDialog* dialog) {
+                // Yesterday: the demo's history holds three events of each card for it.
+                if (auto* calendar = dialog->findChild<QCalendarWidget*>())
+                    calendar->setSelectedDate(QDate::currentDate().addDays(-1));
+                dialog->accept();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+        QVERIFY(shot(window, QStringLiteral("history-date")));
+        failure = visit<QDialog>(
+            QStringLiteral("history-period-dialog"), [this] { ui()->action_History_Period->trigger(); },
+            [](QDialog*) { return true; }, [](QDialog* dialog) { dialog->accept(); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+        QVERIFY(shot(window, QStringLiteral("history-period")));
+    }
+
+    // The actions tab offers the reacting group and organisation of the
+    // alarm; the two reaction windows list them.
+    void actionsAndReactions()
+    {
+        showPage(ui()->tabActions);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(ui()->tableGrid_ActionsContentGZ) >= 2, waitMs);
+        QVERIFY(shot(window, QStringLiteral("actions")));
+
+        QString failure = visit<GzControlForm>(
+            QStringLiteral("gzcontrol"), [this] { ui()->action_WndGzcontrol->trigger(); },
+            [](GzControlForm* form) { return mostRows(form) >= 1; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<AlarmreactsForm>(
+            QStringLiteral("alarmreacts"), [this] { ui()->action_WndAlarmreacts->trigger(); },
+            [](AlarmreactsForm* form) { return mostRows(form) >= 1; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The ranges tab with the equipment complex's range, its devices; the
+    // access points; the console equipment with a command's progress and the
+    // unit's history with its printout.
+    void rangesAccessEquipment()
+    {
+        showPage(ui()->tabCustdiaps);
+        const int panel = objectId(QStringLiteral("ППК 1"));
+        QVERIFY(panel > 0);
+        QCOMPARE(Director::getInstance()->setCurrent(1, 1, panel), Director::CurrentResult::success);
+        auto* list = ui()->treeView_Custdiaplist;
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("Комплекс"), 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        list->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Custdiapobjs, QStringLiteral("ППК 1")), waitMs);
+        QVERIFY(shot(window, QStringLiteral("ranges")));
+
+        showPage(ui()->tabSKD);
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Skdobjs, QStringLiteral("Считыватель двери")), waitMs);
+        QVERIFY(shot(window, QStringLiteral("access-points")));
+
+        ui()->action_WndCommunits->trigger();
+        QCOMPARE(tabs()->currentWidget(), ui()->tabCustdiaps);
+        auto* units = ui()->treeView_Communitlist;
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(units, QStringLiteral("Направления")), waitMs);
+        QVERIFY(shot(window, QStringLiteral("console-equipment")));
+
+        const QModelIndexList unit = units->model()->match(units->model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("Направления"), 1,
+                                                           Qt::MatchContains | Qt::MatchRecursive);
+        QCOMPARE(unit.size(), 1);
+        units->setCurrentIndex(unit.first());
+        units->selectionModel()->select(unit.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QString failure = visit<CmdProg>(
+            QStringLiteral("command-progress"),
+            [&] { QVERIFY(contextEntry(units, QStringLiteral("Запросить версию"))); },
+            [](CmdProg* progress) { return windowSays(progress, QStringLiteral("Выполнено")); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        failure = visit<ObjHistoryForm>(
+            QStringLiteral("object-history"),
+            [&] { QVERIFY(contextEntry(units, QStringLiteral("Показать историю"))); },
+            [](ObjHistoryForm* form) { return mostRows(form) >= 0 && windowSays(form, QStringLiteral("Направления")); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The card of the alarm again: device information, the set-up window
+    // with its tabs and the channel list.
+    void deviceWindows()
+    {
+        alarmCard();
+        QString failure = visit<TextForm>(
+            QStringLiteral("device-information"), [this] { ui()->action_Current_Objprops->trigger(); },
+            [](TextForm* form) { return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка...")); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        failure = visit<ListChannels>(
+            QStringLiteral("channel-list"), [this] { ui()->action_Current_ListChannels->trigger(); },
+            [](ListChannels* form) { return mostRows(form) == 3; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        // The set-up devices are on the first card.
+        const int ukt = objectId(QStringLiteral("УКТ-03 склад"));
+        QVERIFY(ukt > 0);
+        failure = visit<DevSetup>(
+            QStringLiteral("device-setup"), [&] { window->showDevSetup(1, ukt); },
+            [](DevSetup* form) { return viewShows(form->findChild<QTreeView*>(), QStringLiteral("Модуль входов")); },
+            [this](DevSetup* form) {
+                auto* pages = form->findChild<QTabWidget*>();
+                for (int i = 0; pages && i < pages->count(); ++i) {
+                    pages->setCurrentIndex(i);
+                    QTest::qWait(50);
+                    shot(form, QStringLiteral("device-setup-tab-%1").arg(i));
+                }
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const int gsm = objectId(QStringLiteral("GSM киоск"));
+        failure = visit<DevSetup>(
+            QStringLiteral("device-setup-gsm"), [&] { window->showDevSetup(1, gsm); },
+            [](DevSetup* form) { return windowSays(form, QStringLiteral("GSM")); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The plans tab with the card's plan and place, each picture's own
+    // window, and the plan viewer.
+    void plans()
+    {
+        alarmCard();
+        showPage(ui()->tabScheme);
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->imageArea_SchemePlan->isLoaded() && ui()->imageArea_SchemePlace->isLoaded(),
+                                 waitMs);
+        QVERIFY(shot(window, QStringLiteral("plans-tab")));
+        QString failure = visit<ImageForm>(
+            QStringLiteral("plan-picture"), [this] { emit ui()->imageArea_SchemePlan->doubleClick(); },
+            [](ImageForm* form) { return windowSays(form, QStringLiteral("План объекта")); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<ImageForm>(
+            QStringLiteral("place-picture"), [this] { emit ui()->imageArea_SchemePlace->doubleClick(); },
+            [](ImageForm* form) { return windowSays(form, QStringLiteral("План расположения")); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<Schemeviewer>(
+            QStringLiteral("plan-viewer"), [this] { ui()->action_WndSchemeViewer->trigger(); },
+            [](Schemeviewer*) { return true; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The three finders: by number (selects the card), by phone (fills the
+    // search tab), in the alarms (the alarm's category shown).
+    void finders()
+    {
+        const int idcust = demo->customerId(7);
+        const int custnum = demo->custnumOf(idcust);
+        QString failure = visit<FindByCustnum>(
+            QStringLiteral("find-by-number"), [this] { ui()->action_FindCustByNum->trigger(); },
+            [](FindByCustnum*) { return true; },
+            [custnum](FindByCustnum* dialog) {
+                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edit_Custnum")))
+                    edit->setText(QString::number(custnum));
+                dialog->accept();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
+
+        failure = visit<FindByPhone>(
+            QStringLiteral("find-by-phone"), [this] { ui()->action_FindCustByPhone->trigger(); },
+            [](FindByPhone*) { return true; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const int alarmCust = demo->customerId(4);
+        failure = visit<FindByCustnum>(
+            QStringLiteral("find-in-alarms"), [this] { ui()->action_FindCustInAlarms->trigger(); },
+            [](FindByCustnum*) { return true; },
+            [this, alarmCust](FindByCustnum* dialog) {
+                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edit_Custnum")))
+                    edit->setText(QString::number(demo->custnumOf(alarmCust)));
+                dialog->accept();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QTRY_COMPARE_WITH_TIMEOUT(current(), alarmCust, waitMs);
+        QCOMPARE(tabs()->currentWidget(), ui()->tabAlarms);
+    }
+
+    // The schedule viewer of the current card.
+    void schedules()
+    {
+        alarmCard();
+        QString failure = visit<TzInfoForm>(
+            QStringLiteral("schedule-viewer"), [this] { window->showTzInfo(TzType::Regime); },
+            [](TzInfoForm* form) { return windowSays(form, QStringLiteral("П.Н.")); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The search dialog finds the demo's cards by name; the search tab lists them.
+    void search()
+    {
+        QString failure = visit<SearchCust>(
+            QStringLiteral("search-dialog"), [this] { ui()->action_SearchCust->trigger(); },
+            [](SearchCust*) { return true; },
+            [](SearchCust* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("edit_Quick_CustName"))->setText(QStringLiteral("Объект"));
+                dialog->accept();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(tabs()->currentWidget(), ui()->tabSearch);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(ui()->tableView_Search), demo->data().customers.size(), waitMs);
+        QVERIFY(shot(window, QStringLiteral("search-tab")));
+    }
+
+    // Every list report of the reports menu fills its window from the demo's base.
+    void listReports_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* name : {"action_Report_DisarmedTz", "action_Report_ArmedNoTz", "action_Report_ListTS",
+                                 "action_Report_ListArmedTS", "action_Report_ListDisarmedTS",
+                                 "action_Report_ListUntestedTS", "action_Report_Longarm", "action_Report_TestMode"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void listReports()
+    {
+        QFETCH(QString, action);
+        auto* trigger = window->findChild<QAction*>(action);
+        QVERIFY(trigger && trigger->isEnabled());
+        Answerer<QDialog> params([](QDialog* dialog) {
+            if (!qobject_cast<ComplexWork*>(dialog))
+                dialog->accept();
+        }, true);
+        QString failure = visit<ComplexWork>(
+            action.mid(7), [trigger] { trigger->trigger(); },
+            [](ComplexWork* work) {
+                auto* loading = work->findChild<QLabel*>(QStringLiteral("label_Loading"));
+                return (!loading || !loading->isVisible()) && mostRows(work) >= 0;
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The two period reports ask their period and go to the report engine.
+    void periodReports()
+    {
+        for (QAction* action : {ui()->action_Report_Raport, ui()->action_Report_AlarmsCalledGZ}) {
+            const QString failure = visit<QDialog>(
+                action->objectName().mid(7), [action] { action->trigger(); }, [](QDialog*) { return true; },
+                [](QDialog* dialog) { dialog->reject(); });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+    }
+
+    // Bulk work: the range's cards, a row checked, its SMS form closed with
+    // Esc, the window closed, and the plans tab shown after it (the steps
+    // that once ended the program).
+    void bulkWork()
+    {
+        alarmCard();
+        QString failure = visit<ComplexWork>(
+            QStringLiteral("bulk-work"), [this] { ui()->action_WndComplexWork->trigger(); },
+            [](ComplexWork* work) { return mostRows(work) >= 1; },
+            [this](ComplexWork* work) {
+                auto* table = work->findChild<QTableView*>(QStringLiteral("tableView"));
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                                  table->visualRect(table->model()->index(0, 1)).center());
+                const QString sms = visit<ComplexSmsForm>(
+                    QStringLiteral("bulk-work-sms"),
+                    [work] { work->findChild<QPushButton*>(QStringLiteral("button_SendSms"))->click(); },
+                    [](ComplexSmsForm*) { return true; },
+                    [](ComplexSmsForm* form) { QTest::keyClick(form, Qt::Key_Escape); });
+                QVERIFY2(sms.isEmpty(), qPrintable(sms));
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QTest::mouseClick(tabs()->tabBar(), Qt::LeftButton, {},
+                          tabs()->tabBar()->tabRect(tabs()->indexOf(ui()->tabScheme)).center());
+        QCOMPARE(tabs()->currentWidget(), ui()->tabScheme);
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->imageArea_SchemePlan->isLoaded(), waitMs);
+    }
+
+    // The video window.
+    void video()
+    {
+        const QString failure = visit<VideoWork>(
+            QStringLiteral("video"), [this] { ui()->action_Videocam->trigger(); }, [](VideoWork*) { return true; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The technicians' journal: the requests with the request editor and its
+    // SMS form, the marks with the mark editor.
+    void journal()
+    {
+        alarmCard();
+        QString failure = visit<TechreqEditor>(
+            QStringLiteral("request-editor"), [this] { ui()->action_Current_AddTechreq->trigger(); },
+            [](TechreqEditor*) { return true; }, [](TechreqEditor* editor) { editor->reject(); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<TechmarkEditor>(
+            QStringLiteral("mark-editor"), [this] { ui()->action_Current_AddTechmark->trigger(); },
+            [](TechmarkEditor*) { return true; }, [](TechmarkEditor* editor) { editor->reject(); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<Techjoeditor>(
+            QStringLiteral("journal-requests"), [this] { ui()->action_WndTechjoEditor_Requests->trigger(); },
+            [](Techjoeditor* journal) { return mostRows(journal) >= 1; },
+            [this](Techjoeditor* journal) {
+                auto* requests = journal->findChild<QTreeView*>(QStringLiteral("treeView_Techreqs"));
+                QModelIndex row = requests->model()->index(0, 0);
+                while (requests->model()->hasChildren(row))
+                    row = requests->model()->index(0, 0, row);
+                requests->setCurrentIndex(row);
+                const QString sms = visit<TechreqSmsForm>(
+                    QStringLiteral("journal-sms"),
+                    [journal] { journal->findChild<QAction*>(QStringLiteral("action_SendSms"))->trigger(); },
+                    [](TechreqSmsForm*) { return true; }, [](TechreqSmsForm* form) { form->reject(); });
+                QVERIFY2(sms.isEmpty(), qPrintable(sms));
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<Techjoeditor>(
+            QStringLiteral("journal-marks"), [this] { ui()->action_WndTechjoEditor_Marks->trigger(); },
+            [](Techjoeditor* journal) { return mostRows(journal) >= 1; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The settings, every page of both trees.
+    void settings()
+    {
+        const QString failure = visit<Options>(
+            QStringLiteral("settings"), [this] { ui()->action_Options->trigger(); }, [](Options*) { return true; },
+            [this](Options* options) {
+                auto* pages = options->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+                for (int tab = 0; pages && tab < pages->count(); ++tab) {
+                    pages->setCurrentIndex(tab);
+                    for (auto* tree : pages->widget(tab)->findChildren<QTreeWidget*>()) {
+                        QTreeWidgetItemIterator it(tree);
+                        while (*it) {
+                            tree->setCurrentItem(*it);
+                            shot(options, QStringLiteral("settings-%1-%2").arg(tab).arg((*it)->text(0)));
+                            ++it;
+                        }
+                    }
+                }
+                options->reject();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Every dictionary of the menu; the groups' parameter editor.
+    void dictionaries()
+    {
+        for (QAction* action : ui()->menuMain_Dicts->actions()) {
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+            const bool groups = action == ui()->action_WndDictEditor_Gz;
+            const QString failure = visit<DictEditor>(
+                action->objectName().mid(7), [action] { action->trigger(); },
+                [](DictEditor* editor) { return mostRows(editor) >= 1; },
+                [this, groups](DictEditor* editor) {
+                    if (groups) {
+                        auto* view = editor->findChild<QAbstractItemView*>();
+                        view->setCurrentIndex(view->model()->index(0, 0));
+                        const QString params = visit<ParamEditor>(
+                            QStringLiteral("group-parameters"),
+                            [editor] { editor->findChild<QPushButton*>(QStringLiteral("button_edit"))->click(); },
+                            [](ParamEditor* form) { return windowSays(form, QStringLiteral("ГЗ")); },
+                            [](ParamEditor* form) { form->reject(); });
+                        QVERIFY2(params.isEmpty(), qPrintable(params));
+                    }
+                    editor->reject();
+                });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+    }
+
+    // The Kernel's connected clients and the replication state.
+    void services()
+    {
+        QString failure = visit<ClientconnsForm>(
+            QStringLiteral("clients"), [this] { ui()->action_WndClientconns->trigger(); },
+            [](ClientconnsForm* form) { return mostRows(form) >= 1; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<ReplInfoForm>(
+            QStringLiteral("replication"), [this] { window->showWndReplinfo(); }, [](ReplInfoForm*) { return true; });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The menu's quit, confirmed, ends the event loop.
+    void quit()
+    {
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        Answerer<QDialog> confirm([](QDialog* dialog) {
+            if (dialog->objectName() == QLatin1String("QuitConfirm"))
+                dialog->accept();
+        });
+        QTimer::singleShot(0, ui()->action_Exit, &QAction::trigger);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), waitMs);
+        QCOMPARE(confirm.answered, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(lastClosed.count(), 1, waitMs);
+    }
+};
+
+// The program's own command line asks for the trace level; QtTest reads the
+// test's arguments.
+int main(int argc, char** argv)
+{
+    mainwindowtest::startEngine();
+    std::vector<char*> programArguments(argv, argv + argc);
+    static char traceLevel[] = "--log:trace";
+    programArguments.push_back(traceLevel);
+    int programArgc = int(programArguments.size());
+    programArguments.push_back(nullptr);
+    QApplication application(programArgc, programArguments.data());
+    TestOperatorTour test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_operatortour.moc"
