@@ -12,3 +12,6 @@ add_dependencies(${test} keycore64 netcore64)
 # The Russian locale of an operator's machine, as the run command gives the
 # program. In the environment: the system locale is read once, before main runs.
 cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} APPEND PROPERTY ENVIRONMENT LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)")
+# The tour opens some fifty windows, each waiting for the demo's answers: a
+# bound well above its run on a loaded two-processor machine.
+cmake_language(EVAL CODE "cmake_language(DEFER CALL set_tests_properties ${test} PROPERTIES TIMEOUT 1500)")

@@ -61,6 +61,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -241,8 +242,20 @@ class TestOperatorTour : public QObject
                         break;
                     }
                 }
-                if (!found)
+                if (!found) {
+                    // A refusal in place of the window: its text is the failure.
+                    for (QWidget* widget : QApplication::topLevelWidgets()) {
+                        auto* box = qobject_cast<QMessageBox*>(widget);
+                        if (box && box->isVisible() && !shownBefore.contains(widget) && !qobject_cast<W*>(widget)) {
+                            failure = QStringLiteral("%1: %2").arg(name, box->text());
+                            poll.stop();
+                            box->reject();
+                            done = true;
+                            return;
+                        }
+                    }
                     return;
+                }
             }
             if (!ready(found.data())) {
                 if (since.elapsed() < waitMs)
