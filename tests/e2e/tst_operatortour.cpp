@@ -317,8 +317,9 @@ class TestOperatorTour : public QObject
     void alarmCard()
     {
         const int idcust = demo->customerId(4);
-        QCOMPARE(Director::getInstance()->setCurrent(1, idcust, demo->deviceOf(idcust)),
-                 Director::CurrentResult::success);
+        // "none" when it is current already.
+        const Director::CurrentResult result = Director::getInstance()->setCurrent(1, idcust, demo->deviceOf(idcust));
+        QVERIFY(result == Director::CurrentResult::success || result == Director::CurrentResult::none);
         QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
     }
 
@@ -584,7 +585,13 @@ private slots:
         QVERIFY(ukt > 0);
         failure = visit<DevSetup>(
             QStringLiteral("device-setup"), [&] { window->showDevSetup(1, ukt); },
-            [](DevSetup* form) { return viewShows(form->findChild<QTreeView*>(), QStringLiteral("Модуль входов")); },
+            [](DevSetup* form) {
+                for (const QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
+                    if (viewShows(view, QStringLiteral("Модуль входов")))
+                        return true;
+                }
+                return false;
+            },
             [this](DevSetup* form) {
                 auto* pages = form->findChild<QTabWidget*>();
                 for (int i = 0; pages && i < pages->count(); ++i) {
