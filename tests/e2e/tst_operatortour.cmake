@@ -15,3 +15,5 @@ cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} AP
 # The tour opens some fifty windows, each waiting for the demo's answers: a
 # bound well above its run on a loaded two-processor machine.
 cmake_language(EVAL CODE "cmake_language(DEFER CALL set_tests_properties ${test} PROPERTIES TIMEOUT 1500)")
+# QtTest's own watchdog ends a run at five minutes; the tour's own bound is the one above.
+cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=1500000)")
