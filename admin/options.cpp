@@ -218,8 +218,21 @@ Options::Options(QWidget* parent)
     form->page_profile_sound_events_comboBoxEvents->setModel(evtModel.get());
     loadProfiles();
 
+    // The dialog opens on its first page, the Kernel connections, and each
+    // connection list shows its first connection: an empty pane and forms
+    // with nothing chosen tell the operator nothing.
     form->tabWidget->setCurrentWidget(form->tab_Program);
-    form->stackedWidget_pages->setCurrentWidget(form->page_empty);
+    for (QListWidget* list : {form->listWidget_program_connections_tvrkernel,
+                              form->listWidget_program_connections_tvrgrdweb}) {
+        if (list->count() > 0)
+            list->setCurrentRow(0);
+    }
+    for (QTreeWidgetItemIterator it(form->treeWidget_navProgram); *it; ++it) {
+        if (!(*it)->text(1).isEmpty()) {
+            form->treeWidget_navProgram->setCurrentItem(*it);
+            break;
+        }
+    }
 }
 
 Options::~Options()

@@ -557,10 +557,16 @@ void AlarmsModel::updTvrgrdwebAlarm(int idtvrgrdweb, ReactarmAlarmTrid trid)
     const int element = webElement(idtvrgrdweb, trid);
     if (element < 0)
         return;
-    // The web cache replaces a changed alarm; a new record starts unconfirmed.
+    // The web cache replaces a changed alarm by a copy, the unconfirmed bit
+    // included. The row stays confirmed while the service still marks the
+    // alarm unconfirmed: the update may have left it before the service took
+    // the confirmation. Once the service marks it seen, a later mark is
+    // confirmed again.
     const SharedReactarmAlarm current = Director::getInstance()->getTvrgrdwebAlarm(idtvrgrdweb, trid);
-    if (current && current != webRows.at(element).rec)
-        webRows[element] = WebRow{webRows.at(element).seq, current};
+    if (current && current != webRows.at(element).rec) {
+        const bool confirmed = webRows.at(element).confirmed && (current->state & stateUnconfirmed);
+        webRows[element] = WebRow{webRows.at(element).seq, current, confirmed};
+    }
     repaintRow(webRowOf(element), {Qt::BackgroundRole, Qt::DisplayRole});
 }
 

@@ -1,4 +1,5 @@
 #include "alarms/sourcealarmreactsmodel.h"
+#include "core/app/log.h"
 
 #include "core/util/utils.h"
 #include "core/util/xml.h"
@@ -182,7 +183,7 @@ int SourceAlarmreactsModel::sectionWidth(int section) const
 
 void SourceAlarmreactsModel::logOp(const QString& tag, const QStringList& keys) const
 {
-    qWarning().noquote() << velmor::utils::toString(this) << dictId << "|" << tag << keys.join(QLatin1Char(' '));
+    velmor::tvra::log::traceLine().noquote() << velmor::utils::toString(this) << dictId << "|" << tag << keys.join(QLatin1Char(' '));
 }
 
 void SourceAlarmreactsModel::setTvrkernel(int id)

@@ -34,7 +34,22 @@
 // thread's processor time per alarm within 2 x that of inflating and checking
 // alone; the storm's p99 under 2 ms.
 //
-// Latest (taskset -c 2-7 on the shared 8-core machine, load average 7.7):
+// --load N: N busy processes on the same cores (bench/benchload.h).
+//
+// Latest, since the benchmark waits in a real event loop (before, its
+// waiting loop polled without sleeping and kept a processor busy beside the
+// threads it measured): taskset -c 0,1 on the shared 8-core machine while
+// other developers built and tested, load average 56.0 to 60.4, quiet:
+//   road / inflated receive        0.13 / 0.18 / 0.19          (goal >= 0.7: not met)
+//   link thread per alarm          6.76 / 6.91 / 7.62 us
+//   inflate and CRC alone          1.19 / 1.21 / 1.21 us
+//   ratio                          5.58 / 5.82 / 6.28          (goal <= 2: not met)
+//   road p99                       65.4 / 79.3 / 130.1 ms
+//   storm p99                      1.63 / 2.11 / 17.4 ms       (goal < 2: met in one of three)
+// The link thread's processor time per alarm is 4 x the figures below while
+// inflating alone is not; why was not profiled. Not measured loaded.
+//
+// Before (taskset -c 2-7 on the shared 8-core machine, load average 7.7):
 //   road / inflated receive        0.38 / 0.41 / 0.52          (goal >= 0.7: not met)
 //   link thread per alarm          2.18 / 2.29 / 2.52 us
 //   inflate and CRC alone          1.01 / 1.03 / 1.03 us
@@ -82,6 +97,8 @@
 // are handed to it at once and reach the workstation back to back, so an
 // alarm's latency includes its frame's wait behind the frames before it.
 
+#include "bench/benchload.h"
+#include "bench/benchwait.h"
 #include "bench/simthread.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
@@ -163,7 +180,7 @@ protected:
         const bool counted = msg->code() == alarmCode;
         if (counted && inflate) {
             const qint64 cpuBefore = threadCpuNs();
-            msg->decompress();
+            msg->decompress(velmor::tvra::limits::maxAlarmBodyBytes);
             if (msg->checkGuard())
                 guarded.fetch_add(1);
             inflateCpuNs.fetch_add(threadCpuNs() - cpuBefore);
@@ -222,16 +239,12 @@ private:
     KernelSim* sim = nullptr;
 };
 
+// Waits in a real event loop, which sleeps until an event or its 5 ms check
+// comes: the figures are stamped on the other threads, and a waiting loop
+// that polled without sleeping took a processor from them.
 bool waitUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > waitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return benchWaitUntil(done, waitMs);
 }
 
 void resetArrivals(int frames)
@@ -437,9 +450,12 @@ BENCHMARK(BM_AlarmStorm)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealT
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     benchClock.start();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     return 0;
 }

@@ -9,7 +9,9 @@
 // one (then no sound is reported and its figure stays empty):
 //     LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=xcb build/bin/bench_alarmscreen 2>/dev/null
 // Options: --seconds N (steady phase, 600 by default), --rate N (alarms per
-// second in it, 50), --burst-seconds N (30), --burst-rate N (1000). The test
+// second in it, 50), --burst-seconds N (30), --burst-rate N (1000), --sounds
+// N (20), --load N (N busy processes on the same cores, bench/benchload.h).
+// The test
 // command runs a short mode, --seconds 5 --burst-seconds 3 (test
 // bench_alarmscreen), which fails only when an alarm is lost or a pot
 // miscounted; the figures below come from full runs by hand. The
@@ -40,8 +42,44 @@
 //   afterwards the list must hold every alarm sent, and each pot's count must
 //   equal the number sent to it (the program exits with 1 when not).
 //
-// Latest: three runs each, taskset -c 2-7 on the shared 8-core
-// machine (min / median / max of the runs' figures).
+// Every figure below names its mode: the full run (the defaults: 20 sounds,
+// 600 s at 50/s, 30 s at 1,000/s) or a short one (its options given).
+//
+// Latest, full runs, three quiet and three with --load 2, each on two
+// pinned cores (taskset -c 2,3, 4,5 and 6,7, the three at once) of the
+// shared 8-core machine while other developers built and tested on it (min /
+// median / max of the runs):
+//                                 quiet (load average      --load 2 (load average
+//                                 53 at the start, 85      83 at the start, 66
+//                                 at the end)              at the end)
+//   frame -> sound heard p99      57.1 / 91.1 / 136.5 ms   240 / 400 / 2361 ms (goal < 50: not met)
+//   frame -> Director's slot p99  35.5 / 40.3 / 42.8 ms    125.5 / 143.7 / 147.0 ms
+//   frame -> grid painted p99     61.2 / 68.0 / 71.5 ms    201.5 / 232.0 / 251.2 ms
+//                                 (goal < 20: not met)     (goal < 50: not met)
+//   burst, longest GUI gap        292.0 / 327.0 / 331.6 ms 1120 / 4612 / 4648 ms
+//                                 (goal < 100: not met)    (goal < 150: not met)
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all six runs
+// What stands in the way is the wait for a processor: in the loaded runs the
+// GUI thread was on a processor 250 / 262 / 274 s of the steady phase and
+// runnable but waiting for one 256 / 291 / 314 s; in the burst on one 11.0
+// / 11.6 / 12.9 s and waiting 18.9 / 19.0 / 19.9 s (the scheduler's own
+// count, printed by the run). The machine's load average of 53 to 85 on 8
+// cores put other processes on the pinned cores too (taskset pins only this
+// process), so "quiet" is not quiet here. A profile of the steady phase
+// (perf, 40 s of a 150 s run at load about 65, cores 2,3): the GUI thread
+// takes 79 % of the process's samples, spread over painting: QtGui 27 %,
+// QtCore 17 %, the kernel 12 % (X11 writes, the log's writes), QtWidgets 8
+// %, HarfBuzz's text shaping 5.6 %; no one function above 1.2 %
+// (AlarmsModel::kernelData). No single queued call or model reset piles up.
+// The session that filed the issue measured on main before these changes:
+// the short mode (--sounds 1 --seconds 20 --burst-seconds 5) at load 12-13:
+// grid p99 19.9 to 30.2 ms, longest gap 33.6 to 56.2 ms; full runs at load 9
+// to 21 on cores 6,7: sound heard p99 30.0 / 31.3 / 53.6 ms, grid painted
+// p99 37.9 / 40.0 / 71.3 ms, longest GUI gap 143.7 / 195.6 / 226.1 ms, all
+// 60,020 alarms held.
+//
+// Earlier figures, each of its mode (taskset -c 2-7, min / median / max of
+// three runs):
 // Sound phase (20 alarms, load average 4.7 to 6.7): frame -> sound heard
 // p99 22.8 / 23.3 / 23.5 ms (p50 16.2 / 17.4 / 18.1 ms; goal < 50 ms: met);
 // the player's report comes 1.5 to 2 ms earlier (p50 14.5 / 15.5 / 16.7 ms).
@@ -91,7 +129,8 @@
 //   frame -> alarmAdded p50      0.24 / 0.28 / 0.30 ms and 0.26 / 0.32 / 0.34 ms (unchanged)
 //   burst, longest gap           before 20.8 / 24.0 / 38.8 ms, after 19.1 / 23.6 / 28.7 ms
 //                                (goal < 100 ms: met)
-// Every goal of this benchmark is met on this machine at that load. What
+// Every goal of this benchmark was met in that short mode (20 s steady, 5 s
+// of burst) at that load; no full run was measured then. What
 // remains of the GUI thread's time in the steady phase (perf, 12 s): the
 // grid's paint for each alarm, 36 % (the delegate's text layout and shaping
 // with HarfBuzz 15 %), the pot tabs' paint 9 %, updAlarmpots 4.6 %.
@@ -111,6 +150,7 @@
 #include "alarms/alarmpotmodel.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/audio/soundcontroller.h"
+#include "bench/benchload.h"
 #include "bench/benchroot.h"
 #include "bench/benchwait.h"
 #include "bench/simthread.h"
@@ -306,6 +346,14 @@ void print(const char* name, const Percentiles& p, double goalMs = 0)
     std::printf("\n");
 }
 
+// How long the GUI thread worked in a phase and how long it was runnable
+// but waited for a processor.
+void printSchedTimes(const char* phase, const BenchSchedTimes& times)
+{
+    std::printf("  GUI thread in the %s phase: on a processor %.2f s, waiting for one %.2f s\n", phase,
+                times.runNs / 1e9, times.waitNs / 1e9);
+}
+
 int optionOf(const QStringList& args, const QString& name, int fallback)
 {
     const int at = args.indexOf(name);
@@ -322,12 +370,6 @@ int optionOf(const QStringList& args, const QString& name, int fallback)
 bool waitUntil(const std::function<bool()>& done, int ms)
 {
     return benchWaitUntil(done, ms);
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0.0;
 }
 
 // Seconds between the alarms of the sound phase: pot 2's sound (1.9 s) ends
@@ -451,6 +493,10 @@ int main(int argc, char** argv)
     const int steadyFirst = soundCount;
     const int burstFirst = soundCount + steadyCount;
     const int total = soundCount + steadyCount + burstCount;
+
+    // --load N: N busy processes on this run's cores for its whole length.
+    BenchLoad load(benchLoadOption(argc, argv),
+                   int(soundCount * soundPeriodS) + seconds + burstSeconds + 600);
 
     benchClock.start();
     prepareRoot();
@@ -592,9 +638,8 @@ int main(int argc, char** argv)
                      });
 
     std::printf("alarm on screen: %d alarms in pot 2 %.1f s apart for the sound, then %d s at %d alarms/s in pot 2, "
-                "then %d s at %d alarms/s in pots 2, 3, 6; load average %.1f on %d processors\n",
-                soundCount, soundPeriodS, seconds, rate, burstSeconds, burstRate, loadAverage(),
-                QThread::idealThreadCount());
+                "then %d s at %d alarms/s in pots 2, 3, 6\n%s\n",
+                soundCount, soundPeriodS, seconds, rate, burstSeconds, burstRate, qPrintable(load.describe()));
     std::fflush(stdout);
 
     // Sound phase: alarms far enough apart that each sound has ended before
@@ -627,6 +672,7 @@ int main(int argc, char** argv)
     }
 
     // Steady phase.
+    const BenchSchedTimes steadyStart = benchThreadSchedTimes();
     sender->run(&steadyFrames, steadyFirst, rate, &sentNs);
     const bool steadyDone = waitUntil(
         [&] {
@@ -636,6 +682,7 @@ int main(int argc, char** argv)
         (seconds + 60) * 1000);
     benchWait(500);
     std::printf("steady: %s\n", steadyDone ? "every alarm arrived" : "NOT every alarm arrived in time");
+    printSchedTimes("steady", benchThreadSchedTimes().since(steadyStart));
     print("frame -> link client", percentiles(sentNs, copied(arrivalNs), steadyFirst, burstFirst));
     print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), steadyFirst, burstFirst));
     print("frame -> Director's slot", percentiles(sentNs, slotNs, steadyFirst, burstFirst));
@@ -656,6 +703,7 @@ int main(int argc, char** argv)
     });
     ticker.start(10);
     lastTick = benchClock.nsecsElapsed();
+    const BenchSchedTimes burstStart = benchThreadSchedTimes();
     sender->run(&burstFrames, burstFirst, burstRate, &sentNs);
     const auto allIn = [&] {
         if (AlarmsModel::getInstance()->rowCount() < total)
@@ -668,10 +716,12 @@ int main(int argc, char** argv)
     };
     const bool burstDone = waitUntil([&] { return sender->done.load() && allIn(); }, (burstSeconds + 120) * 1000);
     ticker.stop();
+    const BenchSchedTimes burstTimes = benchThreadSchedTimes().since(burstStart);
 
     bool countsEqual = AlarmsModel::getInstance()->rowCount() == total;
     std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < 100 ms: %s)\n", longestGap / 1e6,
                 longestGap < 100000000 ? "met" : "NOT met");
+    printSchedTimes("burst", burstTimes);
     print("frame -> link client", percentiles(sentNs, copied(arrivalNs), burstFirst, total));
     print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), burstFirst, total));
     print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, burstFirst, total));
@@ -684,6 +734,10 @@ int main(int argc, char** argv)
     }
     std::printf("burst: %s\n", burstDone && countsEqual ? "every alarm in the list, counts equal"
                                                         : "ALARMS MISSING or counts differ");
+    std::fflush(stdout);
+
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     std::fflush(stdout);
 
     velmor::tvra::QLinxClient::setArrivalProbe(nullptr);

@@ -2,10 +2,35 @@
 // 1,000) rows x 7 columns through the real binding and our engine
 // repcore64.so, headless (OPDESK_REPCORE_PDF_DIR: one PDF per call), beside a
 // baseline that paints the same cell texts with QPainter onto a QPdfWriter of
-// the same page set-up, without package, reader, header or grid. The
-// operator's screen waits on the call: the goal is a ratio at or below 1.3.
+// the same page set-up, without package, reader or header, with the engine's
+// calls: each text drawn at a point on its baseline, a line under each row.
+// The operator's screen waits on the call: the goal is a ratio at or below
+// 1.3. --load N: N busy processes on the same cores (bench/benchload.h).
 //
-// Figures of three runs in a row (mean ms of 5 calls, wall clock and
+// Latest, against that baseline: three runs quiet and three with --load 2
+// (mean ms of 5 calls each; taskset -c 0,1 on the shared 8-core machine
+// while other developers built and tested, load average 38 to 77 quiet, 34
+// to 39 loaded); min / median / max of the runs' ratios:
+//
+//   rows    mode       wall-clock ratio      processor-time ratio
+//   10000   quiet      1.29 / 1.45 / 1.48    1.25 / 1.27 / 1.45
+//   10000   --load 2   0.95 / 1.28 / 1.92    1.01 / 1.27 / 1.46
+//    1000   quiet      0.89 / 0.93 / 1.37    0.92 / 1.01 / 1.14
+//    1000   --load 2   0.81 / 0.94 / 0.98    0.85 / 1.02 / 1.07
+//   (10,000 rows quiet: show 1104 to 2719 ms, baseline 757 to 1869 ms)
+//
+// The goal (at most 1.3) is met at 1,000 rows, not at 10,000 quiet. A
+// profile of the engine's side at 10,000 rows (perf): 51 % is Qt's PDF
+// engine writing each finished page's compressed stream
+// (QPdfEnginePrivate::writeCompressed: deflate set up per page and the page
+// buffer's copies), 29 % QPainter::drawText (HarfBuzz's shaping 14 %); the
+// engine's own paint is 0.5 % and the reader and binding under 1 %. The
+// baseline makes the same calls; what it leaves out is the header, the
+// column lines and the cells' fitting, more drawing for Qt's engine to
+// compress on every page, not measured apart.
+//
+// Before, against a baseline that laid out a rectangle for each text:
+// figures of three runs in a row (mean ms of 5 calls, wall clock and
 // processor time; machine shared with other builds, load average about 13,
 // cores 2-7):
 //
@@ -28,6 +53,7 @@
 //
 // Run: LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=offscreen build/bin/bench_report
 
+#include "bench/benchload.h"
 #include "reports/engine/prepreptable.h"
 #include "reports/engine/qpreprep.h"
 
@@ -111,6 +137,9 @@ void paintBaseline(const QVector<QStringList>& texts, const QString& fileName)
     const int rowHeight = metrics.lineSpacing() * 4 / 3;
     const int width = writer.width();
     const int cell = width / columns;
+    // The engine's calls: each text drawn at a point on its baseline (no
+    // rectangle laid out), a line under each row.
+    const qreal baseline = (rowHeight - metrics.height()) / 2.0 + metrics.ascent();
     int y = 0;
     for (const QStringList& row : texts) {
         if (y + rowHeight > writer.height()) {
@@ -118,8 +147,9 @@ void paintBaseline(const QVector<QStringList>& texts, const QString& fileName)
             y = 0;
         }
         for (int c = 0; c < columns; ++c)
-            painter.drawText(QRect(c * cell, y, cell, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, row.at(c));
+            painter.drawText(QPointF(c * cell, y + baseline), row.at(c));
         y += rowHeight;
+        painter.drawLine(0, y, width, y);
     }
 }
 
@@ -169,6 +199,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     QTemporaryDir temporary;
     folder = temporary.path();
     qputenv("OPDESK_REPCORE_PDF_DIR", QFile::encodeName(folder));
@@ -201,5 +232,7 @@ int main(int argc, char** argv)
                     base.first > 0 ? show.first / base.first : 0.0, show.second, base.second,
                     base.second > 0 ? show.second / base.second : 0.0);
     }
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     return 0;
 }

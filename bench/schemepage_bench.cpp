@@ -8,9 +8,32 @@
 // equivalents) and drawn once, in the same page. The goal is under 1 s for
 // the plan; it is reported, not asserted.
 //
-// Figures (mean ms; Release build, 3 cores of a machine shared with other
-// builds, load average 16 to 18; two plans of different element ids in
-// turn, so every message makes all shapes afresh):
+// The page reports the plan drawn (schemeDraw) once its main layer's draw
+// has run (the layer's "draw" event), not when the draw is only scheduled.
+//
+// Latest, with that report: three runs quiet and three with --load 2, each
+// taskset -c 0,1 on the shared 8-core machine while other developers built
+// and tested (load average 60 to 84 quiet, 62 to 83 loaded); mean ms of a
+// run, min / median / max over the runs:
+//
+//   plan of 2000 elements       page                   Konva alone            ratio
+//   quiet                       4319 / 4467 / 6773     1804 / 6065 / 10224    0.66 / 0.74 / 2.39
+//   --load 2                    7387 / 8557 / 9443     4983 / 5649 / 7933     1.08 / 1.48 / 1.67
+//   state message, 500 devices  page                   fills alone
+//   quiet                       604 / 951 / 1044       592 / 682 / 888        0.89 / 1.18 / 1.61
+//   --load 2                    557 / 722 / 9743       1460 / 1483 / 1583     0.35 / 0.49 / 6.67
+//
+// Neither goal (plan under 1 s, state message under 200 ms) is met at that
+// load, and both baselines are as slow: a run of the baseline alone moved
+// between 1.8 and 10.2 s. The ratio to Konva alone (goal at most 1.5) is met
+// at the median in both modes, not in every run. The machine's load, not the
+// page, sets these figures; the page's own part was profiled at load 16 to
+// 18 (below).
+//
+// Before (the "drawn" reported when the draw was only scheduled; mean ms;
+// Release build, 3 cores of a machine shared with other builds, load
+// average 16 to 18; two plans of different element ids in turn, so every
+// message makes all shapes afresh):
 //
 //   plan of 2000 elements          page     Konva alone   ratio
 //   message to drawn, run 1        1087         321        3.39
@@ -43,8 +66,10 @@
 //
 // Run: LD_LIBRARY_PATH=build/lib scripts/with-display.sh build/bench/bench_schemepage
 // (QTWEBENGINE_DISABLE_SANDBOX=1 as root). --short: 200 elements and 50
-// devices, one iteration each (the test command's mode).
+// devices, one iteration each (the test command's mode). --load N: N busy
+// processes on the same cores (bench/benchload.h).
 
+#include "bench/benchload.h"
 #include "schemes/schemepack.h"
 #include "schemes/schemeviewwidget.h"
 #include "tests/schemes/packwriter.h"
@@ -354,6 +379,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     QApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     Engine local;
     engine = &local;
 
@@ -383,6 +409,8 @@ int main(int argc, char** argv)
                 "redrawn %.1f ms, ratio %.2f; goal under 200 ms: %s\n",
                 int(engine->stateIds.size()), statesMs, fillsMs, fillsMs > 0 ? statesMs / fillsMs : 0.0,
                 statesMs < 200 ? "met" : "missed");
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     engine = nullptr;
     return pageMs > 0 && baselineMs > 0 && statesMs > 0 && fillsMs > 0 ? 0 : 1;
 }

@@ -10,7 +10,20 @@
 // a bare connection in a process of its own is measured by bench_start
 // (bench/start_bench.cpp; goal: the program within 1.5 x the bare
 // connection).
+//
+// --load N: N busy processes on the same cores (bench/benchload.h). Latest
+// (min / median / max of three runs; taskset -c 0,1 on the shared 8-core
+// machine while other developers built and tested):
+//   quiet (load average 66.1 -> 59.7)   snapshot to Online 908 / 3475 / 3647 ms,
+//                                       zlib alone 589 / 629 / 2515 ms, ratio of medians 5.53
+//   --load 2 (load average 58.9 -> 56.1) snapshot to Online 2069 / 2087 / 13586 ms,
+//                                       zlib alone 1677 / 1732 / 4890 ms, ratio of medians 1.20
+// Goal at most 3: met loaded, not quiet: at that load one run's wait for a
+// processor moves a median of three by seconds, either way; the spread of
+// each side is wider than the goal. The same snapshot in bench_start, each
+// process in turn: the program 0.91 to 0.92 x the bare connection.
 
+#include "bench/benchload.h"
 #include "core/app/appenv.h"
 #include "kernel/tvrkernel.h"
 #include "tests/sim/kernel/kerneldata.h"
@@ -153,6 +166,7 @@ void inflateAlone(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
     velmor::tvra::initguid();
     // The link logs every message; only critical lines are of interest here.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -171,11 +185,10 @@ int main(int argc, char** argv)
     };
     const auto online = spread(onlineRuns);
     const auto inflate = spread(inflateRuns);
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    const double load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0.0;
+    load.stop();
     std::printf("snapshot to Online: %.1f / %.1f / %.1f ms; zlib inflate alone: %.1f / %.1f / %.1f ms "
-                "(min / median / max); ratio of medians %.2f (goal: at most 3); load average %.1f\n",
+                "(min / median / max); ratio of medians %.2f (goal: at most 3)\n%s\n",
                 online[0], online[1], online[2], inflate[0], inflate[1], inflate[2],
-                inflate[1] > 0 ? online[1] / inflate[1] : 0.0, load);
+                inflate[1] > 0 ? online[1] / inflate[1] : 0.0, qPrintable(load.describe()));
     return 0;
 }

@@ -3,8 +3,10 @@
 // - cold start: from the process's start (the kernel's own record) to the
 //   login dialog exposed on the screen, through the real start-up sequence
 //   (velmor::shell::Startup, as main.cpp runs it), beside a minimal Qt
-//   program started the same way that shows one QQuickWidget and one dialog.
-//   Goal: at most 2 x the minimal program's median.
+//   program started the same way, bench_start_minimal (bench/start_minimal.
+//   cpp: it links Qt alone and shows one QQuickWidget and one dialog; the
+//   baseline was this program itself before, with every library of the
+//   workstation). Goal: at most 2 x the minimal program's median.
 // - resident memory (VmRSS; the peak is VmHWM) at the login dialog, after a
 //   login that loads 50,000 objects and 50,000 customers (steady, 3 s after
 //   the GUI thread went quiet), and after the first card's history of
@@ -17,7 +19,9 @@
 //   Director and the models done with it), beside a bare connection
 //   (Tvrkernel alone, as bench_snapshot runs it) in a process of its own
 //   against the same simulator. Goal: the program within 1.5 x the bare
-//   connection.
+//   connection. The simulator builds and compresses its snapshot before the
+//   first process starts (before, each request built it anew, 1.6 to 1.8 s
+//   inside both windows, which pulled the ratio toward 1).
 //
 // The Kernel simulator runs in the driver's process on a thread of its own,
 // so that its base counts in no measured process. Each run starts the three
@@ -26,9 +30,44 @@
 // OpenGL), with the sound server of scripts/test.sh or without:
 //     LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=xcb build/bin/bench_start --runs 5 2>/dev/null
 // Options: --runs N (5), --objects N, --customers N (50,000 each), --history
-// N (100,000 events of the first card).
+// N (100,000 events of the first card), --load N (N busy processes on the
+// same cores for the whole run, bench/benchload.h).
 //
-// Latest, 3 runs each, taskset -c 2-7 on the shared 8-core machine (load
+// Latest, with the honest baseline and the snapshot built beforehand: three
+// runs quiet and three with --load 2, taskset -c 0,1 on the shared 8-core
+// machine while other developers built and tested (load average 77.7 to
+// 89.7 quiet, 74.9 to 86.0 loaded), with the sound server of
+// scripts/test.sh; min / median / max:
+//                                      quiet                     --load 2
+//   cold start to the login dialog     7510 / 7930 / 8990 ms     12230 / 18740 / 21120 ms
+//   minimal program to its dialog      2560 / 2610 / 4300 ms     5670 / 9940 / 10500 ms
+//   ratio of medians                   3.04 (goal <= 2: not met) 1.89 (met)
+//   resident at the login dialog       252.0 / 252.1 / 254.5 MB  252.4 MB in every run
+//   minimal program at its dialog      138.2 / 141.1 / 142.7 MB  138.2 / 138.3 / 138.3 MB
+//   after the login, steady (= peak)   424.2 / 424.4 / 426.5 MB  423.8 / 424.8 / 424.8 MB
+//                                      (goal < 300 steady: not met; < 400 peak: not met)
+//   bare connection after the login    220.6 / 220.7 / 220.9 MB, peak 221.6 to 221.9 MB
+//   with the 100,000-event history     487.5 / 487.8 / 491.6 MB, peak 558.1 to 561.6 MB
+//   history asked -> GUI quiet         17.4 / 21.6 / 22.9 s      30.4 / 31.3 / 38.0 s
+//   snapshot Loading -> Online         3781 / 4283 / 4410 ms     4942 / 8368 / 8677 ms
+//   bare connection (baseline)         4385 / 4678 / 5636 ms     8764 / 9151 / 9346 ms
+//   ratio of medians to Online         0.92 (goal met)           0.91 (met)
+//   ratio of medians to the GUI quiet  1.26 (met)                1.54 (not met)
+// At that load the times say more of the machine than of the program; the
+// memory does not move with the load. Resident memory is about 55 MB above
+// the figures below (196 MB at the dialog then, 252 now; 369 MB after the
+// login then, 424 now; the bare connection 20 MB above too). Of the 231 MB
+// the program's pages came to shortly before its dialog (its mappings by
+// resident size, /proc/PID/smaps), Mesa's LLVM (libLLVM-15, llvmpipe's
+// shader compiler) held 54 MB and libQt5WebEngineCore 36 MB (the scheme
+// view's engine, linked into the program and loaded at the start, though no
+// page is open), swrast_dri 9 MB, the heap 38 MB. The sound server is not
+// the difference: with PULSE_SERVER pointing at no server the dialog's
+// figure is the same 252.3 MB. What else differs from the machine of the
+// figures below (Mesa's and the libraries' builds, the processor that sets
+// how much of LLVM's code llvmpipe runs, the fonts) was not compared.
+//
+// Before, 3 runs each, taskset -c 2-7 on the shared 8-core machine (load
 // average 4.7 to 5.3 while other helpers built and tested); min / median /
 // max:
 //   cold start to the login dialog     580 / 620 / 710 ms
@@ -122,7 +161,9 @@
 //   stored without their unread reserved stretches and empty text tails,
 //   which every reader of the raw record would have to follow.
 
+#include "bench/benchload.h"
 #include "bench/benchwait.h"
+#include "bench/procstatus.h"
 #include "bench/simthread.h"
 #include "core/app/appenv.h"
 #include "director/director.h"
@@ -144,13 +185,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QQuickWidget>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -167,19 +205,6 @@ namespace {
 constexpr int waitMs = 180000;
 const QString account = QStringLiteral("operator");
 const QString password = QStringLiteral("Start-Pass-4Lw9");
-
-// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMb(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 double loadAverage()
 {
@@ -204,7 +229,7 @@ void quietLog()
 
 void setGlAttributes()
 {
-    // As main.cpp sets them, for both programs.
+    // As main.cpp sets them (bench_start_minimal sets the same).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
 }
@@ -251,36 +276,6 @@ void stampStates(const Tvrkernel* link, const QElapsedTimer& clock, std::atomic<
                              onlineNs.store(clock.nsecsElapsed());
                      },
                      Qt::DirectConnection);
-}
-
-// The minimal program: one QQuickWidget and one dialog.
-int minimalChild(int argc, char** argv)
-{
-    setGlAttributes();
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QFile qml(dir.filePath(QStringLiteral("panel.qml")));
-    if (!qml.open(QIODevice::WriteOnly))
-        return 2;
-    qml.write("import QtQuick 2.15\nRectangle { color: \"#dde4ee\"; Text { anchors.centerIn: parent; "
-              "text: \"Панель\" } }\n");
-    qml.close();
-    QQuickWidget panel;
-    panel.setResizeMode(QQuickWidget::SizeRootObjectToView);
-    panel.setSource(QUrl::fromLocalFile(qml.fileName()));
-    panel.resize(800, 600);
-    panel.show();
-    QDialog dialog(&panel);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Пользователь")));
-    layout->addWidget(new QLineEdit);
-    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
-    dialog.show();
-    if (!benchWaitUntil([&dialog] { return exposed(&dialog); }, waitMs))
-        return 2;
-    figure("start_ms", double(processAgeMs()));
-    figure("rss_dialog_mb", statusMb("VmRSS"));
-    return 0;
 }
 
 QWidget* shownLoginForm()
@@ -388,9 +383,12 @@ int optionOf(const QStringList& args, const QString& name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// The figures of one child process, by name; empty when it failed.
+// The figures of one child process, by name; empty when it failed. The
+// baseline is a program of its own (bench_start_minimal, beside this one);
+// the other modes are this program's children.
 std::map<QString, double> runChild(const QString& mode, const QStringList& extra, const QString& root)
 {
+    const bool minimal = mode == QLatin1String("minimal");
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!root.isEmpty()) {
@@ -400,7 +398,10 @@ std::map<QString, double> runChild(const QString& mode, const QStringList& extra
     child.setProcessEnvironment(env);
     // The program's log lines go where a terminal would take them: a file.
     child.setStandardErrorFile(root.isEmpty() ? QStringLiteral("/dev/null") : root + QStringLiteral("/stderr.log"));
-    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), mode} + extra);
+    if (minimal)
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_start_minimal"), extra);
+    else
+        child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child"), mode} + extra);
     std::map<QString, double> figures;
     if (!child.waitForFinished(waitMs * 2) || child.exitCode() != 0) {
         std::fprintf(stderr, "%s: the process failed (exit %d)\n", qPrintable(mode), child.exitCode());
@@ -440,7 +441,7 @@ void printRow(const char* name, const Spread& s, const char* unit)
     std::printf("  %-44s %9.1f %9.1f %9.1f %s (%d runs)\n", name, s.min, s.median, s.max, unit, s.count);
 }
 
-int driver(const QStringList& args)
+int driver(const QStringList& args, int loadWorkers)
 {
     const int runs = optionOf(args, QStringLiteral("--runs"), 5);
     const int objects = optionOf(args, QStringLiteral("--objects"), 50000);
@@ -458,6 +459,8 @@ int driver(const QStringList& args)
             break;
         }
     }
+    // --load N: busy on this run's cores from here to the figures.
+    BenchLoad load(loadWorkers, 3600);
     SimThread thread;
     std::unique_ptr<KernelSim> sim;
     quint16 port = 0;
@@ -466,7 +469,9 @@ int driver(const QStringList& args)
         auto* login = new KernelLogin(sim.get(), sim.get());
         login->addAccount(account, password, 1);
         login->rightsXml = base.rightsXml();
-        new KernelLoading(sim.get(), base, sim.get());
+        // Built and compressed here, before any clock runs: each request
+        // only sends it.
+        (new KernelLoading(sim.get(), base, sim.get()))->buildSnapshot();
         auto* answers = new KernelAnswers(sim.get(), sim.get());
         answers->historyPerCard = history;
         if (sim->listen())
@@ -510,11 +515,14 @@ int driver(const QStringList& args)
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
     thread.run([&] { sim.reset(); });
+    load.stop();
 
-    const Spread load = spreadOf(loads);
+    const Spread loadSpread = spreadOf(loads);
     std::printf("start, memory and snapshot: %d runs, %d objects + %d customers, history of %d events; "
                 "load average %.1f / %.1f / %.1f on %d processors\n",
-                runs, objects, customers, history, load.min, load.median, load.max, QThread::idealThreadCount());
+                runs, objects, customers, history, loadSpread.min, loadSpread.median, loadSpread.max,
+                QThread::idealThreadCount());
+    std::printf("%s\n", qPrintable(load.describe()));
     std::printf("  %-44s %9s %9s %9s\n", "", "min", "median", "max");
     const Spread start = spreadOf(program["start_ms"]);
     const Spread startMin = spreadOf(minimal["start_ms"]);
@@ -555,8 +563,6 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     const int at = args.indexOf(QStringLiteral("--child"));
     const QString mode = at >= 0 ? args.value(at + 1) : QString();
-    if (mode == QLatin1String("minimal"))
-        return minimalChild(argc, argv);
     if (mode == QLatin1String("program"))
         return programChild(argc, argv, optionOf(args, QStringLiteral("--card"), 1),
                             optionOf(args, QStringLiteral("--object"), 1),
@@ -564,5 +570,5 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("bare"))
         return bareChild(argc, argv, quint16(optionOf(args, QStringLiteral("--port"), 0)));
     QCoreApplication app(argc, argv);
-    return driver(args);
+    return driver(args, benchLoadOption(argc, argv));
 }

@@ -7,8 +7,28 @@
 // Run it from the repository root after a build:
 //     LD_LIBRARY_PATH=build/lib build/bin/bench_transport 2>/dev/null
 //
-// Latest: six runs, taskset -c 0,1 on the shared 8-core machine, load
-// average 1.5 to 1.7 (min / median / max of the runs):
+// Options: Google Benchmark's own; five repetitions of each side taken in
+// turn unless --benchmark_repetitions says otherwise; --load N: N busy
+// processes on the same cores (bench/benchload.h). Each repetition of the
+// link is paired with the same repetition of the plain socket and the
+// ratios of the pairs are given as min / median / max (with one repetition
+// each and the last aggregate kept, an earlier version printed "ratio 3.964"
+// where the paired repetitions gave 0.32 to 0.49).
+//
+// Latest, paired: taskset -c 0,1 on the shared 8-core machine while other
+// developers built and tested (load average 65.7 to 68.8), five pairs each:
+//   quiet      ALinx 0.36 / 1.05 / 4.81 M frames/s, plain 4.74 / 5.53 / 5.75 M frames/s,
+//              ratio 0.064 / 0.222 / 0.905 (another quiet run, load 64 to 84:
+//              0.061 / 0.242 / 0.631)
+//   --load 2   ALinx 0.17 / 0.79 / 5.28 M frames/s, plain 0.29 / 6.31 / 10.9 M frames/s,
+//              ratio 0.046 / 0.126 / 0.584
+// Goal >= 0.5: not met at the median at that load. The link's side hands
+// every frame from the transport's thread to the link's (below), so it needs
+// two threads to run where the plain socket needs one: with the machine's
+// other processes on both pinned cores, it waits for a processor twice.
+//
+// Before, one aggregate kept: six runs, taskset -c 0,1, load average 1.5 to
+// 1.7 (min / median / max of the runs):
 //   netcore64 + ALinx    9.56 / 11.0 / 13.2 M frames/s
 //   plain socket         16.2 / 19.9 / 22.2 M frames/s
 //   ratio                0.47 / 0.56 / 0.74 (goal >= 0.5: met at the median,
@@ -21,6 +41,7 @@
 // PickMsg 5 %. The plain socket parses in place on one thread and pays
 // neither the hand-over nor the second copy.
 
+#include "bench/benchload.h"
 #include "kernel/transport/alinx.h"
 #include "kernel/transport/qlinx.h"
 
@@ -35,6 +56,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -279,7 +301,12 @@ void BM_PlainSocket(benchmark::State& state)
 BENCHMARK(BM_ALinx)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSocket)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The console report, followed by the two rates and their ratio.
+// The console report, followed by the two rates and their ratio. With
+// --benchmark_repetitions=N the n-th repetition of the link is paired with
+// the n-th of the plain socket (repetitions interleaved in turn when
+// --benchmark_enable_random_interleaving is given); each pair gives a ratio,
+// and min / median / max are taken over the pairs. The library's aggregates
+// (mean, median, stddev) are not rates of one run and are left out.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -287,26 +314,50 @@ public:
     {
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
             const auto rate = run.counters.find("items_per_second");
-            if (!run.error_occurred && rate != run.counters.end())
-                rates[run.run_name.function_name] = rate->second.value;
+            if (rate != run.counters.end())
+                rates[run.run_name.function_name][std::max<int64_t>(0, run.repetition_index)] = rate->second.value;
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double link = rates["BM_ALinx"];
-        const double plain = rates["BM_PlainSocket"];
-        std::printf("\n%d frames of %d bytes from a loopback peer\n", frameCount, frameSize);
-        std::printf("netcore64 + ALinx : %12.0f frames/s\n", link);
-        std::printf("plain socket      : %12.0f frames/s\n", plain);
-        if (plain > 0)
-            std::printf("ratio ALinx/plain : %12.3f\n", link / plain);
+        const std::map<int64_t, double>& link = rates["BM_ALinx"];
+        const std::map<int64_t, double>& plain = rates["BM_PlainSocket"];
+        std::vector<double> linkRates, plainRates, ratios;
+        for (const auto& [repetition, linkRate] : link) {
+            const auto other = plain.find(repetition);
+            if (other == plain.end() || other->second <= 0)
+                continue;
+            linkRates.push_back(linkRate);
+            plainRates.push_back(other->second);
+            ratios.push_back(linkRate / other->second);
+        }
+        std::printf("\n%d frames of %d bytes from a loopback peer; %zu pairs of repetitions, min / median / max\n",
+                    frameCount, frameSize, ratios.size());
+        if (ratios.empty()) {
+            std::printf("no pair of repetitions measured\n");
+            return;
+        }
+        print("netcore64 + ALinx", linkRates, "%12.0f", " frames/s");
+        print("plain socket", plainRates, "%12.0f", " frames/s");
+        print("ratio ALinx/plain", ratios, "%12.3f", " (goal >= 0.5)");
     }
 
 private:
-    std::map<std::string, double> rates;
+    static void print(const char* name, std::vector<double> values, const char* format, const char* unit)
+    {
+        std::sort(values.begin(), values.end());
+        std::printf("%-18s:", name);
+        for (double value : {values.front(), values[values.size() / 2], values.back()})
+            std::printf(format, value);
+        std::printf("%s\n", unit);
+    }
+
+    std::map<std::string, std::map<int64_t, double>> rates;
 };
 
 } // namespace
@@ -314,7 +365,16 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    BenchLoad load(benchLoadOption(argc, argv), 3600);
+    // Five repetitions of each side, taken in turn, unless the command line
+    // says otherwise (a later flag wins).
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleaving});
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     try {
         velmor::io::QLinx::getInstance();
     } catch (QString const& failure) {
@@ -326,6 +386,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
     peer = nullptr;
     return 0;
 }

@@ -22,7 +22,9 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     if(OPDESK_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "OPDESK_FUZZ needs clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
     endif()
-    set(_sanitizers -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # -g1: line tables only, so that a report's stack names files and lines
+    # at little cost to the build.
+    set(_sanitizers -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
     if(OPDESK_FUZZ)
         list(APPEND _sanitizers -fsanitize=fuzzer-no-link)
     endif()

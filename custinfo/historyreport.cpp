@@ -1,4 +1,5 @@
 #include "custinfo/historyreport.h"
+#include "core/app/log.h"
 
 #include "custinfo/eventsmodel.h"
 #include "reports/engine/prepreptable.h"
@@ -69,7 +70,7 @@ bool print(const QTableView* view, const QAbstractItemModel* model, const QStrin
     // show() asks the engine only through tryInstance(), which logs why it
     // could not load; without it nothing is shown and the process goes on.
     if (!report->show()) {
-        qWarning().noquote() << "[history] the report was not shown:" << caption;
+        velmor::tvra::log::traceLine().noquote() << "[history] the report was not shown:" << caption;
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "director/director.h"
 #include "uikit/qtablegrid.h"
 #include "uikit/tvrmvc.h"
+#include "uikit/widgethelpers.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -50,7 +51,7 @@ CmdIndi* CmdIndi::wait(QWidget* parent, int idtvrkernel, int idcust, QString cus
     // The older indicator leaves the pool before it is closed: one still
     // waiting would only hide itself and never be reached again, so it goes.
     if (CmdIndi* older = pool.take(key))
-        older->close();
+        velmor::utils::closeWhenFree(older);
     auto* indi = new CmdIndi(parent, idtvrkernel, idcust, std::move(cust), cmdcode, objtype, objsubtype);
     pool.insert(key, indi);
     indi->show();
@@ -87,7 +88,7 @@ bool CmdIndi::shut(int idtvrkernel, int idcust)
     CmdIndi* indi = get(idtvrkernel, idcust);
     if (!indi)
         return false;
-    indi->close();
+    velmor::utils::closeWhenFree(indi);
     return true;
 }
 
@@ -103,7 +104,7 @@ void CmdIndi::shut(int idtvrkernel)
         }
     }
     for (CmdIndi* indi : qAsConst(closing))
-        indi->close();
+        velmor::utils::closeWhenFree(indi);
 }
 
 CmdIndi::CmdIndi(QWidget* parent, int idtvrkernel, int idcust, QString cust, int cmdcode, int objtype,

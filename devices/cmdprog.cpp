@@ -53,7 +53,7 @@ void CmdProg::shut(int idtvrkernel)
         }
     }
     for (CmdProg* window : qAsConst(closing))
-        window->close();
+        velmor::utils::closeWhenFree(window);
 }
 
 CmdProg::CmdProg(QWidget* parent, int idtvrkernel, int idobj, QString title, QString info)

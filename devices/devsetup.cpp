@@ -1,4 +1,5 @@
 #include "devices/devsetup.h"
+#include "core/app/log.h"
 
 #include "devices/devsetupform.h"
 
@@ -8,6 +9,7 @@
 #include "core/vocab/objmodel.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
+#include "uikit/widgethelpers.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -96,7 +98,7 @@ void DevSetup::shut(int idtvrkernel)
             windows << it.value();
     }
     for (DevSetup* window : qAsConst(windows))
-        window->close();
+        velmor::utils::closeWhenFree(window);
 }
 
 DevSetup::DevSetup(QWidget* parent, int idtvrkernel, const Objrec* objrec)
@@ -137,7 +139,7 @@ DevSetup::DevSetup(QWidget* parent, int idtvrkernel, const Objrec* objrec)
 
     staleTimer->setSingleShot(true);
     connect(staleTimer, &QTimer::timeout, this, [this] {
-        qWarning().noquote() << this << "file" << staleName.value_or(QString()) << "not received: next request";
+        velmor::tvra::log::traceLine().noquote() << this << "file" << staleName.value_or(QString()) << "not received: next request";
         endStaleWait();
     });
 }
@@ -278,7 +280,7 @@ void DevSetup::setup(const Objrec* objrec)
     } else {
         cached = Director::getInstance()->getObj(idtvrkernel, idobj);
         if (!cached) {
-            close();
+            velmor::utils::closeWhenFree(this);
             return;
         }
         objrec = cached.data();

@@ -2,6 +2,7 @@
 // the Kernel gives it, offered by the selected device and the firmware
 // version, and the argument field of the selected entry.
 #include "devices/devsetup.h"
+#include "core/app/log.h"
 #include "devices/devsetupform.h"
 
 #include "devices/choosegk.h"
@@ -150,7 +151,7 @@ void DevSetup::refreshObjcmds()
                 tags << QStringLiteral("needarg");
             }
         }
-        qWarning().noquote() << this << "setObjcmds" << (isModule ? "m" : "o") << device->id
+        velmor::tvra::log::traceLine().noquote() << this << "setObjcmds" << (isModule ? "m" : "o") << device->id
                              << QStringLiteral("[%1]").arg(position) << cmd.number << cmd.label
                              << QStringLiteral("(%1)").arg(tags.join(QStringLiteral(", ")));
     }

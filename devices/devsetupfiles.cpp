@@ -1,6 +1,7 @@
 // Files fetched from the device into its folder, one request at a time, and
 // the device's GPRS settings messages.
 #include "devices/devsetup.h"
+#include "core/app/log.h"
 
 #include "devices/devsetupform.h"
 
@@ -108,7 +109,7 @@ void DevSetup::setObjfile(int idobj, SharedTmpfile file)
     if (!idsTree.contains(idobj) || !file)
         return;
     if (staleName) {
-        qWarning().noquote() << this << "file" << *staleName << "of a replaced request dropped";
+        velmor::tvra::log::traceLine().noquote() << this << "file" << *staleName << "of a replaced request dropped";
         endStaleWait();
         return;
     }

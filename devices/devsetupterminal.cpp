@@ -1,6 +1,7 @@
 // The terminal of the set-up window: the exchange with the device line by
 // line, the device's messages and its SIM phone reports.
 #include "devices/devsetup.h"
+#include "core/app/log.h"
 
 #include "devices/devsetupform.h"
 
@@ -19,7 +20,7 @@ namespace linemark = velmor::tvra::linemark;
 void DevSetup::addTerminalLine(linemark::Type lm, QString text, QDateTime dt)
 {
     if (lm == linemark::hidden) {
-        qWarning().noquote() << this << "hidden termline:>" << text;
+        velmor::tvra::log::traceLine().noquote() << this << "hidden termline:>" << text;
         return;
     }
     if (!dt.isValid())

@@ -70,7 +70,7 @@ void ListChannels::shut(int idtvrkernel)
     const auto windows = _pool.values();
     for (ListChannels* window : windows) {
         if (window->getIdTvrKernel() == idtvrkernel)
-            window->close();
+            velmor::utils::closeWhenFree(window);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "director/director.h"
+#include "core/app/log.h"
 
 #include "core/app/networkaddr.h"
 #include "core/app/settings.h"
@@ -206,7 +207,7 @@ void Director::connectOperlog(Tvrkernel* tvrkernel)
     const auto slotOf = [meta](const char* signature) {
         const QMetaMethod method = meta->method(meta->indexOfSlot(signature));
         if (!method.isValid())
-            qWarning().noquote() << "[D$operlog]" << meta->className() << "has no slot" << signature;
+            velmor::tvra::log::traceLine().noquote() << "[D$operlog]" << meta->className() << "has no slot" << signature;
         return method;
     };
     const int id = tvrkernel->idtvrkernel;

@@ -8,6 +8,7 @@
 // sends up to the end of that request is dropped.
 
 #include "director/director.h"
+#include "core/app/log.h"
 
 #include <memory>
 #include <vector>
@@ -58,7 +59,7 @@ struct HistoryBatches
 void Director::getHistory(uint lastid)
 {
     flushHistoryLog();
-    qWarning().noquote() << "[D$history]" << "> getHistory" << QStringLiteral("lastid:%1").arg(lastid);
+    velmor::tvra::log::traceLine().noquote() << "[D$history]" << "> getHistory" << QStringLiteral("lastid:%1").arg(lastid);
     if (cugrdweb.isActive())
         return;
     if (lastid == 0) {
@@ -243,7 +244,7 @@ bool Director::takeHistoryAnswer(const Tvrkernel* tvrkernel, bool isEnd)
 void Director::onTvrkernelHistoryBegin(const Tvrkernel* tvrkernel, int uid)
 {
     flushHistoryLog();
-    qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryBegin" << QStringLiteral("uid:%1").arg(uid);
+    velmor::tvra::log::traceLine().noquote() << "[D$history]" << "> onTvrkernelHistoryBegin" << QStringLiteral("uid:%1").arg(uid);
     if (!takeHistoryAnswer(tvrkernel, false) || uid != historyUid)
         return;
     qInfo().noquote() << "[D$history]" << "received" << QStringLiteral("uid#%1").arg(uid)
@@ -298,7 +299,7 @@ void Director::logHistoryEvent(const Tvrkernel* tvrkernel, int uid, const velmor
 void Director::flushHistoryLog()
 {
     if (!historyLogEvents.isEmpty())
-        qWarning().noquote() << "[D$history]" << "append" << historyLogPrefix << historyLogEvents.join(QLatin1Char(' '));
+        velmor::tvra::log::traceLine().noquote() << "[D$history]" << "append" << historyLogPrefix << historyLogEvents.join(QLatin1Char(' '));
     historyLogEvents.clear();
     historyLogPrefix.clear();
 }
@@ -306,7 +307,7 @@ void Director::flushHistoryLog()
 void Director::onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool fin)
 {
     flushHistoryLog();
-    qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryEnd"
+    velmor::tvra::log::traceLine().noquote() << "[D$history]" << "> onTvrkernelHistoryEnd"
                          << QStringLiteral("uid:%1,fin:%2").arg(uid).arg(fin ? 1 : 0);
     if (!takeHistoryAnswer(tvrkernel, true))
         return;
@@ -314,6 +315,13 @@ void Director::onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool f
         qDebug().noquote() << "[D$history]" << "complete" << QStringLiteral("uid#%1").arg(uid)
                            << QStringLiteral("tvrkernel#%1").arg(tvrkernel->idtvrkernel);
         emit blkHistory(false);
+    }
+    // The archive ended: the countdown ends with it, whether or not every
+    // day of the period had events.
+    if (uid == historyUid && bothEndsValid(historyPeriod)) {
+        const int total = periodDays(historyPeriod);
+        if (total - historyDays.size() > 0)
+            emit historyComplete(total, 0);
     }
     qDebug().noquote() << "[D$history]" << "set" << QStringLiteral("requested:%1").arg(0);
     historyRequested = false;
@@ -323,7 +331,7 @@ void Director::onTvrkernelHistoryEnd(const Tvrkernel* tvrkernel, int uid, bool f
 void Director::onTvrkernelHistoryError(const Tvrkernel* tvrkernel, int uid, QString errstr)
 {
     flushHistoryLog();
-    qWarning().noquote() << "[D$history]" << "> onTvrkernelHistoryError"
+    velmor::tvra::log::traceLine().noquote() << "[D$history]" << "> onTvrkernelHistoryError"
                          << QStringLiteral("uid:%1,str:%2").arg(uid).arg(errstr);
     if (!takeHistoryAnswer(tvrkernel, false) || uid != historyUid)
         return;

@@ -4,6 +4,7 @@
 // at the top of the open history while it runs up to the present.
 
 #include "director/director.h"
+#include "core/app/log.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void Director::tapeEvent(SharedEventrec event, bool initial)
 {
     if (!event)
         return;
-    qWarning().noquote() << "[D$evtape]" << eventText(*event);
+    velmor::tvra::log::traceLine().noquote() << "[D$evtape]" << eventText(*event);
     emit evtapeEvent(event, initial);
 }
 
@@ -56,7 +57,7 @@ void Director::onTvrkernelEvtapeEvent(velmor::tvra::Eventrec* event, bool initia
     tapeEvent(shared, initial);
     if (!historyTakesTapeEvent(k, *event, isshortcode))
         return;
-    qWarning().noquote() << "[D$history]" << "prepend" << "tape" << QStringLiteral("tvrkernel#%1").arg(k->idtvrkernel)
+    velmor::tvra::log::traceLine().noquote() << "[D$history]" << "prepend" << "tape" << QStringLiteral("tvrkernel#%1").arg(k->idtvrkernel)
                          << eventText(*event);
     emit prdHistory(shared);
 }

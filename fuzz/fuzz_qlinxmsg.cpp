@@ -49,7 +49,7 @@ void run(QLinxMsg& msg, fuzzkit::Reader& program)
         case 14: msg.seek(arg); break;
         case 15: msg.skip(arg); break;
         case 16: msg.back(arg); break;
-        case 17: msg.decompress(); break;
+        case 17: msg.decompress(velmor::tvra::limits::maxTransferBytes); break;
         case 18: { QByteArray out; msg.decompress(out, quint32(arg)); break; }
         case 19: { QByteArray out; msg.decompress(out, int(program.u32()), quint32(arg)); break; }
         case 20: msg.CRC32(arg & 1); break;

@@ -154,7 +154,10 @@ void kernelSeeds()
     write("dispatch", "every-code", fuzzkit::joined(empties));
     // Compression bombs of every code read as compressed text: 32 MiB of
     // zeros in some 32 KiB, announcing that size or 64 KiB; a bulk stream's
-    // piece ends its stream (mode bit 0).
+    // piece ends its stream (mode bit 0). The bombs of the bulk bodies of
+    // records are left to the hostile-peer test: their records are read to
+    // the end, here in one call, which an instrumented build takes longer
+    // over than the fuzzer's time-out.
     constexpr qint64 bombBytes = qint64(32) << 20;
     for (const quint16 code : KernelHostile::textCodes()) {
         const quint8 mode = code == 354 || code == 357 ? 1 : 0;

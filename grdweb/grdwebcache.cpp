@@ -26,6 +26,14 @@ QSharedPointer<ReactarmCust> GrdwebCache::cust(int idKernel, int idCust) const
     return k ? k->customers.value(idCust) : QSharedPointer<ReactarmCust>();
 }
 
+// The web service sends a card without a zone with the zone 0 (or none at
+// all), so a zone below 1 is no zone: the card shows its number alone, as a
+// Kernel's card without a zone does.
+int GrdwebCache::zoneOf(const ReactarmCust& cust)
+{
+    return cust.zonenum > 0 ? cust.zonenum : -1;
+}
+
 QSharedPointer<ReactarmDevice> GrdwebCache::device(int idKernel, int idDevice) const
 {
     const GrdwebKernel* k = kernel(idKernel);
@@ -65,7 +73,7 @@ QString GrdwebCache::getCustPultnum(int idKernel, int idCust) const
 {
     CacheReadLocker lock(this);
     const auto c = cust(idKernel, idCust);
-    return c ? velmor::tvra::toCustzonenum(c->num, c->zonenum) : QString();
+    return c ? velmor::tvra::toCustzonenum(c->num, zoneOf(*c)) : QString();
 }
 
 QString GrdwebCache::getCustAddress(int idKernel, int idCust) const
@@ -124,7 +132,7 @@ bool GrdwebCache::getAlarmInfo(int idKernel, int idExec, uint idAlarm, short& st
     deviceLabel = d ? d->label : QString();
     const auto c = k->customers.value(alarm->idCust);
     num = c ? c->num : -1;
-    zonenum = c ? c->zonenum : -1;
+    zonenum = c ? zoneOf(*c) : -1;
     kernelName = k->name;
     return true;
 }

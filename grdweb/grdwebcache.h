@@ -52,7 +52,8 @@ public:
     // The stored alarm, shared, or null.
     velmor::tvra::reactarm::SharedReactarmAlarm getAlarm(int idKernel, int idExec, uint idAlarm) const;
     // False with the outputs untouched when the Kernel or the alarm is absent;
-    // num and zonenum are -1 when the alarm's customer is unknown.
+    // num and zonenum are -1 when the alarm's customer is unknown; zonenum is
+    // -1 too for a card without a zone.
     bool getAlarmInfo(int idKernel, int idExec, uint idAlarm, short& state, QDateTime& dt, QString& kernelName,
                       QString& deviceLabel, int& num, int& zonenum) const;
 
@@ -66,4 +67,6 @@ private:
     GrdwebKernel* kernel(int idKernel) const;
     QSharedPointer<velmor::tvra::reactarm::ReactarmCust> cust(int idKernel, int idCust) const;
     QSharedPointer<velmor::tvra::reactarm::ReactarmDevice> device(int idKernel, int idDevice) const;
+    // The card's zone as the Kernel's cards keep it: -1 when it has none.
+    static int zoneOf(const velmor::tvra::reactarm::ReactarmCust& cust);
 };

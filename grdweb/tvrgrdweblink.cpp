@@ -1,4 +1,5 @@
 #include "grdweb/tvrgrdweblink.h"
+#include "core/app/log.h"
 
 #include "core/util/cachelock.h"
 #include "grdweb/evtline.h"
@@ -64,7 +65,7 @@ void Tvrgrdweb::Link::disconnect()
 
 QDebug Tvrgrdweb::Link::log(bool trace) const
 {
-    QDebug debug = trace ? qWarning() : qDebug();
+    QDebug debug = trace ? velmor::tvra::log::traceLine() : qDebug();
     debug.noquote() << owner;
     return debug;
 }

@@ -1,4 +1,5 @@
 #include "grdweb/tvrgrdwebresponse.h"
+#include "core/app/log.h"
 
 #include "grdweb/tvrgrdweb.h"
 
@@ -20,7 +21,7 @@ TvrgrdwebResponse::~TvrgrdwebResponse()
 
 QDebug TvrgrdwebResponse::log(bool trace)
 {
-    QDebug debug = trace ? qWarning() : qDebug();
+    QDebug debug = trace ? velmor::tvra::log::traceLine() : qDebug();
     debug.noquote() << tvrgrdweb.data() << title << networkReply();
     return debug;
 }

@@ -1,4 +1,5 @@
 #include "kernel/tvrkernel.h"
+#include "core/app/log.h"
 
 #include "core/profile/profilemanager.h"
 #include "core/util/cachelock.h"
@@ -159,7 +160,7 @@ void Tvrkernel::newSession()
 {
     const QByteArray uuid = QUuid::createUuid().toRfc4122();
     sessionId.store(qHash(uuid, static_cast<uint>(idtvrkernel)));
-    qWarning().noquote() << this << "[session]" << sessionId.load();
+    velmor::tvra::log::traceLine().noquote() << this << "[session]" << sessionId.load();
 }
 
 QString Tvrkernel::operatorName() const

@@ -171,9 +171,9 @@ QVariant ComplexObjsModel::data(const QModelIndex& index, int role) const
     case TvrkernelIdRole:
         return idtvrkernel;
     case ObjIdRole:
-        return o.id;
+        return o.id.value();
     case CustIdRole:
-        return o.idcust;
+        return o.idcust.value();
     case CustzonenumRole: {
         // A card the card cache does not know sorts before every known one.
         int custnum = -1;
@@ -185,15 +185,15 @@ QVariant ComplexObjsModel::data(const QModelIndex& index, int role) const
         return numop::concat(custnum, zonenum);
     }
     case StateRole:
-        return o.state;
+        return o.state.value();
     case ExtstateRole:
-        return o.extstate;
+        return o.extstate.value();
     case TestModeRole:
         return tvrobj::hasTestMode(&o, tableLookup());
     case LongarmRole:
         return director->checkLongarm(idtvrkernel, o.id);
     case TypeRole:
-        return o.type;
+        return o.type.value();
     case SubtypeRole:
         return int(o.subtype);
     case ActiveRole:

@@ -43,7 +43,9 @@ public:
     };
     Q_ENUM(Section)
 
-    enum FilterType {
+    // The filters' enums are ints: a number outside the names (from a caller's
+    // int) is a valid value that filters nothing, not undefined behaviour.
+    enum FilterType : int {
         DirectionsOnly = 0,
         TsOnly,
         PsOnly,
@@ -51,14 +53,14 @@ public:
     };
     Q_ENUM(FilterType)
 
-    enum FilterMode {
+    enum FilterMode : int {
         ModeNormal = 0,
         ModeTesting,
     };
     Q_ENUM(FilterMode)
 
     // The active communication channel; value v is the channel kind v + 1.
-    enum FilterChannel {
+    enum FilterChannel : int {
         ChannelUnknown = 0,
         ChannelEthernet,
         ChannelGprs,

@@ -847,16 +847,24 @@ void ComplexWork::on_button_Print_clicked()
         ->addField(QStringLiteral("CUSTNAME"), Field::String, 200)
         ->addField(QStringLiteral("STATE"), Field::String, 200)
         ->addField(QStringLiteral("STATEDT"), testMode ? Field::String : Field::DateTime, 32)
-        ->addField(QStringLiteral("EXTSTATE"), testMode ? Field::DateTime : Field::String, 200)
-        ->addField(QStringLiteral("CUSTADDRESS"), testMode ? Field::DateTime : Field::String, 200)
+        ->addField(QStringLiteral("EXTSTATE"), Field::String, 200)
+        ->addField(QStringLiteral("CUSTADDRESS"), Field::String, 200)
         ->addField(QStringLiteral("CUSTPHONE"), Field::String, 200);
     for (int row = 0; row < objsModel->rowCount(); ++row) {
         const auto cell = [this, row](int column) { return objsModel->index(row, column).data(); };
         const auto text = [&cell](int column) { return QVariant(cell(column).toString()); };
         const auto moment = [&cell](int column) { return QVariant(cell(column).toDateTime()); };
+        // A test period's end as the grid shows it: a date, or "-" and
+        // "<бессрочно>" where there is none.
+        const auto periodEnd = [&cell](int column) {
+            const QVariant value = cell(column);
+            if (value.userType() == QMetaType::QDateTime)
+                return QVariant(value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+            return QVariant(value.toString());
+        };
         try {
             if (testMode)
-                table->addRow({text(1), text(2), text(3), text(4), moment(5), moment(6), text(7)});
+                table->addRow({text(1), text(2), text(3), text(4), periodEnd(5), periodEnd(6), text(7)});
             else
                 table->addRow({text(1), text(2), text(3), moment(4), text(5), text(6), text(7)});
         } catch (const QString&) {

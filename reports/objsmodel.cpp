@@ -42,6 +42,15 @@ ObjsModel::ObjsModel(Director::ComplexReportType kind, QObject* parent)
     connect(objs, &ComplexObjsModel::contentUpdated, this, &ObjsModel::generated);
     connect(objs, &ComplexObjsModel::dataChanged, this, &ObjsModel::objsChanged);
     connect(this, &ObjsModel::filterChanged, this, &ObjsModel::reset);
+    // Every change of the source drops the number keys before the proxy
+    // sorts again.
+    const auto dropKeys = [this] { numberKeysRead = false; };
+    connect(objs, &QAbstractItemModel::modelAboutToBeReset, this, dropKeys);
+    connect(objs, &QAbstractItemModel::rowsInserted, this, dropKeys);
+    connect(objs, &QAbstractItemModel::rowsRemoved, this, dropKeys);
+    connect(objs, &QAbstractItemModel::rowsMoved, this, dropKeys);
+    connect(objs, &QAbstractItemModel::layoutAboutToBeChanged, this, dropKeys);
+    connect(objs, &QAbstractItemModel::dataChanged, this, dropKeys);
 }
 
 void ObjsModel::set(int id, QList<int>& rootList, bool paused)
@@ -231,14 +240,36 @@ bool ObjsModel::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
     return showsColumn(type, sourceColumn);
 }
 
+void ObjsModel::sort(int column, Qt::SortOrder order)
+{
+    // The card cache may have learnt numbers since the last sort.
+    numberKeysRead = false;
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void ObjsModel::readNumberKeys() const
+{
+    const int rows = objs->rowCount();
+    numberKeys.resize(rows);
+    numberKnown.resize(rows);
+    for (int row = 0; row < rows; ++row) {
+        const QVariant key = objs->index(row, ComplexObjsModel::ColNumber).data(ComplexObjsModel::CustzonenumRole);
+        numberKnown[row] = key.isValid();
+        numberKeys[row] = key.toLongLong();
+    }
+    numberKeysRead = true;
+}
+
 bool ObjsModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
     if (left.column() == ComplexObjsModel::ColNumber && right.column() == ComplexObjsModel::ColNumber) {
-        const QVariant l = left.data(ComplexObjsModel::CustzonenumRole);
-        const QVariant r = right.data(ComplexObjsModel::CustzonenumRole);
-        if (l.isValid() && r.isValid()) {
-            const QPair<int, int> a = velmor::utils::numop::divide(l.toLongLong());
-            const QPair<int, int> b = velmor::utils::numop::divide(r.toLongLong());
+        if (!numberKeysRead || numberKeys.size() != objs->rowCount())
+            readNumberKeys();
+        const int l = left.row();
+        const int r = right.row();
+        if (l >= 0 && r >= 0 && l < numberKeys.size() && r < numberKeys.size() && numberKnown[l] && numberKnown[r]) {
+            const QPair<int, int> a = velmor::utils::numop::divide(numberKeys[l]);
+            const QPair<int, int> b = velmor::utils::numop::divide(numberKeys[r]);
             return a.first < b.first || (a.first == b.first && a.second < b.second);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <KDescendantsProxyModel>
 #include <QList>
+#include <QVector>
 #include <QSortFilterProxyModel>
 
 #include <functional>
@@ -61,6 +62,8 @@ public:
     Director::ComplexReportType kind() const { return type; }
     int tvrkernelId() const { return idtvrkernel; }
     ComplexObjsModel* table() const { return objs; }
+    // Reads the number column's keys afresh, then sorts.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void set(int idtvrkernel, QList<int>& roots, bool withPaused);
     void set(bool withPaused);
@@ -117,6 +120,14 @@ private:
     bool withPaused = true;
     int idtvrkernel = -1;
     QList<int> roots;
+    // The number column's keys (card and zone number) by source row, read
+    // from the card cache once per sort: a sort compares each row about
+    // 2 log2(n) times, and every read takes the Director's and the cache's
+    // locks. Dropped whenever the source changes and before every sort.
+    mutable QVector<qint64> numberKeys;
+    mutable QVector<bool> numberKnown;
+    mutable bool numberKeysRead = false;
+    void readNumberKeys() const;
 };
 
 // The process-wide card-range tree as one flat list, each connection's root

@@ -450,6 +450,12 @@ void SchemeFrameWidget::doCover(const QString& text, Mode mode)
             cover->setMovie(movie);
             movie->start();
         }
+    } else if (!SchemeViewWidget::engineRefusal().isEmpty()) {
+        // Whatever the frame was to show: no plan can be drawn, and the
+        // operator learns why.
+        cover->setProperty("styleclass", QStringLiteral("error_lt"));
+        cover->setWordWrap(true);
+        cover->setText(SchemeViewWidget::unavailableText());
     } else {
         cover->setProperty("styleclass", mode == Mode::error ? QStringLiteral("error_lt") : QStringLiteral("grayness"));
         cover->setText(text);

@@ -14,7 +14,7 @@ SchemeOverlayEventHelper::SchemeOverlayEventHelper(SchemeViewWidget* widget) : Q
 bool SchemeOverlayEventHelper::eventFilter(QObject* watched, QEvent* event)
 {
     auto* overlay = qobject_cast<QWidget*>(watched);
-    const auto input = [this] { return m_widget->m_view->focusProxy(); };
+    const auto input = [this] { return m_widget->m_view ? m_widget->m_view->focusProxy() : nullptr; };
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
         emit m_widget->doubleClick();

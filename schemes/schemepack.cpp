@@ -1,4 +1,5 @@
 #include "schemes/schemepack.h"
+#include "core/app/log.h"
 
 #include "core/util/textcodec.h"
 
@@ -110,7 +111,7 @@ void Schemepack::read(QIODevice* device)
     qint32 count = 0;
     if (!cursor.number(extension) || (extension > 0 && !cursor.seek(cursor.position() + extension))
         || !cursor.number(count)) {
-        qWarning() << "Schemepack: the header runs past the end of the pack";
+        velmor::tvra::log::traceLine() << "Schemepack: the header runs past the end of the pack";
         return;
     }
     for (qint32 index = 0; index < count; ++index) {
@@ -120,7 +121,7 @@ void Schemepack::read(QIODevice* device)
         QString name;
         QString contentType;
         if (!cursor.number(entrySize)) {
-            qWarning() << "Schemepack: the pack ends after" << index << "of" << count << "entries";
+            velmor::tvra::log::traceLine() << "Schemepack: the pack ends after" << index << "of" << count << "entries";
             return;
         }
         const qint64 entryStart = cursor.position();
@@ -131,7 +132,7 @@ void Schemepack::read(QIODevice* device)
         const qint64 payloadStart = entryStart + 4 + headerSize;
         if (!entryFits || !cursor.number(type) || !cursor.text(name) || !cursor.text(contentType)
             || !cursor.seek(payloadStart)) {
-            qWarning() << "Schemepack: entry" << index << "of" << count << "is damaged; reading stops";
+            velmor::tvra::log::traceLine() << "Schemepack: entry" << index << "of" << count << "is damaged; reading stops";
             return;
         }
         if (type == markupEntry || type == bindsEntry || type == imageEntry) {
@@ -150,7 +151,7 @@ void Schemepack::read(QIODevice* device)
             return;
     }
     if (!cursor.number(m_hash))
-        qWarning() << "Schemepack: the pack ends before its hash";
+        velmor::tvra::log::traceLine() << "Schemepack: the pack ends before its hash";
 }
 
 const SchemepackEntry* Schemepack::getImage(const QString& name) const

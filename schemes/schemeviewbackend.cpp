@@ -3,6 +3,9 @@
 #include "schemes/schemeviewwidget.h"
 
 #include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
 #include <QUrl>
 
 namespace {
@@ -54,7 +57,14 @@ bool SchemeViewBackend::sending(const char* name, const QVariantMap& payload) co
 {
     if (!m_ready)
         return false;
-    qDebug() << this << "SEND" << name << payload;
+    // A plan's markup runs to megabytes: the log shows a message's size and
+    // its head, built only when the debug log takes it.
+    if (QLoggingCategory::defaultCategory()->isDebugEnabled()) {
+        constexpr int head = 512;
+        const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact);
+        qDebug().noquote() << this << "SEND" << name << json.size() << "bytes:"
+                           << QString::fromUtf8(json.left(head)) + (json.size() > head ? QStringLiteral("...") : QString());
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/tvrkernel.h"
 #include "schemes/schemeframewidget.h"
 #include "uikit/tvrmvc.h"
+#include "uikit/widgethelpers.h"
 
 #include <QItemSelectionModel>
 #include <QStandardItem>
@@ -44,7 +45,7 @@ void Schemeviewer::shut(int idtvrkernel)
     // next runs, and a show() until then must open a new one.
     Schemeviewer* open = instance;
     instance = nullptr;
-    open->close();
+    velmor::utils::closeWhenFree(open);
 }
 
 QString Schemeviewer::title()

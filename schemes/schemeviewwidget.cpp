@@ -1,10 +1,12 @@
 #include "schemes/schemeviewwidget.h"
+#include "core/app/log.h"
 
 #include "schemes/schemeoverlayeventhelper.h"
 #include "schemes/schemeviewbackend.h"
 #include "schemes/schemeviewpage.h"
 #include "schemes/schemeviewurlhandler.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -17,6 +19,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 const QString SchemeViewWidget::URLSCHEME = QStringLiteral("velmor-schemeview");
 const QString SchemeViewWidget::PAGE_URL = QStringLiteral("qrc:/embeds/schemeviewwidget.html");
@@ -31,11 +35,48 @@ void SchemeViewWidget::init()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+QString SchemeViewWidget::engineRefusal()
+{
+    static const QString refusal = [] {
+        const bool unsandboxed = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
+            || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"))
+            || QCoreApplication::arguments().contains(QLatin1String("--no-sandbox"));
+        if (::getuid() != 0 || unsandboxed)
+            return QString();
+        const QString reason = QStringLiteral("the web engine cannot start its sandbox as root");
+        qWarning().noquote() << "[plans]" << reason
+                             << "- plans are off; to enable them run the program as an ordinary user, or with "
+                                "QTWEBENGINE_DISABLE_SANDBOX=1 in its environment (plans are then rendered "
+                                "without the sandbox)";
+        return reason;
+    }();
+    return refusal;
+}
+
+QString SchemeViewWidget::unavailableText()
+{
+    return tr("Просмотр планов недоступен: программа запущена от имени root (подробности в журнале)");
+}
+
 SchemeViewWidget::SchemeViewWidget(QWidget* parent) : QWidget(parent)
 {
     Q_INIT_RESOURCE(schemeviewpage);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_backend = new SchemeViewBackend(this);
+    m_back = new QPushButton(tr("Назад"), this);
+    m_back->move(15, 15);
+    m_back->adjustSize();
+    m_back->raise();
+    m_back->hide();
+    connect(m_back, &QPushButton::clicked, m_backend, &SchemeViewBackend::doSchemeBack);
+    if (!engineRefusal().isEmpty()) {
+        // No web view: making one would end the process.
+        m_overlay = new QLabel(this);
+        layout->addWidget(m_overlay, 0, 0);
+        m_overlay->hide();
+        return;
+    }
     m_view = new QWebEngineView(this);
     layout->addWidget(m_view, 0, 0);
 
@@ -47,17 +88,11 @@ SchemeViewWidget::SchemeViewWidget(QWidget* parent) : QWidget(parent)
     m_view->settings()->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, true);
     m_view->settings()->setAttribute(QWebEngineSettings::WebGLEnabled, true);
 
-    m_backend = new SchemeViewBackend(this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("backend"), m_backend);
     m_page->setWebChannel(m_channel);
-
-    m_back = new QPushButton(tr("Назад"), this);
-    m_back->move(15, 15);
-    m_back->adjustSize();
+    // The view is made after the button: the button goes above it.
     m_back->raise();
-    m_back->hide();
-    connect(m_back, &QPushButton::clicked, m_backend, &SchemeViewBackend::doSchemeBack);
 
     // Made after the button, so that it lies above it when shown.
     m_overlay = new QLabel(this);
@@ -70,6 +105,10 @@ SchemeViewWidget::~SchemeViewWidget()
 {
     // The overlay's filter reaches into the view: it goes first.
     delete m_overlay;
+    if (!m_view) {
+        m_data.reset();
+        return;
+    }
     m_view->stop();
     m_view->setPage(nullptr);
     m_page->setWebChannel(nullptr);
@@ -85,6 +124,8 @@ bool SchemeViewWidget::load(const QString& path)
     qDebug() << this << "load" << path;
     if (m_backend->isReady())
         return true;
+    if (!m_page)
+        return false;
     emit loading();
     const QUrl url = path.isEmpty() ? QUrl(PAGE_URL) : QUrl::fromLocalFile(path);
     QPointer<SchemeViewWidget> alive(this);
@@ -101,7 +142,7 @@ bool SchemeViewWidget::load(const QString& path)
     if (!m_backend->isReady()) {
         // The usual cause outside a broken installation: the renderer's
         // sandbox cannot start (no unprivileged user namespaces).
-        qWarning() << this << "the scheme page" << url << "did not report ready within" << m_loadTimeout
+        velmor::tvra::log::traceLine() << this << "the scheme page" << url << "did not report ready within" << m_loadTimeout
                    << "ms; where the Chromium sandbox cannot start, run with QTWEBENGINE_DISABLE_SANDBOX=1";
     }
     return m_backend->isReady();

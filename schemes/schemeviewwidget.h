@@ -34,6 +34,14 @@ public:
     // flag and the image URL scheme. The Chromium sandbox stays as the
     // environment has it: the renderer draws what a Kernel sends.
     static void init();
+    // Why the web engine cannot start in this process, or an empty text when
+    // it can: as root, Chromium ends the whole process at its first page
+    // unless its sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX or
+    // --no-sandbox), which only the environment may do. The first call logs
+    // the reason and how to enable the plans.
+    static QString engineRefusal();
+    // The text a plan's place shows when the engine cannot start.
+    static QString unavailableText();
 
     explicit SchemeViewWidget(QWidget* parent = nullptr);
     ~SchemeViewWidget() override;

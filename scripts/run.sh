@@ -70,13 +70,36 @@ for option in -v -r -p; do
 done
 
 SIM_PIDS=()
+# Ends the simulators: SIGTERM (each closes what it holds and returns), then
+# after 5 seconds SIGKILL to any left, so that the run always ends.
 stop_simulators() {
+    trap '' INT TERM
+    local pid left
     for pid in "${SIM_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for _ in $(seq 50); do
+        left=0
+        for pid in "${SIM_PIDS[@]}"; do
+            if kill -0 "$pid" 2>/dev/null; then
+                left=1
+            fi
+        done
+        [ "$left" = 0 ] && break
+        sleep 0.1
+    done
+    for pid in "${SIM_PIDS[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "== simulator $pid did not end on SIGTERM: killed" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
         wait "$pid" 2>/dev/null || true
     done
 }
 trap stop_simulators EXIT
+# Ctrl-C or SIGTERM to the script ends it through the exit trap above.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # Waits until the simulator takes connections on the port; fails when it ended.
 wait_listening() {
     local pid=$1 port=$2 log=$3
@@ -141,9 +164,27 @@ if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
     echo "== running as root: QTWEBENGINE_DISABLE_SANDBOX=1 (the plans' web engine runs without its sandbox)"
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
+# The terminal shows the workstation's warnings and errors, the lines it
+# echoes with the marks W, E, F and "!"; OPDESK_TERMINAL=all shows every line
+# it echoes. Its log files keep what the log level says either way. The
+# filter ignores Ctrl-C: it reads on while opdesk quits as the menu's quit does.
+run_opdesk() {
+    if [ "${OPDESK_TERMINAL:-}" = all ]; then
+        "$@"
+        return
+    fi
+    local status=0 filter out
+    exec {out}> >(trap '' INT; grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|[WEF!] ' || true)
+    filter=$!
+    "$@" >&"$out" || status=$?
+    exec {out}>&-
+    wait "$filter" 2>/dev/null || true
+    return "$status"
+}
 # On the screen of the session; without one, on a virtual X server.
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
+    run_opdesk "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
 else
-    xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -nolisten tcp" "${OPDESK_LOCALE[@]}" "$BUILD/bin/opdesk" "$@"
+    run_opdesk xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -nolisten tcp" "${OPDESK_LOCALE[@]}" \
+        "$BUILD/bin/opdesk" "$@"
 fi

@@ -21,7 +21,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly \
     gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-pulseaudio \
     xvfb xauth libxcb1-dev \
-    valgrind \
+    valgrind faketime \
     poppler-utils \
     firebird3.0-server-core firebird3.0-utils libqt5sql5-ibase \
     clang libclang-rt-dev \

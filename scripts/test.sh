@@ -9,78 +9,22 @@ fi
 run_step build bash scripts/build.sh
 BUILD=${OPDESK_BUILD:-build}
 
-# Servers that the whole run shares, each started once and stopped at exit.
-# Most tests draw offscreen; those registered with QT_QPA_PLATFORM=xcb use
-# this X server through DISPLAY.
-service_pids=()
-service_dirs=()
-stop_services() {
-    for pid in "${service_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        # The sound server is a daemon, not our child: wait cannot see it
-        # end, so look until it is gone (five seconds at most) before its
-        # folder is removed under it.
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-    done
-    # A folder a server still wrote into at the last moment is left behind;
-    # that is no reason for the run to fail.
-    for dir in "${service_dirs[@]}"; do
-        rm -rf "$dir" 2>/dev/null || echo "could not remove $dir" >&2
-    done
-}
-trap stop_services EXIT
+. scripts/testservices.sh
+start_test_services
 
-# Waits up to ten seconds for a file to get content.
-wait_for_file() {
-    for _ in $(seq 100); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    echo "timed out waiting for $1" >&2
-    return 1
-}
-
-start_xvfb() {
-    local dir
-    dir=$(mktemp -d)
-    service_dirs+=("$dir")
-    # Xvfb picks a free display number itself and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
-    service_pids+=("$!")
-    wait_for_file "$dir/display"
-    DISPLAY=":$(head -n1 "$dir/display")"
-    export DISPLAY
-}
-
-# A sound server with a null sink, so that sound effects decode and play on a
-# machine without a sound card. Its socket lies in a private runtime folder
-# (mode 0700); the daemon's HOME is that folder too, so it writes nothing into
-# the user's own. Sound tests skip their playback checks when it is missing.
-start_pulseaudio() {
-    command -v pulseaudio >/dev/null || { echo "no pulseaudio: sound playback is not tested" >&2; return 0; }
-    local dir
-    dir=$(mktemp -d)
-    chmod 0700 "$dir"
-    service_dirs+=("$dir")
-    if ! XDG_RUNTIME_DIR="$dir" HOME="$dir" pulseaudio -n --daemonize=yes --exit-idle-time=-1 \
-            --use-pid-file=yes --log-target="file:$dir/log" \
-            --load="module-null-sink sink_name=null" --load=module-native-protocol-unix; then
-        echo "pulseaudio did not start: sound playback is not tested" >&2
-        return 0
-    fi
-    wait_for_file "$dir/pulse/pid" || return 0
-    service_pids+=("$(cat "$dir/pulse/pid")")
-    export XDG_RUNTIME_DIR="$dir"
-    export PULSE_SERVER="unix:$dir/pulse/native"
-}
-
-start_xvfb
-echo "X server for the tests on $DISPLAY"
-start_pulseaudio
-
-export QTWEBENGINE_DISABLE_SANDBOX=1
-run_step tests ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+# OPDESK_TEST_CLOCK (a date and time as `date -d` reads it, scripts/test-calendar.sh
+# sets it) moves the tests' wall clock there through libfaketime: the build
+# and the servers keep the real one. The clock is an offset from the real
+# one, so that a test and the processes it starts read one clock without
+# the shared memory of faketime's own wrapper, which deadlocks every later
+# process once a process killed by a test held its lock. The monotonic
+# clock stays real, and so do timed waits: libfaketime's own correction of
+# them for glibc makes every QThread::wait(ms) time out at once.
+clock=()
+if [ -n "${OPDESK_TEST_CLOCK:-}" ]; then
+    target=$(date -d "$OPDESK_TEST_CLOCK" +%s)
+    clock=(env LD_PRELOAD="/usr/lib/$(gcc -print-multiarch)/faketime/libfaketimeMT.so.1"
+           FAKETIME="+$((target - $(date +%s)))" FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME_FORCE_MONOTONIC_FIX=0)
+    echo "tests start at $("${clock[@]}" date '+%A %Y-%m-%d %H:%M:%S')"
+fi
+run_step tests "${clock[@]}" ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"

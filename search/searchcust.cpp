@@ -50,6 +50,45 @@ void followRadioPair(QAbstractButton* button, bool checked, QAbstractButton* fir
 const QRegularExpression cmpstrButtonName(QStringLiteral("button_CmpstrMode_\\w+"));
 
 // A text field as the filter reads it: without white space at either end.
+// How many characters each text field takes: as many as the Kernel's column
+// it is compared with holds (a card number: two integers and the full stop;
+// the any-field text: the widest column it is compared with). Longer values
+// could only fail in the Kernel's database or match nothing.
+const struct
+{
+    const char* field;
+    int length;
+} fieldLengths[] = {
+    {"edit_Quick_CustNum", 21},          {"edit_Ext_Cust_Num", 21},
+    {"edit_Quick_ContractNum", 30},      {"edit_Ext_Contract_Num", 30},
+    {"edit_Quick_ContractLit", 30},      {"edit_Ext_Contract_Lit", 30},
+    {"edit_Quick_CustName", 100},        {"edit_Ext_Obj_Name", 100},
+    {"edit_Quick_CustPhone", 40},        {"edit_Ext_ObjTest_Phone", 40},
+    {"edit_Quick_XoPhone", 40},          {"edit_Ext_XoPhone", 40},
+    {"edit_Ext_NotySms_Phone", 40},      {"edit_Quick_XoSurname", 60},
+    {"edit_Ext_Xo_FilterSurname", 60},   {"edit_Ext_Xo_FilterName", 60},
+    {"edit_Ext_Xo_FilterPatronymic", 60}, {"edit_Ext_Xo_FilterBirthPlace", 100},
+    {"edit_Quick_XoKey", 24},            {"edit_Ext_XoKey", 24},
+    {"edit_Quick_AnyField", 200},        {"edit_Ext_Obj_Penal", 50},
+    {"edit_Ext_ObjXka_Front", 10},       {"edit_Ext_ObjXka_Floor", 10},
+    {"edit_Ext_ObjXka_RoomCount", 10},   {"edit_Ext_ObjXka_WndCount", 10},
+    {"edit_Ext_ObjXka_WndFront", 10},    {"edit_Ext_ObjXka_WndSide", 10},
+    {"edit_Ext_ObjXka_WndBack", 10},     {"edit_Ext_ObjTest_Xka", 200},
+    {"edit_Ext_TechCrossing_Frame", 50}, {"edit_Ext_TechCrossing_Pintle", 50},
+    {"edit_Ext_AdditionalField_1", 100}, {"edit_Ext_AdditionalField_2", 100},
+    {"edit_Ext_AdditionalField_3", 100}, {"edit_Ext_AdditionalField_4", 100},
+    {"edit_Ext_AdditionalField_5", 100}, {"edit_Ext_AdditionalField_Remark", 200},
+    {"edit_Ext_Insurance_OrginsurName", 100},
+    // The address fields of the card, the tested object and the key holder.
+    {"edit_Quick_CustAddress_City", 100}, {"edit_Quick_CustAddress_Street", 100},
+    {"edit_Ext_ObjTest_Address_City", 100}, {"edit_Ext_ObjTest_Address_Street", 100},
+    {"edit_Ext_XoAddress_City", 100},    {"edit_Ext_XoAddress_Street", 100},
+};
+
+// The house parts of the three addresses.
+const char* const houseParts[] = {"House", "Housing", "Building", "Section", "Flat"};
+constexpr int housePartLength = 20;
+
 QString fieldText(const QLineEdit* edit)
 {
     return edit->text().trimmed();
@@ -225,6 +264,13 @@ SearchCust::SearchCust(QWidget* parent)
     ui->comboBox_Dict_Ext_XoAddress_Street->setModel(dictStreets);
     ui->comboBox_Ext_TechService_OrgservName->setModel(dictOrgserv);
     ui->comboBox_Ext_TechMontage_OrgmontName->setModel(dictOrgmont);
+    for (const auto& limit : fieldLengths)
+        findChild<QLineEdit*>(QLatin1String(limit.field))->setMaxLength(limit.length);
+    for (const char* address : {"Quick_CustAddress", "Ext_ObjTest_Address", "Ext_XoAddress"}) {
+        for (const char* part : houseParts)
+            findChild<QLineEdit*>(QStringLiteral("edit_%1_%2").arg(QLatin1String(address), QLatin1String(part)))
+                ->setMaxLength(housePartLength);
+    }
 }
 
 SearchCust::~SearchCust()
@@ -396,11 +442,16 @@ void SearchCust::readAddress(const QString& prefix, AddressLine& line) const
         const QString tail = QLatin1Char('_') + QLatin1String(place.part);
         auto* byText = named(static_cast<QRadioButton*>(nullptr), "radio_CmpstrModeF_", qPrintable(tail));
         auto* byDict = named(static_cast<QRadioButton*>(nullptr), "radio_CmpstrModeD_", qPrintable(tail));
-        const QString text = fieldText(named(static_cast<QLineEdit*>(nullptr), "edit_", qPrintable(tail)));
+        auto* edit = named(static_cast<QLineEdit*>(nullptr), "edit_", qPrintable(tail));
+        const QString text = fieldText(edit);
         auto* selector = named(static_cast<QComboBox*>(nullptr), "comboBox_Dict_", qPrintable(tail));
-        if (byText->isChecked() && !text.isEmpty())
+        // What the operator can edit: once the quick page fell back to the
+        // text for a Kernel without the dictionary, its radio stays checked
+        // but disabled and the text field is the one in use.
+        const bool textInUse = byText->isChecked() || !byDict->isEnabledTo(byDict->parentWidget());
+        if (textInUse && !text.isEmpty())
             (line.*place.byText)(text, CmpstrMode::Fragment);
-        else if (byDict->isChecked() && selector->currentIndex() >= 0)
+        else if (!textInUse && selector->currentIndex() >= 0)
             (line.*place.byId)(selectorId(selector));
     }
     const struct

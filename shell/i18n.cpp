@@ -1,4 +1,5 @@
 #include "shell/i18n.h"
+#include "core/app/log.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -21,7 +22,7 @@ void translate(QApplication& application, QLocale locale)
     bool qtInstalled = false;
     const QString qtFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     if (qtTranslator.load(QStringLiteral("qt_") + locale.bcp47Name(), qtFolder)) {
-        qWarning().noquote() << TOOL << "loaded" << qtFolder;
+        velmor::tvra::log::traceLine().noquote() << TOOL << "loaded" << qtFolder;
         qtInstalled = application.installTranslator(&qtTranslator);
     }
 
@@ -36,7 +37,7 @@ void translate(QApplication& application, QLocale locale)
         }
         fallback = true;
     }
-    qWarning().noquote() << TOOL << "loaded" << file;
+    velmor::tvra::log::traceLine().noquote() << TOOL << "loaded" << file;
 
     const bool rcInstalled = application.installTranslator(&rcTranslator);
     if (qtInstalled || rcInstalled) {

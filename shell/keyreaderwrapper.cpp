@@ -1,4 +1,5 @@
 #include "shell/keyreaderwrapper.h"
+#include "core/app/log.h"
 
 #include "core/util/crc.h"
 
@@ -50,7 +51,7 @@ KeyReaderLib::~KeyReaderLib()
 KeyReaderWorker::KeyReaderWorker(QSemaphore* semaphore)
     : semaphore(semaphore)
 {
-    qWarning().noquote() << "[KeyWorker]" << this << "construct";
+    velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "construct";
     timer = new QTimer(this);
     pollThread = new QThread;
     pollThread->setObjectName(QStringLiteral("keyreader"));
@@ -73,7 +74,7 @@ KeyReaderWorker::~KeyReaderWorker()
     library.unload();
     if (held)
         semaphore->release(1);
-    qWarning().noquote() << "[KeyWorker]" << this << "destroy";
+    velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "destroy";
 }
 
 void KeyReaderWorker::setRetryInterval(int milliseconds)
@@ -105,12 +106,12 @@ bool KeyReaderWorker::loadLibrary()
         unsigned char scratch[9] = {};
         ReadKey(scratch);
         timer->setInterval(readInterval.load());
-        qWarning().noquote() << "[KeyWorker]" << this << "library is loaded " << library.fileName();
+        velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "library is loaded " << library.fileName();
         return true;
     } catch (const LoadFailure& failure) {
-        qWarning().noquote() << "[KeyWorker]" << this << failure.text;
+        velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << failure.text;
     } catch (...) {
-        qWarning().noquote() << "[KeyWorker]" << this << "library is not loaded: unknown error "
+        velmor::tvra::log::traceLine().noquote() << "[KeyWorker]" << this << "library is not loaded: unknown error "
                              << library.fileName();
     }
     return false;
@@ -198,12 +199,12 @@ void KeyReader::addSubscriber()
         connect(worker, &KeyReaderWorker::keyRead, this, &KeyReader::keyRead);
     }
     emit readerState(online);
-    qWarning().noquote() << "[KeyReader]" << this << "addSubscriber: count=" << count;
+    velmor::tvra::log::traceLine().noquote() << "[KeyReader]" << this << "addSubscriber: count=" << count;
 }
 
 void KeyReader::removeSubscriber()
 {
-    qWarning().noquote() << "[KeyReader]" << this << "removeSubscriber: count=" << count;
+    velmor::tvra::log::traceLine().noquote() << "[KeyReader]" << this << "removeSubscriber: count=" << count;
     if (count > 0)
         --count;
     if (count == 0 && worker) {

@@ -4,6 +4,7 @@
 // entry and the stop of the sound.
 
 #include "shell/mainwindow.h"
+#include "core/app/log.h"
 
 #include "ui_mainwindow.h"
 
@@ -151,7 +152,7 @@ void MainWindow::updAlarmpots(int idpot, uint count, QVariant arg, bool isup)
         --index;
     if (index < 0)
         return;
-    qWarning().noquote() << widgetTag(bar) << QStringLiteral("alarmpot#%1").arg(idpot) << (isup ? "+" : "-")
+    velmor::tvra::log::traceLine().noquote() << widgetTag(bar) << QStringLiteral("alarmpot#%1").arg(idpot) << (isup ? "+" : "-")
                          << count << arg;
     if (isup) {
         if (arg.isValid() && arg.toBool())
@@ -169,7 +170,7 @@ void MainWindow::updAlarmpots(int idpot, uint count, QVariant arg, bool isup)
 
 bool MainWindow::doAlert(int code, bool enable)
 {
-    qWarning().noquote() << "[M$alert]" << "do" << code << (enable ? "true" : "false");
+    velmor::tvra::log::traceLine().noquote() << "[M$alert]" << "do" << code << (enable ? "true" : "false");
     bool found = false;
     bool settingEnabled = false;
     bool known = false;

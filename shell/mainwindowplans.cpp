@@ -194,7 +194,7 @@ void MainWindow::showObjprops()
     wndDevinfo.setText(text, params);
     wndDevinfo.show();
     wndDevinfo.setProperty("idtvrkernel", idtvrkernel);
-    wndDevinfo.setProperty("idobj", obj->id);
+    wndDevinfo.setProperty("idobj", obj->id.value());
     if (!director->requireDevinfo(idtvrkernel, obj->id)) {
         for (const QString& key : loadingKeys)
             params.insert(key, tr("Н/Д"));

@@ -2,6 +2,7 @@
 // assigned, and saving the windows' state into the current profile.
 
 #include "shell/mainwindow.h"
+#include "core/app/log.h"
 
 #include "ui_mainwindow.h"
 
@@ -212,7 +213,7 @@ void MainWindow::on_action_SaveProfile_triggered()
         }
         videoPool = videoPoolRecord();
     } catch (...) {
-        qWarning().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
+        velmor::tvra::log::traceLine().noquote() << "[profile] the window settings could not be taken; the profile is left as it was";
         return;
     }
 

@@ -4,6 +4,7 @@
 // change, the tab bar's menu, the help menu and quitting.
 
 #include "shell/mainwindow.h"
+#include "core/app/log.h"
 
 #include "ui_mainwindow.h"
 
@@ -202,7 +203,7 @@ void MainWindow::showFailmsg(QString text)
 
 void MainWindow::updScreen()
 {
-    qWarning().noquote() << "<SCREEN>";
+    velmor::tvra::log::traceLine().noquote() << "<SCREEN>";
     setUpdatesEnabled(false);
 
     int idtvrkernel = -1;

@@ -1,4 +1,5 @@
 #include "shell/quitsignals.h"
+#include "core/app/log.h"
 
 #include <QDebug>
 #include <QSocketNotifier>
@@ -23,7 +24,7 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
     , quit(std::move(quit))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0) {
-        qWarning().noquote() << "[signals]" << "no socket pair: SIGTERM and SIGINT keep their default action";
+        velmor::tvra::log::traceLine().noquote() << "[signals]" << "no socket pair: SIGTERM and SIGINT keep their default action";
         return;
     }
     notifier = new QSocketNotifier(quitSignalPipe[1], QSocketNotifier::Read, this);

@@ -1,4 +1,5 @@
 #include "shell/style.h"
+#include "core/app/log.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -42,7 +43,7 @@ void loadFonts(QString const& folder)
     for (const QString& family : families) {
         const QDir files(fonts.filePath(family));
         for (const QFileInfo& file : files.entryInfoList(QDir::Files, QDir::Name)) {
-            qWarning().noquote() << TOOL << "load" << "font" << file.completeBaseName();
+            velmor::tvra::log::traceLine().noquote() << TOOL << "load" << "font" << file.completeBaseName();
             QFontDatabase::addApplicationFont(file.filePath());
         }
     }
@@ -93,7 +94,7 @@ QString joinedStyleSheet(QString const& folder)
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("*.css")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        qWarning().noquote() << TOOL << "load" << "css" << file.completeBaseName();
+        velmor::tvra::log::traceLine().noquote() << TOOL << "load" << "css" << file.completeBaseName();
         QFile css(file.filePath());
         if (css.open(QIODevice::ReadOnly))
             sheet += QString::fromUtf8(css.readAll());

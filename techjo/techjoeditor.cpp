@@ -10,6 +10,7 @@
 #include "techjo/techreqsmsform.h"
 #include "uikit/tvrmvc.h"
 #include "uikit/viewstyles.h"
+#include "uikit/widgethelpers.h"
 
 #include <QMessageBox>
 #include <QMovie>
@@ -101,7 +102,7 @@ void Techjoeditor::shut(int idtvrkernel)
         return;
     Techjoeditor* open = instance;
     instance = nullptr;
-    open->close();
+    velmor::utils::closeWhenFree(open);
 }
 
 QString Techjoeditor::title(Mode mode)

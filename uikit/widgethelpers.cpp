@@ -65,6 +65,25 @@ void windowsCascade(QDialog* dialog)
         dialog->move(twin->x() + 10, twin->y() + 10);
 }
 
+void closeWhenFree(QWidget* window)
+{
+    if (!window)
+        return;
+    const auto dialogs = window->findChildren<QDialog*>();
+    for (QDialog* dialog : dialogs) {
+        if (!dialog->isVisible() || !dialog->isWindow())
+            continue;
+        qDebug().noquote() << "[closeWhenFree]" << window << "closes after" << dialog;
+        // Checked again then: the window's code may open its next dialog
+        // right after this one returns.
+        QObject::connect(
+            dialog, &QDialog::finished, window, [window] { closeWhenFree(window); },
+            Qt::QueuedConnection);
+        return;
+    }
+    window->close();
+}
+
 void repolish(QWidget* widget)
 {
     QStyle* style = widget->style();

@@ -33,6 +33,14 @@ void redirectShortcuts(QWidget* widget, QWidget* target);
 // at a negative coordinate, the dialog stays.
 void windowsCascade(QDialog* dialog);
 
+// Closes a window that something other than the operator ends (its
+// connection removed, its object gone), typically from a queued signal that
+// may arrive inside a dialog the window runs itself: a message box, a file
+// dialog or a chooser on the stack, with the window as parent. While such a
+// dialog is shown the window stays; it closes once the dialog has returned
+// (so a delete-on-close window never frees a dialog under its own loop).
+void closeWhenFree(QWidget* window);
+
 // Re-applies the style to the widget, so that a changed dynamic property
 // (such as "styleclass") or style sheet takes effect.
 void repolish(QWidget* widget);

@@ -1,4 +1,5 @@
 #include "vidsrv/vidsrv2httpapi.h"
+#include "core/app/log.h"
 
 #include "grdweb/queryparameters.h"
 
@@ -7,9 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -19,6 +22,28 @@ namespace {
 std::atomic<int> vidsrvTransferTimeout{10000};
 
 const QString gotoPresetAnswer = QStringLiteral("<html>OK.</html>");
+
+// What a real answer holds: a camera's presets (a few hundred names), a day's
+// recorded ranges (tens of thousands at most), the preset move's short page.
+// A longer answer is cut off as it arrives and the call fails.
+constexpr qint64 presetsAnswerBytes = qint64(1) << 20;
+constexpr qint64 rangesAnswerBytes = qint64(8) << 20;
+constexpr qint64 gotoAnswerBytes = qint64(4) << 10;
+
+// How much of an answer Qt may read ahead of the limit's check.
+constexpr qint64 readAhead = qint64(256) << 10;
+
+// How much of an answer a log line shows.
+constexpr int logPrefix = 256;
+
+// An answer for the debug log: its size and a bounded prefix.
+QString logged(const QByteArray& body)
+{
+    QString line = QStringLiteral("%1 bytes: ").arg(body.size()) + QString::fromUtf8(body.left(logPrefix));
+    if (body.size() > logPrefix)
+        line += QStringLiteral("...");
+    return line;
+}
 
 // A JSON number as an int: 0 when it is not an integral number.
 int vidsrvJsonInt(const QJsonValue& value)
@@ -109,12 +134,12 @@ void Vidsrv2HttpAPI::onAuthRequired(QNetworkReply*, QAuthenticator* authenticato
 
 QDebug Vidsrv2HttpAPI::log(bool warning)
 {
-    QDebug stream = warning ? qWarning() : qDebug();
+    QDebug stream = warning ? velmor::tvra::log::traceLine() : qDebug();
     stream << this;
     return stream;
 }
 
-QByteArray Vidsrv2HttpAPI::send(QString path, velmor::utils::QueryParameters parameters)
+QByteArray Vidsrv2HttpAPI::send(QString path, velmor::utils::QueryParameters parameters, qint64 limit)
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
@@ -129,24 +154,61 @@ QByteArray Vidsrv2HttpAPI::send(QString path, velmor::utils::QueryParameters par
     log(false) << "send" << url;
 
     QNetworkRequest request(url);
-    // A server that accepts the connection and never answers would hold the
-    // caller for ever.
-    request.setTransferTimeout(m_timeout);
+    // The answer comes as it is sent: a compressed answer is not inflated,
+    // so that its size limit holds for what is held.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = m_nam.get(request);
+    // Qt's network thread reads no further ahead of us than this.
+    reply->setReadBufferSize(qMin<qint64>(limit + 1, readAhead));
     connect(this, &Vidsrv2HttpAPI::finalize, reply, &QNetworkReply::abort);
+
+    // The answer is taken as it arrives, up to its limit; a longer one (or
+    // one announcing more) is aborted there.
+    QByteArray result;
+    bool tooLarge = false;
+    const auto take = [&] {
+        result += reply->read(limit + 1 - result.size());
+        if (result.size() > limit && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    // One deadline for the whole call: a server that drips its answer byte by
+    // byte holds the caller no longer than one that never answers.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool late = false;
+    connect(&deadline, &QTimer::timeout, reply, [&] {
+        late = true;
+        reply->abort();
+    });
+    deadline.start(m_timeout);
 
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    deadline.stop();
+    disconnect(reply, nullptr, this, nullptr);
 
-    QByteArray result;
-    if (reply->error() != QNetworkReply::NoError) {
-        log(false) << "fail" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())
-                   << reply->errorString();
-    } else {
-        result = reply->readAll();
-        log(false) << "recd" << QString::fromUtf8(result.constData());
+    if (!tooLarge && reply->error() == QNetworkReply::NoError)
+        take();
+    if (tooLarge || late || reply->error() != QNetworkReply::NoError) {
+        const char* reason = tooLarge ? "answer over its limit"
+                             : late   ? "no whole answer in time"
+                                      : QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+        log(false) << "fail" << reason << reply->errorString();
+        result.clear();
+    } else if (QLoggingCategory::defaultCategory()->isDebugEnabled()) {
+        log(false) << "recd" << logged(result);
     }
     reply->deleteLater();
     return result;
@@ -154,7 +216,8 @@ QByteArray Vidsrv2HttpAPI::send(QString path, velmor::utils::QueryParameters par
 
 bool Vidsrv2HttpAPI::getPtzPresets(int cameraid, QList<VidsrvV2PtzPreset>& presets)
 {
-    const QByteArray body = send(QStringLiteral("/getpresetnames"), {{QStringLiteral("cameraid"), cameraid}});
+    const QByteArray body = send(QStringLiteral("/getpresetnames"), {{QStringLiteral("cameraid"), cameraid}},
+                                 presetsAnswerBytes);
     if (body.isEmpty())
         return false;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
@@ -177,7 +240,8 @@ bool Vidsrv2HttpAPI::setPtzPreset(int cameraid, int presetid)
 {
     log(false) << "[setPtzPreset]" << cameraid << presetid;
     const QByteArray body = send(QStringLiteral("/gotopreset"),
-                                 {{QStringLiteral("cameraid"), cameraid}, {QStringLiteral("presetid"), presetid}});
+                                 {{QStringLiteral("cameraid"), cameraid}, {QStringLiteral("presetid"), presetid}},
+                                 gotoAnswerBytes);
     return !body.isEmpty() && QString::fromUtf8(body) == gotoPresetAnswer;
 }
 
@@ -197,11 +261,10 @@ bool Vidsrv2HttpAPI::getArchiveRanges(int cameraid, QList<VidsrvV2ArchiveRange>&
     velmor::utils::QueryParameters parameters{{QStringLiteral("cameraid"), cameraid}};
     if (date.isValid())
         parameters.append({QStringLiteral("date"), date.toUTC().toString(QStringLiteral("yyyyMMdd"))});
-    const QByteArray body = send(QStringLiteral("/getarchiveranges"), parameters);
+    const QByteArray body = send(QStringLiteral("/getarchiveranges"), parameters, rangesAnswerBytes);
     if (body.isEmpty())
         return false;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
-    log(false) << doc;
     if (!doc.isObject())
         return true;
     const auto readEnd = [](const QJsonValue& value) {
@@ -216,6 +279,7 @@ bool Vidsrv2HttpAPI::getArchiveRanges(int cameraid, QList<VidsrvV2ArchiveRange>&
         const QJsonObject object = item.toObject();
         ranges.append({readEnd(object.value(QStringLiteral("from"))), readEnd(object.value(QStringLiteral("to")))});
     }
+    log(false) << "[getArchiveRanges]" << ranges.size() << "ranges";
     return true;
 }
 

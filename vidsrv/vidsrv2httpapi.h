@@ -56,8 +56,8 @@ public:
     static QString getArchiveRTSP(int cameraid, QDateTime from, QDateTime to, unsigned int scale, QString host, int port,
                                   QString user, QString password);
 
-    // How long a request may go without any answer before it fails; 10000 ms
-    // unless a test shortens it. Applies to clients made afterwards.
+    // How long a whole call may take before it fails, answer included; 10000
+    // ms unless a test shortens it. Applies to clients made afterwards.
     static void setTransferTimeout(int ms);
     static int transferTimeout();
 
@@ -69,7 +69,9 @@ Q_SIGNALS:
     void finalize();
 
 private:
-    QByteArray send(QString path, velmor::utils::QueryParameters parameters);
+    // One GET: the answer's body, empty when the call failed, the answer held
+    // more than `limit` bytes or did not arrive whole within the timeout.
+    QByteArray send(QString path, velmor::utils::QueryParameters parameters, qint64 limit);
     QDebug log(bool warning);
 
     const QString m_host;

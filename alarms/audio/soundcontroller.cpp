@@ -1,4 +1,5 @@
 #include "alarms/audio/soundcontroller.h"
+#include "core/app/log.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -80,7 +81,7 @@ int wait4(QSoundEffect* effect, int timeoutMs)
     if (effect->status() == QSoundEffect::Loading)
         loop.exec();
     if (effect->status() == QSoundEffect::Loading)
-        qWarning().noquote() << "[audio]" << "timeout" << sourceText(effect);
+        velmor::tvra::log::traceLine().noquote() << "[audio]" << "timeout" << sourceText(effect);
     return effect->status();
 }
 

@@ -13,6 +13,8 @@
 
 namespace velmor::tvra::log {
 
+Q_LOGGING_CATEGORY(traceCategory, "trace")
+
 namespace {
 
 QMutex mutex;
@@ -92,9 +94,15 @@ void messageHandler(QtMsgType type, QMessageLogContext const& context, QString c
             logger = appLog;
         break;
     case QtWarningMsg:
-        mark = QStringLiteral("T");
-        if (currentLevel >= trace)
-            logger = appLog;
+        if (context.category && qstrcmp(context.category, traceCategory().categoryName()) == 0) {
+            mark = QStringLiteral("T");
+            if (currentLevel >= trace)
+                logger = appLog;
+        } else {
+            mark = QStringLiteral("W");
+            if (currentLevel >= release)
+                logger = appLog;
+        }
         break;
     case QtCriticalMsg:
     case QtFatalMsg:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDebug>
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,7 +14,10 @@ class LogFile;
 
 // The process-wide message handler: every qDebug/qInfo/qWarning/qCritical/
 // qFatal goes to the daily "app" or "err" file by the level and is echoed to
-// standard output. One non-recursive mutex serialises the whole handling of a
+// standard output. The program's own trace lines are warnings of the category
+// `traceCategory` (mark "T", kept from the level trace up); every other
+// warning, Qt's own among them, is a warning (mark "W", kept from the level
+// release up). One non-recursive mutex serialises the whole handling of a
 // message, so nothing that runs under it may log.
 namespace log {
 
@@ -22,6 +27,16 @@ enum Level : int {
     debug = 2,
     trace = 3,
 };
+
+// The category of the program's trace lines.
+Q_DECLARE_LOGGING_CATEGORY(traceCategory)
+
+// A trace line of the program: traceLine() << ...; a stream like qWarning()'s,
+// usable wherever an expression is.
+inline QDebug traceLine()
+{
+    return QMessageLogger().warning(traceCategory());
+}
 
 void employ(QCoreApplication& app, Level level);
 void setLevel(Level level);

@@ -1,4 +1,5 @@
 #include "core/app/memdog.h"
+#include "core/app/log.h"
 
 #include <QDebug>
 
@@ -16,7 +17,7 @@ void Memdog::close()
     if (!watchdog)
         return;
     instance = nullptr;
-    qWarning() << watchdog << "interrupt...";
+    velmor::tvra::log::traceLine() << watchdog << "interrupt...";
     {
         // Under the mutex, so that the wake-up cannot fall between the
         // thread's check of the flag and the start of its pause.
@@ -25,7 +26,7 @@ void Memdog::close()
         watchdog->condition.wakeAll();
     }
     if (!watchdog->wait()) {
-        qWarning() << watchdog << "terminate...";
+        velmor::tvra::log::traceLine() << watchdog << "terminate...";
         watchdog->terminate();
     }
     delete watchdog;
@@ -34,7 +35,7 @@ void Memdog::close()
 Memdog::Memdog(unsigned long period)
     : period(period)
 {
-    qWarning() << this << "start...";
+    velmor::tvra::log::traceLine() << this << "start...";
     start();
 }
 
@@ -47,7 +48,7 @@ void Memdog::run()
 {
     qDebug() << this << "started";
     while (!isInterruptionRequested()) {
-        qWarning() << this << QStringLiteral("sleep %1 sec...").arg(period);
+        velmor::tvra::log::traceLine() << this << QStringLiteral("sleep %1 sec...").arg(period);
         QMutexLocker locker(&mutex);
         if (!isInterruptionRequested())
             condition.wait(&mutex, period * 1000);

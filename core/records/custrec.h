@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/shorttext.h"
+#include "core/util/unaligned.h"
 
 #include <QList>
 #include <QMetaType>
@@ -17,25 +18,25 @@ namespace velmor::tvra {
 // no padding; copied whole out of a message, never re-encoded.
 struct Custrec
 {
-    qint32 idcust;
-    qint32 custnum;       // console number
-    qint32 zonenum;       // negative: no zone
-    qint32 idcategory;
-    qint32 state;
-    qint32 extstate;
-    double dtstate;       // TDateTime of the state
+    Unaligned<qint32> idcust;
+    Unaligned<qint32> custnum;     // console number
+    Unaligned<qint32> zonenum;     // negative: no zone
+    Unaligned<qint32> idcategory;
+    Unaligned<qint32> state;
+    Unaligned<qint32> extstate;
+    Unaligned<double> dtstate;     // TDateTime of the state
     ShortText<100> name;
-    qint32 idclass;       // the card's class object in the Kernel's dictionary
-    qint32 mode;          // bit 0 key-holder dialog, bit 5 static code word
+    Unaligned<qint32> idclass;     // the card's class object in the Kernel's dictionary
+    Unaligned<qint32> mode;        // bit 0 key-holder dialog, bit 5 static code word
     char reserved141[16];
-    qint32 iddiap;        // card range
-    quint32 flags;        // bit 12: long arming
+    Unaligned<qint32> iddiap;      // card range
+    Unaligned<quint32> flags;      // bit 12: long arming
     char reserved165[2];
-    qint32 idorgserv;
-    qint32 idxo;          // person id of the technical contact
-    qint32 idorgreag;
+    Unaligned<qint32> idorgserv;
+    Unaligned<qint32> idxo;        // person id of the technical contact
+    Unaligned<qint32> idorgreag;
     char reserved179[203];
-    qint32 idscheme;
+    Unaligned<qint32> idscheme;
 };
 
 #pragma pack(pop)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/unaligned.h"
+
 #include <QSharedPointer>
 #include <QtGlobal>
 
@@ -14,11 +16,11 @@ namespace velmor::tvra {
 // that the camera look-ups walk.
 struct Linkrec
 {
-    qint32 idlink;
-    qint32 idobj;         // the linked object
-    qint32 idparent;      // parent link, -1 for none
-    qint32 kind;
-    qint32 role;
+    Unaligned<qint32> idlink;
+    Unaligned<qint32> idobj;       // the linked object
+    Unaligned<qint32> idparent;    // parent link, -1 for none
+    Unaligned<qint32> kind;
+    Unaligned<qint32> role;
 };
 
 #pragma pack(pop)

@@ -2,6 +2,7 @@
 
 #include "core/records/objrom.h"
 #include "core/util/shorttext.h"
+#include "core/util/unaligned.h"
 
 #include <QList>
 #include <QMetaType>
@@ -33,63 +34,65 @@ using AncestorSearch = std::function<Objrec*(int, std::function<bool(int, int)>)
 // One object of a Kernel's object tree (devices, loops, cameras, dictionary
 // entries...), exactly as the Kernel sends it: 2446 bytes, little-endian, no
 // padding. It is created by copying the bytes out of a message and is never
-// re-encoded; the reserved stretches travel with it unread.
+// re-encoded; the reserved stretches travel with it unread. Records lie at any
+// address (inside messages, in arrays of records), so each number field is an
+// Unaligned one: read by value, never bound to a reference.
 //
 // Some types read a few bytes differently (cameras, video servers, the
 // directions of a direction-table commutator, mobile objects); those readings
 // are the accessors below the fields, each reading its own offset.
 struct Objrec
 {
-    qint32 id;            // valid when > 0 or exactly -112
-    qint32 parent;
-    qint32 type;
-    qint16 subtype;
-    qint32 localaddr;     // loop/zone/module number; a dictionary node's position
-    qint16 flags;         // bit 0 active, bit 5 test mode
+    Unaligned<qint32> id;          // valid when > 0 or exactly -112
+    Unaligned<qint32> parent;
+    Unaligned<qint32> type;
+    Unaligned<qint16> subtype;
+    Unaligned<qint32> localaddr;   // loop/zone/module number; a dictionary node's position
+    Unaligned<qint16> flags;       // bit 0 active, bit 5 test mode
     ShortText<70> label;
-    qint32 state;
-    qint32 extstate;
-    double dtstate;       // TDateTime of the last state change
-    qint16 hwstate;       // a sensor loop's temperature or humidity in hundredths
-    qint16 chanstate;     // current medium: 0 unknown, 1 Ethernet, 2 SIM1, 3 SIM2
-    quint32 channelprior;
-    double dtstate2;
+    Unaligned<qint32> state;
+    Unaligned<qint32> extstate;
+    Unaligned<double> dtstate;     // TDateTime of the last state change
+    Unaligned<qint16> hwstate;     // a sensor loop's temperature or humidity in hundredths
+    Unaligned<qint16> chanstate;   // current medium: 0 unknown, 1 Ethernet, 2 SIM1, 3 SIM2
+    Unaligned<quint32> channelprior;
+    Unaligned<double> dtstate2;
     char reserved123[8];
-    qint32 idcust;        // negative: the object belongs to no customer
+    Unaligned<qint32> idcust;      // negative: the object belongs to no customer
     char reserved135[4];
-    qint32 luid;          // below 1: none set
+    Unaligned<qint32> luid;        // below 1: none set
     char reserved143[4];
-    qint32 serialnum;
+    Unaligned<qint32> serialnum;
     char reserved151[4];
-    quint8 ipaddr[4];     // IPv4, first octet first
+    quint8 ipaddr[4];              // IPv4, first octet first
     char reserved159[2];
-    qint16 hwcode;
+    Unaligned<qint16> hwcode;
     char reserved163[12];
-    qint16 chankind;
+    Unaligned<qint16> chankind;
     char reserved177[66];
     quint8 regflag;
     char reserved244[25];
-    qint32 infstate;      // six 2-bit fields, field i in bits 2(i-1)..2(i-1)+1
+    Unaligned<qint32> infstate;    // six 2-bit fields, field i in bits 2(i-1)..2(i-1)+1
     char reserved273[16];
     ShortText<20> phone1;
     ShortText<62> phone2;
     quint8 usehwver2;
     char reserved374[36];
-    qint32 carxo;         // 1 marks the object of a car crew member
+    Unaligned<qint32> carxo;       // 1 marks the object of a car crew member
     char reserved414[23];
     ShortText<471> gpsinfo;
     ShortText<1339> gpscall;
     ShortText<40> hwver;
     ShortText<70> hwver2;
-    quint8 lockstate;     // 1 unlocked, 2 locked
+    quint8 lockstate;              // 1 unlocked, 2 locked
     char reserved2362[4];
     quint8 devbyte;
     char reserved2367[5];
-    qint8 chancount;      // below 1: no channels configured
+    qint8 chancount;               // below 1: no channels configured
     char reserved2373[3];
-    quint32 extflags;     // bit 12: ask before disarming
+    Unaligned<quint32> extflags;   // bit 12: ask before disarming
     char reserved2380[31];
-    double dtsocket;      // TDateTime since the GPRS session is up; 0 when down
+    Unaligned<double> dtsocket;    // TDateTime since the GPRS session is up; 0 when down
     char reserved2419[27];
 
     // The address in host order, and as dotted text ("10.0.0.5").

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/shorttext.h"
+#include "core/util/unaligned.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -17,13 +18,13 @@ namespace velmor::tvra {
 // organisation are read.
 struct Personrec
 {
-    qint32 idperson;
+    Unaligned<qint32> idperson;
     char reserved4[415];
     ShortText<50> firstname;
     ShortText<50> patronymic;
     ShortText<50> surname;
     char reserved572[52];
-    qint32 idorg;         // object id of the person's organisation
+    Unaligned<qint32> idorg;       // object id of the person's organisation
     char reserved628[164];
 };
 

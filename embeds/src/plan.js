@@ -12,6 +12,11 @@ export const WHEEL_STEP = 0.9;
 export const MIN_SCALE = 0.1;
 export const MAX_SCALE = 30;
 export const HATCH_SPACING = 12;
+// The largest side of a hatch picture: a canvas of Chromium 87 holds no
+// more, and no plan's element is larger. A larger element's picture is
+// hatched to this size, so that its size from the markup drives no more
+// lines than this one's.
+export const HATCH_MAX_SIDE = 16384;
 export const TOOLTIP_SHIFT = { x: 24, y: -48 };
 
 // The kinds the page draws, and which of them answer the mouse. "Text"
@@ -383,6 +388,17 @@ export function outlineBox(elements) {
 
 // ---- fit and zoom --------------------------------------------------------
 
+// Calls done once, after the layer's next draw has run (its "draw" event, at
+// the end of the drawing): a batchDraw only schedules that draw for the next
+// animation frame, so the plan is not on the screen when it returns.
+export function afterNextDraw(layer, done) {
+  const drawn = () => {
+    layer.off('draw', drawn);
+    done();
+  };
+  layer.on('draw', drawn);
+}
+
 // The canvas scale and position that show `box` centred in the frame with
 // a margin, never enlarged; null when the box is empty.
 export function fitTransform(frame, box) {
@@ -463,8 +479,12 @@ export function pictureBox(element) {
   };
 }
 
-// The lines of a hatch picture w by h: [x1, y1, x2, y2] each.
-export function hatchLines(pattern, w, h) {
+// The lines of a hatch picture w by h: [x1, y1, x2, y2] each. A side beyond
+// HATCH_MAX_SIDE (or not a number) is taken at that bound (or 0).
+export function hatchLines(pattern, width, height) {
+  const side = (value) => (Number.isNaN(Number(value)) ? 0 : Math.min(Math.max(Number(value), 0), HATCH_MAX_SIDE));
+  const w = side(width);
+  const h = side(height);
   const lines = [];
   const s = HATCH_SPACING;
   const forward = () => {

@@ -18,6 +18,7 @@ import { Ellipse, Group, Image as KImage, Layer, Line, Rect, Shape, Stage, Text,
 
 import {
   TOOLTIP_SHIFT,
+  afterNextDraw,
   backgroundColor,
   doorParts,
   drawOffset,
@@ -27,6 +28,7 @@ import {
   hasSymbol,
   hatchColor,
   hatchLines,
+  HATCH_MAX_SIDE,
   outlineBox,
   pictureBox,
   reactsToMouse,
@@ -84,8 +86,8 @@ function usePicture(url, onError) {
 // A hatch picture as PNG: w by h, 1-pixel butt lines in `color`.
 function hatchUrl(pattern, w, h, color) {
   const canvas = document.createElement('canvas');
-  canvas.width = Math.max(1, Math.round(w));
-  canvas.height = Math.max(1, Math.round(h));
+  canvas.width = Math.max(1, Math.round(Math.min(w, HATCH_MAX_SIDE)));
+  canvas.height = Math.max(1, Math.round(Math.min(h, HATCH_MAX_SIDE)));
   const context = canvas.getContext('2d');
   context.strokeStyle = color;
   context.lineWidth = 1;
@@ -479,8 +481,9 @@ export function App({ model }) {
     if (!fit) return;
     stage.scale({ x: fit.scale, y: fit.scale });
     stage.position({ x: fit.x, y: fit.y });
+    // Reported once the main layer has drawn the fitted plan.
+    afterNextDraw(main, () => model.fitted());
     stage.batchDraw();
-    model.fitted();
   }, [plan, frame, elements]);
 
   useEffect(() => {

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import {
   KINDS,
   SYMBOL_KEYS,
+  afterNextDraw,
   applyPlanMessage,
   backButtonCall,
   clearPlan,
@@ -15,6 +16,8 @@ import {
   goBack,
   hasFittableElements,
   hatchLines,
+  HATCH_MAX_SIDE,
+  HATCH_SPACING,
   hoverReport,
   outlineBox,
   outlinePoints,
@@ -254,6 +257,18 @@ test('hatch lines of every pattern', () => {
   assert.deepEqual(hatchLines(undefined, w, h), cases.diagonal);
 });
 
+test('hatch lines: a side from the markup beyond what a plan holds drives no more lines than the bound', () => {
+  const bounded = hatchLines('cross', HATCH_MAX_SIDE, HATCH_MAX_SIDE).length;
+  assert.ok(bounded <= (5 * HATCH_MAX_SIDE) / HATCH_SPACING + 4, `${bounded} lines`);
+  for (const side of [1e7, 1e9, Infinity]) {
+    for (const pattern of ['diagonal', 'cross', 'grid', 'zigzag']) {
+      const lines = hatchLines(pattern, side, side);
+      assert.deepEqual(lines, hatchLines(pattern, HATCH_MAX_SIDE, HATCH_MAX_SIDE), `${pattern} ${side}`);
+    }
+  }
+  assert.deepEqual(hatchLines('grid', NaN, -5), []);
+});
+
 test('hatch boxes: sizes always positive, negative sizes mirrored, round kinds offset by their radii', () => {
   const cases = [
     [el('Rect', { width: -40, height: 30 }), { width: 40, height: 30, x: 0, y: 0, offsetX: 0, offsetY: 0, scaleX: -1, scaleY: 1 }],
@@ -357,4 +372,35 @@ test('a door: its line, sector and edges at the start angle turned by the rotati
   assert.equal(parts.sector.counterClockwise, false);
   assert.equal(doorParts(el('EllipseDoor', { id: undefined, radius: 1, angle: 200 })).group.id, 'none-group');
   assert.equal(doorParts(el('EllipseDoor', { radius: 1, angle: 200 })).sector.counterClockwise, true);
+});
+
+// A layer whose listeners run the way Konva's do: "draw" fires after each draw.
+function fakeLayer() {
+  const listeners = new Map();
+  return {
+    on(type, handler) {
+      listeners.set(type, [...(listeners.get(type) || []), handler]);
+    },
+    off(type, handler) {
+      listeners.set(type, (listeners.get(type) || []).filter((h) => h !== handler));
+    },
+    draw() {
+      for (const handler of (listeners.get('draw') || []).slice()) handler();
+    },
+    listening(type) {
+      return (listeners.get(type) || []).length;
+    },
+  };
+}
+
+test('afterNextDraw reports after the next draw, once, and leaves no listener', () => {
+  const layer = fakeLayer();
+  let calls = 0;
+  afterNextDraw(layer, () => calls++);
+  assert.equal(calls, 0, 'nothing is reported before the draw has run');
+  layer.draw();
+  assert.equal(calls, 1);
+  layer.draw();
+  assert.equal(calls, 1, 'a later draw reports nothing again');
+  assert.equal(layer.listening('draw'), 0);
 });

@@ -27,9 +27,14 @@ using velmor::tvra::QLinxMsg;
 
 namespace {
 
-// A history page holds at most this many events; a full page (one more) says
-// that the Kernel has more to send.
+// A history page holds some fifty events (more than 48 says that the Kernel
+// has more to send); its inflated body is bounded well above that, at 1024
+// events, so that no Kernel's page size is refused while a small frame still
+// cannot make the link inflate more than a megabyte or so.
 constexpr int historyPageSize = 48;
+constexpr int historyPageBound = 1024;
+// What a page holds: its flag, its count and its events.
+constexpr qint64 historyPageBytes = 5 + historyPageBound * qint64(sizeof(Eventorec));
 
 // Reaction change modes of 16721.
 constexpr int reactRemove = 1;
@@ -149,7 +154,7 @@ void Tvrkernel::Link::takeAlarm(QLinxMsg* msg, const Alarmkrn& rec, int flags)
 
 void Tvrkernel::Link::handleAlarms(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxAlarmBodyBytes);
     // A broken body is dropped without a word: the Kernel sends it again.
     if (!msg->checkGuard())
         return;
@@ -161,7 +166,7 @@ void Tvrkernel::Link::handleAlarms(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleAlarmreacts(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     QList<SharedAlarmreact> added;
     {
         CacheWriteLocker reactsLock(&kernel->alarmreacts);
@@ -201,7 +206,7 @@ void Tvrkernel::Link::handleAlarmreacts(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleAlarmreactChanges(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     QList<SharedAlarmreact> added;
     QList<QPairUintInt> removed;
     QSet<QPairUintInt> changed;
@@ -269,7 +274,7 @@ void Tvrkernel::Link::handleAlarmreactChanges(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleActiveExecs(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     if (msg->getByte(0, QStringLiteral("ver")) != 1)
         return;
     const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), 4);
@@ -285,7 +290,7 @@ void Tvrkernel::Link::handleActiveExecs(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleStatusExecs(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     if (msg->getByte(0, QStringLiteral("ver")) != 1)
         return;
     msg->getByte(0, unnamed);
@@ -314,7 +319,7 @@ void Tvrkernel::Link::handleStatusExecs(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleEvtape(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     const bool initial = initialEvtape.exchange(false);
     // The receiver owns each record: with none, records are read and dropped.
     const bool received = kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::evtapeEvent));
@@ -338,7 +343,7 @@ void Tvrkernel::Link::emitHistoryEvent(Eventrec* rec)
 
 void Tvrkernel::Link::handleHistoryPage(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(historyPageBytes);
     // History answers carry no request number: they go out with uid 0.
     if (msg->getByte(0, QStringLiteral("nopars")) == 1)
         emit kernel->historyError(0, translate("История доступна не полностью. Запустите сервер архивов и отчетов"));
@@ -373,7 +378,7 @@ void Tvrkernel::Link::handleArchiveEnd(QLinxMsg* msg)
     }
     QByteArray* body = bulk->get(16387);
     if (body)
-        handleRecv(new QLinxMsg(16387, body), false);
+        handBack(new QLinxMsg(16387, body));
 }
 
 void Tvrkernel::Link::handleVideocam(QLinxMsg* msg)

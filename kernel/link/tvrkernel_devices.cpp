@@ -108,7 +108,7 @@ void Tvrkernel::Link::handleFirmwareProgress(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleUktKeys(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     const int idobj = msg->getInt(-1, QStringLiteral("idobj"));
     SharedUktKeys keys = SharedUktKeys::create();
     std::memset(static_cast<void*>(keys.data()), 0, sizeof(UktKeys));
@@ -122,7 +122,7 @@ void Tvrkernel::Link::handleUktKeys(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleDevinfo(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     Devinfo info;
     const QByteArray body = msg->buffer().mid(msg->bodyStart());
     if (!info.parse(body)) {
@@ -142,7 +142,7 @@ void Tvrkernel::Link::handleDevinfo(QLinxMsg* msg)
 void Tvrkernel::Link::handleHwstatus(QLinxMsg* msg)
 {
     constexpr int pairSize = 8;
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     const int idobj = msg->getInt(-1, QStringLiteral(""));
     const int idcust = msg->getInt(-1, QStringLiteral(""));
     const int count = msg->getInt(0, QStringLiteral(""));

@@ -122,12 +122,12 @@ void Tvrkernel::Link::bulkRemovedObjs(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkCusts(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
     QSet<int> changed;
     {
         CacheWriteLocker lock(&kernel->custcache);
         try {
-            while (!interrupted()) {
+            while (!pausing(msg)) {
                 auto rec = std::make_unique<velmor::tvra::Custrec>();
                 if (!msg->getData(rec.get(), custrecSize, QStringLiteral("cust"), 0))
                     break;
@@ -200,14 +200,14 @@ void Tvrkernel::Link::bulkPremises(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkObjs(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
     QSet<int> changed;
     QSet<int> updatedUnits;
     bool fullChange = false;
     {
         CacheWriteLocker lock(&kernel->objcache);
         try {
-            while (!interrupted()) {
+            while (!pausing(msg)) {
                 auto rec = std::make_unique<velmor::tvra::Objrec>();
                 if (!msg->getData(rec.get(), objrecSize, QStringLiteral("obj"), 0))
                     break;
@@ -239,11 +239,11 @@ void Tvrkernel::Link::bulkObjs(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkPersons(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
     auto work = std::make_unique<velmor::tvra::Personrec>();
     CacheWriteLocker lock(&kernel->personcache);
     try {
-        while (!interrupted() && msg->getData(work.get(), personrecSize, QStringLiteral("person"), 0)) {
+        while (!pausing(msg) && msg->getData(work.get(), personrecSize, QStringLiteral("person"), 0)) {
             if (kernel->personcache._unsafe_put(new velmor::tvra::Personcard(work.get())))
                 emit kernel->personChanged(work->idperson);
         }
@@ -253,9 +253,9 @@ void Tvrkernel::Link::bulkPersons(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkStrdata(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
     CacheWriteLocker lock(&kernel->objcache);
-    while (msg->left() >= 8 && !interrupted()) {
+    while (msg->left() >= 8 && !pausing(msg)) {
         const int id = msg->getInt(-1, QStringLiteral("idobj"));
         const int kind = msg->getInt(0, QStringLiteral("kind"));
         const int len = msg->getInt(-1, QString());

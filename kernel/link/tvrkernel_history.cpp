@@ -69,6 +69,7 @@ static_assert(offsetof(Archevent, evtext) == 44 && offsetof(Archevent, source) =
                   && offsetof(Archevent, zonenum) == 950,
               "archive event record offsets");
 static_assert(sizeof(Alarmupd) == 16, "alarm update record size");
+static_assert(sizeof(velmor::tvra::Alarmkrn) == velmor::tvra::limits::alarmRecordBytes, "alarm record size");
 
 // The operative history begins with a header of this size.
 constexpr int archiveHeaderSize = 48;
@@ -150,15 +151,20 @@ bool Tvrkernel::Link::checkBodyGuard(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
 {
-    msg->decompress();
+    // The guarded list is checked whole; the other is read in pieces.
     const bool guarded = msg->code() == 1340;
-    if (guarded && !checkBodyGuard(msg))
-        return;
+    if (guarded) {
+        msg->decompress(velmor::tvra::limits::maxAlarmBodyBytes);
+        if (!checkBodyGuard(msg))
+            return;
+    } else {
+        msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    }
     const int flags = AlarmWithdrawable | (guarded ? AlarmPotShift : 0);
     auto work = std::make_unique<Alarmkrn>();
     CacheWriteLocker lock(&kernel->alarmcache);
     try {
-        while (!interrupted() && msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
+        while (!pausing(msg) && msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
             takeAlarm(msg, *work, flags);
     } catch (const std::exception&) {
     }
@@ -166,7 +172,7 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkAlarmChanges(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxAlarmBodyBytes);
     if (!checkBodyGuard(msg))
         return;
     const int removals = msg->getShort(0, QStringLiteral("count_rem"));
@@ -190,7 +196,7 @@ void Tvrkernel::Link::bulkAlarmChanges(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkAlarmUpdates(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->decompress(4 + qint64(velmor::tvra::limits::maxAlarms) * qint64(sizeof(Alarmupd)));
     const int count = msg->getInt(0, QStringLiteral("count"));
     if (count <= 0)
         return;
@@ -221,36 +227,51 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
 {
     if (!kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::objEvents)))
         return;
-    msg->decompress();
+    if (!msg->inPieces())
+        objEventsRead.clear();
+    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
     auto work = std::make_unique<Eventorec>();
+    while (!pausing(msg) && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
+        objEventsRead.append(SharedEventrec::create(kernel->idtvrkernel, kernel->name, work.get()));
+    if (msg->flags() & QLinxMsg::Paused)
+        return;
     SharedEventrecs events;
-    while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
-        events.append(SharedEventrec::create(kernel->idtvrkernel, kernel->name, work.get()));
+    events.swap(objEventsRead);
     emit kernel->objEvents(0, events);
 }
 
 void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
 {
-    msg->decompress();
-    emit kernel->historyBegin(0);
+    if (!msg->inPieces())
+        emit kernel->historyBegin(0);
+    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
     auto work = std::make_unique<Eventorec>();
-    while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
+    while (!pausing(msg) && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
         emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, work.get()));
-    emit kernel->historyEnd(0, true);
+    if (!(msg->flags() & QLinxMsg::Paused))
+        emit kernel->historyEnd(0, true);
 }
 
 void Tvrkernel::Link::bulkArchiveHistory(QLinxMsg* msg)
 {
-    msg->decompress();
-    emit kernel->historyBegin(0);
-    if (msg->bodySize() > archiveHeaderSize) {
+    if (!msg->inPieces()) {
+        emit kernel->historyBegin(0);
+        msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+        const int before = msg->left();
         msg->skip(archiveHeaderSize);
+        if (before <= archiveHeaderSize || before - msg->left() != archiveHeaderSize) {
+            emit kernel->historyEnd(0, true);
+            return;
+        }
+    }
+    {
         auto work = std::make_unique<Archevent>();
         Eventorec event{};
-        while (!interrupted() && msg->getUData(work.get(), sizeof(Archevent), QStringLiteral("aevent"), 0)) {
+        while (!pausing(msg) && msg->getUData(work.get(), sizeof(Archevent), QStringLiteral("aevent"), 0)) {
             toEventorec(*work, event);
             emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, &event));
         }
     }
-    emit kernel->historyEnd(0, true);
+    if (!(msg->flags() & QLinxMsg::Paused))
+        emit kernel->historyEnd(0, true);
 }

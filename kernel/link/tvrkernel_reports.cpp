@@ -197,7 +197,7 @@ bool Tvrkernel::Link::dispatchReportBulk(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkReportFile(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
     auto file = std::make_unique<QTemporaryFile>(velmor::tvra::tempfolder(true) + QStringLiteral("/report.XXXXXX"));
     file->setAutoRemove(true);
     if (!file->open())
@@ -221,7 +221,7 @@ void Tvrkernel::Link::bulkReportFile(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkComplexReport(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
     const int ver = msg->getInt(-1, QStringLiteral("ver"));
     if (ver > complexReportVersion) {
         log(false) << "wrong complex-report format:" << ver;
@@ -269,7 +269,7 @@ void Tvrkernel::Link::bulkComplexReport(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkComplexCustData(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
     msg->getInt(0, QString());
     msg->getInt(0, QString());
     const int count = msg->getInt(0, QStringLiteral("count"));
@@ -290,7 +290,7 @@ void Tvrkernel::Link::bulkTechjo(QLinxMsg* msg)
     if (!kernel->isSignalConnected(journalSignal(body)))
         return;
     const bool full = msg->code() == 1792 || msg->code() == 1793;
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxReportBytes);
     const int ver = msg->getInt(-1, QStringLiteral("ver"));
     const int count = msg->getInt(0, QStringLiteral("count"));
     const int hsize = msg->getInt(-1, QStringLiteral("hsize"));

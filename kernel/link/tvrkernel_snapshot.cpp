@@ -283,7 +283,7 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
 
         if (name == QLatin1String("LINKS")) {
             // Its data run to the end of the body, which is replaced by them.
-            msg->decompress();
+            msg->decompress(velmor::tvra::limits::maxRecordsBytes);
             CacheWriteLocker lock(&kernel->linkCache);
             try {
                 while (!interrupted()) {

@@ -2,6 +2,7 @@
 // operator parameters, dictionaries and devices.
 
 #include "core/app/appenv.h"
+#include "core/app/log.h"
 #include "core/util/cachelock.h"
 #include "core/util/utils.h"
 #include "core/util/zlibutils.h"
@@ -89,11 +90,11 @@ void Tvrkernel::Link::xmlPhotoEnd(QXmlStreamReader& reader)
             // The photo held is current.
             id = -id;
             file = kernel->xophotos.getImage(id);
-            qWarning().noquote() << "XOPHOTO" << "get" << id << sha1;
+            velmor::tvra::log::traceLine().noquote() << "XOPHOTO" << "get" << id << sha1;
         } else if (stream && !stream->isEmpty() && !sha1.isEmpty()) {
             file = storePhoto(id, *stream, sha1);
         } else {
-            qWarning().noquote() << "XOPHOTO" << "remove" << id;
+            velmor::tvra::log::traceLine().noquote() << "XOPHOTO" << "remove" << id;
             kernel->xophotos.remove(id);
         }
     } catch (...) {
@@ -101,7 +102,7 @@ void Tvrkernel::Link::xmlPhotoEnd(QXmlStreamReader& reader)
                               << "failed";
         return;
     }
-    qWarning().noquote() << "XOPHOTO!" << req << id << (file ? file->fileName() : QString());
+    velmor::tvra::log::traceLine().noquote() << "XOPHOTO!" << req << id << (file ? file->fileName() : QString());
     emit kernel->xophoto(req, id, file);
 }
 
@@ -112,7 +113,10 @@ SharedTmpfile Tvrkernel::Link::storePhoto(int id, QByteArray& stream, const QStr
         return SharedTmpfile();
     const quint32 announced = qFromLittleEndian<quint32>(stream.constData());
     const int packed = stream.size() - 4;
-    const int size = QLinxMsg::plausibleLength(int(qMin<quint32>(announced, INT_MAX)), packed);
+    // A photo larger than any key holder's photo is not inflated at all.
+    const int size = announced > quint32(velmor::tvra::limits::maxPhotoBytes)
+        ? 0
+        : QLinxMsg::plausibleLength(int(announced), packed);
     QByteArray plain(size, '\0');
     unsigned long produced = 0;
     // A photo that does not inflate whole is not kept: the cache would take
@@ -120,7 +124,7 @@ SharedTmpfile Tvrkernel::Link::storePhoto(int id, QByteArray& stream, const QStr
     if (size != int(announced)
         || !velmor::utils::decompress_buffer(stream, plain, static_cast<unsigned long>(packed), 4, produced)
         || produced != static_cast<unsigned long>(size)) {
-        qWarning().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id)
+        velmor::tvra::log::traceLine().noquote() << kernel << static_cast<QObject*>(this) << QStringLiteral("xophoto#%1").arg(id)
                              << "does not inflate";
         return SharedTmpfile();
     }

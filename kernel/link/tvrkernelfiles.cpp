@@ -165,7 +165,10 @@ void Tvrkernel::Link::handleFileChunk(QLinxMsg* msg, bool scheme)
                 }
                 if (size < 0) {
                     file = store(done, checksum);
-                } else if (size > velmor::tvra::limits::maxTransferBytes) {
+                } else if (size > velmor::tvra::limits::maxInflatedFileBytes
+                           || !fileBudget.admits(static_cast<unsigned long long>(size))) {
+                    // More than a plan or pack holds, or more disk than the
+                    // connection's open files may take together.
                     log(true) << "bad chunk" << uid << "inflated size" << size;
                     text = translated(texts.prepareFailed);
                     error = true;
@@ -179,12 +182,18 @@ void Tvrkernel::Link::handleFileChunk(QLinxMsg* msg, bool scheme)
                         delete inflated;
                         delete done;
                     } else {
+                        // The inflated file takes its share of the budget
+                        // while it is written; the stream stops at the size
+                        // announced.
+                        ++fileBudget.files;
+                        fileBudget.bytes += size;
                         inflated->resize(size);
                         inflated->seek(0);
                         answer(SharedTmpfile(), translated(texts.preparing));
                         done->seek(0);
-                        const bool inflatedWell = velmor::utils::decompress_file(
-                            *done, *inflated, velmor::tvra::limits::maxTransferBytes);
+                        const bool inflatedWell = velmor::utils::decompress_file(*done, *inflated, size);
+                        --fileBudget.files;
+                        fileBudget.bytes -= size;
                         delete done;
                         if (inflatedWell) {
                             inflated->flush();
@@ -227,7 +236,7 @@ void Tvrkernel::Link::handleSchemepackList(QLinxMsg* msg)
     // Nobody listens: not even inflated.
     if (!kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::schemepackList)))
         return;
-    msg->decompress();
+    msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     const int uid = msg->getInt(0, QStringLiteral("uid"));
     // An item holds at least its id, two text counts and a skip count.
     const int count = msg->fitCount(msg->getInt(0, QStringLiteral("count")), 16);
@@ -265,7 +274,7 @@ void Tvrkernel::Link::handleObjfile(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleReport(QLinxMsg* msg)
 {
-    msg->decompress();
+    msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
     const QString nameTemplate = velmor::tvra::tempfolder(true) + QStringLiteral("/report.XXXXXX");
     QTemporaryFile* file = newTempFile(nameTemplate);
     QString error;

@@ -113,7 +113,8 @@ public:
     static QString catalogue();
 
     // The dispatcher: flag true for a received message, false for a bulk
-    // body that the bulk buffer has reassembled. Owns and deletes the message.
+    // body that the bulk buffer has reassembled (handed to handBack). Owns and
+    // deletes the message.
     void handleRecv(velmor::tvra::QLinxMsg* msg, bool flag);
 
 protected:
@@ -132,6 +133,20 @@ private:
     };
 
     bool dispatch(velmor::tvra::QLinxMsg* msg);
+    // A reassembled bulk body joins the backlog and is read at once when no
+    // body is before it. A body read in pieces pauses at a record boundary
+    // while other messages wait (pausing); runBulk goes on with it in a
+    // later turn of the link thread's event loop, after them. Bodies keep
+    // their order among themselves.
+    void handBack(velmor::tvra::QLinxMsg* msg);
+    void runBulk();
+    // Reads one turn of a bulk body; true when it paused (the body stays).
+    bool readBulk(velmor::tvra::QLinxMsg* msg);
+    void clearBulk();
+    // A bulk reader's check between records: true when the link stops, or,
+    // for a body read in pieces, when messages wait (the body is then
+    // flagged Paused).
+    bool pausing(velmor::tvra::QLinxMsg* msg);
     void handleRights(velmor::tvra::QLinxMsg* msg);
 
     // Routing beyond login and XML events, the bulk bodies of objects,
@@ -259,6 +274,11 @@ private:
 
     Tvrkernel* kernel;
     AssBufferWrapper* bulk = nullptr;
+    QList<velmor::tvra::QLinxMsg*> bulkBacklog;
+    // Records until the next look at the queue.
+    int pauseCountdown = 0;
+    // The events of an object history (1327) read so far, across pauses.
+    SharedEventrecs objEventsRead;
     // The open chunked files of both assemblers, counted together.
     velmor::tvra::FileBudget fileBudget;
     AssCustimg* images = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/shorttext.h"
+#include "core/util/unaligned.h"
 
 #include <QDateTime>
 
@@ -16,19 +17,19 @@ namespace velmor::tvra {
 // read.
 struct Alarmkrn
 {
-    qint32 idobj;          // object on which the alarm arose
-    qint32 idcust;         // customer of the object, -1 for none
-    double dtvalue;        // TDateTime of the alarm, read through dt()
-    qint32 fact;           // attribute bits; 0x2000 raised outside the scheduled time
-    qint32 code;           // event code that raised the alarm
-    quint32 idalarm;       // 0 is never a valid id
+    Unaligned<qint32> idobj;       // object on which the alarm arose
+    Unaligned<qint32> idcust;      // customer of the object, -1 for none
+    Unaligned<double> dtvalue;     // TDateTime of the alarm, read through dt()
+    Unaligned<qint32> fact;        // attribute bits; 0x2000 raised outside the scheduled time
+    Unaligned<qint32> code;        // event code that raised the alarm
+    Unaligned<quint32> idalarm;    // 0 is never a valid id
     char reserved28[4];
-    qint32 idpot;          // alarm category
+    Unaligned<qint32> idpot;       // alarm category
     char reserved36[8];
-    qint32 aux;            // carried into the alarm record unchanged
+    Unaligned<qint32> aux;         // carried into the alarm record unchanged
     char reserved48[8];
-    qint32 custnum;
-    qint32 zonenum;        // negative for none
+    Unaligned<qint32> custnum;
+    Unaligned<qint32> zonenum;     // negative for none
     ShortText<160> loop;
     ShortText<160> objname;
     ShortText<128> codetext;
@@ -37,7 +38,7 @@ struct Alarmkrn
     // The last byte of the record is the withdrawn flag, so the details text
     // holds its count byte and at most 64 bytes.
     ShortText<64> details;
-    quint8 withdrawn;      // not 0: the Kernel has withdrawn the alarm
+    quint8 withdrawn;              // not 0: the Kernel has withdrawn the alarm
 
     QDateTime dt() const;
     bool isWithdrawn() const { return withdrawn != 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/shorttext.h"
+#include "core/util/unaligned.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -13,15 +14,15 @@ namespace velmor::tvra {
 // padding; copied whole out of a message.
 struct Eventorec
 {
-    qint32 idevent;
-    qint32 idcust;         // -1 for none
-    qint32 custnum;
-    qint32 zonenum;        // negative for none
-    double dt;             // TDateTime of the event
-    quint64 flags;         // attribute bits, read by the event lists for colours
-    qint32 code;           // event code
+    Unaligned<qint32> idevent;
+    Unaligned<qint32> idcust;      // -1 for none
+    Unaligned<qint32> custnum;
+    Unaligned<qint32> zonenum;     // negative for none
+    Unaligned<double> dt;          // TDateTime of the event
+    Unaligned<quint64> flags;      // attribute bits, read by the event lists for colours
+    Unaligned<qint32> code;        // event code
     ShortText<255> evtext;
-    qint32 idobj;          // -1 for none
+    Unaligned<qint32> idobj;       // -1 for none
     ShortText<104> source;
     ShortText<104> user;
     ShortText<104> info;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/shorttext.h"
+#include "core/util/unaligned.h"
 
 #include <QMetaType>
 #include <QSharedPointer>
@@ -14,10 +15,10 @@
 // One key entry of a UKT device's key table: 13 bytes.
 struct UktKey
 {
-    quint8 code[6];         // most significant byte first
+    quint8 code[6];                // most significant byte first
     quint8 reserved6[4];
     quint8 number;
-    quint8 kind;            // see UktKeys::kindText
+    quint8 kind;                   // see UktKeys::kindText
     quint8 reserved12;
 
     // The code as 12 upper-case hexadecimal digits.
@@ -30,8 +31,8 @@ struct UktKeys
 {
     static constexpr int capacity = 64;
 
-    qint32 count;           // keys in use, 0 to 64
-    quint32 extra;          // carried unchanged
+    velmor::tvra::Unaligned<qint32> count;   // keys in use, 0 to 64
+    velmor::tvra::Unaligned<quint32> extra;  // carried unchanged
     UktKey keys[capacity];
     velmor::tvra::ShortText<200> names[capacity];
 

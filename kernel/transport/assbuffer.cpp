@@ -1,4 +1,5 @@
 #include "assbuffer.h"
+#include "core/app/log.h"
 
 namespace velmor::tvra {
 
@@ -9,7 +10,7 @@ AssBuffer::~AssBuffer()
 
 QDebug AssBuffer::log()
 {
-    return qWarning().noquote();
+    return velmor::tvra::log::traceLine().noquote();
 }
 
 void AssBuffer::put(unsigned short code, char const* data, int len)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/transport/linklimits.h"
+#include "core/app/log.h"
 
 #include <QDebug>
 #include <QMap>
@@ -58,7 +59,7 @@ public:
     AssFile& operator=(const AssFile&) = delete;
     virtual ~AssFile() { clear(); }
 
-    virtual QDebug log() { return qWarning().noquote(); }
+    virtual QDebug log() { return velmor::tvra::log::traceLine().noquote(); }
 
     QString filenameTemplate() const { return nameTemplate; }
 

@@ -11,6 +11,30 @@ namespace velmor::tvra {
 // - A bulk stream or a chunked file larger than maxTransferBytes (1 GiB, the
 //   transport's own frame cap) is dropped with a warning; a file's requester
 //   gets the transfer's failure text.
+// - Every compressed body is inflated only up to what a real message of its
+//   code holds; a body announcing more is refused unread, and a zlib stream
+//   that inflates past what it announced stops there.
+// - Bulk bodies of records that a station may hold by the hundred thousand
+//   (customers 342, objects 776, persons 1300, string data 1622, alarm lists
+//   1330, histories 1327, 1357 and 16387) keep the transfer limit, but are
+//   inflated in pieces of a MiB as their records are read, never whole: the
+//   link reads a record at a time, and between records looks at its queue
+//   and at interrupted(). When messages wait, the body pauses at a record
+//   boundary, they go first, and it goes on after them (bulk bodies keep
+//   their order among themselves).
+// - Alarm messages (1362) and the guarded alarm bodies (1338, 1340, 1341)
+//   carry records of a known size: at most maxAlarms of them. The reactions,
+//   executors, event tape, hardware statuses, key tables, device information,
+//   the scheme pack list and the snapshot's links hold at most
+//   maxRecordsBytes; a history page (385) at most 1024 events, far above
+//   the fifty or so a Kernel sends.
+// - A prepared report (1310 and the report bulk bodies) holds at most
+//   maxReportBytes, a key holder's photo (338) maxPhotoBytes.
+// - A compressed chunked file (a plan image 386, a scheme pack 598) announces
+//   its inflated size, at most maxInflatedFileBytes, and inflates to at most
+//   that; the size counts against the connection's budget of open files
+//   (maxOpenFileBytes, maxOpenFiles) while it inflates, and a size the budget
+//   cannot take fails the transfer.
 // - A compressed text is inflated only up to what a real message of its code
 //   holds: maxTextBytes for the text of one message (rights, XML events, the
 //   profile, a device's commands, firmwares and car information),
@@ -30,6 +54,15 @@ namespace limits {
 constexpr qint64 maxTransferBytes = qint64(1) << 30;
 constexpr qint64 maxTextBytes = qint64(4) << 20;
 constexpr qint64 maxBulkTextBytes = qint64(16) << 20;
+constexpr int maxAlarms = 16384;
+// An alarm record and, with the guard, the counts and a removed alarm's id
+// beside each record, what an alarm body holds.
+constexpr qint64 alarmRecordBytes = 711;
+constexpr qint64 maxAlarmBodyBytes = 16 + maxAlarms * (alarmRecordBytes + 4);
+constexpr qint64 maxRecordsBytes = qint64(16) << 20;
+constexpr qint64 maxReportBytes = qint64(64) << 20;
+constexpr qint64 maxPhotoBytes = qint64(16) << 20;
+constexpr qint64 maxInflatedFileBytes = qint64(64) << 20;
 constexpr qint64 maxOpenStreamBytes = qint64(1) << 30;
 constexpr int maxOpenFiles = 16;
 constexpr qint64 maxOpenFileBytes = qint64(1) << 30;

@@ -1,4 +1,5 @@
 #include "qlinxclient.h"
+#include "core/app/log.h"
 
 #include "core/app/appenv.h"
 #include "core/app/version.h"
@@ -86,7 +87,7 @@ bool QLinxClient::logs(bool warning)
 
 QDebug QLinxClient::log(bool warning)
 {
-    QDebug stream = warning ? qWarning() : qDebug();
+    QDebug stream = warning ? velmor::tvra::log::traceLine() : qDebug();
     stream.noquote() << ownerObject << static_cast<QObject*>(this);
     return stream;
 }
@@ -239,6 +240,12 @@ void QLinxClient::clearQueue()
         queuedBytes = 0;
     }
     queueRoom.wakeAll();
+}
+
+bool QLinxClient::queueWaiting()
+{
+    QMutexLocker locker(&queueLock);
+    return !queue.isEmpty();
 }
 
 bool QLinxClient::queueFull() const

@@ -1,4 +1,5 @@
 #include "kernel/transport/qlinxmsg.h"
+#include "core/app/log.h"
 
 #include "core/util/crc.h"
 #include "core/util/shorttext.h"
@@ -34,6 +35,10 @@ const QChar secretMark(0x1);
 constexpr int descrLimit = 4096;
 constexpr int valueLimit = 276;
 constexpr int fileBlock = 1024;
+// A body read in pieces inflates this much at a time, and holds no field
+// longer than the window's bound.
+constexpr int pieceBytes = 1 << 20;
+constexpr qint64 windowBytes = limits::maxBulkTextBytes;
 
 bool isSecret(QString const& name)
 {
@@ -46,6 +51,27 @@ QString quoted(QString const& text)
 }
 
 } // namespace
+
+// The inflation state of a body read in pieces: the compressed body (the
+// message's old buffer) and how far the stream has gone.
+struct QLinxMsg::Pieces
+{
+    QByteArray packed;
+    z_stream stream{};
+    bool open = false;
+    // Plain bytes announced (within the limit), inflated so far, and read
+    // and dropped from the window's front.
+    qint64 total = 0;
+    qint64 produced = 0;
+
+    ~Pieces() { close(); }
+    void close()
+    {
+        if (open)
+            inflateEnd(&stream);
+        open = false;
+    }
+};
 
 QLinxMsg::QLinxMsg(unsigned short code, QByteArray* body)
     : m_id(++genid)
@@ -119,7 +145,7 @@ void QLinxMsg::trace(char const* verb, char const* format, ...) const
     va_start(arguments, format);
     const QString rest = QString::vasprintf(format, arguments);
     va_end(arguments);
-    qWarning("[linx-msg] %p#0x%.10x %s %s", static_cast<void const*>(this), static_cast<unsigned int>(m_id), verb,
+    qCWarning(velmor::tvra::log::traceCategory, "[linx-msg] %p#0x%.10x %s %s", static_cast<void const*>(this), static_cast<unsigned int>(m_id), verb,
              qUtf8Printable(rest));
 }
 
@@ -136,7 +162,11 @@ bool QLinxMsg::readable(int len)
         m_state = Reading;
     if (m_state != Reading && m_state != Wrapped)
         return false;
-    return len >= 0 && left() >= len;
+    if (len < 0)
+        return false;
+    if (m_pieces && m_buffer->size() - m_cursor < len)
+        return refill(len);
+    return left() >= len;
 }
 
 void QLinxMsg::append(void const* data, int len)
@@ -503,6 +533,8 @@ qint64 QLinxMsg::asFile(QIODevice* device)
         return 0;
     while (left() > 0) {
         const int block = qMin(left(), fileBlock);
+        if (!readable(block))
+            break;
         const qint64 put = device->write(m_buffer->constData() + m_cursor, block);
         m_cursor += block;
         if (put < 0)
@@ -516,12 +548,17 @@ qint64 QLinxMsg::asFile(QIODevice* device)
 
 int QLinxMsg::bodySize() const
 {
+    if (m_pieces)
+        return static_cast<int>(m_pieces->total);
     return qMax(0, m_buffer->size() - m_bodyStart);
 }
 
 int QLinxMsg::left() const
 {
-    return qMax(0, m_buffer->size() - m_cursor);
+    const int window = qMax(0, m_buffer->size() - m_cursor);
+    if (m_pieces)
+        return window + static_cast<int>(m_pieces->total - m_pieces->produced);
+    return window;
 }
 
 int QLinxMsg::fitCount(int count, int minRecordBytes) const
@@ -534,13 +571,16 @@ int QLinxMsg::fitCount(int count, int minRecordBytes) const
 void QLinxMsg::seek(int offset)
 {
     // Compared without a sum that could overflow: the cursor never leaves the body.
+    // A body read in pieces no longer holds what lies behind its window.
+    if (m_pieces)
+        return;
     if (offset >= 0 && offset < m_buffer->size() - m_bodyStart)
         m_cursor = m_bodyStart + offset;
 }
 
 void QLinxMsg::skip(int n)
 {
-    if (n >= 0 && left() >= n)
+    if (m_pieces ? readable(n) : n >= 0 && left() >= n)
         m_cursor += n;
 }
 
@@ -574,7 +614,7 @@ bool QLinxMsg::withinLimit(int announced, qint64 limit)
 
 void QLinxMsg::decompress(qint64 limit)
 {
-    if (!readable(4))
+    if (m_pieces || !readable(4))
         return;
     const int announced = getInt(0, QStringLiteral("ZIP"));
     const int size = withinLimit(announced, limit) ? plausibleLength(announced, left()) : 0;
@@ -594,6 +634,73 @@ void QLinxMsg::decompress(qint64 limit)
     m_buffer = frame;
     m_bodyLength = static_cast<unsigned int>(size);
     m_cursor = m_bodyStart;
+}
+
+bool QLinxMsg::inflateInPieces(qint64 limit)
+{
+    if (m_pieces)
+        return true;
+    if (!readable(4))
+        return false;
+    const int announced = getInt(0, QStringLiteral("ZIP"));
+    const int size = withinLimit(announced, limit) ? plausibleLength(announced, left()) : 0;
+    auto pieces = std::make_unique<Pieces>();
+    // The compressed body moves aside; the buffer keeps the header and
+    // becomes the window of plain bytes.
+    const int packedAt = m_cursor;
+    const int packedLength = left();
+    pieces->packed.swap(*m_buffer);
+    *m_buffer = pieces->packed.left(m_bodyStart);
+    m_cursor = m_bodyStart;
+    pieces->total = size;
+    if (size > 0) {
+        pieces->stream.next_in = reinterpret_cast<Bytef*>(pieces->packed.data() + packedAt);
+        pieces->stream.avail_in = static_cast<uInt>(packedLength);
+        pieces->open = inflateInit(&pieces->stream) == Z_OK;
+        if (!pieces->open)
+            pieces->total = 0;
+    }
+    m_bodyLength = static_cast<unsigned int>(pieces->total);
+    m_pieces = std::move(pieces);
+    return m_pieces->total > 0;
+}
+
+qint64 QLinxMsg::inflated() const
+{
+    return m_pieces ? m_pieces->produced : 0;
+}
+
+bool QLinxMsg::refill(int len)
+{
+    Pieces& pieces = *m_pieces;
+    if (len > windowBytes)
+        return false;
+    // The bytes read so far leave the window's front.
+    if (m_cursor > m_bodyStart) {
+        m_buffer->remove(m_bodyStart, m_cursor - m_bodyStart);
+        m_cursor = m_bodyStart;
+    }
+    while (m_buffer->size() - m_cursor < len && pieces.open && pieces.produced < pieces.total) {
+        // Never more than announced: a stream that would inflate further stops there.
+        const int piece = static_cast<int>(qMin<qint64>(qMax(pieceBytes, len), pieces.total - pieces.produced));
+        const int start = m_buffer->size();
+        m_buffer->resize(start + piece);
+        pieces.stream.next_out = reinterpret_cast<Bytef*>(m_buffer->data() + start);
+        pieces.stream.avail_out = static_cast<uInt>(piece);
+        const int result = inflate(&pieces.stream, Z_NO_FLUSH);
+        const int got = piece - static_cast<int>(pieces.stream.avail_out);
+        m_buffer->resize(start + got);
+        pieces.produced += got;
+        if (result != Z_OK || got == 0) {
+            // The stream ended or broke: the body ends with what it gave.
+            pieces.close();
+            pieces.total = pieces.produced;
+        }
+    }
+    if (pieces.produced >= pieces.total)
+        pieces.close();
+    m_bodyLength = static_cast<unsigned int>(pieces.total);
+    return m_buffer->size() - m_cursor >= len;
 }
 
 bool QLinxMsg::decompress(QByteArray& out)
@@ -731,6 +838,9 @@ bool QLinxMsg::decompress(QByteArray& out, int offset, unsigned long len)
 
 unsigned int QLinxMsg::CRC32(bool zero)
 {
+    // A body read in pieces no longer holds its whole: no sum matches.
+    if (m_pieces)
+        return 0;
     if (zero && left() >= 4)
         std::memset(m_buffer->data() + m_cursor, 0, 4);
     return crc32::calc(m_buffer->data() + m_bodyStart, bodySize());

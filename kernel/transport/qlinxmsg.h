@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QDateTime;
 class QIODevice;
@@ -35,7 +36,9 @@ public:
     enum State { New = 0, Reading = 1, Writing = 2, Wrapped = 3 };
     // Oversized: a compressed body announced more plain bytes than its limit
     // and was not inflated (the message's comment says so).
-    enum Flag : unsigned int { Unhandled = 0x1, Oversized = 0x2 };
+    // Paused: a body read in pieces whose reader stopped at a record boundary
+    // to let other messages go first; it goes on where it stopped.
+    enum Flag : unsigned int { Unhandled = 0x1, Oversized = 0x2, Paused = 0x4 };
 
     static constexpr int headerLength = 6;
 
@@ -124,8 +127,20 @@ public:
 
     // Compression and checks.
     // In place: the body becomes its plain bytes, none when it announces more
-    // than `limit` (the message is then flagged Oversized).
-    void decompress(qint64 limit = limits::maxTransferBytes);
+    // than `limit` (the message is then flagged Oversized). Every code states
+    // its own limit (linklimits.h).
+    void decompress(qint64 limit);
+    // In place, in pieces: the body's plain bytes are inflated as the readers
+    // reach them, a window of at most a few MiB at a time, up to the announced
+    // size and no more than `limit`. The readers read on as over a plain body;
+    // left() and bodySize() count what the stream still announces. Records
+    // already read are gone: seek, back, CRC32 and checkGuard do not apply.
+    // False when the body announces more than `limit` or nothing; called again
+    // on a body already being read in pieces, it does nothing and says true.
+    bool inflateInPieces(qint64 limit);
+    bool inPieces() const { return m_pieces != nullptr; }
+    // The plain bytes inflated so far (of a body read in pieces).
+    qint64 inflated() const;
     bool decompress(QByteArray& out);
     bool decompress(QByteArray& out, unsigned long len);
     bool decompress(QByteArray& out, int offset, unsigned long len);
@@ -193,6 +208,12 @@ private:
     template<typename T>
     T peekId(void const* dst, unsigned long size, unsigned long idOffset, T def);
 
+    // Inflates the next piece of a body read in pieces until the window holds
+    // `len` bytes at the cursor; false when the stream has no more.
+    bool refill(int len);
+
+    struct Pieces;
+    std::unique_ptr<Pieces> m_pieces;
     int m_id;
     unsigned int m_flags = 0;
     unsigned short m_code = 0;

@@ -208,8 +208,11 @@ bool readPackage(const QByteArray& bytes, Package* out, QString* error)
             field.size = in.int32("field size");
             table.fields.append(field);
         }
-        // A row takes at least four bytes a field; a row of no fields none.
-        const qint32 rows = in.count("row count", 4 * fields);
+        // A row takes at least four bytes a field. A row of no fields takes
+        // none, but still counts as a byte: otherwise a count of such rows
+        // would never be past the end, and a few bytes could ask for as
+        // many empty rows as an int holds.
+        const qint32 rows = in.count("row count", qMax(1, 4 * fields));
         for (qint32 r = 0; r < rows && !in.failed(); ++r) {
             QVector<QVariant> row;
             row.reserve(fields);

@@ -1,4 +1,5 @@
 #include "reports/engine/qpreprep.h"
+#include "core/app/log.h"
 
 #include "core/util/shorttext.h"
 
@@ -39,9 +40,9 @@ QPreprep* QPreprep::tryInstance()
     try {
         return getInstance();
     } catch (const FileNotFoundException& missing) {
-        qWarning().noquote() << "[preprep] file not found (" + missing.fileName + ")";
+        velmor::tvra::log::traceLine().noquote() << "[preprep] file not found (" + missing.fileName + ")";
     } catch (const QString& text) {
-        qWarning().noquote() << "[preprep]" << text;
+        velmor::tvra::log::traceLine().noquote() << "[preprep]" << text;
     }
     return nullptr;
 }

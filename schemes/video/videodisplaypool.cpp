@@ -1,4 +1,5 @@
 #include "schemes/video/videodisplaypool.h"
+#include "core/app/log.h"
 
 #include "ui_videodisplaypool.h"
 
@@ -148,8 +149,17 @@ void VideoDisplayPool::updatePool()
         ui->frame_Videoarcs->show();
     }
 
-    if (closeWait && tiles.isEmpty())
+    if (closeWait && !closingLeft())
         closeWait->quit();
+}
+
+bool VideoDisplayPool::closingLeft() const
+{
+    for (const QPointer<VideoDisplayWidget>& tile : tiles) {
+        if (tile && closingTiles.contains(tile))
+            return true;
+    }
+    return false;
 }
 
 void VideoDisplayPool::closeVideoarcs()
@@ -174,8 +184,8 @@ void VideoDisplayPool::closeEvent(QCloseEvent* event)
     }
     qDebug() << static_cast<const void*>(this) << "closeVideo" << tiles.size();
     bulkClosing = true;
-    const QList<QPointer<VideoDisplayWidget>> closing = tiles;
-    for (const QPointer<VideoDisplayWidget>& tile : closing) {
+    closingTiles = tiles;
+    for (const QPointer<VideoDisplayWidget>& tile : qAsConst(closingTiles)) {
         if (tile)
             tile->closeVideo();
     }
@@ -184,28 +194,42 @@ void VideoDisplayPool::closeEvent(QCloseEvent* event)
 
     // The players report their stops from their own thread; the reports reach
     // the tiles as events, so the wait lets events through, and ends when
-    // the last tile has gone or after the bound.
-    if (!tiles.isEmpty()) {
+    // the last stopped tile has gone or after the bound. A view asked in the
+    // meantime (an alarm's camera) opens a tile of its own.
+    if (closingLeft()) {
         QEventLoop loop;
         closeWait = &loop;
         QTimer::singleShot(poolCloseWaitMs, &loop, &QEventLoop::quit);
         loop.exec();
         closeWait = nullptr;
     }
-    if (!tiles.isEmpty()) {
-        qWarning() << static_cast<const void*>(this) << "closeVideo: no stop reported by" << tiles.size()
+    QList<QPointer<VideoDisplayWidget>> stuck;
+    for (const QPointer<VideoDisplayWidget>& tile : qAsConst(tiles)) {
+        if (tile && closingTiles.contains(tile))
+            stuck << tile;
+    }
+    closingTiles.clear();
+    if (!stuck.isEmpty()) {
+        velmor::tvra::log::traceLine() << static_cast<const void*>(this) << "closeVideo: no stop reported by" << stuck.size()
                    << "tile(s) within" << poolCloseWaitMs << "ms; their players are released";
-        const QList<QPointer<VideoDisplayWidget>> stuck = tiles;
-        tiles.clear();
-        for (const QPointer<VideoDisplayWidget>& tile : stuck) {
+        for (const QPointer<VideoDisplayWidget>& tile : qAsConst(stuck)) {
+            tiles.removeAll(tile);
             if (!tile)
                 continue;
+            forgetTileCam(tile);
             ui->gridLayout_poolVideoDisplay->removeWidget(tile);
             delete tile.data();
         }
     }
-    cams.clear();
     updatePool();
+    if (!tiles.isEmpty()) {
+        // Views asked while the window closed: it stays open with them.
+        qInfo() << static_cast<const void*>(this) << "closeVideo: kept open for" << tiles.size()
+                << "view(s) asked while closing";
+        event->ignore();
+        return;
+    }
+    cams.clear();
     event->accept();
 }
 

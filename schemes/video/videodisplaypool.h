@@ -67,5 +67,11 @@ private:
     // Removes the one camera list entry the tile was opened from.
     void forgetTileCam(const VideoDisplayWidget* tile);
 
+    // Whether a tile that the running close stopped is still in the pool.
+    bool closingLeft() const;
+
     QEventLoop* closeWait = nullptr;
+    // The tiles the running close stopped; a view asked during its wait opens
+    // a tile outside this list, which the close keeps.
+    QList<QPointer<VideoDisplayWidget>> closingTiles;
 };

@@ -2,7 +2,8 @@
 // Kernel and reaction web service: a Kernel alarm becomes a row (the card on
 // screen re-read first), its withdrawal removes the row and lowers its pot,
 // a web alarm shows below every Kernel row and its first show tells the
-// service once that the operator saw it, and a lost Kernel connection takes
+// service once that the operator saw it (the service's updates that still
+// carry the mark do not tell it again), and a lost Kernel connection takes
 // its alarms away while the web rows stay.
 
 #include "alarmrows.h"
@@ -58,6 +59,23 @@ QJsonObject webAlarmreact(uint idAlarm, int state)
     const QJsonObject alarm{{"idCust", "31"}, {"idDevice", "32"}, {"dtEvent", 1700000000123.0},
                             {"state", state}, {"actions", QJsonArray()}};
     return QJsonObject{{"7", QJsonObject{{"3", QJsonObject{{QString::number(idAlarm), alarm}}}}}};
+}
+
+// An update of web alarm 100 by the service, the state it leaves and the
+// confirmations sent so far once it was shown.
+struct WebUpdate
+{
+    QJsonObject fields;
+    int state;
+    int decisions;
+};
+
+QList<WebUpdate> webUpdates()
+{
+    const QJsonObject action{{"dt", 1700000060000.0}, {"code", 1003}, {"user", "ГЗ"}, {"comment", ""}};
+    return {{QJsonObject{{"actions", QJsonArray{action}}}, 0x201, 1},
+            {QJsonObject{{"state", 0x001}}, 0x001, 1},
+            {QJsonObject{{"state", 0x201}}, 0x201, 2}};
 }
 
 // A count the list announced, as "pot:count:argument:up|down".
@@ -233,17 +251,49 @@ private slots:
         QVERIFY(cached);
         QCOMPARE(cached->state & 0x200, 0x200);
 
+        // The service's updates of the alarm, each shown: one that left
+        // before the service took the confirmation still carries the mark and
+        // is not confirmed again; once the service marks the alarm seen, a
+        // later mark is confirmed again, once.
+        auto previous = cached;
+        for (const WebUpdate& update : webUpdates()) {
+            QVERIFY(web.updateAlarm(7, 3, 100, update.fields));
+            QTRY_VERIFY_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, webKey(7, 100, 3)) != previous, waitMs);
+            previous = director->getTvrgrdwebAlarm(1001, webKey(7, 100, 3));
+            QCOMPARE(int(previous->state), update.state);
+            grid.grab();
+            QTRY_COMPARE_WITH_TIMEOUT(viewDecisions(), update.decisions, waitMs);
+            grid.grab();
+            QTest::qWait(300);
+            QCOMPARE(viewDecisions(), update.decisions);
+        }
+
         // The service sends the alarm again, still unconfirmed: the new
         // record is confirmed once more when next shown.
         web.putAlarmreact(webAlarmreact(100, 0x201));
-        QTRY_VERIFY_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, webKey(7, 100, 3)) != cached, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, webKey(7, 100, 3)) != previous, waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(rowsOf(model).size(), 5, waitMs);
         QCOMPARE(model->volmeter.value(AlarmsModel::webPot), 2u);
         grid.grab();
-        QTRY_COMPARE_WITH_TIMEOUT(viewDecisions(), 2, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(viewDecisions(), 3, waitMs);
         grid.grab();
         QTest::qWait(300);
-        QCOMPARE(viewDecisions(), 2);
+        QCOMPARE(viewDecisions(), 3);
+
+        // A service that takes the confirmation marks the alarm seen: the
+        // update it sends confirms nothing.
+        web.setRecordDecisions(true);
+        web.putAlarmreact(webAlarmreact(102, 0x201));
+        QTRY_VERIFY_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, webKey(7, 102, 3)), waitMs);
+        grid.grab();
+        QTRY_COMPARE_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, webKey(7, 102, 3))->state, int16_t(0x001),
+                                  waitMs);
+        grid.grab();
+        QTest::qWait(300);
+        QCOMPARE(viewDecisions(), 4);
+        web.setRecordDecisions(false);
+        web.removeAlarm(7, 3, 102);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(model).size(), 5, waitMs);
 
         // The service withdraws the alarm: its row goes, pot 12 drops.
         web.removeAlarm(7, 3, 100);

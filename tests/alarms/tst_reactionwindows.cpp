@@ -6,6 +6,7 @@
 // look at both windows.
 
 #include "reactfixture.h"
+#include "reactiontree.h"
 
 #include "admin/dicteditor.h"
 #include "alarms/alarmreactsform.h"
@@ -31,6 +32,7 @@
 #include <memory>
 
 using namespace reactfixture;
+using namespace reactiontree;
 
 namespace {
 
@@ -100,28 +102,6 @@ QList<KernelAlarms::Reaction> windowReactions()
     return list;
 }
 
-QTreeView* treeOf(QWidget* window)
-{
-    return window->findChild<QTreeView*>(QStringLiteral("treeView"));
-}
-
-// The row of an executor (idalarm 0) or of its reaction to an alarm.
-QModelIndex rowOf(QWidget* window, int idexec, uint idalarm)
-{
-    const QAbstractItemModel* m = treeOf(window)->model();
-    for (int row = 0; row < m->rowCount(); ++row) {
-        const QModelIndex exec = m->index(row, 0);
-        if (exec.data(SourceAlarmreactsModel::IdexecRole).toInt() != idexec)
-            continue;
-        if (idalarm == 0)
-            return exec;
-        for (int r = 0; r < m->rowCount(exec); ++r) {
-            if (m->index(r, 0, exec).data(SourceAlarmreactsModel::IdalarmRole).toUInt() == idalarm)
-                return m->index(r, 0, exec);
-        }
-    }
-    return {};
-}
 
 QActionButton* buttonOf(QWidget* window, const QString& actionName)
 {

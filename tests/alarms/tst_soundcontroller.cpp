@@ -56,6 +56,14 @@ bool playing(const QString& path)
 
 } // namespace
 
+// QSKIP returns only from the function it stands in, so the check that
+// skips a test without playback is a macro in the test function itself.
+#define REQUIRE_PLAYBACK()                                                                                      \
+    do {                                                                                                       \
+        if (!soundReady)                                                                                       \
+            QSKIP("no sound effect reaches Ready here (no sound server?): playback is not checked");           \
+    } while (false)
+
 class TestSoundController : public QObject
 {
     Q_OBJECT
@@ -64,11 +72,6 @@ class TestSoundController : public QObject
     bool soundReady = false;
     QString childFlag = QStringLiteral("OPDESK_SOUND_CHILD");
 
-    void requirePlayback()
-    {
-        if (!soundReady)
-            QSKIP("no sound effect reaches Ready here (no sound server?): playback is not checked");
-    }
 
     // A copy of a built-in sound as a file of its own.
     QString fileCopy(const QString& name)
@@ -152,7 +155,7 @@ private slots:
     {
         if (!player)
             QSKIP("child run");
-        requirePlayback();
+        REQUIRE_PLAYBACK();
         QSignalSpy spy(player, &SoundController::playingsetChanged);
         QVERIFY(player->play(sound(1), true));
         QVERIFY(playing(sound(1)));
@@ -183,7 +186,7 @@ private slots:
     {
         if (!player)
             QSKIP("child run");
-        requirePlayback();
+        REQUIRE_PLAYBACK();
         player->singleplay(false);
         QVERIFY(player->play(sound(4), true));
         QVERIFY(!player->play(sound(4), false));
@@ -216,7 +219,7 @@ private slots:
     {
         if (!player)
             QSKIP("child run");
-        requirePlayback();
+        REQUIRE_PLAYBACK();
         // An empty file name unloads nothing, fully or not.
         player->stop(QString(), true);
         QVERIFY(effectOf(sound(1)));
@@ -244,7 +247,7 @@ private slots:
     {
         if (!player)
             QSKIP("child run");
-        requirePlayback();
+        REQUIRE_PLAYBACK();
         player->setVolume(0.05);
         QVERIFY(logLines.contains(QStringLiteral("[audio] volume = 0.05")));
         for (QSoundEffect* effect : player->findChildren<QSoundEffect*>())

@@ -149,6 +149,10 @@ private slots:
             qputenv("TZ", saved);
         else
             qunsetenv("TZ");
+        // The day the texts take follows the zone back within a second: the
+        // tests after this one read today's texts in the run's own zone,
+        // which near midnight is another day than that of a zone 14 hours away.
+        QTRY_COMPARE(localToday(), QDate::currentDate());
     }
 
     void dates()

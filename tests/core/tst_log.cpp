@@ -14,6 +14,9 @@ using namespace velmor::tvra;
 
 namespace {
 
+// The program's trace lines, beside the message types of Qt.
+constexpr int traceType = 100;
+
 // Collects what the process writes to standard output while it lives.
 class StdoutCapture
 {
@@ -124,7 +127,9 @@ private slots:
             const int l = level.level;
             QTest::addRow("%s debug", level.name) << l << int(QtDebugMsg) << (l >= 2 ? app : none) << "D";
             QTest::addRow("%s info", level.name) << l << int(QtInfoMsg) << (l >= 1 ? app : none) << "I";
-            QTest::addRow("%s warning", level.name) << l << int(QtWarningMsg) << (l >= 3 ? app : none) << "T";
+            QTest::addRow("%s trace", level.name) << l << traceType << (l >= 3 ? app : none) << "T";
+            // Qt's own warnings are warnings, not the program's trace lines.
+            QTest::addRow("%s warning", level.name) << l << int(QtWarningMsg) << (l >= 1 ? app : none) << "W";
             QTest::addRow("%s critical", level.name) << l << int(QtCriticalMsg) << err << "E";
         }
     }
@@ -144,6 +149,7 @@ private slots:
         case QtDebugMsg: qDebug().noquote() << text; break;
         case QtInfoMsg: qInfo().noquote() << text; break;
         case QtWarningMsg: qWarning().noquote() << text; break;
+        case traceType: log::traceLine().noquote() << text; break;
         default: qCritical().noquote() << text; break;
         }
         const QString out = capture.text();

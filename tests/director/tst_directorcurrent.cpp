@@ -512,7 +512,8 @@ private slots:
             codes.append(args.first().value<SharedEventrec>()->code);
         // The archive's end marker (code 0) first, then the events in order.
         QCOMPARE(codes, (QList<int>{0, 103, 120, 121}));
-        QCOMPARE(complete, (QList<QVariantList>{{3, 3}, {3, 2}, {3, 1}}));
+        // Two of three days had events; the archive's end ends the countdown.
+        QTRY_COMPARE(complete, (QList<QVariantList>{{3, 3}, {3, 2}, {3, 1}, {3, 0}}));
         director->setHistoryPeriod(QDateTimePeriod());
     }
 

@@ -90,7 +90,8 @@ private slots:
         QTest::addColumn<int>("zone");
         QTest::addColumn<QString>("text");
         QTest::newRow("zone") << 120 << 3 << "120.3";
-        QTest::newRow("zone 0") << 120 << 0 << "120.0";
+        // The service sends zone 0 for a card without a zone.
+        QTest::newRow("zone 0") << 120 << 0 << "120";
         QTest::newRow("no zone") << 120 << -1 << "120";
         QTest::newRow("no number") << -1 << 3 << "";
     }
@@ -131,6 +132,16 @@ private slots:
         QCOMPARE(num, -1);
         QCOMPARE(zonenum, -1);
         QCOMPARE(deviceLabel, QString());
+
+        {
+            CacheWriteLocker lock(&cache);
+            auto cust = QSharedPointer<ReactarmCust>::create(*cache.kernels.value(7)->customers.value(40));
+            cust->zonenum = 0;
+            cache.kernels.value(7)->customers.insert(40, cust);
+        }
+        QVERIFY(cache.getAlarmInfo(7, 2, 1000, state, dt, kernelName, deviceLabel, num, zonenum));
+        QCOMPARE(num, 120);
+        QCOMPARE(zonenum, -1); // a card without a zone
         QCOMPARE(kernelName, QStringLiteral("Ядро 7"));
 
         // Absent: false, outputs untouched.

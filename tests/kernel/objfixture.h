@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/linkrec.h"
 #include "core/records/objrec.h"
 
 #include <QString>
@@ -17,5 +18,17 @@ inline velmor::tvra::Objrec* fixtureObj(int id, int parent, int type, int subtyp
     rec->localaddr = localaddr;
     rec->flags = flags;
     rec->label.setText(label);
+    return rec;
+}
+
+// A link record of the link cache's trees.
+inline velmor::tvra::Linkrec* fixtureLink(int idlink, int idobj, int idparent, int kind, int role)
+{
+    auto* rec = new velmor::tvra::Linkrec();
+    rec->idlink = idlink;
+    rec->idobj = idobj;
+    rec->idparent = idparent;
+    rec->kind = kind;
+    rec->role = role;
     return rec;
 }

@@ -4,6 +4,7 @@
 #include "kernel/cache/personcache.h"
 
 #include "custfixture.h"
+#include "objfixture.h"
 
 #include <QtTest>
 
@@ -289,9 +290,9 @@ private slots:
     {
         Linkcache cache;
         CacheWriteLocker lock(&cache);
-        cache._unsafe_put(new Linkrec{2, 20, -1, 5, 1});
-        cache._unsafe_put(new Linkrec{1, 10, -1, 5, 1});
-        cache._unsafe_put(new Linkrec{2, 21, 1, 5, 4});
+        cache._unsafe_put(fixtureLink(2, 20, -1, 5, 1));
+        cache._unsafe_put(fixtureLink(1, 10, -1, 5, 1));
+        cache._unsafe_put(fixtureLink(2, 21, 1, 5, 4));
         QCOMPARE(cache._unsafe_links().keys(), QList<int>({1, 2}));
         QCOMPARE(cache._unsafe_links().value(2)->idobj, 21);
         QVERIFY(cache._unsafe_rem(1));

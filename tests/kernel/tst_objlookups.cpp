@@ -31,7 +31,7 @@ void putCust(Tvrkernel& kernel, int idcust, const QString& name, bool longarm, i
 void putLink(Tvrkernel& kernel, int idlink, int idobj, int idparent, int kind, int role)
 {
     CacheWriteLocker lock(&kernel.linkCache);
-    kernel.linkCache._unsafe_put(new Linkrec{idlink, idobj, idparent, kind, role});
+    kernel.linkCache._unsafe_put(fixtureLink(idlink, idobj, idparent, kind, role));
 }
 
 void put(Tvrkernel& kernel, Objrec* rec)

@@ -501,7 +501,7 @@ private slots:
         QVERIFY(!section.decompress(out, 3));
         QVERIFY(out.isEmpty());
         QLinxMsg inPlace(1, new QByteArray(body));
-        inPlace.decompress();
+        inPlace.decompress(velmor::tvra::limits::maxTransferBytes);
         QCOMPARE(inPlace.bodySize(), 0);
         // A true length far above the packed size still inflates.
         const QByteArray zeros(1000000, '\0');
@@ -515,7 +515,7 @@ private slots:
         const QByteArray plain = QByteArray("<?xml version=\"1.0\"?><a/>").repeated(100);
         QByteArray received = frame(1362, le32(plain.size()) + zlibStream(plain));
         QLinxMsg msg(received.constData(), static_cast<unsigned int>(received.size()));
-        msg.decompress();
+        msg.decompress(velmor::tvra::limits::maxTransferBytes);
         QCOMPARE(msg.buffer().size(), 6 + plain.size());
         QCOMPARE(msg.cursor(), 6);
         QCOMPARE(msg.bodyLength(), static_cast<unsigned int>(plain.size()));
@@ -525,18 +525,71 @@ private slots:
 
         QByteArray damaged = frame(1362, le32(40) + QByteArray(30, 'x'));
         QLinxMsg broken(damaged.constData(), static_cast<unsigned int>(damaged.size()));
-        broken.decompress();
+        broken.decompress(velmor::tvra::limits::maxTransferBytes);
         QCOMPARE(body(broken), QByteArray(40, '\0'));
 
         QByteArray negative = frame(1362, le32(-5) + zlibStream("abc"));
         QLinxMsg empty(negative.constData(), static_cast<unsigned int>(negative.size()));
-        empty.decompress();
+        empty.decompress(velmor::tvra::limits::maxTransferBytes);
         QCOMPARE(empty.bodySize(), 0);
 
         QLinxMsg wrapped(1338, new QByteArray(le32(plain.size()) + zlibStream(plain)));
-        wrapped.decompress();
+        wrapped.decompress(velmor::tvra::limits::maxTransferBytes);
         QCOMPARE(wrapped.buffer(), plain);
         QCOMPARE(wrapped.cursor(), 0);
+    }
+
+    // A body read in pieces gives the same records, in the same order, as the
+    // body inflated whole, over window boundaries and for a field longer than
+    // a piece; it ends where the stream ends, inflates no further than it
+    // announced, and a body over its limit is not read at all.
+    void inflateInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("body");  // announced length and stream
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("recordSize");
+        QTest::addColumn<QByteArray>("expected"); // the plain bytes read in records
+        QByteArray plain;
+        for (int i = 0; i < 400000; ++i)
+            plain += QByteArray::number(i * 7919).rightJustified(10, '.');
+        const QByteArray stream = zlibStream(plain);
+        QByteArray broken = stream;
+        broken[broken.size() / 2] = char(broken.at(broken.size() / 2) ^ 0x5a);
+        const qint64 big = velmor::tvra::limits::maxTransferBytes;
+        QTest::newRow("records over several pieces") << le32(plain.size()) + stream << big << 386 << plain.left(plain.size() / 386 * 386);
+        QTest::newRow("records longer than a piece") << le32(plain.size()) + stream << big << (1 << 21) << plain.left(1 << 21);
+        QTest::newRow("stream longer than announced") << le32(1000) + stream << big << 10 << plain.left(1000);
+        QTest::newRow("stream shorter than announced") << le32(plain.size() + 25) + stream << big << 10 << plain.left(plain.size() / 10 * 10);
+        QTest::newRow("over the limit") << le32(plain.size()) + stream << qint64(1000) << 10 << QByteArray();
+        QTest::newRow("broken stream") << le32(plain.size()) + broken << big << 10 << QByteArray("broken");
+    }
+
+    void inflateInPieces()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, limit);
+        QFETCH(int, recordSize);
+        QFETCH(QByteArray, expected);
+        QLinxMsg msg(1340, new QByteArray(body));
+        QCOMPARE(msg.inflateInPieces(limit), !expected.isEmpty());
+        QVERIFY(msg.inPieces());
+        QByteArray read;
+        QByteArray record(recordSize, '\0');
+        while (msg.getData(record.data(), static_cast<unsigned long>(recordSize), QString()))
+            read += record;
+        if (expected == "broken") {
+            // What a broken stream gives before it breaks, never more.
+            QVERIFY(read.size() < body.size() * 1032);
+            QVERIFY(msg.left() < recordSize);
+        } else {
+            QCOMPARE(read.size(), expected.size());
+            QVERIFY(read == expected);
+            QVERIFY(msg.left() < recordSize);
+        }
+        // Called again on a body under way, it leaves the body where it is.
+        QVERIFY(msg.inflateInPieces(limit));
+        QVERIFY(msg.inflated() <= body.size() * qint64(1032));
+        QCOMPARE(msg.flags() & QLinxMsg::Oversized, limit == 1000 ? unsigned(QLinxMsg::Oversized) : 0u);
     }
 
     void decompressIntoArrays()

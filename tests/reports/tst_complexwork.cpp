@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -634,13 +635,21 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("printed");
         QTest::addColumn<QList<int>>("widths");
-        QTest::newRow("all TS") << int(Director::remoteTs) << "Список всех ТС" << QStringList() << QList<int>();
+        QTest::addColumn<bool>("undated");
+        QTest::newRow("all TS") << int(Director::remoteTs) << "Список всех ТС" << QStringList() << QList<int>()
+                                << false;
         // The device in test mode: its name, the two dates and the comment
         // whole in the columns widened for them, address and telephone cut.
         QTest::newRow("test mode") << int(Director::remoteTestMode) << "Объекты в режиме \"ПРОВЕРКА\""
                                    << QStringList({"Отчёт 101 Ад", "+7", "15.03.2023 12:00:00 15.03.2023 18:00:00",
                                                    "проверка 20", "Время включения"})
-                                   << QList<int>({22, 20, 80, 40, 40, 150, 150, 80});
+                                   << QList<int>({22, 20, 80, 40, 40, 150, 150, 80}) << false;
+        // Without a start and an end the grid shows "-" and "<бессрочно>";
+        // so does the printout.
+        QTest::newRow("test mode without dates")
+            << int(Director::remoteTestMode) << "Объекты в режиме \"ПРОВЕРКА\""
+            << QStringList({"<бессрочно>", "Время включения"}) << QList<int>({22, 20, 80, 40, 40, 150, 150, 80})
+            << true;
     }
 
     void reportLoadsAndPrints()
@@ -649,11 +658,18 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, printed);
         QFETCH(QList<int>, widths);
+        QFETCH(bool, undated);
         ComplexWork window(nullptr, title, Director::ComplexReportType(kind), reportKernel);
         window.resize(900, 600);
         window.show();
         // The answer is held back until the waiting window was looked at.
         KernelAdmin* admin = kernels[0]->admin;
+        admin->testPeriods.clear();
+        const auto dated = qScopeGuard([admin] { admin->testPeriods.clear(); });
+        if (undated) {
+            for (const KernelData::Object& object : qAsConst(kernels[0]->base.objects))
+                admin->testPeriods.insert(object.id, {0, 0});
+        }
         admin->holdReports = true;
         {
             ParamsAnswer answer(true);

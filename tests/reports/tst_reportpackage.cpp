@@ -301,6 +301,18 @@ private slots:
         QCOMPARE(report.package(), before);
     }
 
+    // A table without fields (which the writer never writes) whose row count
+    // the rest of the package cannot hold, at a byte a row, is refused, as
+    // every other count past the end: 24 bytes never ask for INT_MAX rows.
+    void fieldlessRowsPastTheEnd()
+    {
+        repcore::Package package;
+        QString error;
+        const QByteArray endless = Bytes().i32(1).i32(1).i32(0).i32(INT_MAX).i32(0).i32(0).data;
+        QVERIFY(!repcore::readPackage(endless, &package, &error));
+        QVERIFY2(error.contains(QLatin1String("row count")), qPrintable(error));
+    }
+
     void emptyMeansNoFields()
     {
         Preprep report;

@@ -63,6 +63,30 @@ private slots:
             QStringLiteral("ул. Садовая")));
     }
 
+    // "Список всех ТС" lists the alarm loops of the demo's equipment: the
+    // window's type filter keeps rows of the Kernel's answer.
+    void listOfTransmitters()
+    {
+        ObjsModel model(Director::remoteTs);
+        model.setFilterTypeOM(ComplexObjsModel::TsOnly);
+        QSignalSpy generated(&model, &ObjsModel::generated);
+        model.set(1, roots, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!generated.isEmpty(), waitMs);
+        QVERIFY(model.rowCount() > 0);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const SharedObjrec obj = Director::getInstance()->getObj(1, model.index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
+            QVERIFY(obj);
+            QCOMPARE(obj->type, 162);
+        }
+    }
+
+    // The printouts name the operator logged in: the demo Kernel knows its
+    // operator as a person.
+    void operatorNamed()
+    {
+        QVERIFY(!Director::getInstance()->getTvrkernelUser(1).isEmpty());
+    }
+
     void localLoadWithCardData()
     {
         ObjsModel model(Director::local);

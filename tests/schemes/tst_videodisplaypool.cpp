@@ -103,6 +103,7 @@ private slots:
     void sequences_data();
     void sequences();
     void silentPlayerCannotHoldTheClose();
+    void viewAskedWhileClosingStays();
     void fiveTilesPicture();
 
 private:
@@ -335,6 +336,38 @@ void TestVideoDisplayPool::silentPlayerCannotHoldTheClose()
     QVERIFY(pool->cams.isEmpty());
     QCOMPARE(pool->ui->currentCountVideocams->text(), QStringLiteral("Камеры: 0 / 12"));
     QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) == 0 && rtsp.clientCount(2) == 0, 20000);
+}
+
+// A view asked while the window waits for its stopped tiles (an alarm's
+// camera) opens a tile that the close keeps: only the stopped tile that never
+// reports is released, and the window stays open with the new view.
+void TestVideoDisplayPool::viewAskedWhileClosingStays()
+{
+    pool = std::make_unique<VideoDisplayPool>();
+    VideoData view = record(QStringLiteral("1/1"));
+    view.url = simUrl(rtsp.port(), 1);
+    pool->addCamera(view);
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(1) > 0, 20000);
+    QPointer<VideoDisplayWidget> stopped = pool->tiles.at(0);
+    qputenv(VIDCORE_SILENT_STOP_ENV, "1");
+    QTimer::singleShot(0, [] { qunsetenv(VIDCORE_SILENT_STOP_ENV); });
+    QTimer::singleShot(200, [this] {
+        VideoData alarm = record(QStringLiteral("1/2"));
+        alarm.url = simUrl(rtsp.port(), 2);
+        pool->addCamera(alarm);
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("closeVideo: no stop reported by 1 tile"));
+    pool->close();
+    QVERIFY(pool->isVisible());
+    QVERIFY(stopped.isNull());
+    QCOMPARE(pool->tiles.size(), 1);
+    QVERIFY(pool->tiles.at(0));
+    QCOMPARE(pool->tiles.at(0)->idobj, 2);
+    QCOMPARE(camTexts(pool->cams), QStringList {QStringLiteral("1/2")});
+    QCOMPARE(pool->ui->currentCountVideocams->text(), QStringLiteral("Камеры: 1 / 12"));
+    QTRY_VERIFY_WITH_TIMEOUT(rtsp.clientCount(2) > 0, 20000);
+    QVERIFY(QDir().mkpath(testroot::path()));
+    QVERIFY(pool->grab().save(QDir(testroot::path()).filePath(QStringLiteral("videopool-keptview.png"))));
 }
 
 // Five tiles, three live ones playing and two archive ones with their bars:

@@ -9,6 +9,7 @@
 #include "tests/sim/kernel/kerneldemo.h"
 #include "uikit/models/plaindictmodel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -74,6 +75,45 @@ private slots:
         QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("comboBox_Dict_Quick_CustAddress_City"))->count(), 2);
 
         QCOMPARE(searchcustfixture::search(dialog, 1, waitMs), holding);
+    }
+
+    // The demo's database holds what its cards show, so that each quick
+    // criterion finds demo cards: the twelve cards are "Объект 0001" ..
+    // "Объект 0012" at "ул. Садовая, N", without zones, each with the phone
+    // 555-01, the contract "Д-N" and the key holders "Иванов И.И." (phone
+    // "+7 900 000-000N") and "Петрова А.С.".
+    void quickCriteria_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        const QList<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        QTest::newRow("street") << "edit_Quick_CustAddress_Street" << "Садовая" << all;
+        QTest::newRow("house") << "edit_Quick_CustAddress_House" << "7" << QList<int>{7};
+        QTest::newRow("name") << "edit_Quick_CustName" << "Объект 001" << QList<int>{10, 11, 12};
+        QTest::newRow("card without a zone") << "edit_Quick_CustNum" << "1" << QList<int>{1};
+        QTest::newRow("card phone") << "edit_Quick_CustPhone" << "555" << all;
+        QTest::newRow("contract") << "edit_Quick_ContractNum" << "Д-5" << QList<int>{5};
+        QTest::newRow("key holder") << "edit_Quick_XoSurname" << "Петрова" << all;
+        QTest::newRow("key holder's phone") << "edit_Quick_XoPhone" << "0003" << QList<int>{3};
+        QTest::newRow("any field") << "edit_Quick_AnyField" << "Иванов" << all;
+    }
+
+    void quickCriteria()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, found);
+        SearchCust dialog;
+        searchcustfixture::bind(dialog, 1);
+        QTimer::singleShot(0, &dialog, [&dialog, &field, &text] {
+            if (field == QLatin1String("edit_Quick_AnyField"))
+                dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_Quick_AnyField"))->setChecked(true);
+            dialog.findChild<QLineEdit*>(field)->setText(text);
+            dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(searchcustfixture::search(dialog, 1, waitMs), found);
     }
 };
 

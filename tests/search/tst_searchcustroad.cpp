@@ -261,6 +261,124 @@ private slots:
         QCOMPARE(named(dialog, "label_ViewMode_Quick")->styleSheet(), QStringLiteral("color:gray;"));
         QCOMPARE(named<QToolButton>(dialog, "button_CmpstrMode_Quick_CustPhone")->text(), QStringLiteral("Ф"));
     }
+
+    // A street typed after the quick page fell back to its text field is
+    // searched, even though the dictionary radio chosen before stays checked.
+    void typedStreetAfterFallback()
+    {
+        SearchCust dialog;
+        bind(dialog, 1);
+        QCOMPARE(run(dialog,
+                     [&] {
+                         named<QRadioButton>(dialog, "radio_CmpstrModeD_Quick_CustAddress_Street")->setChecked(true);
+                     },
+                     false),
+                 int(QDialog::Rejected));
+        bind(dialog, 2);
+        QCOMPARE(run(dialog,
+                     [&] {
+                         named<QLineEdit>(dialog, "edit_Quick_CustAddress_Street")->setText(QStringLiteral("Лесн"));
+                     }),
+                 int(QDialog::Accepted));
+        QVERIFY(named<QRadioButton>(dialog, "radio_CmpstrModeD_Quick_CustAddress_Street")->isChecked());
+        QVERIFY(named(dialog, "edit_Quick_CustAddress_Street")->isEnabled());
+        QCOMPARE(search(dialog), QList<int>{1});
+    }
+
+    // Each criterion of the tab "Охрана" runs on the Kernel's database and
+    // finds the cards whose time it compares (the warnings and the arming
+    // outside the schedule only where the time is set).
+    void guardCriteria_data()
+    {
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("exit time") << "ExitTime" << ">=" << 60 << QList<int>{2, 3};
+        QTest::newRow("entry time") << "EnterTime" << "=" << 15 << QList<int>{1};
+        QTest::newRow("arming outside the schedule") << "PreventRegimeTzArm" << "<=" << 20 << QList<int>{1};
+        QTest::newRow("no arming warning") << "AlertRegimeTzNoArm" << ">" << 5 << QList<int>{3};
+        QTest::newRow("no disarming warning") << "AlertRegimeTzNoDisarm" << "<" << 30 << QList<int>{1};
+    }
+
+    void guardCriteria()
+    {
+        QFETCH(QString, criterion);
+        QFETCH(QString, mode);
+        QFETCH(int, value);
+        QFETCH(QList<int>, found);
+        SearchCust dialog;
+        bind(dialog, 1);
+        const QByteArray box = "checkBox_Ext_Guard_" + criterion.toLatin1();
+        const QByteArray selector = "comboBox_CmpnumMode_Ext_Guard_" + criterion.toLatin1();
+        const QByteArray field = "edit_Ext_Guard_" + criterion.toLatin1();
+        QCOMPARE(run(dialog,
+                     [&] {
+                         QTest::mouseClick(named(dialog, "label_ViewMode_Ext"), Qt::LeftButton);
+                         check(dialog, box.constData());
+                         auto* combo = named<QComboBox>(dialog, selector.constData());
+                         combo->setCurrentIndex(combo->findText(mode));
+                         named<QSpinBox>(dialog, field.constData())->setValue(value);
+                     }),
+                 int(QDialog::Accepted));
+        QCOMPARE(search(dialog), found);
+    }
+
+    // Each text field takes as many characters as the Kernel's column it is
+    // compared with holds; no field is left at the editor's own limit.
+    void fieldLengths_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        const char* const rows[][3] = {
+            {"edit_Quick_ContractNum", "DOGOVORA", "STRDOGNUM"},
+            {"edit_Quick_ContractLit", "DOGOVORA", "LITDOGNUM"},
+            {"edit_Quick_CustName", "ANOTHERCUST", "CUSTNAME"},
+            {"edit_Quick_CustPhone", "PHONES", "PHONE_DIGIT"},
+            {"edit_Quick_XoSurname", "XO", "SURNAME"},
+            {"edit_Quick_XoKey", "XO_KEYS", "XO_KEY"},
+            {"edit_Quick_CustAddress_Street", "LABELS", "LABEL"},
+            {"edit_Quick_CustAddress_House", "ADDRESSES", "HOUSE_NUM"},
+            {"edit_Quick_AnyField", "ANOTHERCUST_EXT", "CUSTDESCRIPTION"},
+            {"edit_Ext_Obj_Penal", "ANOTHERCUST_EXT", "CUSTKEYCASE"},
+            {"edit_Ext_ObjXka_Floor", "ANOTHERCUST_EXT", "FLOOR"},
+            {"edit_Ext_ObjTest_Xka", "ANOTHERCUST_EXT", "CUSTDESCRIPTION"},
+            {"edit_Ext_Xo_FilterPatronymic", "XO", "PATRONYMIC"},
+            {"edit_Ext_Xo_FilterBirthPlace", "XO", "BIRTHPLACE"},
+            {"edit_Ext_XoAddress_Section", "ADDRESSES", "BLOK_SECTION"},
+            {"edit_Ext_TechCrossing_Pintle", "ANOTHERCUST_EXT", "SHTIFT"},
+            {"edit_Ext_AdditionalField_5", "ANOTHERCUST_EXT", "OTHER5"},
+            {"edit_Ext_AdditionalField_Remark", "ANOTHERCUST", "CUSTINFO"},
+            {"edit_Ext_Insurance_OrginsurName", "INSURANCE_INFO", "COMP_NAME"},
+            {"edit_Ext_NotySms_Phone", "PHONES", "PHONE"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row[0]) << row[0] << row[1] << row[2];
+    }
+
+    void fieldLengths()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        SearchCust dialog;
+        const int length = db.columnLength(table, column);
+        QVERIFY(length > 0);
+        auto* edit = named<QLineEdit>(dialog, field.toLatin1().constData());
+        edit->setText(QString(30000, QLatin1Char('7')));
+        QCOMPARE(edit->text().size(), length);
+    }
+
+    void everyFieldLimited()
+    {
+        SearchCust dialog;
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) || qobject_cast<QComboBox*>(edit->parentWidget()))
+                continue;
+            QVERIFY2(edit->maxLength() <= 200, qPrintable(edit->objectName()));
+        }
+    }
 };
 
 QTEST_MAIN(TestSearchCustRoad)

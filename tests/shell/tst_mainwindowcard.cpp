@@ -112,6 +112,8 @@ class TestMainWindowCard : public QObject
     GrdwebSim web;
     std::unique_ptr<MainWindow> window;
     Director* director = nullptr;
+    // The key holder's birth date as the simulator keeps it.
+    QDate holderBirth;
 
     Ui_MainWindow* ui() const { return window->ui; }
     QQuickItem* root(QQuickWidget* panel) const { return panel->rootObject(); }
@@ -221,9 +223,9 @@ private slots:
         crew.smpCalladdr = QStringLiteral("пр. Победы, 10");
         answers->addCar(crewObject, crew);
         KernelAnswers::Car holder;
-        const QDate birth = QDate::currentDate().addYears(-21).addDays(-3);
+        holderBirth = QDate::currentDate().addYears(-21).addDays(-3);
         holder.persons = {{8, 1, QStringLiteral("Кузнецова"), QStringLiteral("Анна"),
-                           birth.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("ул. Садовая, 3"),
+                           holderBirth.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("ул. Садовая, 3"),
                            QStringLiteral("Школа"), QStringLiteral("Рост средний"), {QStringLiteral("333")},
                            holderPhoto}};
         answers->addCar(holderObject, holder);
@@ -533,8 +535,10 @@ private slots:
         QCOMPARE(text("carinfoXo", "lbFio"), QStringLiteral("Загрука информации..."));
         QCOMPARE(colour("carinfoXo", "lbFio"), QColor(Qt::red));
         QTRY_VERIFY_WITH_TIMEOUT(text("carinfoXo", "lbFio").contains(QStringLiteral("Кузнецова")), waitMs);
-        const QDate birth = QDate::currentDate().addYears(-21).addDays(-3);
-        QCOMPARE(text("carinfoXo", "lbBirth"), birth.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (21 год)"));
+        // The birth date the simulator was given, which a midnight since
+        // does not move; three days past the birthday the age stays 21.
+        QCOMPARE(text("carinfoXo", "lbBirth"),
+                 holderBirth.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (21 год)"));
         QCOMPARE(text("carinfoXo", "lbAddr"), QStringLiteral("ул. Садовая, 3"));
         QCOMPARE(text("carinfoXo", "lbWork"), QStringLiteral("Школа"));
         QCOMPARE(text("carinfoXo", "txtDescr"), QStringLiteral("Рост средний"));

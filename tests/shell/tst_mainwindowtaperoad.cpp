@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace directorfixture;
@@ -181,6 +182,21 @@ class TestMainWindowTapeRoad : public QObject
         feed->setInterval(0);
         const int last = feed->nextId() - 1;
         QTRY_VERIFY_WITH_TIMEOUT(rowOfId(tape->model(), last) >= 0, waitMs);
+    }
+
+    // Stores an event of card A at `from` when none of its stored events is
+    // that recent, so that a period starting there has one to show.
+    void storeEventSince(const QDateTime& from)
+    {
+        if (std::any_of(historyTimes.cbegin(), historyTimes.cend(),
+                        [&from](const QDateTime& time) { return time >= from; }))
+            return;
+        KernelAnswers::Event e = storedEvent(cardA, custnumA, objA, 0x1000, QStringLiteral("Событие с начала периода"));
+        e.idevent = firstHistoryId + historyCount + 100 + historyTimes.size();
+        e.time = from;
+        e.info = QStringLiteral("Информация %1").arg(e.idevent);
+        historyTimes << e.time;
+        answers->addEvent(e);
     }
 
     static int rowOfId(const QAbstractItemModel* model, int id)
@@ -444,21 +460,22 @@ private slots:
     }
 
     // A live event of the shown card goes on top of its operative history,
-    // and its day's row counts it.
+    // and its day's row counts it with the stored events of that day: just
+    // after midnight that is a new day's row of its own.
     void liveEventOnHistory()
     {
         QAbstractItemModel* model = history->model();
         const QString dayText = model->index(0, 0).data().toString();
         QVERIFY(dayText.contains(QStringLiteral("(Событий: ")));
-        const uint before = historyEvents()->daymeter()->count(model->index(0, 0).data(EventsModel::DayRole).toDate());
         // The feed's patterns come in turn: one of three is card A's.
         QVERIFY(feed->burst(3, 3));
         QTRY_COMPARE_WITH_TIMEOUT(eventRows(model), historyCount + 1, waitMs);
         QCOMPARE(model->index(1, 0).data(EventsModel::IdcustRole).toInt(), cardA);
+        const QDate day = model->index(1, 0).data(EventsModel::TimeRole).toDateTime().date();
+        const int stored = int(std::count_if(historyTimes.cbegin(), historyTimes.cend(),
+                                             [day](const QDateTime& time) { return time.date() == day; }));
         QCOMPARE(model->index(0, 0).data().toString(),
-                 QStringLiteral("%1 (Событий: %2)")
-                     .arg(velmor::tvra::toString(QDate::currentDate(), true))
-                     .arg(before + 1));
+                 QStringLiteral("%1 (Событий: %2)").arg(velmor::tvra::toString(day, true)).arg(stored + 1));
     }
 
     // A period from the start of the week comes as the Kernel's archive over
@@ -469,16 +486,22 @@ private slots:
         auto* request = child<QLabel>("label_HistoryRequest");
         auto* total = child<QLabel>("label_HistoryTotal");
         auto* archive = child<QToolButton>("button_HistoryArchMenu");
+        // The week as the program takes it when the action runs; early on a
+        // Monday the card has stored nothing since, so it gets one event.
+        const QDate today = QDate::currentDate();
+        const QDateTime monday(today.addDays(1 - today.dayOfWeek()), QTime(0, 0));
+        storeEventSince(monday);
         child<QAction>("action_History_ForWeek")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(request->text().endsWith(QStringLiteral(", полная")), waitMs);
-        QVERIFY2(request->text().startsWith(QStringLiteral("с ")), qPrintable(request->text()));
+        // A week that began today is told as today; one over several days
+        // by its first and last instant.
+        const QString opening = monday.date() == today ? QStringLiteral("Сегодня, ") : QStringLiteral("с ");
+        QVERIFY2(request->text().startsWith(opening), qPrintable(request->text()));
         QCOMPARE(request->property("styleclass").toString(), QStringLiteral("distinct"));
         QVERIFY(archive->isChecked());
         QVERIFY(total->isVisible());
         // Every stored event of the card since Monday midnight, over the days
         // they fall on.
-        const QDate today = QDate::currentDate();
-        const QDateTime monday(today.addDays(1 - today.dayOfWeek()), QTime(0, 0));
         int expected = 0;
         for (const QDateTime& time : qAsConst(historyTimes))
             expected += time >= monday ? 1 : 0;
@@ -490,7 +513,7 @@ private slots:
             if (isDayRow(model, row))
                 days.insert(model->index(row, 0).data(EventsModel::DayRole).toDate());
         }
-        QVERIFY(days.size() >= 2 || QDate::currentDate().dayOfWeek() == 1);
+        QVERIFY(days.size() >= 2 || monday.date() == today);
         save(page("tabHistory"), QStringLiteral("road-history-archive"));
 
         QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
@@ -529,6 +552,8 @@ private slots:
         QCOMPARE(request->text(), operative);
         QVERIFY(!archive->isChecked());
 
+        // Just after midnight the card has stored nothing today yet.
+        storeEventSince(QDateTime(QDate::currentDate(), QTime(0, 0)));
         answerPicker(true);
         child<QAction>("action_History_DateSelect")->trigger();
         const QDate today = QDate::currentDate();

@@ -22,6 +22,7 @@ private slots:
     void timeEditFocusOutClearsSelection();
     void lineEditClick();
     void clickableLabel();
+    void dateLineClearsAndSteps_data();
     void dateLineClearsAndSteps();
     void dateLineQuickButtons();
     void dateLineActivateDate();
@@ -152,9 +153,27 @@ void TestSmallWidgets::clickableLabel()
     QCOMPARE(clicked.count(), 3);
 }
 
+void TestSmallWidgets::dateLineClearsAndSteps_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("stepped");
+    // The empty field starts at the date it was given (today when made);
+    // Up steps its first section, the day.
+    QTest::newRow("within a month") << QDate(2026, 12, 14) << QDate(2026, 12, 15);
+    // The day cannot step past the month's last: the field takes the date as
+    // it is, on the last day of any month.
+    QTest::newRow("29 February") << QDate(2028, 2, 29) << QDate(2028, 2, 29);
+    QTest::newRow("30 April") << QDate(2027, 4, 30) << QDate(2027, 4, 30);
+    QTest::newRow("31 December") << QDate(2026, 12, 31) << QDate(2026, 12, 31);
+}
+
 void TestSmallWidgets::dateLineClearsAndSteps()
 {
+    QFETCH(QDate, start);
+    QFETCH(QDate, stepped);
     DateLine line(nullptr);
+    line.setDate(start);
+    line.reset();
     QSignalSpy activated(&line, &QDateLine::activated);
     line.show();
     QVERIFY(QTest::qWaitForWindowExposed(&line));
@@ -162,6 +181,7 @@ void TestSmallWidgets::dateLineClearsAndSteps()
 
     // Typing digits changes nothing.
     const QDate before = line.date();
+    QCOMPARE(before, start);
     QTest::keyClicks(&line, QStringLiteral("0101"));
     QVERIFY(!line.isActive());
     QCOMPARE(line.date(), before);
@@ -170,7 +190,7 @@ void TestSmallWidgets::dateLineClearsAndSteps()
     // Up steps the date and the field holds it, though it was empty.
     QTest::keyClick(&line, Qt::Key_Up);
     QVERIFY(line.isActive());
-    QVERIFY(line.date() != before);
+    QCOMPARE(line.date(), stepped);
     QVERIFY(!activated.isEmpty());
     QCOMPARE(activated.last().at(0).toDate(), line.date());
 

@@ -1,6 +1,8 @@
 #include "vidsrv/vidsrv2httpapi.h"
 
 #include "tests/kernel/logcollector.h"
+#include "tests/kernel/residentmemory.h"
+#include "tests/vidsrv/hostilehttp.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
 
 #include <QTimer>
@@ -324,6 +326,42 @@ private slots:
         QVERIFY(ranges.isEmpty());
         QCOMPARE(failLines(), 1);
         sim.release();
+    }
+
+    // A hostile server: an endless answer, one announcing 512 MiB, a gzip
+    // body that would inflate to a GiB, one dripping a byte at a time. Each
+    // call ends, the endless answers cut off near their limit, and resident
+    // memory holds no answer's worth.
+    void hostileServer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("huge") << int(HostileHttp::Huge) << true;
+        QTest::newRow("huge, announced") << int(HostileHttp::HugeAnnounced) << true;
+        QTest::newRow("gzip bomb") << int(HostileHttp::GzipBomb) << false;
+        QTest::newRow("dripping") << int(HostileHttp::Dripping) << true;
+    }
+
+    void hostileServer()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, fails);
+        static HostileHttp server;
+        server.mode = HostileHttp::Mode(mode);
+        const int saved = Vidsrv2HttpAPI::transferTimeout();
+        Vidsrv2HttpAPI::setTransferTimeout(1000);
+        auto api = client(server.port);
+        Vidsrv2HttpAPI::setTransferTimeout(saved);
+        resetPeakResident();
+        const qint64 before = peakResident();
+        QList<VidsrvV2ArchiveRange> ranges;
+        QCOMPARE(api->getArchiveRanges(1, ranges, QDateTime()), !fails);
+        QVERIFY(ranges.isEmpty());
+        QCOMPARE(failLines(), fails ? 1 : 0);
+        QVERIFY2(peakResident() - before < (qint64(100) << 20),
+                 qPrintable(QStringLiteral("resident peak grew by %1 MiB").arg((peakResident() - before) >> 20)));
+        if (mode == HostileHttp::Huge)
+            QVERIFY2(server.sent < (qint64(64) << 20), qPrintable(QString::number(server.sent)));
     }
 };
 

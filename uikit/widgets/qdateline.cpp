@@ -87,10 +87,19 @@ void QDateLine::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
         QDateEdit::keyPressEvent(event);
         break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        // A section at its end does not step (the day past the month's last
+        // one, Up on the 29th of February): the date stays, and an empty
+        // field still takes it, as the operator asked for a date.
+        const QDate before = date();
+        QDateEdit::keyPressEvent(event);
+        if (date() == before && !isActive())
+            activate(before);
+        break;
+    }
     default:
         break;
     }

@@ -22,6 +22,9 @@ const QString pathAuth = QStringLiteral("/auth");
 const QString pathEvt = QStringLiteral("/client/evt");
 const QString pathCmd = QStringLiteral("/client/cmd");
 
+// The bit of an alarm's state that marks it not yet seen by an operator.
+constexpr int unconfirmed = 0x200;
+
 QByteArray toJson(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -102,6 +105,10 @@ struct GrdwebSim::Impl
     // The held alarm's own object, and its place; null when not held.
     QJsonObject heldAlarm(const Request& request) const;
     Reply recordDecision(const Request& request);
+    Reply recordViewed(const Request& request);
+    // Merges the fields into the held alarm and queues "updAlarmreact";
+    // false when the alarm is not held. The caller holds the mutex.
+    bool updateHeld(const QString& k, const QString& e, const QString& a, const QJsonObject& fields);
     Reply heldActions(const Request& request) const;
     static void write(const Reply& reply, httplib::Response& res);
 };
@@ -182,6 +189,8 @@ GrdwebSim::Reply GrdwebSim::Impl::answer(const Request& request, std::unique_loc
             return recordDecision(request);
         if (recordDecisions && cmd == QLatin1String("getAlarmreact"))
             return heldActions(request);
+        if (recordDecisions && cmd == QLatin1String("SetAlarmreactViewDesision"))
+            return recordViewed(request);
         return jsonReply({});
     }
 
@@ -204,31 +213,48 @@ QJsonObject GrdwebSim::Impl::heldAlarm(const Request& request) const
 
 GrdwebSim::Reply GrdwebSim::Impl::recordDecision(const Request& request)
 {
-    QJsonObject alarm = heldAlarm(request);
-    if (alarm.isEmpty())
-        return jsonReply({});
     QJsonArray added;
     const double now = double(QDateTime::currentMSecsSinceEpoch());
     for (const QString& code : request.queryValue("actionCode").split(QLatin1Char(','), Qt::SkipEmptyParts))
         added.append(QJsonObject{{"dt", now}, {"code", code.toInt()}, {"user", login},
                                  {"comment", request.queryValue("comment")}});
-    QJsonArray actions = alarm.value(QStringLiteral("actions")).toArray();
-    for (const QJsonValue& action : qAsConst(added))
-        actions.append(action);
-    alarm.insert(QStringLiteral("actions"), actions);
+    updateHeld(request.queryValue("idKernel"), request.queryValue("idOrgReact"), request.queryValue("idAlarm"),
+               QJsonObject{{"actions", added}});
+    return jsonReply({});
+}
 
-    const QString k = request.queryValue("idKernel");
-    const QString e = request.queryValue("idOrgReact");
-    const QString a = request.queryValue("idAlarm");
+GrdwebSim::Reply GrdwebSim::Impl::recordViewed(const Request& request)
+{
+    const int state = heldAlarm(request).value(QStringLiteral("state")).toInt();
+    if (state & unconfirmed)
+        updateHeld(request.queryValue("idKernel"), request.queryValue("idOrgReact"), request.queryValue("idAlarm"),
+                   QJsonObject{{"state", state & ~unconfirmed}});
+    return jsonReply({});
+}
+
+bool GrdwebSim::Impl::updateHeld(const QString& k, const QString& e, const QString& a, const QJsonObject& fields)
+{
     QJsonObject held = alarmState.value(k).toObject();
     QJsonObject alarms = held.value(e).toObject();
+    QJsonObject alarm = alarms.value(a).toObject();
+    if (alarm.isEmpty())
+        return false;
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        if (field.key() == QLatin1String("actions")) {
+            QJsonArray actions = alarm.value(field.key()).toArray();
+            for (const QJsonValue& action : field.value().toArray())
+                actions.append(action);
+            alarm.insert(field.key(), actions);
+        } else {
+            alarm.insert(field.key(), field.value());
+        }
+    }
     alarms.insert(a, alarm);
     held.insert(e, alarms);
     alarmState.insert(k, held);
-    batches.push_back(QJsonObject{
-        {"updAlarmreact", QJsonObject{{k, QJsonObject{{e, QJsonObject{{a, QJsonObject{{"actions", added}}}}}}}}}});
+    batches.push_back(QJsonObject{{"updAlarmreact", QJsonObject{{k, QJsonObject{{e, QJsonObject{{a, fields}}}}}}}});
     changed.notify_all();
-    return jsonReply({});
+    return true;
 }
 
 GrdwebSim::Reply GrdwebSim::Impl::heldActions(const Request& request) const
@@ -532,6 +558,12 @@ void GrdwebSim::putAlarmreact(const QJsonObject& addAlarmreact)
         d->batches.push_back(QJsonObject{{"addAlarmreact", addAlarmreact}});
     }
     d->changed.notify_all();
+}
+
+bool GrdwebSim::updateAlarm(int idKernel, int idExec, uint idAlarm, const QJsonObject& fields)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->updateHeld(QString::number(idKernel), QString::number(idExec), QString::number(idAlarm), fields);
 }
 
 void GrdwebSim::removeAlarm(int idKernel, int idExec, uint idAlarm)

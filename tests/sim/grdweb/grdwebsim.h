@@ -91,6 +91,10 @@ public:
     // Merges {K: {"custlist"|"devicelist"|E: {id: record}}} into the state and
     // queues it as an "addAlarmreact" batch.
     void putAlarmreact(const QJsonObject& addAlarmreact);
+    // Merges the fields into the alarm held ("actions" are appended to its
+    // own) and queues them as an "updAlarmreact" batch; false when the alarm
+    // is not held.
+    bool updateAlarm(int idKernel, int idExec, uint idAlarm, const QJsonObject& fields);
     // Drops the alarm from the state and queues a "delAlarmreact" batch.
     void removeAlarm(int idKernel, int idExec, uint idAlarm);
     QJsonObject alarmreactState() const;
@@ -104,7 +108,9 @@ public:
     // While on (off by default), a "setAlarmreact" without a reply of its own
     // adds its codes, as actions of the logged-in account with the comment,
     // to the alarm held and reports them in an "updAlarmreact" batch; a
-    // "getAlarmreact" without a reply of its own answers the held actions.
+    // "getAlarmreact" without a reply of its own answers the held actions;
+    // a "SetAlarmreactViewDesision" without a reply of its own clears the
+    // unconfirmed bit (0x200) of the alarm held and reports its new state.
     void setRecordDecisions(bool record);
 
     QList<Request> requests() const;

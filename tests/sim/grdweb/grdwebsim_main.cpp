@@ -6,6 +6,7 @@
 // (see grdwebalarmfeed.h).
 #include "tests/sim/grdweb/grdwebalarmfeed.h"
 #include "tests/sim/grdweb/grdwebsim.h"
+#include "tests/sim/simquit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,7 +14,9 @@
 
 int main(int argc, char* argv[])
 {
+    simquit::block();
     QCoreApplication app(argc, argv);
+    simquit::quitOnSignals(app);
     QCoreApplication::setApplicationName(QStringLiteral("grdwebsim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Reaction web-service simulator for the operator's workstation"));

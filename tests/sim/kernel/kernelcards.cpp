@@ -17,7 +17,7 @@ QString custInfoXml(int idcust, const FullCard& card)
     element(QStringLiteral("Наименование"), card.name);
     element(QStringLiteral("Адрес"), card.address);
     element(QStringLiteral("Тактика"), QStringLiteral("звонить"));
-    element(QStringLiteral("Телефон_1"), QStringLiteral("555-01"));
+    element(QStringLiteral("Телефон_1"), cardPhone);
     element(QStringLiteral("PHONETYPE"), QStringLiteral("2"));
     element(QStringLiteral("Подъезд"), card.entrance);
     element(QStringLiteral("Этаж"), QStringLiteral("3"));
@@ -25,7 +25,7 @@ QString custInfoXml(int idcust, const FullCard& card)
     element(QStringLiteral("Hint_Dogovor"), QStringLiteral("a/r/nb"));
     element(QStringLiteral("Пароль"), card.codeWord);
     element(QStringLiteral("InfoExOP"), QStringLiteral("тип"));
-    element(QStringLiteral("Время_на_выход"), QStringLiteral("30"));
+    element(QStringLiteral("Время_на_выход"), QString::number(exitTime));
     element(QStringLiteral("Прибор"), QStringLiteral("УКТ"));
     element(QStringLiteral("Серийный_номер"), card.serial);
     if (!card.ident.isNull())

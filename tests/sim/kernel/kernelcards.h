@@ -9,6 +9,10 @@
 // arming flag, the contract and the device's texts.
 namespace kernelcards {
 
+// The card's first phone and its exit time, the same on every card.
+inline const QString cardPhone = QStringLiteral("555-01");
+constexpr int exitTime = 30;
+
 // A key holder as the card lists it; empty texts are left out.
 struct Holder
 {

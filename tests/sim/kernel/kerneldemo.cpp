@@ -11,6 +11,7 @@
 #include "kerneljournal.h"
 #include "kernelloading.h"
 #include "kernellogin.h"
+#include "kernelreactions.h"
 #include "kernelsim.h"
 
 #include <QDateTime>
@@ -81,6 +82,57 @@ void addSearchDictionaries(KernelData& base)
         node.markFlags = entry.marks;
         base.objects.append(node);
     }
+}
+
+// The id of the n-th entry (in turn) of the dictionary in the base; 0 when
+// it has none.
+int dictEntry(const KernelData& base, int dict, int n)
+{
+    QList<int> ids;
+    for (const KernelData::Object& object : base.objects) {
+        if (object.type == dict)
+            ids << object.id;
+    }
+    return ids.isEmpty() ? 0 : ids.at(n % ids.size());
+}
+
+// The card as the search database keeps it: what the card shows (number,
+// name, "ул. Садовая, N", phones, contract, exit time, key holders) and the
+// dictionary choices the search dialog offers, in turn.
+SearchDb::CardRow searchCardOf(const KernelData& base, const KernelData::Customer& customer,
+                               const kernelcards::FullCard& card)
+{
+    SearchDb::CardRow row;
+    row.id = customer.id;
+    row.custnum = customer.custnum;
+    row.zonenum = customer.zonenum;
+    row.rangeid = qMax(0, customer.iddiap);
+    row.name = card.name;
+    row.settlement = dictEntry(base, 286, 0);
+    row.street = dictEntry(base, 273, 0);
+    row.house = QString::number(customer.custnum);
+    row.phones = QStringList{kernelcards::cardPhone};
+    row.contract = card.contract;
+    row.category = dictEntry(base, 245, customer.id);
+    row.type = dictEntry(base, 240, customer.id);
+    row.orgserv = dictEntry(base, 269, customer.id);
+    row.orgmont = dictEntry(base, 278, customer.id);
+    row.orgreag = dictEntry(base, 360, customer.id);
+    row.exitTime = kernelcards::exitTime;
+    for (const kernelcards::Holder& holder : card.holders) {
+        SearchDb::Holder person;
+        person.id = holder.id;
+        person.role = holder.number.toInt();
+        // "Иванов И.И.": the surname, then the initials.
+        person.surname = holder.fio.section(QLatin1Char(' '), 0, 0);
+        const QStringList initials = holder.fio.section(QLatin1Char(' '), 1).split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        person.name = initials.value(0);
+        person.patronymic = initials.value(1);
+        person.phone = holder.phone;
+        person.keys = holder.keys;
+        row.holders << person;
+    }
+    return row;
 }
 
 // The dictionaries of the alarm reactions and of the operator's answers:
@@ -246,9 +298,18 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                                QStringLiteral("action_WndTechjoEditor_Requests_Add"),
                                QStringLiteral("action_WndTechjoEditor_Marks"),
                                QStringLiteral("action_WndTechjoEditor_Marks_Add")};
+    // The operator of the first account (user id 1), whose name the
+    // printouts carry.
+    base.persons.append({1, QStringLiteral("Смирнова"), QStringLiteral("Елена"), QStringLiteral("Викторовна")});
     // The range and access-control tabs get equipment to show.
     if (options.customers > 0)
         base.addRangeEquipment(options.objects + 1, options.ranges + 1);
+    // The loops of the equipment are alarm loops ("ТС"), so that the list
+    // reports of transmitters list them.
+    for (KernelData::Object& object : base.objects) {
+        if (object.type == 162 && object.subtype == 1)
+            object.subtype = 4;
+    }
     for (KernelData::Customer& customer : base.customers) {
         customer.state = 3;
         customer.name = QStringLiteral("Объект %1").arg(customer.custnum, 4, 10, QLatin1Char('0'));
@@ -280,6 +341,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     loginPart->rightsXml = base.rightsXml();
     answersPart = new KernelAnswers(sim, this);
     commandsPart = new KernelCommands(sim, this);
+    reactionsPart = new KernelReactions(sim, this);
     loadingPart = new KernelLoading(sim, base, this);
 
     // Full cards with two key holders each, their plan and place pictures,
@@ -302,6 +364,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                         {customer.id * 10 + 2, QStringLiteral("2"), QString(), QStringLiteral("Петрова А.С."),
                          QString(), {}}};
         answersPart->addFullCard(customer.id, card, deviceOf(customer.id));
+        searchCards << searchCardOf(base, customer, card);
         answersPart->addImage(customer.id, 1, plan, 7001);
         answersPart->addImage(customer.id, 2, place, 7002);
     }
@@ -560,28 +623,19 @@ void KernelDemo::sendActiveAlarms()
         return;
     sim->sendAll(KernelAlarms::alarmList(1330, active));
     for (const KernelAlarms::Alarm& alarm : qAsConst(active))
-        sendReactions(alarm);
+        reactionsPart->resend(alarm.idalarm);
 }
 
-// A group in turn and an organisation react to every alarm; the group has
-// been called when it was raised.
+// A group in turn and an organisation react to every alarm: both are called
+// when it is raised.
 void KernelDemo::sendReactions(const KernelAlarms::Alarm& alarm)
 {
     if (groups.isEmpty() || organisations.isEmpty())
         return;
-    QList<KernelAlarms::Reaction> reactions;
-    const int executors[] = {groups.at(int(alarm.idalarm % uint(qMax(1, groups.size() - 1)))),
-                             organisations.at(int(alarm.idalarm % uint(organisations.size())))};
-    for (int idexec : executors) {
-        KernelAlarms::Reaction reaction;
-        reaction.idalarm = alarm.idalarm;
-        reaction.idcust = alarm.idcust;
-        reaction.idobj = alarm.idobj;
-        reaction.dt = alarm.dt;
-        reaction.idreact = idexec;
-        reactions << reaction;
-    }
-    sim->send(KernelAlarms::reactionsFrame(2, reactions));
+    reactionsPart->call(alarm, {{groups.at(int(alarm.idalarm % uint(qMax(1, groups.size() - 1)))),
+                                 KernelReactions::callGroup},
+                                {organisations.at(int(alarm.idalarm % uint(organisations.size()))),
+                                 KernelReactions::callOrganisation}});
 }
 
 QList<QPair<int, QString>> KernelDemo::addSetupDevices()
@@ -650,25 +704,25 @@ QList<QPair<int, QString>> KernelDemo::addSetupDevices()
 
 void KernelDemo::attachAdmin()
 {
-    QList<int> ids;
-    QStringList numbers;
-    QStringList names;
     adminPart = new KernelAdmin(sim, this);
     // List reports list the generated objects of the requested ranges.
     adminPart->setBase(&base);
     adminPart->customers.clear();
     for (const KernelData::Customer& customer : qAsConst(base.customers)) {
-        ids << customer.id;
-        numbers << QString::number(customer.custnum);
-        names << customer.name;
         adminPart->customers.append({customer.id, QStringLiteral("%1").arg(customer.custnum, 4, 10, QLatin1Char('0')),
                                      customer.name, QStringLiteral("ул. Садовая, %1").arg(customer.custnum),
                                      QString()});
     }
     if (options.searchDb.isEmpty())
         return;
+    // The search dialog's dictionaries, and the cards as the card window shows them.
+    QList<SearchDb::Label> labels;
+    for (const KernelData::Object& object : qAsConst(base.objects)) {
+        if (QList<int>{286, 273, 245, 240, 269, 278, 360}.contains(object.type))
+            labels.append({object.id, object.type, object.label});
+    }
     QString error;
-    if (!SearchDb::create(options.searchDb, SearchDb::cardRows(ids, numbers, names), &error)) {
+    if (!SearchDb::create(options.searchDb, SearchDb::rows(labels, searchCards), &error)) {
         qWarning().noquote() << "[kerneldemo] no search database:" << error;
         return;
     }

@@ -17,6 +17,7 @@ class KernelDevices;
 class KernelEvtapeFeed;
 class KernelLoading;
 class KernelLogin;
+class KernelReactions;
 class KernelSim;
 
 // A whole Kernel for the demo and the end-to-end test, on top of a KernelSim:
@@ -107,11 +108,14 @@ private:
     KernelLogin* loginPart = nullptr;
     KernelAnswers* answersPart = nullptr;
     KernelCommands* commandsPart = nullptr;
+    KernelReactions* reactionsPart = nullptr;
     KernelDevices* devicesPart = nullptr;
     KernelLoading* loadingPart = nullptr;
     KernelEvtapeFeed* tapePart = nullptr;
     KernelAdmin* adminPart = nullptr;
     std::unique_ptr<SearchDb> searchDbPart;
+    // The cards as the search database keeps them.
+    QList<SearchDb::CardRow> searchCards;
     QTimer alarmTimer;
     QList<KernelAlarms::Alarm> active;
     quint32 nextAlarm = 1;

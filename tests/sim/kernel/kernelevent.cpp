@@ -1,5 +1,7 @@
 #include "kernelevent.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace kernelevent {
@@ -42,11 +44,17 @@ QByteArray inflated(const QByteArray& body)
     if (body.size() < 6 || qFromLittleEndian<quint32>(body.constData()) > largest
         || !KernelFrame::isZlibHeader(body.mid(4, 2)))
         return QByteArray();
-    // qUncompress wants the plain size in front, big-endian.
-    QByteArray packed(4, '\0');
-    qToBigEndian<quint32>(qFromLittleEndian<quint32>(body.constData()), packed.data());
-    packed.append(body.mid(4));
-    return qUncompress(packed);
+    // Inflated into the size announced and no further: qUncompress would grow
+    // its buffer after a stream that inflates past it (a bomb) to its end.
+    const quint32 announced = qFromLittleEndian<quint32>(body.constData());
+    QByteArray plain(int(announced), '\0');
+    uLongf length = announced;
+    if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &length, reinterpret_cast<const Bytef*>(body.constData() + 4),
+                   uLong(body.size() - 4))
+        != Z_OK)
+        return QByteArray();
+    plain.resize(int(length));
+    return plain;
 }
 
 void putDoubleAt(QByteArray& record, int offset, double value)

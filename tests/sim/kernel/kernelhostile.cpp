@@ -111,6 +111,67 @@ const QList<quint16>& KernelHostile::textCodes()
     return texts;
 }
 
+const QList<quint16>& KernelHostile::inflatingCodes()
+{
+    static const QList<quint16> all = {
+        35,   36,   40,   49,   338,  342,  354,  357,  369,  385,   386,   597,   598,   776,   1140,  1184,
+        1185, 1300, 1301, 1302, 1310, 1327, 1330, 1338, 1340, 1341,  1357,  1359,  1362,  1371,  1372,  1622,
+        1637, 1792, 1793, 1801, 1808, 1809, 1810, 1811, 1812, 16387, 16720, 16721, 16722, 16723,
+    };
+    return all;
+}
+
+QList<KernelFrame> KernelHostile::bombFrames(quint16 code, qint64 inflated, qint32 announced)
+{
+    // The events that close the bulk streams.
+    static const QMap<quint16, QString> closers = {
+        {338, QStringLiteral("<PHOTOEND><ID>5</ID><REQ>1</REQ><SHA1>ab</SHA1></PHOTOEND>")},
+        {342, QStringLiteral("<CUSTSEND/>")},
+        {354, QStringLiteral("<CustsByFilter/>")},
+        {357, QStringLiteral("<PLACE_DESCRIPTION/>")},
+        {776, QStringLiteral("<lnxXMLDEV_MASSMODIFY/>")},
+        {1300, QStringLiteral("<PERSONESEND/>")},
+        {1301, QStringLiteral("<END_OPERATIVE_REPORT_SEND/>")},
+        {1327, QStringLiteral("<ObjHistory2End/>")},
+        {1330, QStringLiteral("<AlarmDataEnd/>")},
+        {1338, QStringLiteral("<AlarmData2End/>")},
+        {1340, QStringLiteral("<AlarmData4End/>")},
+        {1341, QStringLiteral("<UpdateAlaVisAttrsEnd/>")},
+        {1357, QStringLiteral("<HistoryPeriodEnd/>")},
+        {1371, QStringLiteral("<TC_ALL_CUSTSBYFILTER_MS/>")},
+        {1622, QStringLiteral("<STRINGS_DATA/>")},
+        {1637, QStringLiteral("<CustsListCardAddrPh/>")},
+        {1792, QStringLiteral("<ENDREQUESTS_MS/>")},
+        {1793, QStringLiteral("<ENDMARKS_MS/>")},
+        {1801, QStringLiteral("<ADDREQUEST_MS/>")},
+        {1808, QStringLiteral("<UPDREQUEST_MS/>")},
+        {1809, QStringLiteral("<DELREQUEST_MS/>")},
+        {1810, QStringLiteral("<ADDMARK_MS/>")},
+        {1811, QStringLiteral("<DELMARK_MS/>")},
+        {1812, QStringLiteral("<EDITMARK_MS/>")},
+    };
+    const QByteArray body = bomb(inflated, announced);
+    if (code == 386 || code == 598) {
+        // One chunk holding the whole compressed file, whose header announces
+        // `announced` inflated bytes.
+        const QByteArray stream = body.mid(4);
+        KernelFrame chunk(code);
+        chunk.putInt(7);
+        if (code == 386)
+            chunk.putShort(1);
+        chunk.putInt(0).putByte(1).putInt(int(inflated >> 20) + code).putUint(9).putText(QString());
+        chunk.putLong(announced).putLong(stream.size()).putLong(0).putData(stream);
+        return {chunk};
+    }
+    if (code == 16387) {
+        // The archive history closes with 16402.
+        return {KernelFrame(code, body), KernelFrame(16402).putLong(0).putDouble(46000).putDouble(46001).putInt(1)};
+    }
+    if (closers.contains(code))
+        return {KernelFrame(code, body), KernelFrame(36, KernelFrame::compressedText(closers.value(code)))};
+    return {KernelFrame(code, body)};
+}
+
 QByteArray KernelHostile::bomb(qint64 inflated, qint32 announced)
 {
     static QMutex lock;
@@ -297,6 +358,17 @@ KernelFrame KernelHostile::mutated(const KernelFrame& seed)
 
 KernelFrame KernelHostile::next()
 {
+    if (!pending.isEmpty())
+        return pending.takeFirst();
+    if (below(18) == 0) {
+        // A bomb of any code that inflates, announcing its size, a little or
+        // a claim.
+        static const qint64 sizes[] = {qint64(64) << 20, qint64(256) << 20};
+        const qint64 inflated = sizes[below(2)];
+        const qint32 announced = random.bounded(2u) ? qint32(inflated) : random.bounded(2u) ? qint32(1) << 20 : claim();
+        pending = bombFrames(inflatingCodes().at(below(inflatingCodes().size())), inflated, announced);
+        return pending.takeFirst();
+    }
     switch (below(9)) {
     case 0:
     case 1:

@@ -14,7 +14,9 @@
 // lie about their plain size, and guarded bodies whose size and CRC are put
 // right after the mutation so that the reader gets past the guard, and
 // compression bombs: small bodies that inflate to tens or hundreds of MiB of
-// zeros, announcing that size or far less. Bulk pieces are followed now and
+// zeros, announcing that size or far less, of every code that inflates (bulk
+// streams with the event that closes them, chunked files that inflate past
+// the size their header announces). Bulk pieces are followed now and
 // then by the events that close their streams.
 // Seeded: the same seed gives the same frames.
 class KernelHostile
@@ -28,6 +30,16 @@ public:
     // The codes whose bodies the workstation reads as one compressed text;
     // 354 and 357 as bulk streams.
     static const QList<quint16>& textCodes();
+
+    // Every code whose body (or assembled stream, or chunked file) the
+    // workstation inflates.
+    static const QList<quint16>& inflatingCodes();
+    // A compression bomb of one inflating code, as the frames that bring it
+    // to the workstation: the body itself, or a bulk piece followed by the
+    // event that closes its stream, or one chunk of a compressed file. The
+    // stream inflates to `inflated` zero bytes; its announced plain size is
+    // `announced` (for a file chunk, the size its header announces).
+    static QList<KernelFrame> bombFrames(quint16 code, qint64 inflated, qint32 announced);
 
     // A compressed body (int32 plain count, zlib stream) whose stream
     // inflates to `inflated` zero bytes and whose count says `announced`;
@@ -55,6 +67,8 @@ private:
     QByteArray mutateBytes(QByteArray bytes);
     int below(int bound) { return bound > 0 ? int(random.bounded(quint32(bound))) : 0; }
 
+    // Frames of a bomb still to go out.
+    QList<KernelFrame> pending;
     QRandomGenerator random;
     QList<KernelFrame> seeds;
 };

@@ -15,7 +15,7 @@ void KernelLoading::onFrame(const KernelFrame& frame)
     switch (frame.code()) {
     case 1352:
         if (answerSnapshot)
-            sim->send(kernelData.snapshotFrame());
+            sim->send(builtSnapshot ? *builtSnapshot : kernelData.snapshotFrame());
         break;
     case 1622:
         sim->sendAll(kernelData.strdataFrames());

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class KernelSim;
 
 // The Kernel's side of the loading after a login, on top of a KernelSim: it
@@ -22,7 +24,15 @@ public:
 
     // Whether the snapshot goes out at once on 1352 (else a test sends it).
     void setAnswerSnapshot(bool on) { answerSnapshot = on; }
-    KernelData& data() { return kernelData; }
+    // The data may change through it: a snapshot built before is dropped.
+    KernelData& data()
+    {
+        builtSnapshot.reset();
+        return kernelData;
+    }
+    // Builds and compresses the snapshot now, not when it is asked for: a
+    // benchmark's clock then measures its sending and reading alone.
+    void buildSnapshot() { builtSnapshot = kernelData.snapshotFrame(); }
 
 private:
     void onFrame(const KernelFrame& frame);
@@ -30,4 +40,5 @@ private:
     KernelSim* sim;
     KernelData kernelData;
     bool answerSnapshot = true;
+    std::optional<KernelFrame> builtSnapshot;
 };

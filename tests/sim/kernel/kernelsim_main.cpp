@@ -24,6 +24,7 @@
 #include "kernelscript.h"
 #include "kernelsim.h"
 #include "searchdb.h"
+#include "tests/sim/simquit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,7 +33,9 @@
 
 int main(int argc, char** argv)
 {
+    simquit::block();
     QCoreApplication app(argc, argv);
+    simquit::quitOnSignals(app);
     QCoreApplication::setApplicationName(QStringLiteral("kernelsim"));
 
     QCommandLineParser parser;

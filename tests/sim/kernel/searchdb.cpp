@@ -14,14 +14,16 @@
 namespace {
 
 // Every table and column that a search condition names; types are ours.
-// Dates the Kernel leaves empty hold 30.12.1899.
+// Dates the Kernel leaves empty hold 30.12.1899, a card without a zone has
+// the zone -1, guard times are seconds or minutes with 0 for none.
 const char* const searchSchema = R"(
 CREATE TABLE ANOTHERCUST (ID_CUST INTEGER NOT NULL PRIMARY KEY, RANGEID INTEGER DEFAULT 1, CUSTNUM INTEGER,
-  ZONENUM INTEGER DEFAULT 0, CUSTMODE INTEGER DEFAULT 0, CUSTNAME VARCHAR(100), ISPAUSED INTEGER DEFAULT 0,
+  ZONENUM INTEGER DEFAULT -1, CUSTMODE INTEGER DEFAULT 0, CUSTNAME VARCHAR(100), ISPAUSED INTEGER DEFAULT 0,
   PAUSESTARTDATE TIMESTAMP DEFAULT '30.12.1899', PAUSEFINISHDATE TIMESTAMP DEFAULT '30.12.1899',
   ISSUPPORTPAUSE INTEGER DEFAULT 0, SUPPORTPAUSESTARTDATE TIMESTAMP DEFAULT '30.12.1899',
   SUPPORTPAUSEFINISHDATE TIMESTAMP DEFAULT '30.12.1899', ID_DOG INTEGER, CUSTTACTICID INTEGER, OBJID INTEGER,
-  CUSTINFO VARCHAR(200));
+  CUSTINFO VARCHAR(200), CUSTTIMEFOREXIT INTEGER DEFAULT 0, CUSTTIMECALLWAIT INTEGER DEFAULT 0,
+  DELTATIMEARMNOTZ INTEGER DEFAULT 0, TIMEGENALARMNOARM INTEGER DEFAULT 0, TIMEGENALARMNODISARM INTEGER DEFAULT 0);
 CREATE TABLE ANOTHERCUST_EXT (ID_CUST INTEGER NOT NULL PRIMARY KEY, OBJECTCATEGORYID INTEGER, OBJOPEN INTEGER,
   OFFICER INTEGER, REACTIONS INTEGER, CUSTCLASSID INTEGER, BALKON INTEGER, BUILDINGTYPE INTEGER, ID_ATS INTEGER,
   ID_ELTECHNICK INTEGER, TIME_ZONE_ID INTEGER, MONTAG INTEGER, SUPPORT INTEGER, CUSTKEYCASE VARCHAR(50),
@@ -51,7 +53,9 @@ CREATE TABLE OBJECTS_PROPERTIES (ID INTEGER NOT NULL PRIMARY KEY, DATA VARCHAR(1
 COMMIT;
 )";
 
-// The fixture; %1 .. %9 are dates around today ("dd.MM.yyyy").
+// The fixture; %1 .. %9 are dates around today ("dd.MM.yyyy"), each at least
+// two days from it, so that a search run after the midnight that follows the
+// fixture's making still sorts every pause as in force, over or to come.
 const char* const fixture = R"(
 INSERT INTO LABELS VALUES (1, 286, 'Москва');
 INSERT INTO LABELS VALUES (2, 286, 'Тверь');
@@ -82,6 +86,11 @@ INSERT INTO ANOTHERCUST (ID_CUST, CUSTNUM, CUSTNAME, ISPAUSED) VALUES (13, 42, '
 INSERT INTO ANOTHERCUST (ID_CUST, CUSTNUM, CUSTNAME, ISPAUSED, PAUSESTARTDATE, PAUSEFINISHDATE)
   VALUES (14, 43, 'Склад', 1, '10.03.2021', '20.03.2021');
 INSERT INTO ANOTHERCUST (ID_CUST, RANGEID, CUSTNUM, CUSTNAME) VALUES (15, 0, 15, 'Орлов');
+UPDATE ANOTHERCUST SET CUSTTIMEFOREXIT = 30, CUSTTIMECALLWAIT = 15, DELTATIMEARMNOTZ = 10, TIMEGENALARMNOARM = 5,
+  TIMEGENALARMNODISARM = 20 WHERE ID_CUST = 1;
+UPDATE ANOTHERCUST SET CUSTTIMEFOREXIT = 60, CUSTTIMECALLWAIT = 45 WHERE ID_CUST = 2;
+UPDATE ANOTHERCUST SET CUSTTIMEFOREXIT = 120, CUSTTIMECALLWAIT = 30, DELTATIMEARMNOTZ = 30, TIMEGENALARMNOARM = 15,
+  TIMEGENALARMNODISARM = 45 WHERE ID_CUST = 3;
 
 INSERT INTO ANOTHERCUST_EXT VALUES (1, 12, 1, 2, 3, 4, 5, 6, 5, 8, 9, 6, NULL, 'К-12', 'AB-1', '7',
   'доп1', 'доп2', 'доп3', 'доп4', 'доп5', '2', '3', '4', '10', '5', '1', '4', 'Гараж кирпичный',
@@ -199,18 +208,80 @@ QString SearchDb::fixtureRows(const QDate& today)
     return QString::fromUtf8(fixture)
         .arg(sqlDate(today.addDays(-10)), sqlDate(today.addDays(10)), sqlDate(today.addDays(-30)),
              sqlDate(today.addDays(-5)), sqlDate(today.addDays(5)), sqlDate(today.addDays(20)),
-             sqlDate(today.addDays(-3)), sqlDate(today.addDays(1)), sqlDate(today.addDays(3)));
+             sqlDate(today.addDays(-3)), sqlDate(today.addDays(2)), sqlDate(today.addDays(3)));
 }
 
-QString SearchDb::cardRows(const QList<int>& ids, const QStringList& numbers, const QStringList& names)
+QString SearchDb::rows(const QList<Label>& labels, const QList<CardRow>& cards)
 {
     QString rows;
-    for (int i = 0; i < ids.size(); ++i) {
-        rows += QStringLiteral("INSERT INTO ANOTHERCUST (ID_CUST, CUSTNUM, CUSTNAME) VALUES (%1, %2, %3);\n")
-                    .arg(ids.at(i))
-                    .arg(numbers.value(i).section(QLatin1Char('.'), 0, 0).toInt())
-                    .arg(scriptLiteral(names.value(i)));
-        rows += QStringLiteral("INSERT INTO ANOTHERCUST_EXT (ID_CUST) VALUES (%1);\n").arg(ids.at(i));
+    const auto digits = [](const QString& phone) {
+        QString only;
+        for (const QChar c : phone) {
+            if (c.isDigit())
+                only += c;
+        }
+        return only;
+    };
+    // A phone of a card (owner type 1) or of a key holder (2).
+    const auto phone = [&rows, &digits](int owner, int ownerType, const QString& text) {
+        rows += QStringLiteral("INSERT INTO PHONES VALUES (%1, %2, 1, %3, %4);\n")
+                    .arg(owner)
+                    .arg(ownerType)
+                    .arg(scriptLiteral(text), scriptLiteral(digits(text)));
+    };
+    for (const Label& label : labels) {
+        rows += QStringLiteral("INSERT INTO LABELS VALUES (%1, %2, %3);\n")
+                    .arg(label.id)
+                    .arg(label.dict)
+                    .arg(scriptLiteral(label.text));
+    }
+    for (const CardRow& card : cards) {
+        rows += QStringLiteral("INSERT INTO ANOTHERCUST (ID_CUST, RANGEID, CUSTNUM, ZONENUM, CUSTNAME, ID_DOG, "
+                               "CUSTTIMEFOREXIT, CUSTTIMECALLWAIT) VALUES (%1, %2, %3, %4, %5, %6, %7, %8);\n")
+                    .arg(card.id)
+                    .arg(card.rangeid)
+                    .arg(card.custnum)
+                    .arg(card.zonenum)
+                    .arg(scriptLiteral(card.name))
+                    .arg(card.contract.isEmpty() ? QStringLiteral("NULL") : QString::number(card.id))
+                    .arg(card.exitTime)
+                    .arg(card.entryTime);
+        const auto dictId = [](int id) { return id > 0 ? QString::number(id) : QStringLiteral("NULL"); };
+        rows += QStringLiteral("INSERT INTO ANOTHERCUST_EXT (ID_CUST, OBJECTCATEGORYID, CUSTCLASSID, SUPPORT, MONTAG, "
+                               "REACTIONS) VALUES (%1, %2, %3, %4, %5, %6);\n")
+                    .arg(card.id)
+                    .arg(dictId(card.category), dictId(card.type), dictId(card.orgserv), dictId(card.orgmont),
+                         dictId(card.orgreag));
+        if (!card.contract.isEmpty()) {
+            rows += QStringLiteral("INSERT INTO DOGOVORA (ID_DOG, STRDOGNUM) VALUES (%1, %2);\n")
+                        .arg(card.id)
+                        .arg(scriptLiteral(card.contract));
+        }
+        if (card.settlement > 0 || card.street > 0 || !card.house.isEmpty()) {
+            rows += QStringLiteral("INSERT INTO ADDRESSES (ID_OWNER, OWNER_TYPE, ID_SETTL, ID_STREET, HOUSE_NUM) "
+                                   "VALUES (%1, 1, %2, %3, %4);\n")
+                        .arg(card.id)
+                        .arg(dictId(card.settlement), dictId(card.street), scriptLiteral(card.house));
+        }
+        for (const QString& text : card.phones)
+            phone(card.id, 1, text);
+        for (const Holder& holder : card.holders) {
+            rows += QStringLiteral("INSERT INTO XO (ID_XO, SURNAME, NAME, PATRONYMIC) VALUES (%1, %2, %3, %4);\n")
+                        .arg(holder.id)
+                        .arg(scriptLiteral(holder.surname), scriptLiteral(holder.name),
+                             scriptLiteral(holder.patronymic));
+            rows += QStringLiteral("INSERT INTO ANOTHERCUST_XO VALUES (%1, %2, %3);\n")
+                        .arg(card.id)
+                        .arg(holder.id)
+                        .arg(holder.role);
+            for (const QString& key : holder.keys) {
+                rows += QStringLiteral("INSERT INTO XO_KEYS VALUES (%1, %2);\n")
+                            .arg(holder.id)
+                            .arg(scriptLiteral(key));
+            }
+            if (!holder.phone.isEmpty())
+                phone(holder.id, 2, holder.phone);
+        }
     }
     return rows;
 }
@@ -279,4 +350,17 @@ bool SearchDb::find(const QString& condition, QList<Card>& cards, QString* error
     while (query.next())
         cards.append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()});
     return true;
+}
+
+int SearchDb::columnLength(const QString& table, const QString& column) const
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.prepare(QStringLiteral("select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
+                                 "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = ? and "
+                                 "R.RDB$FIELD_NAME = ?"));
+    query.addBindValue(table);
+    query.addBindValue(column);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
 }

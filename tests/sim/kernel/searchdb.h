@@ -26,8 +26,50 @@ public:
     // entries, contracts, insurance, objects and their properties; the pauses
     // lie around today.
     static QString fixtureRows(const QDate& today);
-    // Rows of one plain card each: id, number and name; the rest empty.
-    static QString cardRows(const QList<int>& ids, const QStringList& numbers, const QStringList& names);
+    // A Kernel's card as the database keeps it: number and zone (-1: none),
+    // the card range (0: in none), name, address by dictionary ids, phones,
+    // contract, dictionary choices, the guard times and the key holders.
+    struct Holder
+    {
+        int id = 0;
+        int role = 1;
+        QString surname;
+        QString name;
+        QString patronymic;
+        QString phone;
+        QStringList keys;
+    };
+    struct CardRow
+    {
+        int id = 0;
+        int custnum = 0;
+        int zonenum = -1;
+        int rangeid = 1;
+        QString name;
+        int settlement = 0;
+        int street = 0;
+        QString house;
+        QStringList phones;
+        QString contract;
+        int category = 0;
+        int type = 0;
+        int orgserv = 0;
+        int orgmont = 0;
+        int orgreag = 0;
+        int exitTime = 0;
+        int entryTime = 0;
+        QList<Holder> holders;
+    };
+    // A dictionary entry: its id, dictionary and text.
+    struct Label
+    {
+        int id = 0;
+        int dict = 0;
+        QString text;
+    };
+    // The statements that put the dictionary entries and the cards into the
+    // database.
+    static QString rows(const QList<Label>& labels, const QList<CardRow>& cards);
 
     bool open(const QString& path);
     // Makes folder's "search.fdb" with the fixture rows for today (and the
@@ -47,6 +89,10 @@ public:
         QString name;
     };
     bool find(const QString& condition, QList<Card>& cards, QString* error = nullptr) const;
+
+    // How many characters the text column holds; 0 when there is no such
+    // text column.
+    int columnLength(const QString& table, const QString& column) const;
 
 private:
     QString connectionName;

@@ -4,6 +4,7 @@
 // still running.
 #include "tests/sim/vidsrv/vidsrvrtsp.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
+#include "tests/sim/simquit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -12,7 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    simquit::block();
     QCoreApplication app(argc, argv);
+    simquit::quitOnSignals(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Video server simulator"));
     parser.addHelpOption();
