@@ -7,7 +7,7 @@ set(test_platform xcb)
 set(test_own_display ON)
 # The test reads the form through the shell library's generated header.
 set_source_files_properties(${source} PROPERTIES SKIP_AUTOUIC ON)
-target_link_libraries(${test} PRIVATE opdesk_shell)
+target_link_libraries(${test} PRIVATE opdesk_shell opdesk_vidsrvsim Qt5::PrintSupport)
 add_dependencies(${test} keycore64 netcore64)
 # The Russian locale of an operator's machine, as the run command gives the
 # program. In the environment: the system locale is read once, before main runs.

@@ -24,12 +24,14 @@
 #include "custinfo/objhistoryform.h"
 #include "custinfo/tzinfoform.h"
 #include "devices/cmdprog.h"
+#include "devices/chooseparams.h"
 #include "devices/devsetup.h"
 #include "devices/listchannels.h"
 #include "director/director.h"
 #include "kernel/tvrkernel.h"
 #include "reports/complexsmsform.h"
 #include "reports/complexwork.h"
+#include "schemes/schemeframewidget.h"
 #include "schemes/schemeviewer.h"
 #include "schemes/video/videowork.h"
 #include "search/searchcust.h"
@@ -41,14 +43,18 @@
 #include "techjo/techreqsmsform.h"
 #include "tests/shell/windowanswerer.h"
 #include "tests/sim/grdweb/grdwebsim.h"
+#include "tests/sim/kernel/kernelcards.h"
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
+#include "tests/sim/vidsrv/vidsrvsim.h"
+#include "tests/sanitizerbuild.h"
 #include "tests/testroot.h"
 #include "uikit/dialogs/daterange.h"
 #include "uikit/forms/imageform.h"
 #include "uikit/forms/textform.h"
 #include "uikit/widgets/qchoosedialog.h"
+#include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qimagearea.h"
 
 #include <QAbstractItemView>
@@ -64,7 +70,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
@@ -78,6 +89,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using velmor::shell::Startup;
@@ -85,6 +97,10 @@ using velmor::shell::Startup;
 namespace {
 
 constexpr int waitMs = 60000;
+// The whole tour's bound, below the test's own.
+constexpr int tourBoundMs = 1400 * 1000;
+// The line the tour prints, with its session, as it triggers the menu's quit.
+constexpr char quitMark[] = "tour: quit, session ";
 
 // The demo key's ROM as the reader reads it, and the key number the
 // workstation makes of it.
@@ -184,6 +200,31 @@ int mostRows(const QWidget* window)
     return most;
 }
 
+// Whether the frame shows that plan, uncovered.
+bool showsPlan(const SchemeFrameWidget* frame, int idscheme)
+{
+    return frame && frame->getIdscheme() == idscheme && !frame->coverLabel()->isVisible();
+}
+
+// The processes of the session, as "pid (name)"; its leader included while it runs.
+QStringList sessionProcesses(qint64 session)
+{
+    QStringList found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // After the name's closing parenthesis: state, parent, group, session.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 3 && fields.at(3).toLongLong() == session && fields.at(0) != "Z")
+            found << QStringLiteral("%1 %2").arg(entry, QString::fromUtf8(text.mid(text.indexOf('('), text.lastIndexOf(')') - text.indexOf('(') + 1)));
+    }
+    return found;
+}
+
 } // namespace
 
 class TestOperatorTour : public QObject
@@ -194,6 +235,7 @@ class TestOperatorTour : public QObject
     std::unique_ptr<KernelSim> kernel;
     KernelDemo* demo = nullptr;
     GrdwebSim web;
+    VidsrvSim video;
     std::unique_ptr<Startup> startup;
     MainWindow* window = nullptr;
     int pictures = 0;
@@ -230,6 +272,7 @@ class TestOperatorTour : public QObject
         bool done = false;
         QPointer<W> found;
         QElapsedTimer since;
+        QElapsedTimer opened;
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -241,6 +284,18 @@ class TestOperatorTour : public QObject
                         since.start();
                         break;
                     }
+                }
+                if (!found && opened.elapsed() > waitMs) {
+                    // Some other modal window came up and holds the opener:
+                    // closed, so that the tour goes on.
+                    QWidget* modal = QApplication::activeModalWidget();
+                    failure = QStringLiteral("%1: no window came up%2")
+                                  .arg(name, modal ? QStringLiteral(" (%1 instead)").arg(QLatin1String(modal->metaObject()->className())) : QString());
+                    poll.stop();
+                    if (modal && !shownBefore.contains(modal))
+                        modal->close();
+                    done = true;
+                    return;
                 }
                 if (!found) {
                     // A refusal in place of the window: its text is the failure.
@@ -273,6 +328,7 @@ class TestOperatorTour : public QObject
                 found->close();
             done = true;
         });
+        opened.start();
         poll.start();
         if (open)
             open();
@@ -286,6 +342,12 @@ class TestOperatorTour : public QObject
         return failure;
     }
 
+    // A printout in the report engine's preview, which `open` brings up.
+    QString preview(const QString& name, const std::function<void()>& open)
+    {
+        return visit<QPrintPreviewDialog>(name, open, [](QPrintPreviewDialog*) { return true; });
+    }
+
     void showPage(QWidget* page) { window->showTab(page); }
 
     int potTab(int idpot) const
@@ -295,6 +357,16 @@ class TestOperatorTour : public QObject
                 return i;
         }
         return -1;
+    }
+
+    // A text of the card information panel's card page, or "<none>".
+    QString cardText(const char* name) const
+    {
+        auto* panel = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
+        QObject* page = panel && panel->rootObject() ? panel->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))
+                                                     : nullptr;
+        QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
 
     int current() const
@@ -312,6 +384,18 @@ class TestOperatorTour : public QObject
         }
         return -1;
     }
+
+    // The history's archive answered for the chosen period: its total above
+    // the rows, the card's guard events among them.
+    bool archiveShown() const
+    {
+        const QString total = ui()->label_HistoryTotal->text();
+        return ui()->label_HistoryTotal->isVisible() && total.startsWith(QStringLiteral("(Всего: "))
+               && total != QStringLiteral("(Всего: 0)") && viewShows(ui()->tableView_History, QStringLiteral("охран"));
+    }
+
+    // The total of the last period wiped, so that the next one's shows as it comes.
+    void forgetTotal() { ui()->label_HistoryTotal->clear(); }
 
     // The card of the alarm in category 2, current again.
     void alarmCard()
@@ -370,6 +454,14 @@ private slots:
         options.ranges = 3;
         options.alarmMs = 0; // the tour raises its alarms itself
         options.tapeMs = 1000;
+        // A video server with two cameras, as a station has.
+        QVERIFY(video.start());
+        video.setAccount(QStringLiteral("viewer"), QStringLiteral("Video-Tour-3Zp8"));
+        options.video.apiPort = video.port();
+        options.video.user = QStringLiteral("viewer");
+        options.video.password = QStringLiteral("Video-Tour-3Zp8");
+        options.video.cameras = 2;
+        options.video.ipGroup = true;
         kernel = std::make_unique<KernelSim>();
         demo = new KernelDemo(kernel.get(), options, kernel.get());
         demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("Tour-Pass-4Rt7"), 1);
@@ -397,6 +489,7 @@ private slots:
     {
         QFile::remove(controlFile());
         web.stop();
+        video.stop();
         std::printf("tour: %d pictures: %s\n", pictures, qPrintable(visited.join(QStringLiteral(", "))));
         std::fflush(stdout);
     }
@@ -463,6 +556,11 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
         const int idcust = demo->customerId(4);
         QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
+        // The card panel: the card's number, address and state.
+        const QString number = QStringLiteral("%1").arg(demo->custnumOf(idcust), 4, 10, QLatin1Char('0'));
+        QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), number, waitMs);
+        QCOMPARE(cardText("lbAddress"), QStringLiteral("ул. Садовая, %1").arg(demo->custnumOf(idcust)));
+        QVERIFY(!cardText("lbCardStatus").isEmpty());
         QVERIFY(shot(window, QStringLiteral("card-panels")));
 
         showPage(ui()->tabEvtape);
@@ -475,11 +573,13 @@ private slots:
         for (QAction* period : {ui()->action_History_ForWeek, ui()->action_History_ForMonth,
                                 ui()->action_History_ForYear}) {
             QVERIFY2(period->isEnabled(), qPrintable(period->text()));
+            forgetTotal();
             period->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(archiveShown(), waitMs);
             QVERIFY(shot(window, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1))));
         }
         // The date and the period are asked in dialogs: today, and the last three days.
+        forgetTotal();
         QString failure = visit<QDialog>(
             QStringLiteral("history-date-dialog"), [this] { ui()->action_History_DateSelect->trigger(); },
             [](QDialog*) { return true; },
@@ -490,23 +590,50 @@ private slots:
                 dialog->accept();
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(), waitMs);
         QVERIFY(shot(window, QStringLiteral("history-date")));
+        forgetTotal();
         failure = visit<QDialog>(
             QStringLiteral("history-period-dialog"), [this] { ui()->action_History_Period->trigger(); },
             [](QDialog*) { return true; }, [](QDialog* dialog) { dialog->accept(); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(), waitMs);
         QVERIFY(shot(window, QStringLiteral("history-period")));
     }
 
-    // The actions tab offers the reacting group and organisation of the
-    // alarm; the two reaction windows list them.
+    // The actions tab: each button of the alarm's actions shows its list,
+    // the groups of the base in the groups' grid, the operator's answers of
+    // each dictionary in the list; then the two reaction windows list the
+    // alarm's reacting group and organisation.
     void actionsAndReactions()
     {
         showPage(ui()->tabActions);
-        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(ui()->tableGrid_ActionsContentGZ) >= 2, waitMs);
-        QVERIFY(shot(window, QStringLiteral("actions")));
+        const struct
+        {
+            QAction* action;
+            QAbstractItemView* view;
+            const char* shows;
+        } buttons[] = {
+            {ui()->action_Current_CallGZ, ui()->tableGrid_ActionsContentGZ, "ГЗ-1 Альфа"},
+            {ui()->action_Current_ArriveGZ, ui()->tableGrid_ActionsContentGZ, "ГЗ-2 Бета"},
+            {ui()->action_Current_InspectResult, ui()->listView_ActionsContentDinodes, "Ложная тревога"},
+            {ui()->action_Current_AlarmReason, ui()->listView_ActionsContentDinodes, "Ошибка персонала"},
+            {ui()->action_Current_GuardDecision, ui()->listView_ActionsContentDinodes, "Взять под охрану"},
+            {ui()->action_Current_Autopsy, ui()->listView_ActionsContentDinodes, "Окно"},
+        };
+        for (const auto& button : buttons) {
+            QActionButton* pressed = nullptr;
+            for (QActionButton* candidate : ui()->frame_ActionsContainer->findChildren<QActionButton*>()) {
+                if (candidate->action() == button.action)
+                    pressed = candidate;
+            }
+            QVERIFY2(pressed, qPrintable(button.action->objectName()));
+            QTRY_VERIFY2_WITH_TIMEOUT(pressed->isEnabled(), qPrintable(button.action->objectName()), waitMs);
+            pressed->click();
+            QTRY_VERIFY2_WITH_TIMEOUT(button.view->isVisible() && viewShows(button.view, QString::fromUtf8(button.shows)),
+                                      button.shows, waitMs);
+            QVERIFY(shot(window, QStringLiteral("actions-%1").arg(button.action->objectName().mid(15))));
+        }
 
         QString failure = visit<GzControlForm>(
             QStringLiteral("gzcontrol"), [this] { ui()->action_WndGzcontrol->trigger(); },
@@ -534,6 +661,7 @@ private slots:
         QCOMPARE(found.size(), 1);
         list->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Custdiapobjs, QStringLiteral("ППК 1")), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')), waitMs);
         QVERIFY(shot(window, QStringLiteral("ranges")));
 
         showPage(ui()->tabSKD);
@@ -561,61 +689,101 @@ private slots:
         failure = visit<ObjHistoryForm>(
             QStringLiteral("object-history"),
             [&] { QVERIFY(contextEntry(units, QStringLiteral("Показать историю"))); },
-            [](ObjHistoryForm* form) { return mostRows(form) >= 0 && windowSays(form, QStringLiteral("Направления")); });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-
-    // The card of the alarm again: device information, the set-up window
-    // with its tabs and the channel list.
-    void deviceWindows()
-    {
-        alarmCard();
-        QString failure = visit<TextForm>(
-            QStringLiteral("device-information"), [this] { ui()->action_Current_Objprops->trigger(); },
-            [](TextForm* form) { return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка...")); });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-
-        failure = visit<ListChannels>(
-            QStringLiteral("channel-list"), [this] { ui()->action_Current_ListChannels->trigger(); },
-            [](ListChannels* form) { return mostRows(form) == 3; });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-
-        // The set-up devices are on the first card.
-        const int ukt = objectId(QStringLiteral("УКТ-03 склад"));
-        QVERIFY(ukt > 0);
-        failure = visit<DevSetup>(
-            QStringLiteral("device-setup"), [&] { window->showDevSetup(1, ukt); },
-            [](DevSetup* form) {
-                for (const QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
-                    if (viewShows(view, QStringLiteral("Модуль входов")))
-                        return true;
-                }
-                return false;
-            },
-            [this](DevSetup* form) {
-                auto* pages = form->findChild<QTabWidget*>();
-                for (int i = 0; pages && i < pages->count(); ++i) {
-                    pages->setCurrentIndex(i);
-                    QTest::qWait(50);
-                    shot(form, QStringLiteral("device-setup-tab-%1").arg(i));
-                }
+            [](ObjHistoryForm* form) { return mostRows(form) >= 0 && windowSays(form, QStringLiteral("Направления")); },
+            [this](ObjHistoryForm* form) {
+                auto* print = form->findChild<QAction*>(QStringLiteral("action_Print"));
+                QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled(), waitMs);
+                const QString printout = preview(QStringLiteral("object-history-printout"), [print] { print->trigger(); });
+                QVERIFY2(printout.isEmpty(), qPrintable(printout));
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        const int gsm = objectId(QStringLiteral("GSM киоск"));
-        failure = visit<DevSetup>(
-            QStringLiteral("device-setup-gsm"), [&] { window->showDevSetup(1, gsm); },
-            [](DevSetup* form) { return windowSays(form, QStringLiteral("GSM")); });
+    }
+
+    // The alarm's card: its device's channel list.
+    void channelList()
+    {
+        alarmCard();
+        const QString failure = visit<ListChannels>(
+            QStringLiteral("channel-list"), [this] { ui()->action_Current_ListChannels->trigger(); },
+            [](ListChannels* form) { return mostRows(form) == 3 && viewShows(form->findChild<QAbstractItemView*>(), QStringLiteral("SIM2")); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // The plans tab with the card's plan and place, each picture's own
-    // window, and the plan viewer.
+    // The set-up window of each kind of device the demo holds on its first
+    // card: the device tree, the command list, the firmware and
+    // configuration tabs; the GSM device's text commands with their table.
+    void deviceSetup_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("inTree");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("commands");
+        QTest::addColumn<QStringList>("tabs");
+        // The firmware and configuration tabs each kind offers.
+        const QStringList both{QStringLiteral("tabFwupd"), QStringLiteral("tabConfupd")};
+        QTest::newRow("ukt") << "УКТ-03 склад" << "Модуль входов" << "Перезагрузить прибор" << 9 << both;
+        QTest::newRow("gsm") << "GSM киоск" << "GSM киоск" << "Записать телефоны" << 11 << QStringList{"tabFwupd"};
+        QTest::newRow("vsn") << "ВСН офис" << "ВСН офис" << "Прочитать журнал событий" << 9 << both;
+        QTest::newRow("other") << "Прибор прочий" << "Прибор прочий" << "Перезагрузить прибор" << 9 << QStringList();
+    }
+
+    void deviceSetup()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, inTree);
+        QFETCH(QString, command);
+        QFETCH(int, commands);
+        QFETCH(QStringList, tabs);
+        const int id = objectId(device);
+        QVERIFY(id > 0);
+        const QString name = QStringLiteral("device-setup-%1").arg(QString::fromLatin1(QTest::currentDataTag()));
+        const QString failure = visit<DevSetup>(
+            name, [&] { window->showDevSetup(1, id); },
+            [&](DevSetup* form) {
+                auto* list = form->findChild<QComboBox*>(QStringLiteral("comboBox_commandsList"));
+                return windowSays(form, inTree) && list->isEnabled() && list->findText(command) >= 0;
+            },
+            [&](DevSetup* form) {
+                auto* list = form->findChild<QComboBox*>(QStringLiteral("comboBox_commandsList"));
+                QVERIFY2(list->count() >= commands, qPrintable(QString::number(list->count())));
+                auto* pages = form->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+                for (int i = 1; i < pages->count(); ++i) {
+                    const bool offered = tabs.contains(pages->widget(i)->objectName());
+                    QVERIFY2(pages->isTabEnabled(i) == offered, qPrintable(pages->tabText(i)));
+                    if (!offered)
+                        continue;
+                    pages->setCurrentIndex(i);
+                    QTRY_VERIFY_WITH_TIMEOUT(pages->currentWidget()->isVisible(), waitMs);
+                    QVERIFY(shot(form, QStringLiteral("%1-%2").arg(name, pages->currentWidget()->objectName())));
+                }
+                if (tabs.contains(QStringLiteral("tabConfupd")))
+                    QVERIFY(form->findChild<QPushButton*>(QStringLiteral("button_confGet"))->isEnabled());
+                pages->setCurrentIndex(0);
+                if (command != QLatin1String("Записать телефоны"))
+                    return;
+                // A text command that writes the terminals' telephones: its table.
+                list->setCurrentIndex(list->findText(command));
+                const QString table = visit<ChooseParams>(
+                    QStringLiteral("text-command-table"),
+                    [form] { form->findChild<QPushButton*>(QStringLiteral("button_commandsExec"))->click(); },
+                    [](ChooseParams* chooser) { return viewShows(chooser->findChild<QAbstractItemView*>(), QStringLiteral("+79001112233")) || windowSays(chooser, QStringLiteral("Телефон 1")); },
+                    [](ChooseParams* chooser) { chooser->reject(); });
+                QVERIFY2(table.isEmpty(), qPrintable(table));
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The plans tab with the card's plan, place and interactive plan, each
+    // picture's own window, and the plan viewer with the Kernel's plans, the
+    // card's chosen.
     void plans()
     {
         alarmCard();
+        const int idcust = demo->customerId(4);
         showPage(ui()->tabScheme);
         QTRY_VERIFY_WITH_TIMEOUT(ui()->imageArea_SchemePlan->isLoaded() && ui()->imageArea_SchemePlace->isLoaded(),
                                  waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPlan(ui()->widget_SchemeFrame, idcust), waitMs);
         QVERIFY(shot(window, QStringLiteral("plans-tab")));
         QString failure = visit<ImageForm>(
             QStringLiteral("plan-picture"), [this] { emit ui()->imageArea_SchemePlan->doubleClick(); },
@@ -625,46 +793,58 @@ private slots:
             QStringLiteral("place-picture"), [this] { emit ui()->imageArea_SchemePlace->doubleClick(); },
             [](ImageForm* form) { return windowSays(form, QStringLiteral("План расположения")); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString name = QStringLiteral("План объекта %1").arg(demo->custnumOf(idcust), 4, 10, QLatin1Char('0'));
         failure = visit<Schemeviewer>(
             QStringLiteral("plan-viewer"), [this] { ui()->action_WndSchemeViewer->trigger(); },
-            [](Schemeviewer*) { return true; });
+            [&](Schemeviewer* viewer) {
+                auto* list = viewer->findChild<QTableView*>(QStringLiteral("tableView_Schemes"));
+                return rowsOf(list) == 10 && viewShows(list, name);
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The tab's plan, double-clicked, opens the viewer on it.
+        failure = visit<Schemeviewer>(
+            QStringLiteral("plan-viewer-card"), [this] { emit ui()->widget_SchemeFrame->doubleClick(); },
+            [idcust](Schemeviewer* viewer) {
+                return showsPlan(viewer->findChild<SchemeFrameWidget*>(QStringLiteral("widget_SchemeFrame")), idcust);
+            });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // The three finders: by number (selects the card), by phone (fills the
-    // search tab), in the alarms (the alarm's category shown).
+    // search tab with the cards of the phone), in the alarms (the alarm's
+    // category shown, its card current).
     void finders()
     {
+        const auto typed = [](QDialog* dialog, const QString& text) {
+            dialog->findChild<QComboBox*>(QStringLiteral("comboBox_inpfield"))->setEditText(text);
+            dialog->accept();
+        };
         const int idcust = demo->customerId(7);
-        const int custnum = demo->custnumOf(idcust);
         QString failure = visit<FindByCustnum>(
             QStringLiteral("find-by-number"), [this] { ui()->action_FindCustByNum->trigger(); },
             [](FindByCustnum*) { return true; },
-            [custnum](FindByCustnum* dialog) {
-                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edit_Custnum")))
-                    edit->setText(QString::number(custnum));
-                dialog->accept();
-            });
+            [&](FindByCustnum* dialog) { typed(dialog, QString::number(demo->custnumOf(idcust))); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
 
         failure = visit<FindByPhone>(
             QStringLiteral("find-by-phone"), [this] { ui()->action_FindCustByPhone->trigger(); },
-            [](FindByPhone*) { return true; });
+            [](FindByPhone*) { return true; },
+            [&](FindByPhone* dialog) { typed(dialog, kernelcards::cardPhone); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(tabs()->currentWidget(), ui()->tabSearch);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(ui()->tableView_Search), demo->data().customers.size(), waitMs);
+        QVERIFY(shot(window, QStringLiteral("find-by-phone-found")));
 
         const int alarmCust = demo->customerId(4);
         failure = visit<FindByCustnum>(
             QStringLiteral("find-in-alarms"), [this] { ui()->action_FindCustInAlarms->trigger(); },
             [](FindByCustnum*) { return true; },
-            [this, alarmCust](FindByCustnum* dialog) {
-                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edit_Custnum")))
-                    edit->setText(QString::number(demo->custnumOf(alarmCust)));
-                dialog->accept();
-            });
+            [&](FindByCustnum* dialog) { typed(dialog, QString::number(demo->custnumOf(alarmCust))); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QTRY_COMPARE_WITH_TIMEOUT(current(), alarmCust, waitMs);
         QCOMPARE(tabs()->currentWidget(), ui()->tabAlarms);
+        QCOMPARE(ui()->tabBar_Alarmpots->currentIndex(), potTab(2));
     }
 
     // The schedule viewer of the current card.
@@ -715,20 +895,29 @@ private slots:
         QString failure = visit<ComplexWork>(
             action.mid(7), [trigger] { trigger->trigger(); },
             [](ComplexWork* work) {
+                // Built, and its total is the rows it lists (how many is the
+                // demo's report data).
                 auto* loading = work->findChild<QLabel*>(QStringLiteral("label_Loading"));
-                return (!loading || !loading->isVisible()) && mostRows(work) >= 0;
+                auto* table = work->findChild<QTableView*>(QStringLiteral("tableView"));
+                return (!loading || !loading->isVisible()) && windowSays(work, QStringLiteral("Сформировано:"))
+                       && windowSays(work, QStringLiteral("Всего:%1").arg(rowsOf(table)));
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // The two period reports ask their period and go to the report engine.
+    // The two period reports ask their period, pictured, and show the
+    // Kernel's report in the engine's preview.
     void periodReports()
     {
         for (QAction* action : {ui()->action_Report_Raport, ui()->action_Report_AlarmsCalledGZ}) {
-            const QString failure = visit<QDialog>(
-                action->objectName().mid(7), [action] { action->trigger(); }, [](QDialog*) { return true; },
-                [](QDialog* dialog) { dialog->reject(); });
+            const QString name = action->objectName().mid(7);
+            Answerer<DateRange> period([this, name](DateRange* dialog) {
+                shot(dialog, name + QStringLiteral("-period"));
+                dialog->accept();
+            });
+            const QString failure = preview(name, [action] { action->trigger(); });
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(period.answered, 1);
         }
     }
 
@@ -759,11 +948,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ui()->imageArea_SchemePlan->isLoaded(), waitMs);
     }
 
-    // The video window.
-    void video()
+    // The video window: the server's cameras in its tree.
+    void videoWindow()
     {
         const QString failure = visit<VideoWork>(
-            QStringLiteral("video"), [this] { ui()->action_Videocam->trigger(); }, [](VideoWork*) { return true; });
+            QStringLiteral("video"), [this] { ui()->action_Videocam->trigger(); },
+            [](VideoWork* work) {
+                auto* tree = work->findChild<QTreeView*>();
+                if (tree)
+                    tree->expandAll();
+                return viewShows(tree, QStringLiteral("Камера 1")) && viewShows(tree, QStringLiteral("Камера 2"));
+            });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -771,18 +966,9 @@ private slots:
     // SMS form, the marks with the mark editor.
     void journal()
     {
-        alarmCard();
-        QString failure = visit<TechreqEditor>(
-            QStringLiteral("request-editor"), [this] { ui()->action_Current_AddTechreq->trigger(); },
-            [](TechreqEditor*) { return true; }, [](TechreqEditor* editor) { editor->reject(); });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = visit<TechmarkEditor>(
-            QStringLiteral("mark-editor"), [this] { ui()->action_Current_AddTechmark->trigger(); },
-            [](TechmarkEditor*) { return true; }, [](TechmarkEditor* editor) { editor->reject(); });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = visit<Techjoeditor>(
+        QString failure = visit<Techjoeditor>(
             QStringLiteral("journal-requests"), [this] { ui()->action_WndTechjoEditor_Requests->trigger(); },
-            [](Techjoeditor* journal) { return mostRows(journal) >= 1; },
+            [](Techjoeditor* journal) { return viewShows(journal->findChild<QTreeView*>(QStringLiteral("treeView_Techreqs")), QStringLiteral("Не проходит связь по SIM2")); },
             [this](Techjoeditor* journal) {
                 auto* requests = journal->findChild<QTreeView*>(QStringLiteral("treeView_Techreqs"));
                 QModelIndex row = requests->model()->index(0, 0);
@@ -792,14 +978,34 @@ private slots:
                 const QString sms = visit<TechreqSmsForm>(
                     QStringLiteral("journal-sms"),
                     [journal] { journal->findChild<QAction*>(QStringLiteral("action_SendSms"))->trigger(); },
-                    [](TechreqSmsForm*) { return true; }, [](TechreqSmsForm* form) { form->reject(); });
+                    [](TechreqSmsForm* form) { return windowSays(form, QStringLiteral("Не проходит связь по SIM2")); },
+                    [](TechreqSmsForm* form) { form->reject(); });
                 QVERIFY2(sms.isEmpty(), qPrintable(sms));
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         failure = visit<Techjoeditor>(
             QStringLiteral("journal-marks"), [this] { ui()->action_WndTechjoEditor_Marks->trigger(); },
-            [](Techjoeditor* journal) { return mostRows(journal) >= 1; });
+            [](Techjoeditor* journal) { return viewShows(journal->findChild<QTreeView*>(QStringLiteral("treeView_Techmarks")), QStringLiteral("Заменён аккумулятор")); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        // The editors from the card's menu, for the alarm's card; the journal
+        // they open beneath them is closed after.
+        alarmCard();
+        const QString number = QString::number(demo->custnumOf(demo->customerId(4)));
+        failure = visit<TechreqEditor>(
+            QStringLiteral("request-editor"), [this] { ui()->action_Current_AddTechreq->trigger(); },
+            [number](TechreqEditor* editor) { return windowSays(editor, number); },
+            [](TechreqEditor* editor) { editor->reject(); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = visit<TechmarkEditor>(
+            QStringLiteral("mark-editor"), [this] { ui()->action_Current_AddTechmark->trigger(); },
+            [number](TechmarkEditor* editor) { return windowSays(editor, number); },
+            [](TechmarkEditor* editor) { editor->reject(); });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Techjoeditor*>(widget) && widget->isVisible())
+                widget->close();
+        }
     }
 
     // The settings, every page of both trees.
@@ -841,7 +1047,10 @@ private slots:
                         const QString params = visit<ParamEditor>(
                             QStringLiteral("group-parameters"),
                             [editor] { editor->findChild<QPushButton*>(QStringLiteral("button_edit"))->click(); },
-                            [](ParamEditor* form) { return windowSays(form, QStringLiteral("ГЗ")); },
+                            [](ParamEditor* form) {
+                                auto* table = form->findChild<QAbstractItemView*>();
+                                return viewShows(table, QStringLiteral("Идентификатор БК")) && viewShows(table, QStringLiteral("ГЗ-"));
+                            },
                             [](ParamEditor* form) { form->reject(); });
                         QVERIFY2(params.isEmpty(), qPrintable(params));
                     }
@@ -863,25 +1072,117 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // Device information of the alarm's device, last: closing it loses the
+    // card's range for the later steps (a fault of its own, mended apart).
+    void deviceInformation()
+    {
+        alarmCard();
+        const QString failure = visit<TextForm>(
+            QStringLiteral("device-information"), [this] { ui()->action_Current_Objprops->trigger(); },
+            [](TextForm* form) {
+                return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка..."));
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // The menu's quit, confirmed, ends the event loop.
     void quit()
     {
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        Answerer<QDialog> confirm([](QDialog* dialog) {
-            if (dialog->objectName() == QLatin1String("QuitConfirm"))
+        int confirmed = 0;
+        Answerer<QDialog> confirm([&confirmed](QDialog* dialog) {
+            if (dialog->objectName() == QLatin1String("QuitConfirm")) {
+                ++confirmed;
                 dialog->accept();
-        });
+            }
+        }, true);
+        std::printf("%s%lld\n", quitMark, static_cast<long long>(getsid(0)));
+        std::fflush(stdout);
         QTimer::singleShot(0, ui()->action_Exit, &QAction::trigger);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), waitMs);
-        QCOMPARE(confirm.answered, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(lastClosed.count(), 1, waitMs);
+        QCOMPARE(confirmed, 1);
+        // No window is left on the screen to keep the program running.
+        const auto shown = [] {
+            QStringList names;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible())
+                    names << QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()), widget->windowTitle());
+            }
+            return names.join(QStringLiteral(", "));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(lastClosed.count() == 1, qPrintable(shown()), waitMs);
     }
 };
 
-// The program's own command line asks for the trace level; QtTest reads the
-// test's arguments.
+// The tour in a process of its own, in a session of its own: what it prints
+// is passed on, and from the menu's quit on, the process and every process it
+// started (the web engine's among them) end within five seconds, as the run
+// command's do. AddressSanitizer's leak check at the end takes its share:
+// that build allows three times as long.
+class TestTourProcess : public QObject
+{
+    Q_OBJECT
+
+    static constexpr int quitBoundMs = sanitizerbuild::address ? 3 * 5000 : 5000;
+
+private slots:
+    void tourEndsWithItsProcesses()
+    {
+        QProcess tour;
+        const auto reap = qScopeGuard([&tour] {
+            if (tour.state() != QProcess::NotRunning) {
+                tour.kill();
+                tour.waitForFinished();
+            }
+        });
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OPDESK_TOUR_INSIDE"), QStringLiteral("1"));
+        tour.setProcessEnvironment(environment);
+        tour.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QByteArray line;
+        qint64 session = 0;
+        QElapsedTimer sinceQuit;
+        connect(&tour, &QProcess::readyReadStandardOutput, this, [&] {
+            const QByteArray output = tour.readAllStandardOutput();
+            std::fwrite(output.constData(), 1, size_t(output.size()), stdout);
+            std::fflush(stdout);
+            line += output;
+            for (int end = line.indexOf('\n'); end >= 0; end = line.indexOf('\n')) {
+                if (line.startsWith(quitMark)) {
+                    session = line.mid(int(qstrlen(quitMark)), end - int(qstrlen(quitMark))).trimmed().toLongLong();
+                    sinceQuit.start();
+                }
+                line.remove(0, end + 1);
+            }
+        });
+        // setsid makes the tour the leader of a new session: whatever it
+        // starts stays in that session, also once the tour has ended.
+        tour.start(QStringLiteral("setsid"), {QCoreApplication::applicationFilePath()});
+        QVERIFY2(tour.waitForStarted(), qPrintable(tour.errorString()));
+        QTest::qWaitFor([&tour] { return tour.state() == QProcess::NotRunning; }, tourBoundMs);
+        QVERIFY2(tour.state() == QProcess::NotRunning, "the tour did not end");
+        QCOMPARE(tour.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tour.exitCode(), 0);
+        QVERIFY2(session > 0, "the tour never reached the menu's quit");
+        QTest::qWaitFor([session] { return sessionProcesses(session).isEmpty(); }, quitBoundMs * 2);
+        const qint64 gone = sinceQuit.elapsed();
+        const QStringList left = sessionProcesses(session);
+        std::printf("tour: its process tree gone %lld ms after the quit\n", static_cast<long long>(gone));
+        std::fflush(stdout);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+        QVERIFY2(gone < quitBoundMs, qPrintable(QString::number(gone)));
+    }
+};
+
+// The tour itself runs in the child the test starts; the program's own
+// command line asks for the trace level; QtTest reads the test's arguments.
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsSet("OPDESK_TOUR_INSIDE")) {
+        QCoreApplication application(argc, argv);
+        TestTourProcess test;
+        return QTest::qExec(&test, argc, argv);
+    }
     mainwindowtest::startEngine();
     std::vector<char*> programArguments(argv, argv + argc);
     static char traceLevel[] = "--log:trace";

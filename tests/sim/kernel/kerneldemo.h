@@ -5,6 +5,7 @@
 #include "searchdb.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 
@@ -91,6 +92,9 @@ private:
     // Adds the devices of the set-up window to the base; the files they
     // answer, as (object id, file name).
     QList<QPair<int, QString>> addSetupDevices();
+    // Gives the first cards an interactive plan each; the plans' packs by
+    // card id (the plan's id is the card's).
+    QMap<int, QByteArray> addDemoPlans();
     // Answers the list reports and card data from the base and, with a
     // search database named, makes it from the base and answers searches
     // on it (without one every card is found).
