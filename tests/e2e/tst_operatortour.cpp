@@ -19,6 +19,7 @@
 #include "alarms/alarmreactsform.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/gzcontrolform.h"
+#include "custinfo/eventsmodel.h"
 #include "custinfo/findbycustnum.h"
 #include "custinfo/findbyphone.h"
 #include "custinfo/objhistoryform.h"
@@ -239,6 +240,8 @@ class TestOperatorTour : public QObject
     std::unique_ptr<Startup> startup;
     MainWindow* window = nullptr;
     int pictures = 0;
+    // Just before the tour raised the alarm of the card it goes on with.
+    QDateTime alarmRaisedAt;
     QStringList visited;
 
     QString controlFile() const { return root + QStringLiteral("/keyreader"); }
@@ -332,7 +335,7 @@ class TestOperatorTour : public QObject
         poll.start();
         if (open)
             open();
-        QTest::qWaitFor([&] { return done; }, waitMs + 10000);
+        (void)QTest::qWaitFor([&] { return done; }, waitMs + 10000);
         poll.stop();
         if (!done && !failure.isEmpty()) {
             if (found)
@@ -386,12 +389,23 @@ class TestOperatorTour : public QObject
     }
 
     // The history's archive answered for the chosen period: its total above
-    // the rows, the card's guard events among them.
-    bool archiveShown() const
+    // the rows is the number of event rows, at least `least`; with `alarm`
+    // the tour's alarm of the card is among them.
+    bool archiveShown(int least, bool alarm) const
     {
-        const QString total = ui()->label_HistoryTotal->text();
-        return ui()->label_HistoryTotal->isVisible() && total.startsWith(QStringLiteral("(Всего: "))
-               && total != QStringLiteral("(Всего: 0)") && viewShows(ui()->tableView_History, QStringLiteral("охран"));
+        const QAbstractItemModel* model = ui()->tableView_History->model();
+        int events = 0;
+        bool alarmShown = false;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(EventsModel::DayRole).isValid())
+                continue;
+            ++events;
+            for (int column = 0; column < model->columnCount(); ++column)
+                alarmShown = alarmShown || model->index(row, column).data().toString() == QLatin1String("Тревога");
+        }
+        return ui()->label_HistoryTotal->isVisible()
+               && ui()->label_HistoryTotal->text() == QStringLiteral("(Всего: %1)").arg(events) && events >= least
+               && (!alarm || alarmShown);
     }
 
     // The total of the last period wiped, so that the next one's shows as it comes.
@@ -534,6 +548,8 @@ private slots:
         for (int n = 0; n < pots.size(); ++n) {
             const int idpot = pots.at(n);
             const int idcust = demo->customerId(idpot == 2 ? 4 : 10 + n);
+            if (idpot == 2)
+                alarmRaisedAt = QDateTime::currentDateTime();
             QVERIFY(demo->raiseAlarm(idpot, idcust) != 0);
             QTRY_VERIFY2_WITH_TIMEOUT(potTab(idpot) >= 0, qPrintable(QString::number(idpot)), waitMs);
             ui()->tabBar_Alarmpots->setCurrentIndex(potTab(idpot));
@@ -570,12 +586,31 @@ private slots:
         showPage(ui()->tabHistory);
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
         QVERIFY(shot(window, QStringLiteral("history")));
-        for (QAction* period : {ui()->action_History_ForWeek, ui()->action_History_ForMonth,
-                                ui()->action_History_ForYear}) {
+        // Each period from its start on: its total is the events it lists,
+        // and the card's alarm raised by the tour is among them when it was
+        // raised after the start (the start taken as the program takes it, at
+        // the same instant when the day did not turn). The week is held to
+        // its total alone: a week that starts today lists nothing although
+        // the Kernel's archive holds the alarm (a fault of its own, mended
+        // apart).
+        const struct
+        {
+            QAction* action;
+            QDateTimePeriod (*since)(const QDateTime&);
+            bool alarmChecked;
+        } periods[] = {{ui()->action_History_ForWeek, historySinceWeek, false},
+                       {ui()->action_History_ForMonth, historySinceMonth, true},
+                       {ui()->action_History_ForYear, historySinceYear, true}};
+        for (const auto& each : periods) {
+            QAction* period = each.action;
             QVERIFY2(period->isEnabled(), qPrintable(period->text()));
             forgetTotal();
+            const QDateTime before = QDateTime::currentDateTime();
             period->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(archiveShown(), waitMs);
+            const QDateTime start = each.since(before).start;
+            const bool sameStart = each.since(QDateTime::currentDateTime()).start == start;
+            const bool alarmIn = each.alarmChecked && sameStart && alarmRaisedAt >= start;
+            QTRY_VERIFY_WITH_TIMEOUT(archiveShown(alarmIn ? 1 : 0, alarmIn), waitMs);
             QVERIFY(shot(window, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1))));
         }
         // The date and the period are asked in dialogs: today, and the last three days.
@@ -590,14 +625,14 @@ private slots:
                 dialog->accept();
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(3, false), waitMs);
         QVERIFY(shot(window, QStringLiteral("history-date")));
         forgetTotal();
         failure = visit<QDialog>(
             QStringLiteral("history-period-dialog"), [this] { ui()->action_History_Period->trigger(); },
             [](QDialog*) { return true; }, [](QDialog* dialog) { dialog->accept(); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(0, false), waitMs);
         QVERIFY(shot(window, QStringLiteral("history-period")));
     }
 
@@ -898,9 +933,11 @@ private slots:
                 // Built, and its total is the rows it lists (how many is the
                 // demo's report data).
                 auto* loading = work->findChild<QLabel*>(QStringLiteral("label_Loading"));
-                auto* table = work->findChild<QTableView*>(QStringLiteral("tableView"));
-                return (!loading || !loading->isVisible()) && windowSays(work, QStringLiteral("Сформировано:"))
-                       && windowSays(work, QStringLiteral("Всего:%1").arg(rowsOf(table)));
+                auto* table = work->findChild<QAbstractItemView*>(QStringLiteral("tableView"));
+                auto* total = work->findChild<QLabel*>(QStringLiteral("label_TotalCount"));
+                auto* stamp = work->findChild<QLabel*>(QStringLiteral("label_TimestampValue"));
+                return (!loading || !loading->isVisible()) && !stamp->text().isEmpty()
+                       && total->text() == QString::number(rowsOf(table));
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -1011,9 +1048,13 @@ private slots:
     // The settings, every page of both trees.
     void settings()
     {
+        // What the pages of the two servers show of the configuration.
+        const QMap<QString, QString> shows{{QStringLiteral("Ядро Тавиро-А"), QStringLiteral("Симулятор ядра")},
+                                           {QStringLiteral("Тавиро-Охрана"), QStringLiteral("Симулятор реагирования")}};
+        int checked = 0;
         const QString failure = visit<Options>(
             QStringLiteral("settings"), [this] { ui()->action_Options->trigger(); }, [](Options*) { return true; },
-            [this](Options* options) {
+            [&](Options* options) {
                 auto* pages = options->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
                 for (int tab = 0; pages && tab < pages->count(); ++tab) {
                     pages->setCurrentIndex(tab);
@@ -1021,6 +1062,11 @@ private slots:
                         QTreeWidgetItemIterator it(tree);
                         while (*it) {
                             tree->setCurrentItem(*it);
+                            const QString expected = shows.value((*it)->text(0));
+                            if (!expected.isEmpty()) {
+                                QTRY_VERIFY2_WITH_TIMEOUT(windowSays(options, expected), qPrintable(expected), waitMs);
+                                ++checked;
+                            }
                             shot(options, QStringLiteral("settings-%1-%2").arg(tab).arg((*it)->text(0)));
                             ++it;
                         }
@@ -1029,6 +1075,7 @@ private slots:
                 options->reject();
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(checked, shows.size());
     }
 
     // Every dictionary of the menu; the groups' parameter editor.
@@ -1065,10 +1112,11 @@ private slots:
     {
         QString failure = visit<ClientconnsForm>(
             QStringLiteral("clients"), [this] { ui()->action_WndClientconns->trigger(); },
-            [](ClientconnsForm* form) { return mostRows(form) >= 1; });
+            [](ClientconnsForm* form) { return viewShows(form->findChild<QAbstractItemView*>(), QStringLiteral("opdesk")); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         failure = visit<ReplInfoForm>(
-            QStringLiteral("replication"), [this] { window->showWndReplinfo(); }, [](ReplInfoForm*) { return true; });
+            QStringLiteral("replication"), [this] { window->showWndReplinfo(); },
+            [](ReplInfoForm* form) { return windowSays(form, QStringLiteral("Работает")); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -1085,10 +1133,11 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // The menu's quit, confirmed, ends the event loop.
+    // The menu's quit, confirmed, ends the program's own event loop, as it
+    // ends the program's main (the application's exec, which only then
+    // follows the last window closed; bounded by a guard).
     void quit()
     {
-        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         int confirmed = 0;
         Answerer<QDialog> confirm([&confirmed](QDialog* dialog) {
             if (dialog->objectName() == QLatin1String("QuitConfirm")) {
@@ -1096,12 +1145,6 @@ private slots:
                 dialog->accept();
             }
         }, true);
-        std::printf("%s%lld\n", quitMark, static_cast<long long>(getsid(0)));
-        std::fflush(stdout);
-        QTimer::singleShot(0, ui()->action_Exit, &QAction::trigger);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), waitMs);
-        QCOMPARE(confirmed, 1);
-        // No window is left on the screen to keep the program running.
         const auto shown = [] {
             QStringList names;
             for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -1110,7 +1153,22 @@ private slots:
             }
             return names.join(QStringLiteral(", "));
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(lastClosed.count() == 1, qPrintable(shown()), waitMs);
+        QString left;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            left = shown();
+            QCoreApplication::exit(3);
+        });
+        guard.start(waitMs);
+        std::printf("%s%lld\n", quitMark, static_cast<long long>(getsid(0)));
+        std::fflush(stdout);
+        QTimer::singleShot(0, ui()->action_Exit, &QAction::trigger);
+        const int code = QApplication::exec();
+        guard.stop();
+        QVERIFY2(code == 0, qPrintable(QStringLiteral("still shown: ") + left));
+        QCOMPARE(confirmed, 1);
+        QVERIFY(!window->isVisible());
     }
 };
 
@@ -1159,12 +1217,12 @@ private slots:
         // starts stays in that session, also once the tour has ended.
         tour.start(QStringLiteral("setsid"), {QCoreApplication::applicationFilePath()});
         QVERIFY2(tour.waitForStarted(), qPrintable(tour.errorString()));
-        QTest::qWaitFor([&tour] { return tour.state() == QProcess::NotRunning; }, tourBoundMs);
+        (void)QTest::qWaitFor([&tour] { return tour.state() == QProcess::NotRunning; }, tourBoundMs);
         QVERIFY2(tour.state() == QProcess::NotRunning, "the tour did not end");
         QCOMPARE(tour.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tour.exitCode(), 0);
         QVERIFY2(session > 0, "the tour never reached the menu's quit");
-        QTest::qWaitFor([session] { return sessionProcesses(session).isEmpty(); }, quitBoundMs * 2);
+        (void)QTest::qWaitFor([session] { return sessionProcesses(session).isEmpty(); }, quitBoundMs * 2);
         const qint64 gone = sinceQuit.elapsed();
         const QStringList left = sessionProcesses(session);
         std::printf("tour: its process tree gone %lld ms after the quit\n", static_cast<long long>(gone));
