@@ -160,6 +160,7 @@ class MainWindow : public QMainWindow
     friend class TestMainWindow;
     friend class TestMainWindowComplete;
     friend class TestMainWindowNative;
+    friend class TestOperatorTour;
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);

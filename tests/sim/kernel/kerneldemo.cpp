@@ -15,6 +15,8 @@
 #include "kernelreports.h"
 #include "kernelsim.h"
 
+#include "tests/schemes/packwriter.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
@@ -247,6 +249,44 @@ QByteArray demoPicture(bool plan)
     return pngOf(width, height, rgb);
 }
 
+// The interactive plan of a card: its four rooms, the room of its device
+// taking the device's state colour.
+QByteArray demoPlanPack(int iddevice)
+{
+    QByteArray rooms;
+    const int corners[][2] = {{10, 10}, {210, 10}, {10, 130}, {210, 130}};
+    for (int i = 0; i < 4; ++i) {
+        rooms += QStringLiteral(R"(%1{"className":"Rect","attrs":{"id":"room%2","x":%3,"y":%4,"width":190,)"
+                                R"("height":110,"fill":"#e8f1fb","stroke":"#404040","strokeWidth":4},)"
+                                R"("data":{"priority":1,"type_fill":"color"%5}})")
+                     .arg(i == 0 ? QString() : QStringLiteral(","))
+                     .arg(i + 1)
+                     .arg(corners[i][0])
+                     .arg(corners[i][1])
+                     .arg(i == 0 ? QStringLiteral(R"(,"type_fill_use":1)") : QString())
+                     .toUtf8();
+    }
+    const QByteArray markup = R"({"className":"Stage","attrs":{"width":420,"height":250},"children":[)"
+                              R"({"className":"Layer","attrs":{},"children":[)"
+                              + rooms + "]}]}";
+    const QByteArray binds = QStringLiteral(R"({"#device:%1":["room1"]})").arg(iddevice).toUtf8();
+    packwriter::Pack pack;
+    pack.entries << packwriter::entry(packwriter::markup, QStringLiteral("markup"), QStringLiteral("application/json"),
+                                      markup)
+                 << packwriter::entry(packwriter::binds, QStringLiteral("binds"), QStringLiteral("application/json"),
+                                      binds);
+    return packwriter::bytes(pack);
+}
+
+// What a duty operator's station may do beyond the main commands: change
+// and remove the journal's requests and marks, and send a request by SMS.
+QStringList dutyOperatorRights()
+{
+    return {QStringLiteral("action_WndTechjoEditor_Requests_Upd"), QStringLiteral("action_WndTechjoEditor_Requests_Del"),
+            QStringLiteral("action_WndTechjoEditor_Requests_Sms"), QStringLiteral("action_WndTechjoEditor_Marks_Upd"),
+            QStringLiteral("action_WndTechjoEditor_Marks_Del")};
+}
+
 } // namespace
 
 const QList<int> KernelDemo::alarmPots = {1, 2, 3, 4, 8, 10, 11};
@@ -300,6 +340,7 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
                                QStringLiteral("action_WndTechjoEditor_Requests_Add"),
                                QStringLiteral("action_WndTechjoEditor_Marks"),
                                QStringLiteral("action_WndTechjoEditor_Marks_Add")};
+    base.actions << dutyOperatorRights();
     // The operator of the first account (user id 1), whose name the
     // printouts carry.
     base.persons.append({1, QStringLiteral("Смирнова"), QStringLiteral("Елена"), QStringLiteral("Викторовна")});
@@ -338,11 +379,21 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     if (!options.searchDb.isEmpty())
         addSearchDictionaries(base);
 
+    const QMap<int, QByteArray> plans = addDemoPlans();
     loginPart = new KernelLogin(sim, this);
     loginPart->keyMode = 2;
     loginPart->profileXml = demoProfile();
     loginPart->rightsXml = base.rightsXml();
     answersPart = new KernelAnswers(sim, this);
+    for (auto plan = plans.cbegin(); plan != plans.cend(); ++plan) {
+        KernelAnswers::Schemepack pack;
+        pack.idcust = plan.key();
+        pack.name = QStringLiteral("План объекта %1").arg(custnumOf(plan.key()), 4, 10, QLatin1Char('0'));
+        pack.description = QStringLiteral("Четыре помещения, прибор в первом");
+        pack.data = plan.value();
+        pack.checksum = 1000 + plan.value().size();
+        answersPart->addSchemepack(plan.key(), pack);
+    }
     commandsPart = new KernelCommands(sim, this);
     reactionsPart = new KernelReactions(sim, this);
     loadingPart = new KernelLoading(sim, base, this);
@@ -377,7 +428,33 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
     }
     attachAdmin();
     attachReports();
-    new KernelJournal(sim, this);
+    // The journal holds a request and a mark for the first card, both of the
+    // technician the administration answers list.
+    auto* journal = new KernelJournal(sim, this);
+    if (!base.customers.isEmpty()) {
+        const KernelData::Customer& first = base.customers.first();
+        KernelJournal::Request request;
+        request.idcust = first.id;
+        request.idxo = 7;
+        request.custnum = QString::number(first.custnum);
+        request.problem = QStringLiteral("Не проходит связь по SIM2");
+        request.needdt = QStringLiteral("до конца недели");
+        request.dt = QDateTime::currentDateTime().addDays(-1);
+        request.address = QStringLiteral("ул. Садовая, %1").arg(first.custnum);
+        request.idorgserv = 3;
+        request.orgservname = QStringLiteral("Сервис");
+        journal->add(request);
+        KernelJournal::Mark mark;
+        mark.idcust = first.id;
+        mark.idxo = 7;
+        mark.custnum = QString::number(first.custnum);
+        mark.comment = QStringLiteral("Заменён аккумулятор");
+        mark.dt = QDateTime::currentDateTime().addDays(-2);
+        mark.address = request.address;
+        mark.idorgserv = 3;
+        mark.orgservname = QStringLiteral("Сервис");
+        journal->add(mark);
+    }
     commandsPart->progress = {{-1, QStringLiteral("Команда передана"), QStringLiteral("Оператор")},
                               {40, QStringLiteral("Выполняется"), QStringLiteral("Оператор")},
                               {100, QStringLiteral("Выполнено"), QStringLiteral("Оператор")}};
@@ -620,6 +697,19 @@ void KernelDemo::sendReactions(const KernelAlarms::Alarm& alarm)
                                  KernelReactions::callGroup},
                                 {organisations.at(int(alarm.idalarm % uint(organisations.size()))),
                                  KernelReactions::callOrganisation}});
+}
+
+QMap<int, QByteArray> KernelDemo::addDemoPlans()
+{
+    // The first ten cards have an interactive plan each, numbered as the
+    // card, with the card's device in its first room.
+    QMap<int, QByteArray> plans;
+    for (int i = 0; i < 10 && i < base.customers.size(); ++i) {
+        KernelData::Customer& customer = base.customers[i];
+        customer.idscheme = customer.id;
+        plans.insert(customer.id, demoPlanPack(deviceOf(customer.id)));
+    }
+    return plans;
 }
 
 QList<QPair<int, QString>> KernelDemo::addSetupDevices()

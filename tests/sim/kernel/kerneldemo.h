@@ -5,6 +5,7 @@
 #include "searchdb.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 
@@ -95,6 +96,9 @@ private:
     // tree lists it; the generated zones become the alarm loops they stand
     // for.
     void addConsoleEquipment();
+    // Gives the first cards an interactive plan each; the plans' packs by
+    // card id (the plan's id is the card's).
+    QMap<int, QByteArray> addDemoPlans();
     // Answers the list reports and card data from the base and, with a
     // search database named, makes it from the base and answers searches
     // on it (without one every card is found).

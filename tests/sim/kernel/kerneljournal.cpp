@@ -52,6 +52,20 @@ KernelJournal::KernelJournal(KernelSim* sim, QObject* parent) : QObject(parent),
     connect(sim, &KernelSim::frameReceived, this, &KernelJournal::onFrame);
 }
 
+int KernelJournal::add(const Request& request)
+{
+    const int id = nextId++;
+    requestList.insert(id, request);
+    return id;
+}
+
+int KernelJournal::add(const Mark& mark)
+{
+    const int id = nextId++;
+    markList.insert(id, mark);
+    return id;
+}
+
 void KernelJournal::onFrame(const KernelFrame& frame)
 {
     const quint16 code = frame.code();

@@ -90,6 +90,10 @@ public:
     // inflate (the workstation's requests of the same codes).
     static QString describe(quint16 code, const QByteArray& body);
 
+    // Puts a record into the journal, as if an operator had added it; its id.
+    int add(const Request& request);
+    int add(const Mark& mark);
+
     const QMap<int, Request>& requests() const { return requestList; }
     const QMap<int, Mark>& marks() const { return markList; }
 
