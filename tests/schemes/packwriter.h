@@ -4,8 +4,6 @@
 // counts that lie, a missing hash).
 #pragma once
 
-#include "core/util/textcodec.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,6 +13,14 @@
 #include <optional>
 
 namespace packwriter {
+
+// The pack's names are in the Kernel's Windows-1251, taken from Qt directly:
+// the simulators that write packs are peers and link none of our libraries.
+inline QTextCodec* codec()
+{
+    static QTextCodec* const windows1251 = QTextCodec::codecForName("Windows-1251");
+    return windows1251;
+}
 
 enum Type : qint16 {
     markup = 1,
@@ -73,8 +79,8 @@ inline QByteArray bytes(const Pack& pack)
     out.append(pack.extension);
     appendNumber<qint32>(out, pack.count.value_or(qint32(pack.entries.size())));
     for (const Entry& e : pack.entries) {
-        const QByteArray name = velmor::tvra::textCodec->fromUnicode(e.name);
-        const QByteArray contentType = velmor::tvra::textCodec->fromUnicode(e.contentType);
+        const QByteArray name = codec()->fromUnicode(e.name);
+        const QByteArray contentType = codec()->fromUnicode(e.contentType);
         QByteArray header;
         appendNumber<qint16>(header, e.type);
         appendNumber<qint32>(header, e.nameLength.value_or(qint32(name.size())));
