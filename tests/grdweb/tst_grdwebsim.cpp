@@ -90,7 +90,9 @@ private slots:
         clock.start();
         sim.queueEvents({{"addKernel", QJsonObject{{"1", QJsonObject{{"name", "K"}}}}}});
         const QJsonObject batch = waitJson(reply);
-        QVERIFY(clock.elapsed() < 3000);
+        // Answered by the batch, before the poll's own 10 s: a poll that ran
+        // out would come back empty (checked below).
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(batch.value("addKernel").toObject().value("1").toObject().value("name").toString(), QStringLiteral("K"));
         QCOMPARE(sim.heldPolls(), 0);
         delete reply;
