@@ -24,11 +24,15 @@ namespace {
 
 const QString timeOfDay = QStringLiteral("HH:mm:ss");
 
+// The Kernel is sent the period's ends in whole seconds, the fraction
+// dropped: "now" goes up to the next whole second, so that an event raised
+// earlier in the same second is still inside the period.
 QDateTimePeriod periodUpToNow(const QDate& first, const QDateTime& now)
 {
     QDateTimePeriod period;
     period.start = QDateTime(first, QTime(0, 0));
-    period.end = now;
+    const int fraction = now.time().msec();
+    period.end = fraction == 0 ? now : now.addMSecs(1000 - fraction);
     return period;
 }
 

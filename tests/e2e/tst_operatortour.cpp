@@ -593,18 +593,14 @@ private slots:
         // Each period from its start on: its total counts the card's alarm
         // raised by the tour when it was raised after the start (the start
         // taken as the program takes it, at the same instant when the day did
-        // not turn). The week is held to
-        // its total alone: a week that starts today lists nothing although
-        // the Kernel's archive holds the alarm (a fault of its own, mended
-        // apart).
+        // not turn).
         const struct
         {
             QAction* action;
             QDateTimePeriod (*since)(const QDateTime&);
-            bool alarmChecked;
-        } periods[] = {{ui()->action_History_ForWeek, historySinceWeek, false},
-                       {ui()->action_History_ForMonth, historySinceMonth, true},
-                       {ui()->action_History_ForYear, historySinceYear, true}};
+        } periods[] = {{ui()->action_History_ForWeek, historySinceWeek},
+                       {ui()->action_History_ForMonth, historySinceMonth},
+                       {ui()->action_History_ForYear, historySinceYear}};
         for (const auto& each : periods) {
             QAction* period = each.action;
             QVERIFY2(period->isEnabled(), qPrintable(period->text()));
@@ -613,7 +609,7 @@ private slots:
             period->trigger();
             const QDateTime start = each.since(before).start;
             const bool sameStart = each.since(QDateTime::currentDateTime()).start == start;
-            const bool alarmIn = each.alarmChecked && sameStart && alarmRaisedAt >= start;
+            const bool alarmIn = sameStart && alarmRaisedAt >= start;
             QTRY_VERIFY2_WITH_TIMEOUT(archiveShown(alarmIn ? 1 : 0, false), qPrintable(historyState()), waitMs);
             QVERIFY(shot(window, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1))));
         }

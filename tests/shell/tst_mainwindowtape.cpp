@@ -132,6 +132,13 @@ void TestMainWindowTape::periodsUpToNow()
     const QDateTime monday(QDate(2026, 3, 9), QTime(10, 15));
     QCOMPARE(historySinceWeek(monday).start, QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
     QCOMPARE(historySinceWeek(monday).end, monday);
+    // "Now" within a second: the period reaches the next whole second, as
+    // the Kernel is sent whole seconds and an event raised earlier in that
+    // second must stay inside it.
+    const QDateTime mondayWithin(QDate(2026, 3, 9), QTime(10, 15, 30, 400));
+    QCOMPARE(historySinceWeek(mondayWithin).start, QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+    QCOMPARE(historySinceWeek(mondayWithin).end, QDateTime(QDate(2026, 3, 9), QTime(10, 15, 31)));
+    QCOMPARE(historySinceMonth(mondayWithin).end, QDateTime(QDate(2026, 3, 9), QTime(10, 15, 31)));
     const QDateTime sunday(QDate(2026, 3, 15), QTime(23, 0));
     QCOMPARE(historySinceWeek(sunday).start, QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
     QCOMPARE(historySinceMonth(sunday).start, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
