@@ -50,6 +50,18 @@ class TestSessionFiles : public QObject
     QStringList installed;
     QByteArray output;
 
+    // Where a failed start's whole output is kept: beside the root, so that
+    // it is not among the files the session made, and whole, as a failure
+    // message is cut short.
+    QString outputCopy() const { return root + QStringLiteral(".output.txt"); }
+
+    void keepOutput() const
+    {
+        QFile file(outputCopy());
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(output);
+    }
+
     bool run(const QString& program, const QStringList& arguments, int timeoutMs, bool untilEventLoop = false)
     {
         UnmaskedProcess process;
@@ -97,9 +109,13 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(folder.second)) == 0);
             installed << path;
         }
-        QVERIFY2(run(testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")}, 30000, true), output.constData());
-        QVERIFY2(run(testpaths::build(QStringLiteral(SESSION_PROBE)), {}, 240000), output.constData());
-        QVERIFY2(output.contains("session done"), output.constData());
+        const bool started = run(testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")}, 30000, true);
+        const bool probed = started && run(testpaths::build(QStringLiteral(SESSION_PROBE)), {}, 240000);
+        if (!probed || !output.contains("session done"))
+            keepOutput();
+        QVERIFY2(started, "the program did not reach its event loop; its output is in " + outputCopy().toUtf8());
+        QVERIFY2(probed && output.contains("session done"),
+                 "the session probe failed; its output is in " + outputCopy().toUtf8());
     }
 
     // The session logged at trace level, messages described field by field
