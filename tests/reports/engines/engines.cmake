@@ -24,10 +24,13 @@ target_compile_definitions(repcore64_partial PRIVATE TESTENGINE_WITHOUT_BLANK)
 
 # The transport library alone, for tests that must find it but no engine
 # (the build's library folder may hold a report engine of its own).
-add_custom_target(test_transport_only ALL
+# A rule with the link as its output, so that a build with nothing to do
+# does not make it again.
+add_custom_command(OUTPUT ${OPDESK_TEST_TRANSPORT_DIR}/netcore64.so
     COMMAND ${CMAKE_COMMAND} -E make_directory ${OPDESK_TEST_TRANSPORT_DIR}
     COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:netcore64> ${OPDESK_TEST_TRANSPORT_DIR}/netcore64.so
     DEPENDS netcore64)
+add_custom_target(test_transport_only ALL DEPENDS ${OPDESK_TEST_TRANSPORT_DIR}/netcore64.so)
 
 # Registers `test` once more as <test>_<variant> with the engine named by
 # `variant` (none, partial, full) and the library folders given after it.
