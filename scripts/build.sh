@@ -2,12 +2,9 @@
 # Configures and builds into ./build (or $OPDESK_BUILD) with Ninja and ccache on every core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/steps.sh
 BUILD=${OPDESK_BUILD:-build}
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
-# Paths relative to the checkout, so that another clone of the same sources
-# (CI's, a worktree) hits the same cache entries.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+share_compiler_cache
 # Configured every time, so that a tree made with another build type follows
 # OPDESK_BUILD_TYPE (Release unless set: no debug information, a small tree).
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${OPDESK_BUILD_TYPE:-Release}" >/dev/null

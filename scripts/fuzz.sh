@@ -12,9 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/steps.sh
 BUILD=${OPDESK_FUZZ_BUILD:-build-fuzz}
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+share_compiler_cache
 targets=$(find fuzz -maxdepth 1 -name 'fuzz_*.cpp' | wc -l)
 cores=$(nproc)
 [ "$cores" -le "$targets" ] || cores=$targets

@@ -12,3 +12,13 @@ run_step() {
     fi
     return "$status"
 }
+
+# `share_compiler_cache` points ccache at the one cache every build of the
+# checkout uses, with paths relative to the checkout, so that another clone of
+# the same sources (CI's, a worktree) hits the same entries. Call it from the
+# checkout's top folder; settings already in the environment stay.
+share_compiler_cache() {
+    export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+    export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+}

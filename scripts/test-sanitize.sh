@@ -9,9 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/steps.sh
 BUILD=${OPDESK_SANITIZE_BUILD:-build-asan}
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+share_compiler_cache
 sanitize_build() {
     cmake -S . -B "$BUILD" -G Ninja -DOPDESK_SANITIZE=ON \
         -DCMAKE_BUILD_TYPE="${OPDESK_BUILD_TYPE:-Release}" >/dev/null &&
