@@ -109,8 +109,8 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(folder.second)) == 0);
             installed << path;
         }
-        const bool started = run(testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")}, 30000, true);
-        const bool probed = started && run(testpaths::build(QStringLiteral(SESSION_PROBE)), {}, 240000);
+        const bool started = run(testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")}, 120000, true);
+        const bool probed = started && run(testpaths::build(QStringLiteral(SESSION_PROBE)), {}, 150000);
         if (!probed || !output.contains("session done"))
             keepOutput();
         QVERIFY2(started, "the program did not reach its event loop; its output is in " + outputCopy().toUtf8());
