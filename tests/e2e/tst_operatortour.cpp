@@ -19,6 +19,7 @@
 #include "alarms/alarmreactsform.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/gzcontrolform.h"
+#include "custinfo/eventsmodel.h"
 #include "custinfo/findbycustnum.h"
 #include "custinfo/findbyphone.h"
 #include "custinfo/objhistoryform.h"
@@ -43,6 +44,7 @@
 #include "techjo/techreqsmsform.h"
 #include "tests/shell/windowanswerer.h"
 #include "tests/sim/grdweb/grdwebsim.h"
+#include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcards.h"
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
@@ -239,8 +241,9 @@ class TestOperatorTour : public QObject
     std::unique_ptr<Startup> startup;
     MainWindow* window = nullptr;
     int pictures = 0;
-    // Just before the tour raised the alarm of the card it goes on with.
-    QDateTime alarmRaisedAt;
+    // The event the demo put into the card's history with the alarm the
+    // tour goes on with.
+    KernelAnswers::Event alarmEvent;
     QStringList visited;
 
     QString controlFile() const { return root + QStringLiteral("/keyreader"); }
@@ -387,23 +390,62 @@ class TestOperatorTour : public QObject
         return -1;
     }
 
-    // The history's archive answered for the chosen period: its total of
-    // events above the rows, at least `least`; with `alarm` the tour's alarm
-    // of the card among the rows.
-    bool archiveShown(int least, bool alarm) const
+    // Whether the history lists the tour's alarm by its own row: its card,
+    // device and text, and its time to the second (the Kernel's records drop
+    // the fraction), as the demo sent them.
+    bool alarmRowShown() const
     {
         const QAbstractItemModel* model = ui()->tableView_History->model();
-        bool alarmShown = false;
+        const QTime sent = alarmEvent.time.time();
+        const QTime second(sent.hour(), sent.minute(), sent.second());
         for (int row = 0; row < model->rowCount(); ++row) {
-            for (int column = 0; column < model->columnCount(); ++column)
-                alarmShown = alarmShown || model->index(row, column).data().toString() == QLatin1String("Тревога");
+            const QModelIndex first = model->index(row, 0);
+            const QDateTime time = first.data(EventsModel::TimeRole).toDateTime();
+            if (first.data(EventsModel::CustnumRole).toInt() == alarmEvent.custnum
+                && model->index(row, 2).data().toString() == alarmEvent.source
+                && model->index(row, 4).data().toString() == alarmEvent.text && time.date() == alarmEvent.time.date()
+                && time.time() == second)
+                return true;
         }
-        const QString total = ui()->label_HistoryTotal->text();
-        const QString prefix = QStringLiteral("(Всего: ");
-        bool number = false;
-        const int events = total.mid(prefix.size()).chopped(1).toInt(&number);
-        return ui()->label_HistoryTotal->isVisible() && total.startsWith(prefix) && total.endsWith(QLatin1Char(')'))
-               && number && events >= least && (!alarm || alarmShown);
+        return false;
+    }
+
+    // The events the demo holds for the card within the period.
+    int eventsWithin(const QDateTimePeriod& period) const
+    {
+        int count = 0;
+        for (const KernelAnswers::Event& event : demo->answers()->addedEvents())
+            count += event.idcust == alarmEvent.idcust && event.time >= period.start && event.time <= period.end ? 1 : 0;
+        return count;
+    }
+
+    // The history's archive answered for the period the program asked after
+    // the Kernel's `answered`-th answer: its total above the rows at least
+    // the demo's events of the card in the period, and the tour's alarm
+    // listed by its own row exactly when the demo put it inside. The period
+    // is read from the program, so that a day, week, month or year turning
+    // while the tour runs moves the expectation with it.
+    void archiveHolds(int answered, const QString& name)
+    {
+        const QDateTimePeriod period = window->historyPeriod;
+        QVERIFY2(period.isValid(), qPrintable(name));
+        const bool alarmIn = alarmEvent.time >= period.start && alarmEvent.time <= period.end;
+        const int least = eventsWithin(period);
+        const auto holds = [&] {
+            const QString total = ui()->label_HistoryTotal->text();
+            const QString prefix = QStringLiteral("(Всего: ");
+            bool number = false;
+            const int events = total.mid(prefix.size()).chopped(1).toInt(&number);
+            return ui()->label_HistoryTotal->isVisible() && total.startsWith(prefix) && total.endsWith(QLatin1Char(')'))
+                   && number && events >= least && alarmRowShown() == alarmIn;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(demo->answers()->answered() > answered, qPrintable(name), waitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(holds(), qPrintable(QStringLiteral("%1 %2: %3 events, the alarm %4")
+                                                         .arg(name, historyState())
+                                                         .arg(least)
+                                                         .arg(alarmIn ? QStringLiteral("in") : QStringLiteral("out"))),
+                                  waitMs);
+        QVERIFY(shot(window, name));
     }
 
     // What the history shows, for a failure's message.
@@ -552,9 +594,12 @@ private slots:
         for (int n = 0; n < pots.size(); ++n) {
             const int idpot = pots.at(n);
             const int idcust = demo->customerId(idpot == 2 ? 4 : 10 + n);
-            if (idpot == 2)
-                alarmRaisedAt = QDateTime::currentDateTime();
             QVERIFY(demo->raiseAlarm(idpot, idcust) != 0);
+            if (idpot == 2) {
+                // The demo puts the alarm into the card's history as its last event.
+                alarmEvent = demo->answers()->addedEvents().constLast();
+                QCOMPARE(alarmEvent.idcust, idcust);
+            }
             QTRY_VERIFY2_WITH_TIMEOUT(potTab(idpot) >= 0, qPrintable(QString::number(idpot)), waitMs);
             ui()->tabBar_Alarmpots->setCurrentIndex(potTab(idpot));
             QTRY_VERIFY_WITH_TIMEOUT(ui()->tabBar_Alarmpots->tabText(potTab(idpot)).endsWith(QStringLiteral("(1)")),
@@ -587,53 +632,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_Evtape, KernelDemo::tapeInfo), waitMs);
         QVERIFY(shot(window, QStringLiteral("tape")));
 
+        // The operative history: the card's latest events, the alarm among them.
         showPage(ui()->tabHistory);
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alarmRowShown(), waitMs);
         QVERIFY(shot(window, QStringLiteral("history")));
-        // Each period from its start on: its total counts the card's alarm
-        // raised by the tour when it was raised after the start (the start
-        // taken as the program takes it, at the same instant when the day did
-        // not turn).
-        const struct
-        {
-            QAction* action;
-            QDateTimePeriod (*since)(const QDateTime&);
-        } periods[] = {{ui()->action_History_ForWeek, historySinceWeek},
-                       {ui()->action_History_ForMonth, historySinceMonth},
-                       {ui()->action_History_ForYear, historySinceYear}};
-        for (const auto& each : periods) {
-            QAction* period = each.action;
+        // Each period from its start up to now, as the program takes it when
+        // the action is triggered.
+        for (QAction* period : {ui()->action_History_ForWeek, ui()->action_History_ForMonth, ui()->action_History_ForYear}) {
             QVERIFY2(period->isEnabled(), qPrintable(period->text()));
             forgetTotal();
-            const QDateTime before = QDateTime::currentDateTime();
+            const int answered = demo->answers()->answered();
             period->trigger();
-            const QDateTime start = each.since(before).start;
-            const bool sameStart = each.since(QDateTime::currentDateTime()).start == start;
-            const bool alarmIn = sameStart && alarmRaisedAt >= start;
-            QTRY_VERIFY2_WITH_TIMEOUT(archiveShown(alarmIn ? 1 : 0, false), qPrintable(historyState()), waitMs);
-            QVERIFY(shot(window, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1))));
+            archiveHolds(answered, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1)));
         }
-        // The date and the period are asked in dialogs: today, and the last three days.
+        // The date and the period are asked in dialogs: the alarm's day, and
+        // the day before it with the alarm's day.
+        const QDate alarmDay = alarmEvent.time.date();
         forgetTotal();
+        int answered = demo->answers()->answered();
         QString failure = visit<QDialog>(
             QStringLiteral("history-date-dialog"), [this] { ui()->action_History_DateSelect->trigger(); },
             [](QDialog*) { return true; },
-            [](QDialog* dialog) {
-                // Yesterday: the demo's history holds three events of each card for it.
+            [alarmDay](QDialog* dialog) {
                 if (auto* calendar = dialog->findChild<QCalendarWidget*>())
-                    calendar->setSelectedDate(QDate::currentDate().addDays(-1));
+                    calendar->setSelectedDate(alarmDay);
                 dialog->accept();
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(3, false), waitMs);
-        QVERIFY(shot(window, QStringLiteral("history-date")));
+        QCOMPARE(window->historyPeriod.start.date(), alarmDay);
+        archiveHolds(answered, QStringLiteral("history-date"));
         forgetTotal();
-        failure = visit<QDialog>(
+        answered = demo->answers()->answered();
+        failure = visit<DateRange>(
             QStringLiteral("history-period-dialog"), [this] { ui()->action_History_Period->trigger(); },
-            [](QDialog*) { return true; }, [](QDialog* dialog) { dialog->accept(); });
+            [](DateRange*) { return true; },
+            [alarmDay](DateRange* dialog) {
+                QDateTimePeriod twoDays(alarmDay.addDays(-1), QTime());
+                twoDays.end = QDateTimePeriod(alarmDay, QTime()).end;
+                QVERIFY(dialog->set(twoDays));
+                dialog->accept();
+            });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(!ui()->label_HistoryRequest->text().isEmpty(), waitMs);
-        QVERIFY(shot(window, QStringLiteral("history-period")));
+        QCOMPARE(window->historyPeriod.start.date(), alarmDay.addDays(-1));
+        archiveHolds(answered, QStringLiteral("history-period"));
     }
 
     // The actions tab: each button of the alarm's actions shows its list,
