@@ -467,8 +467,18 @@ class TestOperatorTour : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
     }
 
-    // Pops up the view's context menu at its current row and triggers the entry with the text.
-    bool contextEntry(QAbstractItemView* view, const QString& text)
+    // How many commands of the device's menu are enabled.
+    int enabledCommands() const
+    {
+        int enabled = 0;
+        for (const QAction* action : window->menuObjcmds.actions())
+            enabled += !action->isSeparator() && action->isEnabled() ? 1 : 0;
+        return enabled;
+    }
+
+    // Pops up the view's context menu at its current row and triggers the
+    // entry with the text; with `trigger` false, only finds it enabled.
+    bool contextEntry(QAbstractItemView* view, const QString& text, bool trigger = true)
     {
         const QRect cell = view->visualRect(view->currentIndex());
         QMenu* menu = nullptr;
@@ -493,7 +503,8 @@ class TestOperatorTour : public QObject
         menu->close();
         if (!wanted)
             return false;
-        wanted->trigger();
+        if (trigger)
+            wanted->trigger();
         return true;
     }
 
@@ -722,9 +733,10 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // The ranges tab with the equipment complex's range, its devices; the
-    // access points; the console equipment with a command's progress and the
-    // unit's history with its printout.
+    // The ranges tab with the equipment complex's range, its devices, and a
+    // device's information from its menu there; the access points; the
+    // console equipment with a command's progress and the unit's history with
+    // its printout.
     void rangesAccessEquipment()
     {
         showPage(ui()->tabCustdiaps);
@@ -740,6 +752,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Custdiapobjs, QStringLiteral("ППК 1")), waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')), waitMs);
         QVERIFY(shot(window, QStringLiteral("ranges")));
+
+        // Device information from the device's menu in the range grid, where
+        // the operator reaches it. Once it is closed, the grid keeps the
+        // range's devices, the card panel its card, and the device's menu its
+        // commands, for the windows after it.
+        auto* grid = ui()->treeView_Custdiapobjs;
+        QTRY_VERIFY_WITH_TIMEOUT(grid->currentIndex().isValid(), waitMs);
+        const QString devices = window->statusLabel_DiapObjs->text();
+        const int commands = enabledCommands();
+        QVERIFY(commands > 1);
+        QString failure = visit<TextForm>(
+            QStringLiteral("device-information"),
+            [&] { QVERIFY(contextEntry(grid, QStringLiteral("Информация о приборе"))); },
+            [](TextForm* form) {
+                return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка..."));
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The operator's right button on the device again: the press chooses it.
+        const QPoint cell = grid->visualRect(grid->currentIndex()).center();
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, cell);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->statusLabel_DiapObjs->text(), devices);
+        QVERIFY(viewShows(grid, QStringLiteral("ППК 1")));
+        QVERIFY(grid->currentIndex().isValid());
+        QCOMPARE(current(), 1);
+        QCOMPARE(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')));
+        QVERIFY(contextEntry(grid, QStringLiteral("Информация о приборе"), false));
+        QCOMPARE(enabledCommands(), commands);
 
         showPage(ui()->tabSKD);
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Skdobjs, QStringLiteral("Считыватель двери")), waitMs);
@@ -757,7 +799,7 @@ private slots:
         QCOMPARE(unit.size(), 1);
         units->setCurrentIndex(unit.first());
         units->selectionModel()->select(unit.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QString failure = visit<CmdProg>(
+        failure = visit<CmdProg>(
             QStringLiteral("command-progress"),
             [&] { QVERIFY(contextEntry(units, QStringLiteral("Запросить версию"))); },
             [](CmdProg* progress) { return windowSays(progress, QStringLiteral("Выполнено")); });
@@ -1159,19 +1201,6 @@ private slots:
         failure = visit<ReplInfoForm>(
             QStringLiteral("replication"), [this] { window->showWndReplinfo(); },
             [](ReplInfoForm* form) { return windowSays(form, QStringLiteral("Работает")); });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-
-    // Device information of the alarm's device, last: closing it loses the
-    // card's range for the later steps (a fault of its own, mended apart).
-    void deviceInformation()
-    {
-        alarmCard();
-        const QString failure = visit<TextForm>(
-            QStringLiteral("device-information"), [this] { ui()->action_Current_Objprops->trigger(); },
-            [](TextForm* form) {
-                return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка..."));
-            });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
