@@ -7,6 +7,7 @@
 // under OPDESK_ROOT/tour and closed; the tour ends through the menu's quit.
 
 #include "shell/startup.h"
+#include "tests/e2e/demostation.h"
 #include "tests/shell/mainwindowmain.h"
 
 #include "ui_mainwindow.h"
@@ -98,42 +99,11 @@ using velmor::shell::Startup;
 
 namespace {
 
-constexpr int waitMs = 60000;
+using demostation::waitMs;
 // The whole tour's bound, below the test's own.
 constexpr int tourBoundMs = 1400 * 1000;
 // The line the tour prints, with its session, as it triggers the menu's quit.
 constexpr char quitMark[] = "tour: quit, session ";
-
-// The demo key's ROM as the reader reads it, and the key number the
-// workstation makes of it.
-const QByteArray keyRom = "0107a3c5e901420a";
-const QString keyText = QStringLiteral("4201E9C5A307");
-
-QtMessageHandler workstationHandler = nullptr;
-
-// The simulators run in this process but are the peers: their own lines stay
-// out of the workstation's log.
-void withoutPeers(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (!text.startsWith(QLatin1String("[kernelsim]")))
-        workstationHandler(type, context, text);
-}
-
-int kernelState()
-{
-    int state = -1;
-    Director::getInstance()->useTvrkernel(1, [&state](const Tvrkernel* link) { state = int(link->state()); });
-    return state;
-}
-
-QWidget* shownLoginForm()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<LoginForm*>(widget) && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
 
 int rowsOf(const QAbstractItemView* view)
 {
@@ -246,7 +216,6 @@ class TestOperatorTour : public QObject
     KernelAnswers::Event alarmEvent;
     QStringList visited;
 
-    QString controlFile() const { return root + QStringLiteral("/keyreader"); }
     Ui_MainWindow* ui() const { return window->ui; }
     QTabWidget* tabs() const { return ui()->tabWidget; }
 
@@ -355,24 +324,10 @@ class TestOperatorTour : public QObject
 
     void showPage(QWidget* page) { window->showTab(page); }
 
-    int potTab(int idpot) const
-    {
-        for (int i = 0; i < ui()->tabBar_Alarmpots->count(); ++i) {
-            if (ui()->tabBar_Alarmpots->tabData(i).toInt() == idpot)
-                return i;
-        }
-        return -1;
-    }
+    int potTab(int idpot) const { return demostation::potTab(ui()->tabBar_Alarmpots, idpot); }
 
     // A text of the card information panel's card page, or "<none>".
-    QString cardText(const char* name) const
-    {
-        auto* panel = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
-        QObject* page = panel && panel->rootObject() ? panel->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))
-                                                     : nullptr;
-        QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
+    QString cardText(const char* name) const { return demostation::cardText(window, name); }
 
     int current() const
     {
@@ -511,13 +466,7 @@ class TestOperatorTour : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(!root.isEmpty());
-        QDir(root).removeRecursively();
-        for (const char* folder : {"/etc/velmor/taviroa-arm", "/var/log/velmor/taviroa-arm",
-                                   "/var/opt/velmor/taviroa-arm", "/tmp/runtime", "/home", "/tour"})
-            QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
-        QFile(controlFile()).open(QIODevice::WriteOnly);
-        qputenv("OPDESK_KEYREADER_FILE", controlFile().toLocal8Bit());
+        QVERIFY(demostation::prepareRoot(root, {QStringLiteral("/tour")}));
 
         KernelDemo::Options options;
         options.objects = 60;
@@ -533,32 +482,15 @@ private slots:
         options.video.password = QStringLiteral("Video-Tour-3Zp8");
         options.video.cameras = 2;
         options.video.ipGroup = true;
-        kernel = std::make_unique<KernelSim>();
-        demo = new KernelDemo(kernel.get(), options, kernel.get());
-        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("Tour-Pass-4Rt7"), 1);
-        demo->login()->addKey(keyText, QStringLiteral("operator"));
-        QVERIFY(kernel->listen());
+        QVERIFY(demostation::startKernel(kernel, demo, options, QStringLiteral("Tour-Pass-4Rt7")));
         QVERIFY(web.start());
         web.setAccount(QStringLiteral("dispatcher"), QStringLiteral("Web-Tour-9Lk2"));
-
-        QFile configuration(root + QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf"));
-        QVERIFY(configuration.open(QIODevice::WriteOnly));
-        configuration.write(QStringLiteral("[OPDESK]\nCOUNT=1\nCOUNT_GRDWEB=1\n"
-                                           "[OPDESK CONNECTIONS 1]\nPULT ACTIVE=1\nPULT NAME=Симулятор ядра\n"
-                                           "Kernel Host=127.0.0.1\nKernel Port=%1\nPULT NUMBER=1\n"
-                                           "[OPDESK GRDWEB CONNECTIONS 1]\nGRDWEB_ID=1\nGRDWEB_ACTIVE=1\n"
-                                           "GRDWEB_NAME=Симулятор реагирования\nGRDWEB_SERVER=http://127.0.0.1\n"
-                                           "GRDWEB_PORT=%2\nGRDWEB_USE_PROXY=0\nGRDWEB_LOGIN=dispatcher\n"
-                                           "GRDWEB_PASSWORD=Web-Tour-9Lk2\n")
-                                .arg(kernel->port())
-                                .arg(web.port())
-                                .toUtf8());
-        configuration.close();
+        QVERIFY(demostation::writeConfiguration(root, kernel->port(), web.port(), QStringLiteral("Web-Tour-9Lk2")));
     }
 
     void cleanupTestCase()
     {
-        QFile::remove(controlFile());
+        QFile::remove(demostation::controlFile(root));
         web.stop();
         video.stop();
         std::printf("tour: %d pictures: %s\n", pictures, qPrintable(visited.join(QStringLiteral(", "))));
@@ -568,27 +500,19 @@ private slots:
     // The real start-up to the login dialog; the laid key logs in.
     void login()
     {
-        startup = std::make_unique<Startup>([](const QString& title, const QString& text) {
-            QFAIL(qPrintable(title + QStringLiteral(": ") + text));
-        });
+        startup = demostation::failingStartup();
         QCOMPARE(startup->run(*qApp), 0);
-        workstationHandler = qInstallMessageHandler(withoutPeers);
+        demostation::logWithoutPeers();
         window = startup->mainWindow();
         QVERIFY(window && window->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() != nullptr, waitMs);
-        QWidget* dialog = shownLoginForm();
+        QTRY_VERIFY_WITH_TIMEOUT(demostation::shownLoginForm() != nullptr, waitMs);
+        QWidget* dialog = demostation::shownLoginForm();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QWidget*>(QStringLiteral("label_Key"))->isVisible(), waitMs);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QVERIFY(shot(dialog, QStringLiteral("login")));
 
-        QFile control(controlFile());
-        QVERIFY(control.open(QIODevice::WriteOnly));
-        control.write(keyRom + '\n');
-        control.close();
-        QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Online), waitMs);
-        QVERIFY(QFile(controlFile()).open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() == nullptr, waitMs);
+        QVERIFY(demostation::layKey(root));
         QTRY_COMPARE_WITH_TIMEOUT(potTab(2) >= 0, true, waitMs);
         QCOMPARE(tabs()->count(), 10);
     }
@@ -740,15 +664,7 @@ private slots:
     void rangesAccessEquipment()
     {
         showPage(ui()->tabCustdiaps);
-        const int panel = objectId(QStringLiteral("ППК 1"));
-        QVERIFY(panel > 0);
-        QCOMPARE(Director::getInstance()->setCurrent(1, 1, panel), Director::CurrentResult::success);
-        auto* list = ui()->treeView_Custdiaplist;
-        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                           QStringLiteral("Комплекс"), 1,
-                                                           Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        list->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY(demostation::chooseEquipmentRange(window, demo));
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Custdiapobjs, QStringLiteral("ППК 1")), waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')), waitMs);
         QVERIFY(shot(window, QStringLiteral("ranges")));
