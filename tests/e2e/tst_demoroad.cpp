@@ -11,6 +11,7 @@
 // picture of the screen is saved at each step under OPDESK_ROOT.
 
 #include "shell/startup.h"
+#include "tests/e2e/demostation.h"
 #include "tests/shell/mainwindowmain.h"
 
 #include "alarms/alarmcolors.h"
@@ -59,26 +60,9 @@ using velmor::shell::Startup;
 
 namespace {
 
-// How long a wait for an answer, a window or a state lasts at most: a guard
-// against a hang, never what a test asserts; a minute, so that a loaded
-// two-core machine never runs into it.
-constexpr int waitMs = 60000;
+using demostation::waitMs;
 
-// The demo key's ROM as the reader reads it, and the key number the
-// workstation makes of it (the serial, most significant byte first).
-const QByteArray keyRom = "0107a3c5e901420a";
-const QString keyText = QStringLiteral("4201E9C5A307");
 const QString webPassword = QStringLiteral("Web-Road-5K2d");
-
-QtMessageHandler workstationHandler = nullptr;
-
-// The simulators run in this process but are the peers: their own lines
-// (which quote what they receive) stay out of the workstation's log.
-void withoutPeers(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (!text.startsWith(QLatin1String("[kernelsim]")))
-        workstationHandler(type, context, text);
-}
 
 // The load average of the last minute.
 double loadAverage()
@@ -98,22 +82,6 @@ QString appLog()
             text += QString::fromUtf8(file.readAll());
     }
     return text;
-}
-
-int kernelState()
-{
-    int state = -1;
-    Director::getInstance()->useTvrkernel(1, [&state](const Tvrkernel* link) { state = int(link->state()); });
-    return state;
-}
-
-QWidget* shownLoginForm()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<LoginForm*>(widget) && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
 }
 
 // A shown top-level window holding a label with the text.
@@ -198,8 +166,6 @@ class TestDemoRoad : public QObject
     QStringList playedSounds;
     qint64 coldStartMs = -1;
 
-    QString controlFile() const { return root + QStringLiteral("/keyreader"); }
-
     void shot(QWidget* widget, const QString& name)
     {
         QCoreApplication::processEvents();
@@ -217,14 +183,7 @@ class TestDemoRoad : public QObject
     }
     QTabBar* potTabs() const { return window->findChild<QTabBar*>(QStringLiteral("tabBar_Alarmpots")); }
     QTabWidget* tabs() const { return window->findChild<QTabWidget*>(QStringLiteral("tabWidget")); }
-    int potTab(int idpot) const
-    {
-        for (int i = 0; i < potTabs()->count(); ++i) {
-            if (potTabs()->tabData(i).toInt() == idpot)
-                return i;
-        }
-        return -1;
-    }
+    int potTab(int idpot) const { return demostation::potTab(potTabs(), idpot); }
     QString statusText(const QString& start) const
     {
         for (const QLabel* label : window->statusBar()->findChildren<QLabel*>()) {
@@ -237,37 +196,7 @@ class TestDemoRoad : public QObject
     {
         tabs()->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
     }
-    // A text of the card information panel's card page, or "<none>".
-    QString cardText(const char* name) const
-    {
-        auto* panel = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
-        QObject* page = panel && panel->rootObject()
-                            ? panel->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))
-                            : nullptr;
-        QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
-    // The first panel of the demo's equipment complex (card 1) with the
-    // complex's range chosen in the list: the range's devices, the access
-    // points.
-    void selectEquipmentCard()
-    {
-        int panel = -1;
-        for (const KernelData::Object& object : demo->data().objects) {
-            if (object.label == QStringLiteral("ППК 1"))
-                panel = object.id;
-        }
-        QVERIFY(panel > 0);
-        QCOMPARE(Director::getInstance()->setCurrent(1, 1, panel), Director::CurrentResult::success);
-        // The operator picks the complex's range in the range list.
-        auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView_Custdiaplist"));
-        QVERIFY(list);
-        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                           QStringLiteral("Комплекс"), 1,
-                                                           Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        list->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    QString cardText(const char* name) const { return demostation::cardText(window, name); }
     // The customer commands (1104) the Kernel received since `from`, as their texts.
     QStringList custCommands(int from) const
     {
@@ -284,13 +213,7 @@ class TestDemoRoad : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(!root.isEmpty());
-        QDir(root).removeRecursively();
-        for (const char* folder : {"/etc/velmor/taviroa-arm", "/var/log/velmor/taviroa-arm",
-                                   "/var/opt/velmor/taviroa-arm", "/tmp/runtime", "/home"})
-            QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
-        QFile(controlFile()).open(QIODevice::WriteOnly);
-        qputenv("OPDESK_KEYREADER_FILE", controlFile().toLocal8Bit());
+        QVERIFY(demostation::prepareRoot(root));
 
         KernelDemo::Options options;
         options.objects = 120;
@@ -298,35 +221,18 @@ private slots:
         options.ranges = 3;
         options.alarmMs = 0;  // the test raises its alarms itself
         options.tapeMs = 700;
-        kernel = std::make_unique<KernelSim>();
-        demo = new KernelDemo(kernel.get(), options, kernel.get());
-        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("Road-Pass-8Hq3"), 1);
-        demo->login()->addKey(keyText, QStringLiteral("operator"));
-        QVERIFY(kernel->listen());
+        QVERIFY(demostation::startKernel(kernel, demo, options, QStringLiteral("Road-Pass-8Hq3")));
         QVERIFY(web.start());
         web.setAccount(QStringLiteral("dispatcher"), webPassword);
         web.setRecordDecisions(true);
         webFeed = new GrdwebAlarmFeed(&web, 0, this);
 
-        QFile configuration(root + QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf"));
-        QVERIFY(configuration.open(QIODevice::WriteOnly));
-        configuration.write(QStringLiteral("[OPDESK]\nCOUNT=1\nCOUNT_GRDWEB=1\n"
-                                           "[OPDESK CONNECTIONS 1]\nPULT ACTIVE=1\nPULT NAME=Симулятор ядра\n"
-                                           "Kernel Host=127.0.0.1\nKernel Port=%1\nPULT NUMBER=1\n"
-                                           "[OPDESK GRDWEB CONNECTIONS 1]\nGRDWEB_ID=1\nGRDWEB_ACTIVE=1\n"
-                                           "GRDWEB_NAME=Симулятор реагирования\nGRDWEB_SERVER=http://127.0.0.1\n"
-                                           "GRDWEB_PORT=%2\nGRDWEB_USE_PROXY=0\nGRDWEB_LOGIN=dispatcher\n"
-                                           "GRDWEB_PASSWORD=%3\n")
-                                .arg(kernel->port())
-                                .arg(web.port())
-                                .arg(webPassword)
-                                .toUtf8());
-        configuration.close();
+        QVERIFY(demostation::writeConfiguration(root, kernel->port(), web.port(), webPassword));
     }
 
     void cleanupTestCase()
     {
-        QFile::remove(controlFile());
+        QFile::remove(demostation::controlFile(root));
         web.stop();
     }
 
@@ -335,9 +241,7 @@ private slots:
     void splashToLoginDialog()
     {
         const qint64 beforeStartup = processAgeMs();
-        startup = std::make_unique<Startup>([](const QString& title, const QString& text) {
-            QFAIL(qPrintable(title + QStringLiteral(": ") + text));
-        });
+        startup = demostation::failingStartup();
         QString splashText;
         const auto realWindow = startup->buildMainWindow;
         startup->buildMainWindow = [&]() -> MainWindow* {
@@ -350,7 +254,7 @@ private slots:
             return realWindow();
         };
         QCOMPARE(startup->run(*qApp), 0);
-        workstationHandler = qInstallMessageHandler(withoutPeers);
+        demostation::logWithoutPeers();
         connect(velmor::audio::SoundController::getInstance(),
                 &velmor::audio::SoundController::playingsetChanged, this,
                 [this](const QStringList& set) { playedSounds += set; });
@@ -358,7 +262,7 @@ private slots:
         window = startup->mainWindow();
         QVERIFY(window && window->isVisible());
 
-        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() != nullptr, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(demostation::shownLoginForm() != nullptr, waitMs);
         coldStartMs = processAgeMs();
         std::printf("cold start to the login dialog: %lld ms (%lld ms of them before the start-up function)\n",
                     static_cast<long long>(coldStartMs), static_cast<long long>(beforeStartup));
@@ -374,7 +278,7 @@ private slots:
     // The Kernel's key mode shows the key frame; the laid key logs in.
     void loginByKey()
     {
-        QWidget* dialog = shownLoginForm();
+        QWidget* dialog = demostation::shownLoginForm();
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QWidget*>(QStringLiteral("label_Key"))->isVisible(), waitMs);
         QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("frame_Key"))->isVisible());
@@ -386,13 +290,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         shot(dialog, QStringLiteral("02-login-key"));
 
-        QFile control(controlFile());
-        QVERIFY(control.open(QIODevice::WriteOnly));
-        control.write(keyRom + '\n');
-        control.close();
-        QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Online), waitMs);
-        QVERIFY(QFile(controlFile()).open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() == nullptr, waitMs);
+        QVERIFY(demostation::layKey(root));
         QCOMPARE(demo->login()->logins(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(statusText(QStringLiteral("Пульт: Симулятор ядра;")).contains(
                                      QStringLiteral("Логин: operator;")),
@@ -556,7 +454,7 @@ private slots:
         for (const auto& stop : tour) {
             showPage(stop.page);
             if (stop.page == QLatin1String("tabCustdiaps"))
-                selectEquipmentCard();
+                QVERIFY(demostation::chooseEquipmentRange(window, demo));
             QTRY_VERIFY2_WITH_TIMEOUT(stop.filled(), stop.page, waitMs);
             QVERIFY2(tabs()->currentWidget()->isEnabled(), stop.page);
             // The picture once the card panel has its card again.
@@ -605,7 +503,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(played(7), waitMs);
 
         QTRY_COMPARE_WITH_TIMEOUT(demo->login()->logins(), logins + 1, waitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Online), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(demostation::kernelState(), int(Tvrkernel::Online), waitMs);
         demo->raiseAlarm(10);
         QList<quint32> expected = demo->activeAlarms();
         std::sort(expected.begin(), expected.end());
@@ -620,11 +518,11 @@ private slots:
     {
         const QString log = appLog();
         QVERIFY2(log.contains(QStringLiteral("LOAD exec...")), "no log of the road");
-        const qulonglong key = keyText.toULongLong(nullptr, 16);
-        const QStringList secrets{QString::fromLatin1(keyRom),
-                                  QString::fromLatin1(keyRom).toUpper(),
-                                  keyText,
-                                  keyText.toLower(),
+        const qulonglong key = demostation::keyText.toULongLong(nullptr, 16);
+        const QStringList secrets{QString::fromLatin1(demostation::keyRom),
+                                  QString::fromLatin1(demostation::keyRom).toUpper(),
+                                  demostation::keyText,
+                                  demostation::keyText.toLower(),
                                   QString::number(key),
                                   webPassword,
                                   KernelDemo::codeWordOf(demo->customerId(4))};

@@ -7,6 +7,7 @@
 // under OPDESK_ROOT/tour and closed; the tour ends through the menu's quit.
 
 #include "shell/startup.h"
+#include "tests/e2e/demostation.h"
 #include "tests/shell/mainwindowmain.h"
 
 #include "ui_mainwindow.h"
@@ -19,6 +20,7 @@
 #include "alarms/alarmreactsform.h"
 #include "alarms/alarmsmodel.h"
 #include "alarms/gzcontrolform.h"
+#include "custinfo/eventsmodel.h"
 #include "custinfo/findbycustnum.h"
 #include "custinfo/findbyphone.h"
 #include "custinfo/objhistoryform.h"
@@ -43,6 +45,7 @@
 #include "techjo/techreqsmsform.h"
 #include "tests/shell/windowanswerer.h"
 #include "tests/sim/grdweb/grdwebsim.h"
+#include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kernelcards.h"
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
@@ -96,42 +99,11 @@ using velmor::shell::Startup;
 
 namespace {
 
-constexpr int waitMs = 60000;
+using demostation::waitMs;
 // The whole tour's bound, below the test's own.
 constexpr int tourBoundMs = 1400 * 1000;
 // The line the tour prints, with its session, as it triggers the menu's quit.
 constexpr char quitMark[] = "tour: quit, session ";
-
-// The demo key's ROM as the reader reads it, and the key number the
-// workstation makes of it.
-const QByteArray keyRom = "0107a3c5e901420a";
-const QString keyText = QStringLiteral("4201E9C5A307");
-
-QtMessageHandler workstationHandler = nullptr;
-
-// The simulators run in this process but are the peers: their own lines stay
-// out of the workstation's log.
-void withoutPeers(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (!text.startsWith(QLatin1String("[kernelsim]")))
-        workstationHandler(type, context, text);
-}
-
-int kernelState()
-{
-    int state = -1;
-    Director::getInstance()->useTvrkernel(1, [&state](const Tvrkernel* link) { state = int(link->state()); });
-    return state;
-}
-
-QWidget* shownLoginForm()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<LoginForm*>(widget) && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
 
 int rowsOf(const QAbstractItemView* view)
 {
@@ -239,11 +211,11 @@ class TestOperatorTour : public QObject
     std::unique_ptr<Startup> startup;
     MainWindow* window = nullptr;
     int pictures = 0;
-    // Just before the tour raised the alarm of the card it goes on with.
-    QDateTime alarmRaisedAt;
+    // The event the demo put into the card's history with the alarm the
+    // tour goes on with.
+    KernelAnswers::Event alarmEvent;
     QStringList visited;
 
-    QString controlFile() const { return root + QStringLiteral("/keyreader"); }
     Ui_MainWindow* ui() const { return window->ui; }
     QTabWidget* tabs() const { return ui()->tabWidget; }
 
@@ -352,24 +324,10 @@ class TestOperatorTour : public QObject
 
     void showPage(QWidget* page) { window->showTab(page); }
 
-    int potTab(int idpot) const
-    {
-        for (int i = 0; i < ui()->tabBar_Alarmpots->count(); ++i) {
-            if (ui()->tabBar_Alarmpots->tabData(i).toInt() == idpot)
-                return i;
-        }
-        return -1;
-    }
+    int potTab(int idpot) const { return demostation::potTab(ui()->tabBar_Alarmpots, idpot); }
 
     // A text of the card information panel's card page, or "<none>".
-    QString cardText(const char* name) const
-    {
-        auto* panel = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
-        QObject* page = panel && panel->rootObject() ? panel->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))
-                                                     : nullptr;
-        QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
+    QString cardText(const char* name) const { return demostation::cardText(window, name); }
 
     int current() const
     {
@@ -387,23 +345,62 @@ class TestOperatorTour : public QObject
         return -1;
     }
 
-    // The history's archive answered for the chosen period: its total of
-    // events above the rows, at least `least`; with `alarm` the tour's alarm
-    // of the card among the rows.
-    bool archiveShown(int least, bool alarm) const
+    // Whether the history lists the tour's alarm by its own row: its card,
+    // device and text, and its time to the second (the Kernel's records drop
+    // the fraction), as the demo sent them.
+    bool alarmRowShown() const
     {
         const QAbstractItemModel* model = ui()->tableView_History->model();
-        bool alarmShown = false;
+        const QTime sent = alarmEvent.time.time();
+        const QTime second(sent.hour(), sent.minute(), sent.second());
         for (int row = 0; row < model->rowCount(); ++row) {
-            for (int column = 0; column < model->columnCount(); ++column)
-                alarmShown = alarmShown || model->index(row, column).data().toString() == QLatin1String("Тревога");
+            const QModelIndex first = model->index(row, 0);
+            const QDateTime time = first.data(EventsModel::TimeRole).toDateTime();
+            if (first.data(EventsModel::CustnumRole).toInt() == alarmEvent.custnum
+                && model->index(row, 2).data().toString() == alarmEvent.source
+                && model->index(row, 4).data().toString() == alarmEvent.text && time.date() == alarmEvent.time.date()
+                && time.time() == second)
+                return true;
         }
-        const QString total = ui()->label_HistoryTotal->text();
-        const QString prefix = QStringLiteral("(Всего: ");
-        bool number = false;
-        const int events = total.mid(prefix.size()).chopped(1).toInt(&number);
-        return ui()->label_HistoryTotal->isVisible() && total.startsWith(prefix) && total.endsWith(QLatin1Char(')'))
-               && number && events >= least && (!alarm || alarmShown);
+        return false;
+    }
+
+    // The events the demo holds for the card within the period.
+    int eventsWithin(const QDateTimePeriod& period) const
+    {
+        int count = 0;
+        for (const KernelAnswers::Event& event : demo->answers()->addedEvents())
+            count += event.idcust == alarmEvent.idcust && event.time >= period.start && event.time <= period.end ? 1 : 0;
+        return count;
+    }
+
+    // The history's archive answered for the period the program asked after
+    // the Kernel's `answered`-th answer: its total above the rows at least
+    // the demo's events of the card in the period, and the tour's alarm
+    // listed by its own row exactly when the demo put it inside. The period
+    // is read from the program, so that a day, week, month or year turning
+    // while the tour runs moves the expectation with it.
+    void archiveHolds(int answered, const QString& name)
+    {
+        const QDateTimePeriod period = window->historyPeriod;
+        QVERIFY2(period.isValid(), qPrintable(name));
+        const bool alarmIn = alarmEvent.time >= period.start && alarmEvent.time <= period.end;
+        const int least = eventsWithin(period);
+        const auto holds = [&] {
+            const QString total = ui()->label_HistoryTotal->text();
+            const QString prefix = QStringLiteral("(Всего: ");
+            bool number = false;
+            const int events = total.mid(prefix.size()).chopped(1).toInt(&number);
+            return ui()->label_HistoryTotal->isVisible() && total.startsWith(prefix) && total.endsWith(QLatin1Char(')'))
+                   && number && events >= least && alarmRowShown() == alarmIn;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(demo->answers()->answered() > answered, qPrintable(name), waitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(holds(), qPrintable(QStringLiteral("%1 %2: %3 events, the alarm %4")
+                                                         .arg(name, historyState())
+                                                         .arg(least)
+                                                         .arg(alarmIn ? QStringLiteral("in") : QStringLiteral("out"))),
+                                  waitMs);
+        QVERIFY(shot(window, name));
     }
 
     // What the history shows, for a failure's message.
@@ -425,8 +422,18 @@ class TestOperatorTour : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(current(), idcust, waitMs);
     }
 
-    // Pops up the view's context menu at its current row and triggers the entry with the text.
-    bool contextEntry(QAbstractItemView* view, const QString& text)
+    // How many commands of the device's menu are enabled.
+    int enabledCommands() const
+    {
+        int enabled = 0;
+        for (const QAction* action : window->menuObjcmds.actions())
+            enabled += !action->isSeparator() && action->isEnabled() ? 1 : 0;
+        return enabled;
+    }
+
+    // Pops up the view's context menu at its current row and triggers the
+    // entry with the text; with `trigger` false, only finds it enabled.
+    bool contextEntry(QAbstractItemView* view, const QString& text, bool trigger = true)
     {
         const QRect cell = view->visualRect(view->currentIndex());
         QMenu* menu = nullptr;
@@ -451,20 +458,15 @@ class TestOperatorTour : public QObject
         menu->close();
         if (!wanted)
             return false;
-        wanted->trigger();
+        if (trigger)
+            wanted->trigger();
         return true;
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(!root.isEmpty());
-        QDir(root).removeRecursively();
-        for (const char* folder : {"/etc/velmor/taviroa-arm", "/var/log/velmor/taviroa-arm",
-                                   "/var/opt/velmor/taviroa-arm", "/tmp/runtime", "/home", "/tour"})
-            QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
-        QFile(controlFile()).open(QIODevice::WriteOnly);
-        qputenv("OPDESK_KEYREADER_FILE", controlFile().toLocal8Bit());
+        QVERIFY(demostation::prepareRoot(root, {QStringLiteral("/tour")}));
 
         KernelDemo::Options options;
         options.objects = 60;
@@ -480,32 +482,15 @@ private slots:
         options.video.password = QStringLiteral("Video-Tour-3Zp8");
         options.video.cameras = 2;
         options.video.ipGroup = true;
-        kernel = std::make_unique<KernelSim>();
-        demo = new KernelDemo(kernel.get(), options, kernel.get());
-        demo->login()->addAccount(QStringLiteral("operator"), QStringLiteral("Tour-Pass-4Rt7"), 1);
-        demo->login()->addKey(keyText, QStringLiteral("operator"));
-        QVERIFY(kernel->listen());
+        QVERIFY(demostation::startKernel(kernel, demo, options, QStringLiteral("Tour-Pass-4Rt7")));
         QVERIFY(web.start());
         web.setAccount(QStringLiteral("dispatcher"), QStringLiteral("Web-Tour-9Lk2"));
-
-        QFile configuration(root + QStringLiteral("/etc/velmor/taviroa-arm/opdesk.conf"));
-        QVERIFY(configuration.open(QIODevice::WriteOnly));
-        configuration.write(QStringLiteral("[OPDESK]\nCOUNT=1\nCOUNT_GRDWEB=1\n"
-                                           "[OPDESK CONNECTIONS 1]\nPULT ACTIVE=1\nPULT NAME=Симулятор ядра\n"
-                                           "Kernel Host=127.0.0.1\nKernel Port=%1\nPULT NUMBER=1\n"
-                                           "[OPDESK GRDWEB CONNECTIONS 1]\nGRDWEB_ID=1\nGRDWEB_ACTIVE=1\n"
-                                           "GRDWEB_NAME=Симулятор реагирования\nGRDWEB_SERVER=http://127.0.0.1\n"
-                                           "GRDWEB_PORT=%2\nGRDWEB_USE_PROXY=0\nGRDWEB_LOGIN=dispatcher\n"
-                                           "GRDWEB_PASSWORD=Web-Tour-9Lk2\n")
-                                .arg(kernel->port())
-                                .arg(web.port())
-                                .toUtf8());
-        configuration.close();
+        QVERIFY(demostation::writeConfiguration(root, kernel->port(), web.port(), QStringLiteral("Web-Tour-9Lk2")));
     }
 
     void cleanupTestCase()
     {
-        QFile::remove(controlFile());
+        QFile::remove(demostation::controlFile(root));
         web.stop();
         video.stop();
         std::printf("tour: %d pictures: %s\n", pictures, qPrintable(visited.join(QStringLiteral(", "))));
@@ -515,27 +500,19 @@ private slots:
     // The real start-up to the login dialog; the laid key logs in.
     void login()
     {
-        startup = std::make_unique<Startup>([](const QString& title, const QString& text) {
-            QFAIL(qPrintable(title + QStringLiteral(": ") + text));
-        });
+        startup = demostation::failingStartup();
         QCOMPARE(startup->run(*qApp), 0);
-        workstationHandler = qInstallMessageHandler(withoutPeers);
+        demostation::logWithoutPeers();
         window = startup->mainWindow();
         QVERIFY(window && window->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() != nullptr, waitMs);
-        QWidget* dialog = shownLoginForm();
+        QTRY_VERIFY_WITH_TIMEOUT(demostation::shownLoginForm() != nullptr, waitMs);
+        QWidget* dialog = demostation::shownLoginForm();
         QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QWidget*>(QStringLiteral("label_Key"))->isVisible(), waitMs);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QVERIFY(shot(dialog, QStringLiteral("login")));
 
-        QFile control(controlFile());
-        QVERIFY(control.open(QIODevice::WriteOnly));
-        control.write(keyRom + '\n');
-        control.close();
-        QTRY_COMPARE_WITH_TIMEOUT(kernelState(), int(Tvrkernel::Online), waitMs);
-        QVERIFY(QFile(controlFile()).open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTRY_VERIFY_WITH_TIMEOUT(shownLoginForm() == nullptr, waitMs);
+        QVERIFY(demostation::layKey(root));
         QTRY_COMPARE_WITH_TIMEOUT(potTab(2) >= 0, true, waitMs);
         QCOMPARE(tabs()->count(), 10);
     }
@@ -552,9 +529,12 @@ private slots:
         for (int n = 0; n < pots.size(); ++n) {
             const int idpot = pots.at(n);
             const int idcust = demo->customerId(idpot == 2 ? 4 : 10 + n);
-            if (idpot == 2)
-                alarmRaisedAt = QDateTime::currentDateTime();
             QVERIFY(demo->raiseAlarm(idpot, idcust) != 0);
+            if (idpot == 2) {
+                // The demo puts the alarm into the card's history as its last event.
+                alarmEvent = demo->answers()->addedEvents().constLast();
+                QCOMPARE(alarmEvent.idcust, idcust);
+            }
             QTRY_VERIFY2_WITH_TIMEOUT(potTab(idpot) >= 0, qPrintable(QString::number(idpot)), waitMs);
             ui()->tabBar_Alarmpots->setCurrentIndex(potTab(idpot));
             QTRY_VERIFY_WITH_TIMEOUT(ui()->tabBar_Alarmpots->tabText(potTab(idpot)).endsWith(QStringLiteral("(1)")),
@@ -587,53 +567,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_Evtape, KernelDemo::tapeInfo), waitMs);
         QVERIFY(shot(window, QStringLiteral("tape")));
 
+        // The operative history: the card's latest events, the alarm among them.
         showPage(ui()->tabHistory);
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->tableView_History, QStringLiteral("охран")), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alarmRowShown(), waitMs);
         QVERIFY(shot(window, QStringLiteral("history")));
-        // Each period from its start on: its total counts the card's alarm
-        // raised by the tour when it was raised after the start (the start
-        // taken as the program takes it, at the same instant when the day did
-        // not turn).
-        const struct
-        {
-            QAction* action;
-            QDateTimePeriod (*since)(const QDateTime&);
-        } periods[] = {{ui()->action_History_ForWeek, historySinceWeek},
-                       {ui()->action_History_ForMonth, historySinceMonth},
-                       {ui()->action_History_ForYear, historySinceYear}};
-        for (const auto& each : periods) {
-            QAction* period = each.action;
+        // Each period from its start up to now, as the program takes it when
+        // the action is triggered.
+        for (QAction* period : {ui()->action_History_ForWeek, ui()->action_History_ForMonth, ui()->action_History_ForYear}) {
             QVERIFY2(period->isEnabled(), qPrintable(period->text()));
             forgetTotal();
-            const QDateTime before = QDateTime::currentDateTime();
+            const int answered = demo->answers()->answered();
             period->trigger();
-            const QDateTime start = each.since(before).start;
-            const bool sameStart = each.since(QDateTime::currentDateTime()).start == start;
-            const bool alarmIn = sameStart && alarmRaisedAt >= start;
-            QTRY_VERIFY2_WITH_TIMEOUT(archiveShown(alarmIn ? 1 : 0, false), qPrintable(historyState()), waitMs);
-            QVERIFY(shot(window, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1))));
+            archiveHolds(answered, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1)));
         }
-        // The date and the period are asked in dialogs: today, and the last three days.
+        // The date and the period are asked in dialogs: the alarm's day, and
+        // the day before it with the alarm's day.
+        const QDate alarmDay = alarmEvent.time.date();
         forgetTotal();
+        int answered = demo->answers()->answered();
         QString failure = visit<QDialog>(
             QStringLiteral("history-date-dialog"), [this] { ui()->action_History_DateSelect->trigger(); },
             [](QDialog*) { return true; },
-            [](QDialog* dialog) {
-                // Yesterday: the demo's history holds three events of each card for it.
+            [alarmDay](QDialog* dialog) {
                 if (auto* calendar = dialog->findChild<QCalendarWidget*>())
-                    calendar->setSelectedDate(QDate::currentDate().addDays(-1));
+                    calendar->setSelectedDate(alarmDay);
                 dialog->accept();
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(archiveShown(3, false), waitMs);
-        QVERIFY(shot(window, QStringLiteral("history-date")));
+        QCOMPARE(window->historyPeriod.start.date(), alarmDay);
+        archiveHolds(answered, QStringLiteral("history-date"));
         forgetTotal();
-        failure = visit<QDialog>(
+        answered = demo->answers()->answered();
+        failure = visit<DateRange>(
             QStringLiteral("history-period-dialog"), [this] { ui()->action_History_Period->trigger(); },
-            [](QDialog*) { return true; }, [](QDialog* dialog) { dialog->accept(); });
+            [](DateRange*) { return true; },
+            [alarmDay](DateRange* dialog) {
+                QDateTimePeriod twoDays(alarmDay.addDays(-1), QTime());
+                twoDays.end = QDateTimePeriod(alarmDay, QTime()).end;
+                QVERIFY(dialog->set(twoDays));
+                dialog->accept();
+            });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QTRY_VERIFY_WITH_TIMEOUT(!ui()->label_HistoryRequest->text().isEmpty(), waitMs);
-        QVERIFY(shot(window, QStringLiteral("history-period")));
+        QCOMPARE(window->historyPeriod.start.date(), alarmDay.addDays(-1));
+        archiveHolds(answered, QStringLiteral("history-period"));
     }
 
     // The actions tab: each button of the alarm's actions shows its list,
@@ -680,24 +657,47 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // The ranges tab with the equipment complex's range, its devices; the
-    // access points; the console equipment with a command's progress and the
-    // unit's history with its printout.
+    // The ranges tab with the equipment complex's range, its devices, and a
+    // device's information from its menu there; the access points; the
+    // console equipment with a command's progress and the unit's history with
+    // its printout.
     void rangesAccessEquipment()
     {
         showPage(ui()->tabCustdiaps);
-        const int panel = objectId(QStringLiteral("ППК 1"));
-        QVERIFY(panel > 0);
-        QCOMPARE(Director::getInstance()->setCurrent(1, 1, panel), Director::CurrentResult::success);
-        auto* list = ui()->treeView_Custdiaplist;
-        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                           QStringLiteral("Комплекс"), 1,
-                                                           Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        list->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY(demostation::chooseEquipmentRange(window, demo));
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Custdiapobjs, QStringLiteral("ППК 1")), waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')), waitMs);
         QVERIFY(shot(window, QStringLiteral("ranges")));
+
+        // Device information from the device's menu in the range grid, where
+        // the operator reaches it. Once it is closed, the grid keeps the
+        // range's devices, the card panel its card, and the device's menu its
+        // commands, for the windows after it.
+        auto* grid = ui()->treeView_Custdiapobjs;
+        QTRY_VERIFY_WITH_TIMEOUT(grid->currentIndex().isValid(), waitMs);
+        const QString devices = window->statusLabel_DiapObjs->text();
+        const int commands = enabledCommands();
+        QVERIFY(commands > 1);
+        QString failure = visit<TextForm>(
+            QStringLiteral("device-information"),
+            [&] { QVERIFY(contextEntry(grid, QStringLiteral("Информация о приборе"))); },
+            [](TextForm* form) {
+                return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка..."));
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The operator's right button on the device again: the press chooses it.
+        const QPoint cell = grid->visualRect(grid->currentIndex()).center();
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cell);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, cell);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->statusLabel_DiapObjs->text(), devices);
+        QVERIFY(viewShows(grid, QStringLiteral("ППК 1")));
+        QVERIFY(grid->currentIndex().isValid());
+        QCOMPARE(current(), 1);
+        QCOMPARE(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')));
+        QVERIFY(contextEntry(grid, QStringLiteral("Информация о приборе"), false));
+        QCOMPARE(enabledCommands(), commands);
 
         showPage(ui()->tabSKD);
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Skdobjs, QStringLiteral("Считыватель двери")), waitMs);
@@ -715,7 +715,7 @@ private slots:
         QCOMPARE(unit.size(), 1);
         units->setCurrentIndex(unit.first());
         units->selectionModel()->select(unit.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QString failure = visit<CmdProg>(
+        failure = visit<CmdProg>(
             QStringLiteral("command-progress"),
             [&] { QVERIFY(contextEntry(units, QStringLiteral("Запросить версию"))); },
             [](CmdProg* progress) { return windowSays(progress, QStringLiteral("Выполнено")); });
@@ -1117,19 +1117,6 @@ private slots:
         failure = visit<ReplInfoForm>(
             QStringLiteral("replication"), [this] { window->showWndReplinfo(); },
             [](ReplInfoForm* form) { return windowSays(form, QStringLiteral("Работает")); });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    }
-
-    // Device information of the alarm's device, last: closing it loses the
-    // card's range for the later steps (a fault of its own, mended apart).
-    void deviceInformation()
-    {
-        alarmCard();
-        const QString failure = visit<TextForm>(
-            QStringLiteral("device-information"), [this] { ui()->action_Current_Objprops->trigger(); },
-            [](TextForm* form) {
-                return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка..."));
-            });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
