@@ -11,6 +11,8 @@
 
 class ConnectionTvrgrdweb;
 class EvtModel;
+class QComboBox;
+class QRect;
 class QStandardItemModel;
 class SoundAlertWidget;
 class ConnectionTvrkernel;
@@ -51,6 +53,9 @@ public:
     explicit Options(QWidget* parent);
     ~Options() override;
 
+    // The text field of a closed, not editable box as its style lays it out.
+    static QRect profileBoxField(const QComboBox* combo);
+
     // Writes the pages back into the configuration; true.
     bool save();
     // Fills the program pages from the configuration.
@@ -61,6 +66,8 @@ public:
     // Fills the profile combo and the map of profiles from ProfileManager,
     // the current profile chosen; the profile tab is enabled when it offers one.
     void loadProfiles();
+    // Widens the navigation column for the longest profile name.
+    void fitProfileNames();
 
     // Append one entry's item, checked when active, to the end of a list.
     QListWidgetItem* program_connections_tvrkernel_add(bool active, QString name);

@@ -92,6 +92,15 @@ private:
     std::array<qreal, 0x500> m_cached;
 };
 
+// A cell's lines: its text split at its line breaks.
+QStringList cellLines(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    return text.split(breaks);
+}
+
 // Column titles wrap between words and stand centred in their cell.
 constexpr int titleFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
 
@@ -198,14 +207,37 @@ public:
                 types[i] = m_table->fields[i].type;
         }
 
-        // Rows per page: the first page under the header block.
+        // A cell's text keeps its line breaks: each line is printed on its own
+        // and a row is as high as its cell with the most lines.
         const int rows = rowCount();
-        const int bodyHeight = height - footerHeight - titleHeight;
-        const int firstCapacity = qMax(1, (bodyHeight - headerHeight) / rowHeight);
-        const int otherCapacity = qMax(1, bodyHeight / rowHeight);
-        const int pages = rows <= firstCapacity ? 1 : 1 + (rows - firstCapacity + otherCapacity - 1) / otherCapacity;
+        QVector<int> rowLines(rows, 1);
+        for (int r = 0; r < rows; ++r) {
+            const QVector<QVariant>& values = m_table->rows[r];
+            for (int i = 0; i < columns.size() && i < values.size(); ++i) {
+                if (types[i] != IntegerField && types[i] != DateTimeField)
+                    rowLines[r] = qMax(rowLines[r], cellLines(values[i].toString()).size());
+            }
+        }
+        const auto heightOf = [&](int r) { return rowHeight + (rowLines[r] - 1) * lineHeight; };
 
-        // The text's base line in a row, as a rectangle's vertical centring puts it.
+        // Rows per page: the first page under the header block; a page
+        // holds at least one row, however high.
+        const int bodyHeight = height - footerHeight - titleHeight;
+        QVector<int> pageEnds;
+        for (int r = 0, used = 0; r < rows; ++r) {
+            const int room = bodyHeight - (pageEnds.isEmpty() ? headerHeight : 0);
+            const int start = pageEnds.isEmpty() ? 0 : pageEnds.last();
+            if (r > start && used + heightOf(r) > room) {
+                pageEnds << r;
+                used = 0;
+            }
+            used += heightOf(r);
+        }
+        pageEnds << rows;
+        const int pages = pageEnds.size();
+
+        // The text's base line in a row's first line, as a rectangle's
+        // vertical centring puts it in a one-line row.
         const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
         CharAdvances advances(metrics);
         QPen gridPen(Qt::black);
@@ -239,9 +271,8 @@ public:
                 }
                 y += titleHeight;
                 painter.setFont(font);
-                const int capacity = page == 1 ? firstCapacity : otherCapacity;
                 painter.setPen(gridPen);
-                for (int n = 0; n < capacity && row < rows; ++n, ++row) {
+                for (; row < pageEnds[page - 1]; ++row) {
                     const QVector<QVariant>& values = m_table->rows[row];
                     for (int i = 0; i < columns.size(); ++i) {
                         if (i >= values.size())
@@ -250,16 +281,20 @@ public:
                         if (text.isEmpty())
                             continue;
                         const int cellWidth = left[i + 1] - left[i] - 2 * pad;
-                        // Measured by the characters' advances, without
-                        // shaping, with a margin for the kerning the sum
-                        // leaves out; a text too long is cut to fit and ends
-                        // in an ellipsis.
-                        qreal textWidth = 0;
-                        const QString shown = advances.fitted(text, cellWidth * 0.95, &textWidth);
-                        const qreal x = left[i] + pad + (columns[i].alignment == 2 ? (cellWidth - textWidth) / 2 : 0);
-                        painter.drawText(QPointF(x, y + baseline), shown);
+                        const QStringList lines = cellLines(text);
+                        for (int n = 0; n < lines.size(); ++n) {
+                            // Measured by the characters' advances, without
+                            // shaping, with a margin for the kerning the sum
+                            // leaves out; a line too long is cut to fit and
+                            // ends in an ellipsis.
+                            qreal textWidth = 0;
+                            const QString shown = advances.fitted(lines[n], cellWidth * 0.95, &textWidth);
+                            const qreal x
+                                = left[i] + pad + (columns[i].alignment == 2 ? (cellWidth - textWidth) / 2 : 0);
+                            painter.drawText(QPointF(x, y + baseline + n * lineHeight), shown);
+                        }
                     }
-                    y += rowHeight;
+                    y += heightOf(row);
                     painter.drawLine(0, y, width, y);
                 }
                 // The grid: the frame and the column lines of this page.

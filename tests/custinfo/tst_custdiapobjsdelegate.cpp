@@ -119,6 +119,20 @@ int countDark(const QImage& image, const QRect& area)
     return count;
 }
 
+// A fixed-width font, so that widths can be counted in characters.
+QFont monoFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(12);
+    return font;
+}
+
+// The width of so many characters; 0 or less as it is.
+int charsWidth(int chars, const QFontMetrics& metrics)
+{
+    return chars > 0 ? metrics.horizontalAdvance(QString(chars, QLatin1Char('a'))) : chars;
+}
+
 QColor moreSaturated(const QColor& c)
 {
     return QColor::fromHsv(c.hsvHue(), qMin(255, c.hsvSaturation() * 3 / 2), c.value()).toRgb();
@@ -257,12 +271,93 @@ private slots:
         QFETCH(int, widthChars);
         QFETCH(QString, text);
         QFETCH(QString, drawn);
-        QFont font(QStringLiteral("DejaVu Sans Mono"));
-        font.setPixelSize(12);
-        const QFontMetrics metrics(font);
+        const QFontMetrics metrics(monoFont());
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ab...")), metrics.horizontalAdvance(QStringLiteral("aaaaa")));
-        const int width = widthChars > 0 ? metrics.horizontalAdvance(QString(widthChars, QLatin1Char('a'))) : widthChars;
+        const int width = charsWidth(widthChars, metrics);
         QCOMPARE(CustdiapobjsDelegate::elideLastLine(text, width, metrics), drawn);
+    }
+
+    void wrapWords_data()
+    {
+        QTest::addColumn<int>("widthChars");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("drawn");
+        const QChar s = lineSeparator;
+        QTest::newRow("fits") << 13 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
+                              << QStringLiteral("1") + s + QStringLiteral("Модуль входов");
+        QTest::newRow("two words") << 12 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
+                                   << QStringLiteral("1") + s + QStringLiteral("Модуль") + s + QStringLiteral("входов");
+        QTest::newRow("words kept together where they fit")
+            << 9 << QStringLiteral("ab cd ef gh ijklmnopq") << QStringLiteral("ab cd ef") + s + QStringLiteral("gh") + s
+                                                                  + QStringLiteral("ijklmnopq");
+        QTest::newRow("a word too long keeps its line")
+            << 4 << QStringLiteral("ab abcdefgh") << QStringLiteral("ab") + s + QStringLiteral("abcdefgh");
+        QTest::newRow("the first line too") << 5 << QStringLiteral("aaa bbb") + s + QStringLiteral("c")
+                                            << QStringLiteral("aaa") + s + QStringLiteral("bbb") + s + QStringLiteral("c");
+        QTest::newRow("empty last line kept") << 3 << QStringLiteral("aa bb") + s
+                                              << QStringLiteral("aa") + s + QStringLiteral("bb") + s;
+        QTest::newRow("no room") << 0 << QStringLiteral("aa bb") << QStringLiteral("aa bb");
+    }
+
+    // Measured with a fixed-width font: widths in characters.
+    void wrapWords()
+    {
+        QFETCH(int, widthChars);
+        QFETCH(QString, text);
+        QFETCH(QString, drawn);
+        const QFontMetrics metrics(monoFont());
+        const int width = charsWidth(widthChars, metrics);
+        QCOMPARE(CustdiapobjsDelegate::wrapWords(text, width, metrics), drawn);
+    }
+
+    // A name too long for its column goes on over a further line of the
+    // cell, which the row is high enough for: the cell shows its text in
+    // as many lines as it needs, none shortened.
+    void longNameWraps_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("withIcon");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("fits") << "1\nМодуль" << true << 2;
+        QTest::newRow("wrapped") << "1\nМодуль входов и выходов" << false << 3;
+        QTest::newRow("wrapped beside an icon") << "1\nМодуль входов и выходов" << true << 3;
+        QTest::newRow("wrapped with a badge") << "1\nМодуль входов и выходов/П" << true << 3;
+    }
+
+    void longNameWraps()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, withIcon);
+        QFETCH(int, lines);
+        // Two columns: the first keeps its width, the last takes the rest.
+        Grid grid(false, 2);
+        QStandardItem* item = grid.cell(0, 0, text, palette::bg_green);
+        grid.cell(1, 0, QStringLiteral("2\nШлейф"), palette::bg_green);
+        constexpr int iconWidth = 30;
+        if (withIcon) {
+            QPixmap pixmap(iconWidth, 16);
+            pixmap.fill(QColor(255, 255, 0));
+            item->setData(pixmap, Qt::DecorationRole);
+        }
+        const QImage image = grid.render();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(testroot::path() + QStringLiteral("/rangegrid-wrap-%1.png").arg(QTest::currentDataTag())));
+        const QRect cell = grid.rect(0, 0);
+        const int lineHeight = QFontMetrics(grid.view.font()).height();
+        QVERIFY2(cell.height() >= lines * lineHeight, qPrintable(QString::number(cell.height())));
+        // The text's lines: runs of pixel rows with ink (the icon is light),
+        // left of the badge's corner.
+        const QRect area(cell.left(), cell.top(), cell.width() - 22, cell.height());
+        int runs = 0;
+        bool inRun = false;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const bool ink = countDark(image, QRect(area.left(), y, area.width(), 1)) > 0;
+            runs += ink && !inRun ? 1 : 0;
+            inRun = ink;
+        }
+        QCOMPARE(runs, lines);
+        // The next row keeps its two lines' height.
+        QVERIFY(grid.rect(1, 0).height() < 3 * lineHeight);
     }
 
     // The badge in the bottom-right corner, 3 pixels inside; the main text

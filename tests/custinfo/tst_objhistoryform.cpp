@@ -395,6 +395,15 @@ private slots:
                                       "Информация", "Доп.Информация"}) {
                 QVERIFY2(text.contains(QString::fromUtf8(title)), qPrintable(text));
             }
+            // Each event's "Время" reads whole: its date and, on the
+            // cell's second line, its time.
+            for (int i = 0; i < events; ++i) {
+                const QDateTime time = firstTime.addSecs(3600 * i);
+                for (const char* format : {"dd.MM.yyyy", "hh:mm:ss"}) {
+                    const QString shown = time.toString(QLatin1String(format));
+                    QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral(" in:\n") + text));
+                }
+            }
         } else {
             QCOMPARE(pdfs, pdfsBefore);
             QVERIFY2(!lines.filter(QStringLiteral("[preprep] file not found")).isEmpty(), qPrintable(lines.join('\n')));

@@ -11,6 +11,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace directorfixture;
@@ -49,6 +51,25 @@ QString colourOf(CmdProg* window)
     if (colour == QColor(Qt::black))
         return QStringLiteral("black");
     return colour.name();
+}
+
+double channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QRgb colour)
+{
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 void closeAll()
@@ -221,6 +242,58 @@ private slots:
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 100);
         QCOMPARE(bar->value(), value);
+    }
+
+    // The bar's text over the theme's green chunks and its white groove
+    // (and the light gaps between chunks): every part of it stands out from
+    // what lies beneath, by a contrast of at least 4.5 to 1, the least for
+    // readable text.
+    void barTextReadable_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<bool>("overChunks");
+        QTest::newRow("empty") << 0 << false;
+        QTest::newRow("half") << 50 << false;
+        QTest::newRow("full") << 100 << true;
+    }
+
+    void barTextReadable()
+    {
+        QFETCH(int, total);
+        QFETCH(bool, overChunks);
+        QVERIFY(CmdProg::wait(1, unit));
+        QVERIFY(CmdProg::showProgress(nullptr, 1, unit, total, QStringLiteral("x"), QString()));
+        CmdProg* window = CmdProg::pool.value(CmdProg::Key(1, unit));
+        auto* bar = child<QProgressBar>(window, "progressBar_common");
+        QFile sheet(qEnvironmentVariable("OPDESK_SOURCE_DIR") + QStringLiteral("/style/Tvr3x/1 progressbar.css"));
+        QVERIFY2(sheet.open(QIODevice::ReadOnly), qPrintable(sheet.fileName()));
+        window->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(bar->text(), QStringLiteral("%1%").arg(total));
+
+        bar->setTextVisible(false);
+        const QImage beneath = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bar->setTextVisible(true);
+        const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(QDir().mkpath(testroot::path()));
+        QVERIFY(window->grab().save(testroot::path() + QStringLiteral("/cmdprog-%1.png").arg(total)));
+        // The text's strongest pixel over each kind of ground, dark (the
+        // chunks) and light (the groove).
+        double best[2] = {0, 0};
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb under = beneath.pixel(x, y);
+                const QRgb text = drawn.pixel(x, y);
+                if (under == text)
+                    continue;
+                const bool dark = luminance(under) < 0.179;
+                best[dark] = std::max(best[dark], contrast(under, text));
+            }
+        }
+        QVERIFY(best[0] > 0 || best[1] > 0);
+        QCOMPARE(best[1] > 0, overChunks);
+        for (const double ground : best)
+            QVERIFY2(ground == 0 || ground >= 4.5, qPrintable(QString::number(ground)));
     }
 
     void windowForm()

@@ -284,8 +284,11 @@ private slots:
         QCOMPARE(text("custinfo", "lbCardName"), QStringLiteral("Магазин"));
         QCOMPARE(text("custinfo", "lbCardPasswd"), QStringLiteral("роза"));
         QCOMPARE(text("custinfo", "lbAddress"), QStringLiteral("ул. Ленина, 1"));
-        QCOMPARE(text("custinfo", "lbPhone").right(4), QStringLiteral(" ..."));
-        QCOMPARE(field("custinfo", "lbPhone")->property("content").toString().split('\n').size(), 2);
+        // The first phone and the two of the list fit the widened field
+        // together; the hint holds the list, one a line.
+        const QStringList phones = field("custinfo", "lbPhone")->property("content").toString().split('\n');
+        QCOMPARE(phones.size(), 2);
+        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("555-01; ") + phones.join(QStringLiteral("; ")));
         QCOMPARE(text("custinfo", "lbContractActive"), QStringLiteral("Договор приостановлен"));
         QCOMPARE(colour("custinfo", "lbContractActive"), QColor(Qt::red));
         QCOMPARE(text("custinfo", "lbPodezd"), QStringLiteral("2"));
@@ -452,7 +455,7 @@ private slots:
             "45 сек", false, "1", "2", "", "", "", "", "", "Договор не перезаключен", "старый договор", "Тревога",
             1, 1, "01.03.2026 09:00", "зона 1", "Выезд", 2, "01.03.2026 09:05", "экипаж 3", 55u);
         QCOMPARE(text("custinfo", "lbCardNum"), QStringLiteral("0777"));
-        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("100 ..."));
+        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("100; 200; 300"));
         QCOMPARE(colour("custinfo", "lbContractActive"), QColor("orange"));
         QCOMPARE(text("custinfo", "lblCardState"), QStringLiteral("Тревога"));
         QCOMPARE(text("custinfo", "lbOperActionExt"), QStringLiteral("экипаж 3"));
@@ -494,6 +497,33 @@ private slots:
         QCOMPARE(window->wndHint.windowTitle(), QStringLiteral("Карточка 0777: поле \"Телефоны\""));
         QCOMPARE(window->wndHint.text(), QStringLiteral("100\n200\n300"));
         window->wndHint.hide();
+    }
+
+    // The phones field: every phone when they fit it together, otherwise
+    // the first with " ..." (the hint holds them all).
+    void phones_data()
+    {
+        QTest::addColumn<QStringList>("phones");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one") << QStringList{"100"} << "100";
+        QTest::newRow("two short") << QStringList{"100", "200"} << "100; 200";
+        QTest::newRow("too long together")
+            << QStringList{"+7 (495) 123-45-67", "+7 (916) 765-43-21", "+7 (903) 111-22-33"} << "+7 (495) 123-45-67 ...";
+    }
+
+    void phones()
+    {
+        QFETCH(QStringList, phones);
+        QFETCH(QString, shown);
+        director->unCurrent();
+        emit director->setTvrgrdwebCustinfo(
+            1001, 7, 78, 2, 0, "01.03.2026 10:00", "0778", "Склад", "ул. Заводская, 9", phones, phones.first(),
+            "Склад", "звонить", "", "", "", "дуб", "", "УКТ", "1234", "", "ООО Хоз", "Сервис", "Техник Т.", "ключ",
+            "45 сек", false, "1", "2", "", "", "", "", "", "Договор не перезаключен", "старый договор", "Тревога",
+            1, 1, "01.03.2026 09:00", "зона 1", "Выезд", 2, "01.03.2026 09:05", "экипаж 3", 57u);
+        QCOMPARE(text("custinfo", "lbPhone"), shown);
+        QCOMPARE(field("custinfo", "lbPhone")->property("content").toString(), phones.join('\n'));
+        save(ui()->centralWidget, QStringLiteral("card-phones-%1").arg(phones.size()));
     }
 
     void vehicle()
