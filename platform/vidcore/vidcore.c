@@ -12,6 +12,14 @@
  * points hand their work to that thread; freeMedia() waits for it, so that no
  * pipeline thread outlives the call and no event for the player follows it.
  *
+ * The sink learns of its window's size changes through its own X connection,
+ * but its event thread reads every pending event after it has looked for
+ * those changes and throws away what it did not look for: a resize told in
+ * between is lost, and every later picture is drawn for the old size (off
+ * centre) until the next resize. So the library watches each player's window
+ * on an X connection of its own and has the sink read the size again after
+ * every change.
+ *
  * Log lines go to stderr, prefixed "vidcore:"; a URL's account never appears
  * in them: the user name and password go to the RTSP source as its
  * credentials and the location is kept without them. */
@@ -20,6 +28,8 @@
 
 #include <gst/gst.h>
 #include <gst/video/videooverlay.h>
+#include <glib-unix.h>
+#include <xcb/xcb.h>
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -58,6 +68,8 @@ typedef struct
     /* Only on the library's thread. */
     GstElement* pipeline;
     GSource* busWatch;
+    GstElement* videoSink; /* the pipeline's, while it has a window */
+    guint32 watchedWindow; /* 0: none */
 } VidcorePlayer;
 
 typedef struct
@@ -69,6 +81,13 @@ typedef struct
 static GMainContext* vidcoreContext;
 static GMainLoop* vidcoreLoop;
 static VidcorePlayerCallback vidcoreCallback; /* atomic */
+
+/* Only on the library's thread: the connection that watches the players'
+ * windows (null until the first window, or when no X server answers) and
+ * each watched window's player. */
+static xcb_connection_t* vidcoreX;
+static gboolean vidcoreXTried;
+static GHashTable* vidcoreWatched;
 
 static void vidcoreLog(const char* format, ...) G_GNUC_PRINTF(1, 2);
 static void vidcoreLog(const char* format, ...)
@@ -168,9 +187,111 @@ static void vidcoreHandOver(VidcorePlayer* player, void (*work)(VidcorePlayer*, 
     g_free(task);
 }
 
+/* ---- the players' windows (on the library's thread) ---- */
+
+/* The sink of every player whose window changed reads the window's size
+ * again and redraws its last picture for it. */
+static void vidcoreXDrain(void)
+{
+    GHashTable* changed = NULL;
+    xcb_generic_event_t* event;
+    while ((event = xcb_poll_for_event(vidcoreX))) {
+        /* Errors (a window already gone) come here too and are dropped. */
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+            const xcb_configure_notify_event_t* configure = (const xcb_configure_notify_event_t*)event;
+            VidcorePlayer* player = g_hash_table_lookup(vidcoreWatched, GUINT_TO_POINTER(configure->window));
+            if (player && player->videoSink) {
+                if (!changed)
+                    changed = g_hash_table_new(NULL, NULL);
+                g_hash_table_add(changed, player);
+            }
+        }
+        free(event);
+    }
+    if (!changed)
+        return;
+    GHashTableIter players;
+    gpointer player;
+    g_hash_table_iter_init(&players, changed);
+    while (g_hash_table_iter_next(&players, &player, NULL))
+        gst_video_overlay_expose(GST_VIDEO_OVERLAY(((VidcorePlayer*)player)->videoSink));
+    g_hash_table_destroy(changed);
+}
+
+static gboolean vidcoreOnX(gint fd, GIOCondition condition, gpointer data)
+{
+    (void)fd;
+    (void)condition;
+    (void)data;
+    vidcoreXDrain();
+    if (!xcb_connection_has_error(vidcoreX))
+        return G_SOURCE_CONTINUE;
+    vidcoreLog("the X connection watching the windows is lost");
+    return G_SOURCE_REMOVE; /* the connection stays, unused */
+}
+
+static gboolean vidcoreXConnected(void)
+{
+    if (vidcoreXTried)
+        return vidcoreX != NULL && !xcb_connection_has_error(vidcoreX);
+    vidcoreXTried = TRUE;
+    xcb_connection_t* connection = xcb_connect(NULL, NULL);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        vidcoreLog("no X connection to watch the windows: a picture may keep a window's earlier size");
+        return FALSE;
+    }
+    vidcoreX = connection;
+    vidcoreWatched = g_hash_table_new(NULL, NULL);
+    GSource* source = g_unix_fd_source_new(xcb_get_file_descriptor(vidcoreX), G_IO_IN | G_IO_HUP | G_IO_ERR);
+    g_source_set_callback(source, (GSourceFunc)(void (*)(void))vidcoreOnX, NULL, NULL);
+    g_source_attach(source, vidcoreContext);
+    g_source_unref(source);
+    return TRUE;
+}
+
+/* Asks for the window's size changes and returns once the X server has the
+ * request, so that a change after the sink's next reading is told. */
+static void vidcoreWatchWindow(VidcorePlayer* player, guintptr window)
+{
+    if (!vidcoreXConnected())
+        return;
+    const guint32 id = (guint32)window;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_generic_error_t* error =
+        xcb_request_check(vidcoreX, xcb_change_window_attributes_checked(vidcoreX, id, XCB_CW_EVENT_MASK, &mask));
+    if (error) {
+        vidcoreLog("%p window %#lx cannot be watched (X error %d)", (void*)player, (unsigned long)window,
+                   error->error_code);
+        free(error);
+    } else {
+        g_hash_table_insert(vidcoreWatched, GUINT_TO_POINTER(id), player);
+        player->watchedWindow = id;
+    }
+    /* The reply's wait may have queued events that no read of the socket
+     * will announce again. */
+    vidcoreXDrain();
+}
+
+static void vidcoreUnwatchWindow(VidcorePlayer* player)
+{
+    if (!player->watchedWindow)
+        return;
+    const gpointer key = GUINT_TO_POINTER(player->watchedWindow);
+    if (g_hash_table_lookup(vidcoreWatched, key) == player) {
+        g_hash_table_remove(vidcoreWatched, key);
+        const uint32_t none = 0;
+        xcb_change_window_attributes(vidcoreX, player->watchedWindow, XCB_CW_EVENT_MASK, &none);
+        xcb_flush(vidcoreX);
+    }
+    player->watchedWindow = 0;
+}
+
 /* Stops the pipeline (its threads end within the state change) and drops it. */
 static void vidcoreTeardown(VidcorePlayer* player)
 {
+    vidcoreUnwatchWindow(player);
+    player->videoSink = NULL;
     if (player->busWatch) {
         g_source_destroy(player->busWatch);
         g_source_unref(player->busWatch);
@@ -321,6 +442,8 @@ static GstElement* vidcoreBuildPipeline(VidcorePlayer* player)
     const guintptr window = player->window;
     g_mutex_unlock(&player->lock);
     if (window) {
+        player->videoSink = sink;
+        vidcoreWatchWindow(player, window);
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), window);
         /* The sink reads the window's size before it asks the X server for
          * the window's size changes, and that request waits in its

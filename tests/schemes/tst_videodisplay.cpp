@@ -71,6 +71,7 @@ private slots:
     void periodText_data();
     void periodText();
     void rendersFrames();
+    void pictureFollowsResizes();
     void eventsReachTheirOwnTile();
     void pictureStops_data();
     void pictureStops();
@@ -297,6 +298,47 @@ void TestVideoDisplay::rendersFrames()
     QVERIFY(!showsColourBars(ballImage));
     QVERIFY(showsColourBars(QImage(barsPath)));
     bars->grab().save(QDir(testroot::path()).filePath(QStringLiteral("tile-camera1.png")));
+}
+
+// The picture stays in the middle of the video area through bursts of
+// resizes: the player draws for each burst's last size, however the resizes
+// fell against its own readings of the window's size.
+void TestVideoDisplay::pictureFollowsResizes()
+{
+    VideoDisplayWidget* tile = makeTile(live(1, false));
+    QVERIFY(QTest::qWaitForWindowExposed(tile));
+    tile->showVideo();
+    QVERIFY(tile->player);
+    // How far the picture's left edge lies from where the centred picture's
+    // would, or -1 when no picture shows.
+    const auto offCentre = [tile] {
+        const QImage picture = QGuiApplication::primaryScreen()->grabWindow(tile->ui->widget->winId()).toImage();
+        const int left = barsPictureLeft(picture);
+        return left < 0 ? -1 : qAbs(left - (picture.width() - 320) / 2);
+    };
+    const auto centred = [&offCentre] {
+        const int off = offCentre();
+        return off >= 0 && off <= 3;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(centred(), videoWaitMs);
+    // Sizes far enough apart that a picture centred for the other one lies
+    // well away from the middle.
+    const QSize sizes[] = {QSize(420, 360), QSize(900, 700)};
+    for (int burst = 0; burst < 20; ++burst) {
+        // One to six resizes, the last one to the other size than the
+        // burst before.
+        const int steps = 1 + burst % 6;
+        for (int step = steps - 1; step >= 0; --step) {
+            tile->resize(sizes[(burst + step) % 2]);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWaitFor(centred, videoWaitMs);
+        QVERIFY2(centred(), qPrintable(QStringLiteral("burst %1: %2 x %3, picture %4 px off the middle")
+                                           .arg(burst)
+                                           .arg(tile->ui->widget->width())
+                                           .arg(tile->ui->widget->height())
+                                           .arg(offCentre())));
+    }
 }
 
 // Each event reaches the tile whose player it names, and the close step of

@@ -46,32 +46,43 @@ inline int barIndex(QRgb colour)
     return -1;
 }
 
+// The left edge of the simulator's bars picture (320 pixels wide) in a grab:
+// where its yellow bar begins, one bar's width to the right of the edge, in
+// the first row of the upper half that holds the seven bars in order, one
+// after the other, each at least `minRun` pixels wide; -1 when none does.
+// The window's own background may be light enough to pass for the white bar:
+// the seven need only follow one another somewhere, and the white bar's start
+// is not used.
+inline int barsPictureLeft(const QImage& image, int minRun = 12)
+{
+    for (int y = 0; y < image.height() / 2; y += 2) {
+        QList<int> seen;
+        QList<int> starts;
+        int current = -1;
+        int start = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const int index = barIndex(image.pixel(x, y));
+            if (index != current) {
+                current = index;
+                start = x;
+            }
+            if (index >= 0 && x - start + 1 == minRun && (seen.isEmpty() || seen.last() != index)) {
+                seen << index;
+                starts << start;
+            }
+        }
+        for (int first = 0; first + 7 <= seen.size(); ++first)
+            if (seen.mid(first, 7) == QList<int>({0, 1, 2, 3, 4, 5, 6}))
+                return starts.at(first + 1) - 320 / 7;
+    }
+    return -1;
+}
+
 // True when some row of the upper half holds the seven bars in order, one
 // after the other, each at least `minRun` pixels wide.
 inline bool showsColourBars(const QImage& image, int minRun = 12)
 {
-    for (int y = 0; y < image.height() / 2; y += 2) {
-        QList<int> seen;
-        int current = -1;
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            const int index = barIndex(image.pixel(x, y));
-            if (index == current) {
-                ++run;
-            } else {
-                current = index;
-                run = 1;
-            }
-            if (index >= 0 && run == minRun && (seen.isEmpty() || seen.last() != index))
-                seen << index;
-        }
-        // The window's own background may be light enough to pass for the
-        // white bar: the seven need only follow one another somewhere.
-        for (int start = 0; start + 7 <= seen.size(); ++start)
-            if (seen.mid(start, 7) == QList<int>({0, 1, 2, 3, 4, 5, 6}))
-                return true;
-    }
-    return false;
+    return barsPictureLeft(image, minRun) >= 0;
 }
 
 // True when the centred 320 by 240 picture (the player centres it in the
