@@ -551,7 +551,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected"); // the plain bytes read in records
         QByteArray plain;
         for (int i = 0; i < 400000; ++i)
-            plain += QByteArray::number(i * 7919).rightJustified(10, '.');
+            plain += QByteArray::number(qint64(i) * 7919).rightJustified(10, '.');
         const QByteArray stream = zlibStream(plain);
         QByteArray broken = stream;
         broken[broken.size() / 2] = char(broken.at(broken.size() / 2) ^ 0x5a);
