@@ -1,6 +1,7 @@
 #include "core/util/crc.h"
 #include "shell/keyreaderwrapper.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 #include <QMutex>
@@ -162,13 +163,24 @@ void TestKeyReader::reads()
         QVERIFY2(read.isEmpty() || !line.contains(read.at(0)), qPrintable(line));
 }
 
+// A key left on the reader is reported at every poll, not only when it is
+// first touched, and the polls keep to the read interval. How soon the
+// reports come depends on the machine's load, so they are awaited under the
+// guard; the interval is checked from below, where a late poll only adds:
+// three reports take at least two intervals after the subscription (less a
+// tenth for the coarse timer firing early), whatever the load.
 void TestKeyReader::keyHeldIsReportedEverySecond()
 {
     lay(romText(QByteArray::fromHex("0c112233445566")));
     KeyReader* reader = KeyReader::getInstance();
     QSignalSpy keys(reader, &KeyReader::keyRead);
+    QElapsedTimer sinceSubscribed;
+    sinceSubscribed.start();
     reader->addSubscriber();
-    QTRY_VERIFY_WITH_TIMEOUT(keys.count() >= 3, 4500);
+    QTRY_VERIFY_WITH_TIMEOUT(keys.count() >= 3, guardMs);
+    const qint64 took = sinceSubscribed.elapsed();
+    QVERIFY2(took >= 2 * 900, qPrintable(QString::number(took)));
+    QCOMPARE(keys.at(1), keys.at(0));
     QCOMPARE(keys.at(2), keys.at(0));
 }
 
