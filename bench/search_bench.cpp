@@ -40,10 +40,8 @@
 
 #include "bench/benchapp.h"
 #include "bench/benchload.h"
-#include "bench/benchroot.h"
 #include "bench/benchwait.h"
 #include "core/search/searchfilter.h"
-#include "director/directortypes.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "shell/mainwindow.h"
@@ -54,13 +52,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -97,45 +92,15 @@ QList<KernelAdmin::Customer> manyCustomers(int count)
     return customers;
 }
 
-// The simulated Kernel on a thread of its own, created, used and destroyed
-// there.
-class KernelThread
+// The simulated Kernel with the cards: every card on a device of its own, as
+// the connection keeps only the cards found that have an active device.
+std::unique_ptr<SimKernel> cardsKernel(int cards)
 {
-public:
-    explicit KernelThread(int cards)
-    {
-        thread.start();
-        anchor.moveToThread(&thread);
-        run([this, cards] {
-            // Every card on a device of its own: the connection keeps only
-            // the cards found that have an active device.
-            kernel = std::make_unique<SimKernel>(KernelData::generated(2 * cards, cards, 1));
-            auto* admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
-            admin->customers = manyCustomers(cards);
-            if (kernel->listen())
-                port = kernel->sim->port();
-        });
-    }
-
-    ~KernelThread()
-    {
-        run([this] {
-            kernel.reset();
-            anchor.moveToThread(QCoreApplication::instance()->thread());
-        });
-        thread.quit();
-        thread.wait();
-    }
-
-    quint16 port = 0;
-
-private:
-    void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&anchor, work, Qt::BlockingQueuedConnection); }
-
-    QThread thread;
-    QObject anchor;
-    std::unique_ptr<SimKernel> kernel;
-};
+    auto kernel = std::make_unique<SimKernel>(KernelData::generated(2 * cards, cards, 1));
+    auto* admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
+    admin->customers = manyCustomers(cards);
+    return kernel;
+}
 
 struct Spread
 {
@@ -164,37 +129,20 @@ void print(const char* name, const Spread& s, double goalMs = 0)
 
 int main(int argc, char** argv)
 {
-    const QTemporaryDir root;
-    if (!useFreshRoot(root))
+    MainWindowBench bench(argc, argv);
+    if (!bench.ready())
         return 2;
-
-    BenchApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int cards = benchOption(args, QStringLiteral("--cards"), 24000);
-    const int runs = benchOption(args, QStringLiteral("--runs"), 5);
+    BenchApplication& app = bench.app;
+    const int cards = bench.option("--cards", 24000);
+    const int runs = bench.option("--runs", 5);
     BenchLoad load(benchLoadOption(argc, argv), 1800);
-
     benchClock.start();
-    prepareRoot();
-    registerDirectorTypes();
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
 
-    auto kernel = std::make_unique<KernelThread>(cards);
-    if (kernel->port == 0 || !configure({kernelEntry(QStringLiteral("Ядро"), QString::number(kernel->port))})) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        return 2;
-    }
+    auto kernel = std::make_unique<KernelOnThread>([cards] { return cardsKernel(cards); });
     Director* director = Director::getInstance();
-    auto window = std::make_unique<MainWindow>();
-    window->resize(1100, 700);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    std::unique_ptr<MainWindow> window = bench.logIn(kernel->port);
+    if (!window)
         return 2;
-    director->reinit();
-    if (!goOnline(1)) {
-        std::fprintf(stderr, "the login did not complete\n");
-        return 2;
-    }
     benchWait(1000);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     auto* grid = window->findChild<QTableGrid*>(QStringLiteral("tableView_Search"));
