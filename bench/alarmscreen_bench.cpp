@@ -178,11 +178,8 @@
 #include "alarms/audio/soundcontroller.h"
 #include "bench/benchapp.h"
 #include "bench/benchload.h"
-#include "bench/benchroot.h"
 #include "bench/benchwait.h"
-#include "bench/simthread.h"
 #include "core/profile/profilemanager.h"
-#include "director/directortypes.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "kernel/tvrkernel.h"
@@ -194,11 +191,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -277,41 +271,26 @@ KernelFrame alarmFrame(quint32 id, qint32 pot)
 class SenderThread
 {
 public:
-    SenderThread()
-    {
-        thread.run([this] {
-            kernel = std::make_unique<SimKernel>(alarmsfixture::base());
-            kernel->login->profileXml = profileXml();
-            if (kernel->listen())
-                port = kernel->sim->port();
-        });
-    }
-
-    ~SenderThread()
-    {
-        thread.run([this] { kernel.reset(); });
-    }
-
     // Writes frame i at i / rate seconds after the start and stores the time
     // just before the write in sentNs[first + i].
     void run(const std::vector<KernelFrame>* frames, int first, double rate, std::vector<qint64>* sentNs)
     {
         done.store(false);
-        thread.pace(
+        sim.thread.pace(
             int(frames->size()), rate,
             [this, frames, first, sentNs](int i) {
                 (*sentNs)[size_t(first + i)] = benchClock.nsecsElapsed();
-                kernel->sim->send((*frames)[size_t(i)]);
+                sim.kernel->sim->send((*frames)[size_t(i)]);
             },
             [this] { done.store(true); });
     }
 
-    quint16 port = 0;
+    KernelOnThread sim{[] {
+        auto kernel = std::make_unique<SimKernel>(alarmsfixture::base());
+        kernel->login->profileXml = profileXml();
+        return kernel;
+    }};
     std::atomic<bool> done{false};
-
-private:
-    SimThread thread;
-    std::unique_ptr<SimKernel> kernel;
 };
 
 struct Percentiles
@@ -469,17 +448,15 @@ private:
 
 int main(int argc, char** argv)
 {
-    const QTemporaryDir root;
-    if (!useFreshRoot(root))
+    MainWindowBench bench(argc, argv);
+    if (!bench.ready())
         return 2;
-
-    BenchApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int seconds = benchOption(args, QStringLiteral("--seconds"), 600);
-    const int rate = benchOption(args, QStringLiteral("--rate"), 50);
-    const int burstSeconds = benchOption(args, QStringLiteral("--burst-seconds"), 30);
-    const int burstRate = benchOption(args, QStringLiteral("--burst-rate"), 1000);
-    const int soundCount = benchOption(args, QStringLiteral("--sounds"), 20);
+    BenchApplication& app = bench.app;
+    const int seconds = bench.option("--seconds", 600);
+    const int rate = bench.option("--rate", 50);
+    const int burstSeconds = bench.option("--burst-seconds", 30);
+    const int burstRate = bench.option("--burst-rate", 1000);
+    const int soundCount = bench.option("--sounds", 20);
     const int steadyCount = seconds * rate;
     const int burstCount = burstSeconds * burstRate;
     const int steadyFirst = soundCount;
@@ -491,9 +468,6 @@ int main(int argc, char** argv)
                    int(soundCount * soundPeriodS) + seconds + burstSeconds + 600);
 
     benchClock.start();
-    prepareRoot();
-    registerDirectorTypes();
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
 
     // Alarm ids are 1 .. total; index = id - 1.
     std::vector<KernelFrame> soundFrames;
@@ -529,20 +503,12 @@ int main(int argc, char** argv)
     }
 
     auto sender = std::make_unique<SenderThread>();
-    if (sender->port == 0 || !configure({kernelEntry(QStringLiteral("Ядро"), QString::number(sender->port))})) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        return 2;
-    }
-
     Director* director = Director::getInstance();
-    auto window = std::make_unique<MainWindow>();
-    window->resize(1100, 700);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    std::unique_ptr<MainWindow> window = bench.logIn(sender->sim.port);
+    if (!window)
         return 2;
-    director->reinit();
-    if (!goOnline(1) || !waitUntil([] { return bool(ProfileManager::getInstance()->current()); }, waitMs)) {
-        std::fprintf(stderr, "the login did not complete\n");
+    if (!waitUntil([] { return bool(ProfileManager::getInstance()->current()); }, waitMs)) {
+        std::fprintf(stderr, "the operator's profile was not loaded\n");
         return 2;
     }
     auto* pots = window->findChild<QTabBar*>(QStringLiteral("tabBar_Alarmpots"));

@@ -11,21 +11,43 @@
 // The page reports the plan drawn (schemeDraw) once its main layer's draw
 // has run (the layer's "draw" event), not when the draw is only scheduled.
 //
-// Latest: 3 runs quiet and 3 with --load 2, taskset -c 6,7 (cores of
-// their own; other developers built on cores 0-5: load average 27 to
-// 71 quiet, 28 to 37 loaded); mean ms of a run, min / median / max over
-// the runs:
+// Last, a count: the main layer's draws for each of three plan messages
+// (one with --short), until a second passes without one: the plan's first
+// draw and those while its hatch and symbol pictures arrive.
 //
-//   plan of 2000 elements       page                   Konva alone            ratio
-//   quiet                       2089 / 2776 / 3382     927 / 1064 / 1460      1.96 / 2.32 / 2.99
-//   --load 2                    3907 / 4801 / 6891     1889 / 3097 / 3572     1.26 / 1.93 / 2.54
-//   state message, 500 devices  page                   fills alone
-//   quiet                       231 / 339 / 412        201 / 308 / 417        0.99 / 1.10 / 1.15
-//   --load 2                    570 / 630 / 808        392 / 472 / 1269       0.45 / 1.61 / 1.71
+// Latest: 5 runs quiet and 5 with --load 2 of each build, taskset -c 6,7
+// (cores of their own; other developers built on cores 0-5, load average
+// 27 to 43), before and after the page loaded a plan's pictures together
+// and set them in one change; mean ms of a run, min / median / max over the
+// runs (the layer draws in two runs of each):
 //
-// Neither goal is met: the plan takes 2 to 3.4 s quiet, twice Konva alone
-// (goal under 1 s and at most 1.5 x); the state message 230 to 410 ms
-// quiet (goal under 200 ms), about as long as the fills set directly.
+//   plan of 2000 elements    page                   Konva alone            ratio                layer draws a plan
+//   quiet     before         1194 / 2301 / 2500     737 / 759 / 1380       1.61 / 2.10 / 3.39   4 5 7, 4 4 4
+//             after          1041 / 1269 / 1834     712 / 860 / 1346       0.87 / 1.36 / 2.14   2 2 2, 2 2 2
+//   --load 2  before         3204 / 3386 / 5010     1354 / 5191 / 5740     0.59 / 0.90 / 2.37   15 9 6, 14 13 8
+//             after          3072 / 4945 / 7115     1738 / 3066 / 3598     1.37 / 1.84 / 2.84   2 2 2, 2 2 2
+//   state message, 500 devices  page                fills alone
+//   quiet     before         175 / 219 / 263        149 / 228 / 322        0.68 / 1.00 / 1.18
+//             after          212 / 320 / 390        194 / 229 / 351        0.94 / 1.14 / 1.57
+//   --load 2  before         386 / 533 / 644        346 / 532 / 859        0.75 / 0.91 / 1.79
+//             after          437 / 557 / 668        333 / 486 / 1103       0.61 / 1.24 / 1.36
+//
+// A plan now takes two draws of the layer, its first and one for all its
+// pictures, where it took four to seven quiet and six to fifteen loaded
+// (one for each animation frame in which some pictures arrived, 150 to
+// 200 ms each quiet). Quiet, the plan's time fell (median 2301 -> 1269 ms)
+// and its ratio to Konva alone meets the goal of 1.5 at the median (1.36),
+// not in every run; under 1 s is not met. Loaded, one plan per run and a
+// baseline of 1.3 to 5.7 s make both figures noisy: before, the last plan's
+// late picture draws ran on into Konva alone, which follows it in the same
+// page, and lengthened the baseline (median 5191 ms before, 3066 after), so
+// the loaded ratio before was flattered. The state message's figures are as
+// noisy before and after (no change there).
+//
+// The session before: 3 runs quiet and 3 with --load 2 (load average 27 to
+// 71 quiet, 28 to 37 loaded): plan 2089 / 2776 / 3382 ms quiet, 1.96 / 2.32
+// / 2.99 x Konva alone; 3907 / 4801 / 6891 ms loaded, 1.26 / 1.93 / 2.54 x;
+// state message 231 / 339 / 412 ms quiet, 570 / 630 / 808 ms loaded.
 // These runs wait in a real event loop; the benchmark's loops of
 // processEvents before kept one of the two processors busy: one run of
 // each on the same cores, the page 2089 ms with the real loop and 2189 ms
@@ -48,9 +70,9 @@
 // of the 13.5 s profiled) and the hit graph sets each shape's miter limit
 // (Context.setAttr under _applyMiterLimit, 1.2 s). In the same process the
 // first plans took 3.6 to 5.8 s and the later ones 0.56 to 1.2 s: the first
-// plan on screen is the slowest. Not mended in this session: the pictures
-// of one plan loaded together and set in one state change (one redraw),
-// and the first plan's render.
+// plan on screen is the slowest. Since then a plan's pictures are loaded
+// together and set in one change (embeds/src/pictures.js), one layer draw
+// for all of them (above); the first plan's render remains.
 //
 // Before (the "drawn" reported when the draw was only scheduled; mean ms;
 // Release build, 3 cores of a machine shared with other builds, load
@@ -114,6 +136,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -378,6 +401,36 @@ void KonvaFillsRedrawn(benchmark::State& state)
     });
 }
 
+// The main layer's draws from each of `messages` plan messages (the two
+// plans in turn) until the page has been quiet for `quietMs`: the plan's
+// first draw and those that follow while its hatch and symbol pictures
+// arrive.
+std::vector<int> layerDrawsPerPlan(int messages, int quietMs)
+{
+    std::vector<int> counts;
+    QSignalSpy drawn(&engine->widget, &SchemeViewWidget::showScheme);
+    for (int id = 11; id < 11 + messages; ++id) {
+        evaluate(engine->page(), QStringLiteral("(() => { const layer = Konva.stages[0].findOne('.main_layer');"
+                                                " window.planDraws = 0; if (!window.planDrawsHooked) {"
+                                                " layer.on('draw', () => { window.planDraws += 1; });"
+                                                " window.planDrawsHooked = true; } return true; })()"));
+        const int before = drawn.count();
+        engine->widget.setViewData(id, new BenchViewData(engine->plans[id % 2]));
+        if (drawn.count() == before)
+            drawn.wait(600000);
+        int draws = -1;
+        for (;;) {
+            settle(quietMs);
+            const int now = evaluate(engine->page(), QStringLiteral("window.planDraws")).toInt();
+            if (now == draws)
+                break;
+            draws = now;
+        }
+        counts.push_back(draws);
+    }
+    return counts;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -432,6 +485,11 @@ int main(int argc, char** argv)
                 "redrawn %.1f ms, ratio %.2f; goal under 200 ms: %s\n",
                 int(engine->stateIds.size()), statesMs, fillsMs, fillsMs > 0 ? statesMs / fillsMs : 0.0,
                 statesMs < 200 ? "met" : "missed");
+    const std::vector<int> draws = layerDrawsPerPlan(isShort ? 1 : 3, 1000);
+    std::printf("layer draws for each of %d plan messages, until a second without one:", int(draws.size()));
+    for (int count : draws)
+        std::printf(" %d", count);
+    std::printf("\n");
     load.stop();
     std::printf("%s\n", qPrintable(load.describe()));
     engine = nullptr;

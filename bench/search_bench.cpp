@@ -19,31 +19,35 @@
 //
 // Latest: three runs quiet and three with --load 2 (five searches each),
 // taskset -c 6,7 (cores of their own; other developers built on cores 0-5),
-// min / median / max over all the searches of the runs:
-//   quiet     3 runs, 15 searches, load average 31 to 49
-//     frame -> rows painted               155 / 200 / 674 ms (goal < 300)
-//     frame -> Director hands them on     97 / 125 / 601 ms
-//     window's call -> rows painted       51 / 70 / 112 ms
-//     plain model filled and shown        22 / 26 / 35 ms (the runs' medians)
-//   --load 2  3 runs, 15 searches, load average 31 to 36
-//     frame -> rows painted               375 / 486 / 1466 ms (goal for quiet only)
-//     frame -> Director hands them on     202 / 321 / 1323 ms
-//     window's call -> rows painted       109 / 172 / 251 ms
-//     plain model filled and shown        38 / 42 / 52 ms (the runs' medians)
-// The goal is met quiet at the median, not in every search: the first
-// searches of a process take longest (502 and 674 ms), mostly before the
-// GUI thread: the link thread's reading of the 24,000 rows (inflating the
-// text and its XML, 97 to 601 ms to the Director). The window's own part,
-// 51 to 112 ms quiet, is two to four times the plain model's, as it
-// appends the rows one by one to a model already shown (a row insertion in
-// the view for each card).
+// min / median / max over all the searches of the runs, before and after
+// the window took the rows in one reset (BatchItemModel) instead of
+// appending them one by one to the shown model:
+//   quiet     before: 3 runs, load average 35 to 38; after: 3 runs, load average 43 to 52
+//     frame -> rows painted            before 299 / 355 / 1323 ms   after 192 / 254 / 586 ms (goal < 300)
+//     frame -> Director hands them on  before 158 / 189 / 1117 ms   after 98 / 157 / 461 ms
+//     window's call -> rows painted    before 114 / 141 / 268 ms    after 61 / 99 / 130 ms
+//     plain model filled and shown     before 22 / 41 / 61 ms       after 38 / 40 / 41 ms (the runs' medians)
+//   --load 2  before: 3 runs, load average 32 to 34; after: 3 runs, load average 43 to 45
+//     frame -> rows painted            before 328 / 461 / 1728 ms   after 307 / 570 / 2143 ms (goal for quiet only)
+//     frame -> Director hands them on  before 198 / 217 / 1454 ms   after 197 / 396 / 1918 ms
+//     window's call -> rows painted    before 130 / 172 / 274 ms    after 110 / 143 / 243 ms
+//     plain model filled and shown     before 41 / 42 / 52 ms       after 58 / 59 / 61 ms (the runs' medians)
+// The goal is met quiet at the median (254 ms), not in every search: the
+// first searches of a process take longest, mostly before the GUI thread,
+// in the link thread's reading of the 24,000 rows (inflating the text and
+// its XML). The window's own part fell by a third quiet (median 141 -> 99
+// ms) and is still about two and a half times the plain model's: it builds
+// 72,000 items with two roles each, clears the previous answer's rows, and
+// the grid's controller refits the columns to the rows in view after the
+// reset. Loaded, the window's part fell too; the totals rose with the
+// link thread's part, which did not change, on a busier machine.
+// The session before measured the window's part at 51 / 70 / 112 ms quiet
+// (load average 31 to 49) with the rows appended one by one.
 
 #include "bench/benchapp.h"
 #include "bench/benchload.h"
-#include "bench/benchroot.h"
 #include "bench/benchwait.h"
 #include "core/search/searchfilter.h"
-#include "director/directortypes.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "shell/mainwindow.h"
@@ -54,13 +58,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -97,45 +98,15 @@ QList<KernelAdmin::Customer> manyCustomers(int count)
     return customers;
 }
 
-// The simulated Kernel on a thread of its own, created, used and destroyed
-// there.
-class KernelThread
+// The simulated Kernel with the cards: every card on a device of its own, as
+// the connection keeps only the cards found that have an active device.
+std::unique_ptr<SimKernel> cardsKernel(int cards)
 {
-public:
-    explicit KernelThread(int cards)
-    {
-        thread.start();
-        anchor.moveToThread(&thread);
-        run([this, cards] {
-            // Every card on a device of its own: the connection keeps only
-            // the cards found that have an active device.
-            kernel = std::make_unique<SimKernel>(KernelData::generated(2 * cards, cards, 1));
-            auto* admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
-            admin->customers = manyCustomers(cards);
-            if (kernel->listen())
-                port = kernel->sim->port();
-        });
-    }
-
-    ~KernelThread()
-    {
-        run([this] {
-            kernel.reset();
-            anchor.moveToThread(QCoreApplication::instance()->thread());
-        });
-        thread.quit();
-        thread.wait();
-    }
-
-    quint16 port = 0;
-
-private:
-    void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&anchor, work, Qt::BlockingQueuedConnection); }
-
-    QThread thread;
-    QObject anchor;
-    std::unique_ptr<SimKernel> kernel;
-};
+    auto kernel = std::make_unique<SimKernel>(KernelData::generated(2 * cards, cards, 1));
+    auto* admin = new KernelAdmin(kernel->sim.get(), kernel->sim.get());
+    admin->customers = manyCustomers(cards);
+    return kernel;
+}
 
 struct Spread
 {
@@ -164,37 +135,20 @@ void print(const char* name, const Spread& s, double goalMs = 0)
 
 int main(int argc, char** argv)
 {
-    const QTemporaryDir root;
-    if (!useFreshRoot(root))
+    MainWindowBench bench(argc, argv);
+    if (!bench.ready())
         return 2;
-
-    BenchApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int cards = benchOption(args, QStringLiteral("--cards"), 24000);
-    const int runs = benchOption(args, QStringLiteral("--runs"), 5);
+    BenchApplication& app = bench.app;
+    const int cards = bench.option("--cards", 24000);
+    const int runs = bench.option("--runs", 5);
     BenchLoad load(benchLoadOption(argc, argv), 1800);
-
     benchClock.start();
-    prepareRoot();
-    registerDirectorTypes();
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
 
-    auto kernel = std::make_unique<KernelThread>(cards);
-    if (kernel->port == 0 || !configure({kernelEntry(QStringLiteral("Ядро"), QString::number(kernel->port))})) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        return 2;
-    }
+    auto kernel = std::make_unique<KernelOnThread>([cards] { return cardsKernel(cards); });
     Director* director = Director::getInstance();
-    auto window = std::make_unique<MainWindow>();
-    window->resize(1100, 700);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    std::unique_ptr<MainWindow> window = bench.logIn(kernel->port);
+    if (!window)
         return 2;
-    director->reinit();
-    if (!goOnline(1)) {
-        std::fprintf(stderr, "the login did not complete\n");
-        return 2;
-    }
     benchWait(1000);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     auto* grid = window->findChild<QTableGrid*>(QStringLiteral("tableView_Search"));

@@ -23,6 +23,7 @@
 #include "uikit/eventfilters.h"
 #include "uikit/forms/imageform.h"
 #include "uikit/forms/textform.h"
+#include "uikit/models/batchitemmodel.h"
 #include "uikit/models/plaindictmodel.h"
 #include "alarms/alarmactionmodel.h"
 
@@ -726,7 +727,7 @@ private:
     // A message box over the window with one OK button.
     void searchBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop);
 
-    QStandardItemModel searchModel{0, 3, this};
+    BatchItemModel searchModel{0, 3, this};
     SearchCust* searchCust = nullptr;
     // The connection of the last result list received; -1 before the first.
     int searchTvrkernelId = -1;

@@ -246,6 +246,9 @@ void MainWindow::setSearchCusts(int idtvrkernel, SharedSearchrecs result)
     QTableGrid* grid = ui->tableView_Search;
     grid->setUpdatesEnabled(false);
     clearSearch();
+    // Built apart and handed to the shown model at once.
+    QList<QList<QStandardItem*>> rows;
+    rows.reserve(result.size());
     for (const SharedSearchrec& record : result) {
         if (!record)
             continue;
@@ -256,8 +259,9 @@ void MainWindow::setSearchCusts(int idtvrkernel, SharedSearchrecs result)
             item->setData(record->idcust, Qt::UserRole + 1);
             row.append(item);
         }
-        searchModel.appendRow(row);
+        rows.append(row);
     }
+    searchModel.appendRows(rows);
     grid->show();
     grid->setUpdatesEnabled(true);
     if (searchModel.rowCount() == 0)

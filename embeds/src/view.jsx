@@ -6,6 +6,8 @@
 // rectangles and circles, doors, text boxes and pictures through the images
 // map, each element inside an error boundary of its own. A hatched element
 // listens to its own hatch colour in the model and makes its picture again.
+// Hatch and symbol pictures are loaded together and set in one change
+// (pictures.js), so the layer draws once for them.
 // The tooltip and the command menu are drawn in "portals"; the menu opens on a
 // right click on an element in view mode 0 and closes on a click elsewhere,
 // Escape, the wheel, a drag or a right click away.
@@ -52,6 +54,7 @@ import {
 } from './plan.js';
 import { MENU_ITEM_HEIGHT, MENU_MAX_HEIGHT, MENU_WIDTH } from './menus.js';
 import { colourTarget } from './states.js';
+import { loadImage, pictureStore } from './pictures.js';
 import { symbolUrl } from './symbols.js';
 
 const MITERED = { lineJoin: 'miter', miterLimit: 1.5 };
@@ -64,6 +67,8 @@ const ModelContext = createContext(null);
 // height} (see hatchWindow), null before the first fit; told again after a
 // fit, a zoom and a pan.
 const ViewContext = createContext(null);
+// The plan's hatch and symbol pictures (see pictures.js).
+const PictureContext = createContext(null);
 
 function viewStore() {
   let view = null;
@@ -117,6 +122,14 @@ function useHatchColour(id) {
     [model, key],
   );
   return useSyncExternalStore(subscribe, () => (model ? model.hatchColours.get(key) : undefined));
+}
+
+// The hatch or symbol picture of `url` from the plan's picture store; null
+// until it is published with the plan's other pictures, or when it fails.
+function usePlanPicture(url, onError) {
+  const pictures = useContext(PictureContext);
+  useEffect(() => (url ? pictures.use(url, onError) : undefined), [pictures, url]);
+  return useSyncExternalStore(pictures.subscribe, () => pictures.get(url));
 }
 
 // Loads `url` as a picture; null until loaded or when it fails.
@@ -175,7 +188,7 @@ function useFill(element, fillColor) {
   useEffect(() => {
     setUrl(hatched && part ? hatchUrl(data.type_hatch, box.width, box.height, part, color) : null);
   }, [hatched, data.type_hatch, box.width, box.height, part, color]);
-  const picture = usePicture(url);
+  const picture = usePlanPicture(url);
   if (data.type_fill === 'none') return { fill: undefined, fillEnabled: false };
   if (!hatched || !picture || !part) return { fill: fillColor, fillEnabled: true };
   return {
@@ -196,7 +209,7 @@ function SymbolCover({ element, shape }) {
     () => (box.width > 0 && box.height > 0 ? symbolUrl(element.data.type_symbol, box.width, box.height) : null),
     [element.data.type_symbol, box.width, box.height],
   );
-  const picture = usePicture(url, () =>
+  const picture = usePlanPicture(url, () =>
     console.error(circle ? 'Ошибка: не удалось загрузить SVG изображение' : 'Ошибка: не удалось загрузить SVG-изображение'),
   );
   if (!picture) return null;
@@ -475,6 +488,7 @@ export function App({ model }) {
   const layerRef = useRef(null);
   const pointerSeen = useRef(null);
   const views = useMemo(viewStore, []);
+  const pictures = useMemo(() => pictureStore(loadImage), []);
   // The main layer's transform to the frame, for the clipped hatches.
   const showView = () => {
     const main = layerRef.current;
@@ -607,11 +621,13 @@ export function App({ model }) {
         <Layer {...ownAttrs(layer && layer.attrs, ['draggable'])} ref={layerRef} name="main_layer" draggable={false}>
           <ModelContext.Provider value={model}>
             <ViewContext.Provider value={views}>
-              {elements.map((element) => (
-                <ElementBoundary key={String(element.attrs.id)}>
-                  <Element element={element} model={model} derived={derived} images={images} />
-                </ElementBoundary>
-              ))}
+              <PictureContext.Provider value={pictures}>
+                {elements.map((element) => (
+                  <ElementBoundary key={String(element.attrs.id)}>
+                    <Element element={element} model={model} derived={derived} images={images} />
+                  </ElementBoundary>
+                ))}
+              </PictureContext.Provider>
             </ViewContext.Provider>
           </ModelContext.Provider>
         </Layer>

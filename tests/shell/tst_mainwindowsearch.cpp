@@ -26,6 +26,7 @@
 #include "uikit/widgets/qchoosedialog.h"
 #include "tests/shell/mainwindowmain.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -404,6 +405,77 @@ private slots:
         QTRY_COMPARE(rows(), QStringList{"1"});
         QCOMPARE(window->searchModel.item(0, 2)->data(Qt::UserRole).toInt(), 1);
         QCOMPARE(window->searchTvrkernelId, 1);
+    }
+
+    // A large answer after an earlier one: its rows in the answer's order
+    // (a null record left out), every item naming its connection and card,
+    // all of them taken by the view in one reset; the earlier selection is
+    // gone, the sort indicator the operator set stays.
+    void largeAnswer_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("sortedBefore");
+        QTest::newRow("2,000 cards") << 2000 << false;
+        QTest::newRow("2,000 cards, sorted by name before") << 2000 << true;
+        QTest::newRow("one card") << 1 << true;
+    }
+
+    void largeAnswer()
+    {
+        QFETCH(int, cards);
+        QFETCH(bool, sortedBefore);
+        Boxes boxes;
+        QTableView* grid = ui()->tableView_Search;
+        QHeaderView* header = grid->horizontalHeader();
+        searchByName(1, QStringLiteral("Объект"));
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"1", "3"}), waitMs);
+        ui()->tabWidget->setCurrentWidget(ui()->tabSearch);
+        grid->selectRow(1);
+        if (sortedBefore)
+            grid->sortByColumn(1, Qt::DescendingOrder);
+        const int sortSection = header->sortIndicatorSection();
+        const Qt::SortOrder sortOrder = header->sortIndicatorOrder();
+
+        // Card numbers out of order, a null record among them.
+        SharedSearchrecs answer;
+        QStringList expected;
+        for (int i = 0; i < cards; ++i) {
+            const int idcust = (i * 7919) % cards + 1;
+            answer.append(SharedSearchrec(new Searchrec{idcust, QString::number(idcust),
+                                                        QStringLiteral("Объект %1").arg(idcust),
+                                                        QStringLiteral("ул. Лесная, %1").arg(idcust)}));
+            expected << QString::number(idcust);
+            if (i == cards / 2)
+                answer.append(SharedSearchrec());
+        }
+        QAbstractItemModelTester tester(&window->searchModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&window->searchModel, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&window->searchModel, &QAbstractItemModel::rowsInserted);
+        emit director->setSearchCusts(2, answer);
+        QTRY_COMPARE_WITH_TIMEOUT(window->searchModel.rowCount(), cards, waitMs);
+        QCOMPARE(rows(), expected);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(grid->verticalHeader()->count(), cards);
+        QCOMPARE(window->searchModel.columnCount(), 3);
+        for (int row = 0; row < cards; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QStandardItem* item = window->searchModel.item(row, column);
+                QCOMPARE(item->data(Qt::UserRole).toInt(), 2);
+                QCOMPARE(item->data(Qt::UserRole + 1).toInt(), expected.at(row).toInt());
+            }
+        }
+        QCOMPARE(window->searchModel.item(cards - 1, 2)->text(), QStringLiteral("ул. Лесная, %1").arg(expected.last()));
+        QCOMPARE(window->searchTvrkernelId, 2);
+        QCOMPARE(tabState(), QStringLiteral("shown"));
+        QVERIFY(!grid->selectionModel()->hasSelection());
+        QCOMPARE(header->sortIndicatorSection(), sortSection);
+        QCOMPARE(header->sortIndicatorOrder(), sortOrder);
+        QCOMPARE(boxes.seen, QStringList());
+        if (cards > 1) {
+            QVERIFY(window->grab().save(picture("search-tab-large")));
+            qInfo().noquote() << "Picture:" << picture("search-tab-large");
+        }
     }
 
     // "искать по фрагменту" reaches the Kernel as the fragment condition.
