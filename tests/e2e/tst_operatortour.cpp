@@ -792,6 +792,14 @@ private slots:
                     pages->setCurrentIndex(i);
                     QTRY_VERIFY_WITH_TIMEOUT(pages->currentWidget()->isVisible(), waitMs);
                     QVERIFY(shot(form, QStringLiteral("%1-%2").arg(name, pages->currentWidget()->objectName())));
+                    // Each button of the page is wide enough for its whole text.
+                    for (const QPushButton* button : pages->currentWidget()->findChildren<QPushButton*>()) {
+                        QVERIFY2(!button->isVisible() || button->width() >= button->sizeHint().width(),
+                                 qPrintable(QStringLiteral("%1: %2 < %3")
+                                                .arg(button->text())
+                                                .arg(button->width())
+                                                .arg(button->sizeHint().width())));
+                    }
                 }
                 if (tabs.contains(QStringLiteral("tabConfupd")))
                     QVERIFY(form->findChild<QPushButton*>(QStringLiteral("button_confGet"))->isEnabled());
