@@ -129,7 +129,9 @@ void Ui_DevSetup::setupUi(QDialog* DevSetup)
     button_confFolder = formButton(tabConfupd, "button_confFolder", ":/images/open_16_1.png", true);
     frame_pwd = new QFrame(tabConfupd);
     frame_pwd->setObjectName(QStringLiteral("frame_pwd"));
-    auto* pwd = new QHBoxLayout(frame_pwd);
+    // The password buttons stand in a column beside the configuration's, so
+    // that both columns keep their texts whole in the window's width.
+    auto* pwd = new QVBoxLayout(frame_pwd);
     button_pwdCheck = formButton(frame_pwd, "button_pwdCheck", ":/images/req_16_1.png", true);
     button_pwdInstall = formButton(frame_pwd, "button_pwdInstall", ":/images/setpwd_16_1.png", true);
     button_pwdRemove = formButton(frame_pwd, "button_pwdRemove", ":/images/rempwd_16.png", true);

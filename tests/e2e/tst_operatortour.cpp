@@ -374,13 +374,15 @@ class TestOperatorTour : public QObject
         return count;
     }
 
-    // The history's archive answered for the period the program asked after
-    // the Kernel's `answered`-th answer: its total above the rows at least
-    // the demo's events of the card in the period, and the tour's alarm
-    // listed by its own row exactly when the demo put it inside. The period
-    // is read from the program, so that a day, week, month or year turning
-    // while the tour runs moves the expectation with it.
-    void archiveHolds(int answered, const QString& name)
+    // The history's archive for the period the program asked, chosen when
+    // the period was `before` and the Kernel had answered `answered` times:
+    // its total above the rows at least the demo's events of the card in the
+    // period, and the tour's alarm listed by its own row exactly when the demo
+    // put it inside. The period is read from the program, so that a day,
+    // week, month or year turning while the tour runs moves the expectation
+    // with it. The same period chosen again (the month and the year in the
+    // first days of January, in one second) asks the Kernel nothing new.
+    void archiveHolds(int answered, const QDateTimePeriod& before, const QString& name)
     {
         const QDateTimePeriod period = window->historyPeriod;
         QVERIFY2(period.isValid(), qPrintable(name));
@@ -394,7 +396,8 @@ class TestOperatorTour : public QObject
             return ui()->label_HistoryTotal->isVisible() && total.startsWith(prefix) && total.endsWith(QLatin1Char(')'))
                    && number && events >= least && alarmRowShown() == alarmIn;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(demo->answers()->answered() > answered, qPrintable(name), waitMs);
+        if (!(period == before))
+            QTRY_VERIFY2_WITH_TIMEOUT(demo->answers()->answered() > answered, qPrintable(name), waitMs);
         QTRY_VERIFY2_WITH_TIMEOUT(holds(), qPrintable(QStringLiteral("%1 %2: %3 events, the alarm %4")
                                                          .arg(name, historyState())
                                                          .arg(least)
@@ -409,8 +412,6 @@ class TestOperatorTour : public QObject
         return QStringLiteral("\"%1\" \"%2\", %3 rows").arg(ui()->label_HistoryRequest->text(), ui()->label_HistoryTotal->text()).arg(rowsOf(ui()->tableView_History));
     }
 
-    // The total of the last period wiped, so that the next one's shows as it comes.
-    void forgetTotal() { ui()->label_HistoryTotal->clear(); }
 
     // The card of the alarm in category 2, current again.
     void alarmCard()
@@ -576,16 +577,16 @@ private slots:
         // the action is triggered.
         for (QAction* period : {ui()->action_History_ForWeek, ui()->action_History_ForMonth, ui()->action_History_ForYear}) {
             QVERIFY2(period->isEnabled(), qPrintable(period->text()));
-            forgetTotal();
             const int answered = demo->answers()->answered();
+            const QDateTimePeriod before = window->historyPeriod;
             period->trigger();
-            archiveHolds(answered, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1)));
+            archiveHolds(answered, before, QStringLiteral("history-%1").arg(period->objectName().section(QLatin1Char('_'), -1)));
         }
         // The date and the period are asked in dialogs: the alarm's day, and
         // the day before it with the alarm's day.
         const QDate alarmDay = alarmEvent.time.date();
-        forgetTotal();
         int answered = demo->answers()->answered();
+        QDateTimePeriod before = window->historyPeriod;
         QString failure = visit<QDialog>(
             QStringLiteral("history-date-dialog"), [this] { ui()->action_History_DateSelect->trigger(); },
             [](QDialog*) { return true; },
@@ -596,9 +597,9 @@ private slots:
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(window->historyPeriod.start.date(), alarmDay);
-        archiveHolds(answered, QStringLiteral("history-date"));
-        forgetTotal();
+        archiveHolds(answered, before, QStringLiteral("history-date"));
         answered = demo->answers()->answered();
+        before = window->historyPeriod;
         failure = visit<DateRange>(
             QStringLiteral("history-period-dialog"), [this] { ui()->action_History_Period->trigger(); },
             [](DateRange*) { return true; },
@@ -610,7 +611,7 @@ private slots:
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(window->historyPeriod.start.date(), alarmDay.addDays(-1));
-        archiveHolds(answered, QStringLiteral("history-period"));
+        archiveHolds(answered, before, QStringLiteral("history-period"));
     }
 
     // The actions tab: each button of the alarm's actions shows its list,
@@ -682,7 +683,8 @@ private slots:
             QStringLiteral("device-information"),
             [&] { QVERIFY(contextEntry(grid, QStringLiteral("Информация о приборе"))); },
             [](TextForm* form) {
-                return windowSays(form, QStringLiteral("IMEI")) && !windowSays(form, QStringLiteral("Загрузка..."));
+                return windowSays(form, QStringLiteral("Наименование: ППК 1")) && windowSays(form, QStringLiteral("IMEI"))
+                       && !windowSays(form, QStringLiteral("Загрузка..."));
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The operator's right button on the device again: the press chooses it.
@@ -790,6 +792,14 @@ private slots:
                     pages->setCurrentIndex(i);
                     QTRY_VERIFY_WITH_TIMEOUT(pages->currentWidget()->isVisible(), waitMs);
                     QVERIFY(shot(form, QStringLiteral("%1-%2").arg(name, pages->currentWidget()->objectName())));
+                    // Each button of the page is wide enough for its whole text.
+                    for (const QPushButton* button : pages->currentWidget()->findChildren<QPushButton*>()) {
+                        QVERIFY2(!button->isVisible() || button->width() >= button->sizeHint().width(),
+                                 qPrintable(QStringLiteral("%1: %2 < %3")
+                                                .arg(button->text())
+                                                .arg(button->width())
+                                                .arg(button->sizeHint().width())));
+                    }
                 }
                 if (tabs.contains(QStringLiteral("tabConfupd")))
                     QVERIFY(form->findChild<QPushButton*>(QStringLiteral("button_confGet"))->isEnabled());
