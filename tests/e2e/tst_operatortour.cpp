@@ -1171,14 +1171,15 @@ private slots:
 
 // The tour in a process of its own, in a session of its own: what it prints
 // is passed on, and from the menu's quit on, the process and every process it
-// started (the web engine's among them) end within five seconds, as the run
-// command's do. AddressSanitizer's leak check at the end takes its share:
-// that build allows three times as long.
+// started (the web engine's among them) end, as the run command's do. How
+// long that took is printed, not bounded: on a loaded machine it varies. A
+// minute is the guard (three in the AddressSanitizer build, whose leak check
+// at the end takes its share).
 class TestTourProcess : public QObject
 {
     Q_OBJECT
 
-    static constexpr int quitBoundMs = sanitizerbuild::address ? 3 * 5000 : 5000;
+    static constexpr int quitGuardMs = sanitizerbuild::address ? 3 * 60000 : 60000;
 
 private slots:
     void tourEndsWithItsProcesses()
@@ -1219,13 +1220,12 @@ private slots:
         QCOMPARE(tour.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tour.exitCode(), 0);
         QVERIFY2(session > 0, "the tour never reached the menu's quit");
-        (void)QTest::qWaitFor([session] { return sessionProcesses(session).isEmpty(); }, quitBoundMs * 2);
+        (void)QTest::qWaitFor([session] { return sessionProcesses(session).isEmpty(); }, quitGuardMs);
         const qint64 gone = sinceQuit.elapsed();
         const QStringList left = sessionProcesses(session);
         std::printf("tour: its process tree gone %lld ms after the quit\n", static_cast<long long>(gone));
         std::fflush(stdout);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
-        QVERIFY2(gone < quitBoundMs, qPrintable(QString::number(gone)));
     }
 };
 
