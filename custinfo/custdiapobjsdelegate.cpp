@@ -147,14 +147,16 @@ QString CustdiapobjsDelegate::wrapWords(const QString& text, int width, const QF
         return text;
     QStringList wrapped;
     for (const QString& line : text.split(lineSeparator, Qt::KeepEmptyParts)) {
-        if (metrics.horizontalAdvance(line) <= width) {
+        // Strictly narrower: the painter's text layout measures in
+        // fractions, a little wider than the metrics' rounded width.
+        if (metrics.horizontalAdvance(line) < width) {
             wrapped << line;
             continue;
         }
         QString current;
         for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) >= width) {
                 wrapped << current;
                 current = word;
             } else {

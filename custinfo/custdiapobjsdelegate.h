@@ -33,7 +33,7 @@ public:
     // alone when nothing fits or the last line is empty. One line, or a
     // width of 0 or less: the text unchanged. Lines are split at U+2028.
     static QString elideLastLine(const QString& text, int width, const QFontMetrics& metrics);
-    // The text with every line wider than width pixels in metrics broken
+    // The text with every line not narrower than width pixels in metrics broken
     // between words over as many lines as it needs (a word wider than width
     // keeps a line of its own). A width of 0 or less: the text unchanged.
     // Lines are split and joined at U+2028.

@@ -283,8 +283,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("drawn");
         const QChar s = lineSeparator;
-        QTest::newRow("fits") << 13 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
+        QTest::newRow("fits") << 14 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
                               << QStringLiteral("1") + s + QStringLiteral("Модуль входов");
+        QTest::newRow("as wide as the room") << 13 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
+                                             << QStringLiteral("1") + s + QStringLiteral("Модуль") + s + QStringLiteral("входов");
         QTest::newRow("two words") << 12 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
                                    << QStringLiteral("1") + s + QStringLiteral("Модуль") + s + QStringLiteral("входов");
         QTest::newRow("words kept together where they fit")

@@ -669,6 +669,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Custdiapobjs, QStringLiteral("ППК 1")), waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')), waitMs);
         QVERIFY(shot(window, QStringLiteral("ranges")));
+        // A module's cell, its name wrapped where the column is narrow.
+        auto* cells = ui()->treeView_Custdiapobjs;
+        const QModelIndexList module = cells->model()->match(cells->model()->index(0, 0), Qt::DisplayRole,
+                                                             QStringLiteral("Модуль"), 1,
+                                                             Qt::MatchContains | Qt::MatchRecursive);
+        QCOMPARE(module.size(), 1);
+        cells->scrollTo(module.first(), QAbstractItemView::PositionAtCenter);
+        QVERIFY(shot(window, QStringLiteral("ranges-module")));
 
         // Device information from the device's menu in the range grid, where
         // the operator reaches it. Once it is closed, the grid keeps the

@@ -251,6 +251,61 @@ private slots:
             QCOMPARE(match.captured(1).toDouble() > match.captured(2).toDouble(), landscape == 1);
     }
 
+    // A cell's line breaks are kept: each of its lines is printed whole on
+    // a line of its own (the object history's "Время", date over time, in
+    // a column just wide enough for the date), the row as high as its
+    // tallest cell, and rows of several lines still fill pages without
+    // running off them.
+    void cellLinesPrintedWhole_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("date over time") << 1 << "01.03.2026\n08:00:%1";
+        QTest::newRow("three lines") << 1 << "Первая\nВторая\nТретья %1";
+        QTest::newRow("over pages") << 150 << "01.03.2026\n08:%1";
+    }
+
+    void cellLinesPrintedWhole()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, cell);
+        PreprepTable report;
+        report.setFont(QFont(QStringLiteral("Times New Roman"), 10));
+        report.addColumn(QStringLiteral("Карточка"), 80, 0)->addColumn(QStringLiteral("Время"), 75, 2);
+        report.memtable()
+            ->addField(QStringLiteral("CUSTNUM"), Memtable::String, 300)
+            ->addField(QStringLiteral("STATEDT"), Memtable::String, 300);
+        for (int row = 0; row < rows; ++row)
+            report.memtable()->addRow({QString::number(140 + row), cell.arg(row, 2, 10, QLatin1Char('0'))});
+        QVERIFY(report.show());
+        const QString file = renderedFile(rows);
+        QVERIFY2(!file.isEmpty(), qPrintable(infoLines.join('\n') + errorLines.join('\n')));
+        const QStringList pages = pdfPages(file);
+        const QStringList lines = pages.join(QString()).split(QLatin1Char('\n'));
+        QVERIFY2(!pages.join(QString()).contains(QChar(0x2026)), qPrintable(pages.join(QString())));
+        for (int row = 0; row < rows; ++row) {
+            // Each of the cell's lines on its own printed line, in order.
+            int previous = -1;
+            for (const QString& part : cell.arg(row, 2, 10, QLatin1Char('0')).split(QLatin1Char('\n'))) {
+                int at = previous + 1;
+                while (at < lines.size() && !lines.at(at).contains(part))
+                    ++at;
+                QVERIFY2(at < lines.size(), qPrintable(part + QStringLiteral(" in:\n") + lines.join('\n')));
+                QVERIFY2(at > previous, qPrintable(part));
+                previous = at;
+            }
+        }
+        if (rows > 100) {
+            QVERIFY(pages.size() >= 3);
+            // Every page ends with its number, below its last row.
+            for (int page = 0; page < pages.size(); ++page) {
+                const QStringList pageLines = pages.at(page).trimmed().split(QLatin1Char('\n'));
+                QVERIFY2(pageLines.last().contains(QStringLiteral("Страница %1 из").arg(page + 1)),
+                         qPrintable(pages.at(page)));
+            }
+        }
+    }
+
     // A text longer than its column is cut and ends in an ellipsis; a
     // date-time of 0 is an empty cell.
     void longTextIsElided()
