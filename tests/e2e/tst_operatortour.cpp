@@ -51,7 +51,6 @@
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
-#include "tests/sanitizerbuild.h"
 #include "tests/testroot.h"
 #include "uikit/dialogs/daterange.h"
 #include "uikit/forms/imageform.h"
@@ -1178,16 +1177,13 @@ private slots:
 };
 
 // The tour in a process of its own, in a session of its own: what it prints
-// is passed on, and from the menu's quit on, the process and every process it
-// started (the web engine's among them) end, as the run command's do. How
-// long that took is printed, not bounded: on a loaded machine it varies. A
-// minute is the guard (three in the AddressSanitizer build, whose leak check
-// at the end takes its share).
+// is passed on, and after the menu's quit the process and every process it
+// started (the web engine's among them) end by themselves: none is left
+// behind. How long that takes depends on the machine's load, so it is awaited
+// under the one-minute guard and printed, not asserted.
 class TestTourProcess : public QObject
 {
     Q_OBJECT
-
-    static constexpr int quitGuardMs = sanitizerbuild::address ? 3 * 60000 : 60000;
 
 private slots:
     void tourEndsWithItsProcesses()
@@ -1228,7 +1224,7 @@ private slots:
         QCOMPARE(tour.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tour.exitCode(), 0);
         QVERIFY2(session > 0, "the tour never reached the menu's quit");
-        (void)QTest::qWaitFor([session] { return sessionProcesses(session).isEmpty(); }, quitGuardMs);
+        (void)QTest::qWaitFor([session] { return sessionProcesses(session).isEmpty(); }, waitMs);
         const qint64 gone = sinceQuit.elapsed();
         const QStringList left = sessionProcesses(session);
         std::printf("tour: its process tree gone %lld ms after the quit\n", static_cast<long long>(gone));
