@@ -64,9 +64,10 @@
 // QTableView::sizeHintForColumn -> the delegate's sizeHint (the style's
 // text layout and HarfBuzz), 37 % of the process's samples, run from the
 // controller's refit timer after each alarm's row insertion and colour
-// change; the grid's paint 21 %. These three runs would complete three a
-// mode with the runs below, but their build differs from those by the work
-// merged since (the refit among it), so they are given apart.
+// change; painting 21 % (the grid's paintEvent 15 %). These three runs
+// would complete three a mode with the runs below, but their build differs
+// from those by the work merged since (the refit among it), so they are
+// given apart.
 //
 // The runs before the refit, full runs on cores 6,7 alone (taskset -c 6,7: the benchmark, its
 // X server and its sound server; other developers built on cores 0-5, so
