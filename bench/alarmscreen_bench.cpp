@@ -45,7 +45,31 @@
 // Every figure below names its mode: the full run (the defaults: 20 sounds,
 // 600 s at 50/s, 30 s at 1,000/s) or a short one (its options given).
 //
-// Latest, full runs on cores 6,7 alone (taskset -c 6,7: the benchmark, its
+// Latest, full runs on main 021457d, after the grids' column refit (GridController
+// refits every grid's columns to the texts of the rows in view after rows
+// arrive or change), same cores, sound server and X server on them:
+// 1 quiet (load average 30 to 52), 2 with --load 2 (load average 27 to 38):
+//   frame -> sound heard p99      8.3 ms (one run)              89.3 / 199.8 ms (goal < 50 both)
+//   frame -> Director's slot p99  44.6 ms (one run)             99.4 / 115.1 ms
+//   frame -> grid painted p99     52.4 ms (one run)             114.9 / 132.7 ms (goal < 20 / < 50)
+//   burst, longest GUI gap        108.8 ms (one run)            354.6 / 393.3 ms (goal < 100 / < 150)
+//   GUI thread busy, steady       575.3 s of 600                309.3 / 327.1 s, waiting for a processor 267.8 / 285.2 s
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 3 runs
+// Every goal but the quiet sound is missed again: the GUI thread is busy
+// twice as long as in the runs below (575 s of the 600 s steady phase
+// against 263 to 272 s). A profile of a short run (perf with DWARF stacks,
+// --sounds 1 --seconds 10 --burst-seconds 2, taskset -c 0-3; the GUI thread
+// on a processor 8.9 s of the 10 s steady phase): the grid controller's
+// refit, GridController::onSectionResized -> leastSectionWidth ->
+// QTableView::sizeHintForColumn -> the delegate's sizeHint (the style's
+// text layout and HarfBuzz), 37 % of the process's samples, run from the
+// controller's refit timer after each alarm's row insertion and colour
+// change; painting 21 % (the grid's paintEvent 15 %). These three runs
+// would complete three a mode with the runs below, but their build differs
+// from those by the work merged since (the refit among it), so they are
+// given apart.
+//
+// The runs before the refit, full runs on cores 6,7 alone (taskset -c 6,7: the benchmark, its
 // X server and its sound server; other developers built on cores 0-5, so
 // the machine's load average stays high while these two cores are not
 // shared), min / median / max of the runs (one figure where one run fitted

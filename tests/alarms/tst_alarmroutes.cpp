@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace alarmrows;
 using namespace directorfixture;
 
@@ -262,8 +264,17 @@ private slots:
         QCOMPARE(viewDecisions(), 1);
 
         // The service sends the alarm again, unconfirmed: the new record is.
+        // It comes to the list through the route's queued hand-over, which the
+        // test awaits: an update the test sent as soon as the cache held the
+        // new record could reach the list first, and the list then took the
+        // record as the same alarm still unconfirmed by the service.
+        QSignalSpy resent(director, &Director::addTvrgrdwebAlarm);
         web.putAlarmreact(QJsonObject{{"7", QJsonObject{{"3", QJsonObject{{"100", webAlarmJson(0x200)}}}}}});
-        QTRY_VERIFY_WITH_TIMEOUT(director->getTvrgrdwebAlarm(1001, trid) != first, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(resent.cbegin(), resent.cend(),
+                                             [&first](const QList<QVariant>& args) {
+                                                 return args.at(1).value<velmor::tvra::reactarm::SharedReactarmAlarm>() != first;
+                                             }),
+                                 waitMs);
         emit director->updTvrgrdwebAlarm(1001, trid);
         model->index(0, 0).data();
         model->index(0, 0).data();

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace directorfixture;
 
 namespace {
@@ -55,8 +57,18 @@ private slots:
         QVERIFY(configure({kernelEntry("Ядро", kernel->port()), kernelEntry("Второе", other->port())},
                           {webEntry("Веб", web)}));
         director = Director::getInstance();
+        // The Director hears of the connection's Online state through a queued
+        // signal, which may still be on its way when the state reads Online:
+        // the first row's selection would then be selected again as it comes
+        // in, and that second card's answers land inside the row's log.
+        QSignalSpy online(director, &Director::setTvrkernel);
         director->reinit();
         QVERIFY(goOnline(1));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(online.cbegin(), online.cend(),
+                                             [](const QList<QVariant>& args) {
+                                                 return args.at(0).toInt() == 1 && args.at(2).toBool();
+                                             }),
+                                 waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(webConnection() && webConnection()->isReady(), waitMs);
     }
 
