@@ -103,8 +103,11 @@ GridController::GridController(QAbstractItemView* view, QHeaderView* header)
     , view(view)
     , header(header)
 {
+    // Rows that arrive refit the columns, at most five times a second: an
+    // alarm burst brings rows and changes many times a second, and measuring
+    // the texts in view for each of them kept the GUI thread busy.
     refitSoon.setSingleShot(true);
-    refitSoon.setInterval(0);
+    refitSoon.setInterval(200);
     connect(&refitSoon, &QTimer::timeout, this, &GridController::onResize);
     connect(header, &QHeaderView::sectionResized, this, &GridController::onSectionResized);
     connect(header, &QHeaderView::sectionMoved, this, &GridController::onSectionMoved);
@@ -117,13 +120,18 @@ void GridController::onModel()
     watched = view->model();
     if (watched) {
         const auto later = [this] {
-            if (valid)
+            if (valid && !refitSoon.isActive())
                 refitSoon.start();
         };
         connect(watched, &QAbstractItemModel::rowsInserted, this, later);
         connect(watched, &QAbstractItemModel::modelReset, this, later);
         connect(watched, &QAbstractItemModel::layoutChanged, this, later);
-        connect(watched, &QAbstractItemModel::dataChanged, this, later);
+        connect(watched, &QAbstractItemModel::dataChanged, this,
+                [later](const QModelIndex&, const QModelIndex&, const QVector<int>& roles) {
+                    // A change of colours or marks leaves the texts' widths as they were.
+                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::FontRole))
+                        later();
+                });
     }
     header->setCascadingSectionResizes(false);
     header->setStretchLastSection(false);
