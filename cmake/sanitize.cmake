@@ -66,4 +66,11 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     #   strict check reports as an overflow.
     set(OPDESK_TEST_SANITIZER_ENV_XCB
         "ASAN_OPTIONS=${_asan}:fast_unwind_on_malloc=1:strict_string_checks=0" ${_others})
+    # Tests on the X server that draw without OpenGL (test_slow_unwind in
+    # their .cmake, the camera tiles' tests) unwind slowly all the same: glib
+    # has no frame pointers, and a fast stack of what it keeps to the
+    # process's end (its interned strings, what its constructors make) stops
+    # at g_malloc, where no suppression can tell glib's from ours.
+    set(OPDESK_TEST_SANITIZER_ENV_XCB_SLOW
+        "ASAN_OPTIONS=${_asan}:fast_unwind_on_malloc=0:strict_string_checks=0" ${_others})
 endif()

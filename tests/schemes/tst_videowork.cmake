@@ -4,6 +4,8 @@
 # that neither these windows nor another test's cover what a grab reads.
 set(test_platform xcb)
 set(test_own_display ON)
+# No OpenGL: the sanitizer build unwinds slowly (cmake/sanitize.cmake).
+set(test_slow_unwind ON)
 target_link_libraries(${test} PRIVATE opdesk_vidsrvsim)
 add_dependencies(${test} vidcore)
 # The test reads the form through the schemes library's generated header.

@@ -36,7 +36,8 @@ inline QList<QColor> smpteBars()
 // The index of the bar colour near `colour`, or -1.
 inline int barIndex(QRgb colour)
 {
-    const QList<QColor> bars = smpteBars();
+    // Made once: a grab's every pixel is looked up.
+    static const QList<QColor> bars = smpteBars();
     for (int i = 0; i < bars.size(); ++i) {
         const QColor& bar = bars.at(i);
         if (qAbs(qRed(colour) - bar.red()) < 48 && qAbs(qGreen(colour) - bar.green()) < 48
