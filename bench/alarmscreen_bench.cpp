@@ -67,7 +67,10 @@
 // change; painting 21 % (the grid's paintEvent 15 %). These three runs
 // would complete three a mode with the runs below, but their build differs
 // from those by the work merged since (the refit among it), so they are
-// given apart.
+// given apart. Since then the refit runs at most five times a second and
+// not for colour-only changes: a short run (--sounds 1 --seconds 10
+// --burst-seconds 2, cores 6,7 alone) gave frame -> grid painted p50 / p99
+// 7.4 / 17.5 ms before, 3.2 / 7.3 ms after; no full run yet.
 //
 // The runs before the refit, full runs on cores 6,7 alone (taskset -c 6,7: the benchmark, its
 // X server and its sound server; other developers built on cores 0-5, so
