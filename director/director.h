@@ -740,7 +740,7 @@ public slots:
 
     // Takes over the event; passes it to the tape and offers it to the open
     // history.
-    void onTvrkernelEvtapeEvent(velmor::tvra::Eventrec* event, bool initial, bool isshortcode);
+    void onTvrkernelEvtapeEvent(const SharedEventrec& event, bool initial, bool isshortcode);
 
 signals:
     void alert(int uid, Director::Altact altact, bool cancel = false);

@@ -57,15 +57,12 @@ void Director::connectRouting(Tvrkernel* k)
     routeSlot(k, &Tvrkernel::xophoto, &Director::onTvrkernelXophoto);
     routeSlot(k, &Tvrkernel::showVideocam, &Director::onTvrkernelShowVideocam);
 
-    // The tape. Not through route: an event that reaches nobody is still
-    // deleted.
+    // The tape: only the current connection's events go on.
     const int id = k->idtvrkernel;
     connect(k, &Tvrkernel::evtapeEvent, this,
-            [this, id, k](velmor::tvra::Eventrec* event, bool initial, bool isshortcode) {
+            [this, id, k](const SharedEventrec& event, bool initial, bool isshortcode) {
                 if (isCurrentConnection(id, k))
                     onTvrkernelEvtapeEvent(event, initial, isshortcode);
-                else
-                    delete event;
             },
             Qt::QueuedConnection);
 }

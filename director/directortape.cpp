@@ -47,19 +47,17 @@ void Director::tapeLocalEvent(QString text, QString owner, QString info, QString
     tapeEvent(event, false);
 }
 
-void Director::onTvrkernelEvtapeEvent(velmor::tvra::Eventrec* event, bool initial, bool isshortcode)
+void Director::onTvrkernelEvtapeEvent(const SharedEventrec& event, bool initial, bool isshortcode)
 {
-    // Ours from here on, on every path.
-    const SharedEventrec shared(event);
     const Tvrkernel* k = senderTvrkernel();
     if (!k || !event)
         return;
-    tapeEvent(shared, initial);
+    tapeEvent(event, initial);
     if (!historyTakesTapeEvent(k, *event, isshortcode))
         return;
     velmor::tvra::log::traceLine().noquote() << "[D$history]" << "prepend" << "tape" << QStringLiteral("tvrkernel#%1").arg(k->idtvrkernel)
                          << eventText(*event);
-    emit prdHistory(shared);
+    emit prdHistory(event);
 }
 
 bool Director::historyTakesTapeEvent(const Tvrkernel* k, const velmor::tvra::Eventrec& event, bool isshortcode) const

@@ -390,8 +390,9 @@ signals:
     void historyEvent(int uid, velmor::tvra::Eventrec* alarm);
     void historyEnd(int uid, bool fin);
     void historyError(int uid, QString errstr);
-    // The receiver takes over the new record.
-    void evtapeEvent(velmor::tvra::Eventrec* alarm, bool initial, bool fullShort);
+    // Shared, so that a queued call dropped with its receiver or connection
+    // still frees the record.
+    void evtapeEvent(SharedEventrec alarm, bool initial, bool fullShort);
     void objEvents(int uid, SharedEventrecs alarm);
     void cmdSent(int idcust, int cmdcode);
     void cmdPosted(int idcust, QString cmdstr);

@@ -321,14 +321,15 @@ void Tvrkernel::Link::handleEvtape(QLinxMsg* msg)
 {
     msg->decompress(velmor::tvra::limits::maxRecordsBytes);
     const bool initial = initialEvtape.exchange(false);
-    // The receiver owns each record: with none, records are read and dropped.
+    // With no receiver, records are read and dropped unmade.
     const bool received = kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::evtapeEvent));
     auto work = std::make_unique<Eventorec>();
     while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0)) {
         if (!received)
             continue;
         const bool fullShort = kernel->historyConfig.isShortHistoryEventCode(work->code);
-        emit kernel->evtapeEvent(new Eventrec(kernel->idtvrkernel, kernel->name, work.get()), initial, fullShort);
+        emit kernel->evtapeEvent(SharedEventrec::create(kernel->idtvrkernel, kernel->name, work.get()), initial,
+                                 fullShort);
     }
 }
 

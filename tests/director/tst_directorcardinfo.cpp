@@ -527,7 +527,7 @@ private slots:
         QTest::qWait(100);
         QSignalSpy tape(director, &Director::evtapeEvent);
         QSignalSpy history(director, &Director::prdHistory);
-        auto* event = new velmor::tvra::Eventrec();
+        const auto event = SharedEventrec::create();
         event->idevent = 55;
         event->idcust = idcust;
         event->idobj = idobj;

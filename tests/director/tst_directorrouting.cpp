@@ -274,14 +274,17 @@ private slots:
         QSignalSpy removed(director, &Director::delTvrkernelAlarm);
         QSignalSpy tape(director, &Director::evtapeEvent);
         QSignalSpy videos(director, &Director::showVideodata);
-        auto* event = new velmor::tvra::Eventrec();
+        auto event = SharedEventrec::create();
         event->idevent = 4242;
+        const QWeakPointer<velmor::tvra::Eventrec> held = event;
         emit old->alarmRemoved(77);
         emit old->showVideocam(1, 1, false);
         emit old->evtapeEvent(event, false, true);
+        event.reset();
         QVERIFY(configure({kernelEntry("Полный", full->port())}));
         director->reinit();
         QTest::qWait(200);
+        QTRY_VERIFY(held.isNull());
         for (const QVariantList& args : qAsConst(removed))
             QVERIFY(args.at(1).toUInt() != 77u);
         for (const QVariantList& args : qAsConst(tape))

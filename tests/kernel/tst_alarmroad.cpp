@@ -400,9 +400,8 @@ private slots:
             int kernelId;
         };
         QList<Tape> tape;
-        connect(kernel.get(), &Tvrkernel::evtapeEvent, this, [&](Eventrec* rec, bool initial, bool fullShort) {
+        connect(kernel.get(), &Tvrkernel::evtapeEvent, this, [&](const SharedEventrec& rec, bool initial, bool fullShort) {
             tape << Tape{rec->idevent, initial, fullShort, rec->idtvrkernel};
-            delete rec;
         }, Qt::QueuedConnection);
         static const QString codes = QStringLiteral("7,8");
         kernel->historyConfig.setShortHistoryEventCodes(QStringRef(&codes));
