@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 #include <fcntl.h>
@@ -345,6 +346,13 @@ void TestVideoDisplay::pictureFollowsResizes()
 // a playing tile runs on its stop event, on the GUI thread.
 void TestVideoDisplay::eventsReachTheirOwnTile()
 {
+    // Only this test's lines count: a tile of an earlier test may have had
+    // the address one of these gets.
+    const int from = logcollector::logged().size();
+    const auto countSince = [from](const QString& part) {
+        const QStringList lines = logcollector::logged().mid(from);
+        return int(std::count_if(lines.cbegin(), lines.cend(), [&part](const QString& line) { return line.contains(part); }));
+    };
     VideoDisplayWidget* first = makeTile(live(1, true));
     VideoDisplayWidget* second = makeTile(live(2, true));
     first->showVideo();
@@ -356,12 +364,11 @@ void TestVideoDisplay::eventsReachTheirOwnTile()
         QString::asprintf("%p", static_cast<const void*>(second)));
     rtsp.dropLiveClients(1);
     QTRY_COMPARE_WITH_TIMEOUT(first->ui->label_status->text(), textNoSignal, videoWaitMs);
-    QVERIFY(logcollector::count(QStringLiteral("%1 playerEvent").arg(
-                QString::asprintf("%p", static_cast<const void*>(first))))
+    QVERIFY(countSince(QStringLiteral("%1 playerEvent").arg(QString::asprintf("%p", static_cast<const void*>(first))))
             > 0);
     QCOMPARE(second->ui->label_status->text(), textConnecting);
     QCOMPARE(second->ui->widget_form->styleSheet(), frameStyle(QStringLiteral("1px"), QStringLiteral("red")));
-    QCOMPARE(logcollector::count(secondEvents), 0);
+    QCOMPARE(countSince(secondEvents), 0);
 
     QSignalSpy closedSpy(second, &VideoDisplayWidget::onClosed);
     bool onGuiThread = false;
