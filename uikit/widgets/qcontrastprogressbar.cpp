@@ -7,20 +7,38 @@
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 
+#include <array>
 #include <cmath>
 
 namespace {
 
-double channel(int value)
+// A colour channel's linear light, for each of its 256 values: a paint
+// weighs every pixel of the bar, and the power need not be taken each time.
+const std::array<double, 256>& linearChannels()
 {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> values{};
+        for (int value = 0; value < 256; ++value) {
+            const double c = value / 255.0;
+            values[size_t(value)] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return values;
+    }();
+    return table;
 }
 
 // The relative luminance of a colour, as contrast ratios are reckoned.
-double luminance(const QColor& colour)
+double luminance(QRgb colour)
 {
-    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+    const std::array<double, 256>& linear = linearChannels();
+    return 0.2126 * linear[size_t(qRed(colour))] + 0.7152 * linear[size_t(qGreen(colour))]
+        + 0.0722 * linear[size_t(qBlue(colour))];
+}
+
+// Black and white contrast equally with a luminance of about 0.179.
+bool wantsWhite(QRgb beneath)
+{
+    return luminance(beneath) <= 0.179;
 }
 
 } // namespace
@@ -32,8 +50,7 @@ QContrastProgressBar::QContrastProgressBar(QWidget* parent)
 
 QColor QContrastProgressBar::textColourOver(const QColor& beneath)
 {
-    // Black and white contrast equally with a luminance of about 0.179.
-    return luminance(beneath) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+    return wantsWhite(beneath.rgb()) ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QImage QContrastProgressBar::barWithoutText() const
@@ -67,7 +84,7 @@ void QContrastProgressBar::paintEvent(QPaintEvent*)
     for (int y = 0; y < bar.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(bar.constScanLine(y));
         for (int x = 0; x < bar.width(); ++x) {
-            if (textColourOver(QColor(line[x])) == Qt::white)
+            if (wantsWhite(line[x]))
                 darkMask.setPixel(x, y, 1);
         }
     }
