@@ -5,7 +5,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 // The simulator's own behaviour, which the connection tests rely on.
 class TestGrdwebSim : public QObject
@@ -173,6 +177,66 @@ private slots:
         const auto request = sim.last("/client/cmd");
         QCOMPARE(request.queryKeys(), QStringList{"cmd"});
         QVERIFY(sim.count("/client/cmd") >= 2);
+    }
+
+    // A stop ends every connection at once, whatever its client does after a
+    // first answer: nothing (its worker would wait for the next request up to
+    // the server's keep-alive time), a request that comes a byte at a time for
+    // as long as the stop lasts, or a poll, held at the stop and answered in
+    // full. The stop is awaited under a one-minute guard and its time printed.
+    void stopEndsConnections_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("trickle"); // sent every 50 ms until the stop returns
+        QTest::newRow("kept alive") << QByteArray() << QByteArray();
+        QTest::newRow("request a byte at a time")
+            << QByteArray("GET /info HTTP/1.1\r\nHost: sim\r\nX-Slow: ") << QByteArray("a");
+        QTest::newRow("poll held at the stop")
+            << QByteArray("POST /client/evt?timeout=60000 HTTP/1.1\r\nHost: sim\r\nContent-Length: 0\r\n\r\n")
+            << QByteArray();
+    }
+    void stopEndsConnections()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, trickle);
+        GrdwebSim server;
+        QVERIFY(server.start());
+        server.setCheckViewid(false);
+        QTcpSocket client;
+        QByteArray received;
+        connect(&client, &QTcpSocket::readyRead, this, [&client, &received] { received += client.readAll(); });
+        client.connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port()));
+        QVERIFY(client.waitForConnected(60000));
+        client.write("GET /info HTTP/1.1\r\nHost: sim\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(received.contains("grdwebsim"), 60000);
+        client.write(request);
+        const bool polls = request.startsWith("POST");
+        if (polls)
+            QTRY_COMPARE_WITH_TIMEOUT(server.heldPolls(), 1, 60000);
+
+        std::atomic<bool> stopped{false};
+        QElapsedTimer clock;
+        clock.start();
+        std::thread stopping([&server, &stopped] {
+            server.stop();
+            stopped = true;
+        });
+        while (!stopped && clock.elapsed() < 60000) {
+            if (!trickle.isEmpty() && client.state() == QAbstractSocket::ConnectedState)
+                client.write(trickle);
+            QTest::qWait(50);
+        }
+        const bool withinGuard = stopped;
+        const qint64 took = clock.elapsed();
+        // Past the guard the trickle stops, and the server's read times out.
+        stopping.join();
+        std::printf("stop with a client %s: %lld ms\n", QTest::currentDataTag(), static_cast<long long>(took));
+        std::fflush(stdout);
+        QVERIFY2(withinGuard, "the stop waited for its client");
+        // The server closed the connection, after the held poll's answer.
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 60000);
+        if (polls)
+            QVERIFY2(received.count("HTTP/1.1 200") == 2 && received.endsWith("{}"), received.constData());
     }
 
     void cleanup()

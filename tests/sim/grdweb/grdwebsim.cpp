@@ -1,5 +1,6 @@
 #include "tests/sim/grdweb/grdwebsim.h"
 
+#include "tests/sim/simhttp.h"
 #include "tests/sim/simquery.h"
 
 #include <httplib.h>
@@ -68,6 +69,7 @@ QByteArray GrdwebSim::Request::header(const QByteArray& name) const
 struct GrdwebSim::Impl
 {
     std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<simhttp::ServerConnections> connections;
     std::thread thread;
     int port = 0;
     bool tls = false;
@@ -362,6 +364,7 @@ bool GrdwebSim::startTls(const QString& certFile, const QString& keyFile, const 
 bool GrdwebSim::Impl::listen(const QString& host, int wanted)
 {
     server->set_keep_alive_max_count(100000);
+    connections = std::make_unique<simhttp::ServerConnections>(*server);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     server->Post(".*", handler);
     server->Get(".*", handler);
@@ -393,6 +396,7 @@ void GrdwebSim::stop()
     }
     d->changed.notify_all();
     d->server->stop();
+    d->connections->endWaiting(d->port);
     d->thread.join();
 }
 

@@ -1,5 +1,6 @@
 #include "tests/sim/vidsrv/vidsrvsim.h"
 
+#include "tests/sim/simhttp.h"
 #include "tests/sim/simquery.h"
 
 #include <httplib.h>
@@ -34,6 +35,7 @@ QByteArray VidsrvSim::Request::header(const QByteArray& name) const
 struct VidsrvSim::Impl
 {
     std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>();
+    simhttp::ServerConnections connections{*server};
     std::thread thread;
     int port = 0;
 
@@ -187,6 +189,7 @@ void VidsrvSim::stop()
         return;
     release();
     d->server->stop();
+    d->connections.endWaiting(d->port);
     d->thread.join();
 }
 
