@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -24,17 +25,25 @@ int main(int argc, char** argv)
     // main window and its QML engines while the application still exists.
     velmor::shell::Startup startup(velmor::shell::showFailureBox);
     // A shutdown or a service manager's stop ends the program as the menu's
-    // quit does, without its question; one that comes during start-up is
-    // taken when the event loop runs.
-    const velmor::shell::QuitSignals quitSignals([&startup] {
+    // quit does, without its question.
+    const auto quit = [&startup] {
         if (MainWindow* window = startup.mainWindow())
             window->quitWithoutQuestion();
         else
             QCoreApplication::quit();
+    };
+    bool quitAsked = false;
+    const velmor::shell::QuitSignals quitSignals([&quit, &quitAsked] {
+        quitAsked = true;
+        quit();
     });
     const int failed = startup.run(application);
     if (failed != 0)
         return failed;
+    // A signal taken by a start-up step's own event processing quit no event
+    // loop (exec() starts afresh): it is carried out once the loop runs.
+    if (quitAsked)
+        QTimer::singleShot(0, &application, quit);
 
     const int result = application.exec();
     if (startup.memdogStarted())

@@ -25,18 +25,24 @@ inline void startUnder(QProcess& process, const QString& root, const QString& pr
     process.start(program, arguments);
 }
 
-// Reads the output into seen until the start-up has reached the event loop;
+// Reads the output into seen until it holds line (a start-up step's trace);
 // false when the process ended or the time ran out first.
-inline bool waitForEventLoop(QProcess& process, QByteArray& seen, int timeoutMs)
+inline bool waitForLine(QProcess& process, QByteArray& seen, const QByteArray& line, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (!seen.contains("LOAD exec...") && !deadline.hasExpired()) {
+    while (!seen.contains(line) && !deadline.hasExpired()) {
         if (!process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)))
             && process.state() == QProcess::NotRunning)
             break;
         seen += process.readAll();
     }
-    return seen.contains("LOAD exec...");
+    return seen.contains(line);
+}
+
+// Reads the output into seen until the start-up has reached the event loop.
+inline bool waitForEventLoop(QProcess& process, QByteArray& seen, int timeoutMs)
+{
+    return waitForLine(process, seen, QByteArrayLiteral("LOAD exec..."), timeoutMs);
 }
 
 inline bool endAtEventLoop(QProcess& process, QByteArray& output, int timeoutMs)

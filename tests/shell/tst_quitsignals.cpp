@@ -50,13 +50,19 @@ private slots:
     void endsAsTheMenusQuit_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
+        // The start-up step's trace at which the signal is sent; a signal
+        // before the event loop must end the program once it runs.
+        QTest::addColumn<QByteArray>("step");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArrayLiteral("LOAD exec...");
+        QTest::newRow("SIGINT") << int(SIGINT) << QByteArrayLiteral("LOAD exec...");
+        QTest::newRow("SIGTERM-making-window") << int(SIGTERM) << QByteArrayLiteral("LOAD mainwindow...");
+        QTest::newRow("SIGTERM-loading-director") << int(SIGTERM) << QByteArrayLiteral("LOAD director...");
     }
 
     void endsAsTheMenusQuit()
     {
         QFETCH(int, signal);
+        QFETCH(QByteArray, step);
         const QString root = testroot::path() + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag());
         QDir(root).removeRecursively();
         for (const char* folder : {"/etc/velmor/taviroa-arm", "/var/log/velmor/taviroa-arm", "/var/opt", "/tmp/runtime"})
@@ -72,7 +78,7 @@ private slots:
         });
         opdeskprocess::startUnder(process, root, testpaths::build(QStringLiteral(OPDESK_EXECUTABLE)), {QStringLiteral("--log:trace")});
         QByteArray output;
-        QVERIFY2(opdeskprocess::waitForEventLoop(process, output, waitMs), output.constData());
+        QVERIFY2(opdeskprocess::waitForLine(process, output, step, waitMs), output.constData());
         QVERIFY(widgetStore(root).isEmpty());
 
         QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
