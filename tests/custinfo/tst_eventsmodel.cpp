@@ -340,10 +340,13 @@ void TestEventsModel::dayRowCountFarDown()
     QFETCH(int, later);
     QFETCH(QString, changedRow);
     EventsModel model(true, cap);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.prepend(makeEvent(5, 1, 1));
     for (int id = 2; id < 2 + later; ++id)
         model.prepend(makeEvent(6, 1, id));
+    // The tester walks every row on each change: watching the filling would
+    // make the test quadratic in its rows. It checks the rows as they are,
+    // then the prepend under test.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.prepend(makeEvent(5, 2, 2 + later));
     const QStringList rows = rowsOf(model);

@@ -209,6 +209,10 @@ private slots:
     // A reply carries no object: the last one to arrive fills the table.
     void lastReplyWins()
     {
+        // Another object first: showing the object already shown refreshes
+        // it without clearing, and its reply, still on its way, would be
+        // taken for the last one. Each wait below ends with its own reply.
+        QVERIFY(showAndWait(100, 3));
         QVERIFY(showAndWait(101, 1));
         const int before = kernel->countOf(356);
         form->showHistory(1, 100);

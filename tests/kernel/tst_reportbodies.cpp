@@ -619,6 +619,16 @@ private slots:
         // A stream cut into chunks does not inflate piece by piece.
         QVERIFY(KernelReports::reportFile(QByteArray(5000, 'x'), 10).first().describe().endsWith(
             QStringLiteral("chunk of 10 bytes")));
+        // Nor does one inflating past what it announced, nor the first piece
+        // of either, whatever its code: none is read as a request's fields.
+        QByteArray bomb = KernelFrame::compressedText(QString(1 << 16, QLatin1Char(' ')));
+        qToLittleEndian<qint32>(16, bomb.data());
+        for (const quint16 code : {quint16(1301), quint16(1371), quint16(1637)}) {
+            for (const QByteArray& body : {bomb, bomb.left(10)}) {
+                const QString text = KernelFrame(code, body).describe();
+                QVERIFY2(text.endsWith(QStringLiteral("chunk of %1 bytes").arg(body.size())), qPrintable(text));
+            }
+        }
     }
 };
 
