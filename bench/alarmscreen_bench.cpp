@@ -674,7 +674,8 @@ int main(int argc, char** argv)
     print("frame -> Director's slot", percentiles(sentNs, slotNs, steadyFirst, burstFirst));
     print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, steadyFirst, burstFirst));
     print("frame -> row in pot view", percentiles(sentNs, inViewNs, steadyFirst, burstFirst));
-    print("frame -> grid painted", percentiles(sentNs, paintedNs, steadyFirst, burstFirst), 20);
+    // The goals: quiet, and with the machine loaded as --load loads it.
+    print("frame -> grid painted", percentiles(sentNs, paintedNs, steadyFirst, burstFirst), load.loaded() ? 50 : 20);
     std::fflush(stdout);
 
     // Burst phase: the GUI thread's timer keeps ticking.
@@ -705,8 +706,9 @@ int main(int argc, char** argv)
     const BenchSchedTimes burstTimes = benchThreadSchedTimes().since(burstStart);
 
     bool countsEqual = AlarmsModel::getInstance()->rowCount() == total;
-    std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < 100 ms: %s)\n", longestGap / 1e6,
-                longestGap < 100000000 ? "met" : "NOT met");
+    const qint64 gapGoalMs = load.loaded() ? 150 : 100;
+    std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < %lld ms: %s)\n", longestGap / 1e6,
+                static_cast<long long>(gapGoalMs), longestGap < gapGoalMs * 1000000 ? "met" : "NOT met");
     printSchedTimes("burst", burstTimes);
     print("frame -> link client", percentiles(sentNs, copied(arrivalNs), burstFirst, total));
     print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), burstFirst, total));
