@@ -82,8 +82,11 @@
 // (Qt's own mapping update for a row inserted at the list's top, for each of
 // the three pot views, growing with the list), updAlarmpots 22 %, the refit
 // 12 %, the alert 11 % (its trace lines to standard error 7 %). With --load 2
-// the GUI thread waits longer for a processor than it runs (285 s against
-// 265 s in the steady phase), and the sound heard lags play() (p99 17 ms) by
+// (a short run on cores 6,7, --sounds 1 --seconds 60 --burst-seconds 5, 40 s
+// of the steady phase): painting 53 % (the grid 38 %, the pot tabs 7 %), the
+// refit 18 %, updAlarmpots 4 %. The GUI thread then waits longer for a
+// processor than it runs (285 s against 265 s in the full runs' steady
+// phase), and the sound heard lags play() (p99 17 ms) by
 // the PulseAudio client's thread and the sound server on the two loaded cores.
 // Since then rows that arrive at the top of a table shown from its top are
 // measured alone, and the columns refitted only when one of them does not
