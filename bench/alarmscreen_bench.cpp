@@ -35,17 +35,77 @@
 //   that ends in the Director's addTvrkernelAlarm (the hop from the link
 //   thread), (d) addTvrkernelAlarm, (e) the row in the grid's pot view, (f)
 //   the end of the first paint of the grid's viewport after that. Goal: (f)
-//   under 20 ms.
+//   under 20 ms, with --load 2 under 50 ms.
 // - burst phase (--burst-seconds, 30, at --burst-rate, 1000/s), alarms in
 //   pots 2, 3 and 6 in turn: the longest gap between ticks of a 10 ms timer
-//   on the GUI thread while they arrive (goal: under 100 ms in every run);
+//   on the GUI thread while they arrive (goal: under 100 ms in every run,
+//   with --load 2 under 150 ms);
 //   afterwards the list must hold every alarm sent, and each pot's count must
 //   equal the number sent to it (the program exits with 1 when not).
 //
 // Every figure below names its mode: the full run (the defaults: 20 sounds,
 // 600 s at 50/s, 30 s at 1,000/s) or a short one (its options given).
 //
-// Latest, full runs on main 021457d, after the grids' column refit (GridController
+// Latest, full runs on main 2191ae1 (the refit at most five times a second
+// and not for colour-only changes), one build, on cores 6,7 alone (taskset
+// -c 6,7: the benchmark, its X server and its sound server; other developers
+// built and tested on cores 0-5), quiet and --load 2 taken in turn, three
+// each; min / median / max, the load averages (1 minute) at the runs' starts
+// and ends 10.5 to 22.0 (quiet 10.5-13.1, 19.0-19.7, 22.0-21.3; loaded
+// 13.1-19.0, 19.6-22.0, 21.3-21.7):
+//                                 quiet                         --load 2
+//   frame -> sound heard p99      5.9 / 16.6 / 27.0 ms          5.9 / 136.0 / 223.1 ms (goal < 50 both)
+//   frame -> play() reported p99  3.6 / 7.5 / 24.9 ms           3.9 / 17.3 / 32.1 ms
+//   frame -> Director's slot p99  21.9 / 24.1 / 26.6 ms         69.7 / 75.8 / 78.9 ms
+//   frame -> grid painted p50     5.3 / 5.8 / 6.5 ms            14.7 / 15.5 / 19.6 ms
+//   frame -> grid painted p99     30.1 / 34.4 / 37.5 ms         86.4 / 92.3 / 94.2 ms (goal < 20 / < 50)
+//   burst, longest GUI gap        72.0 / 90.4 / 114.3 ms        120.7 / 244.8 / 270.9 ms (goal < 100 / < 150)
+//   GUI thread busy, steady       303.4 / 315.1 / 327.2 s       256.9 / 264.9 / 270.9 s, waiting for a processor 279.2 / 285.0 / 305.6 s
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 6 runs
+// Met: the quiet sound (every run), the quiet burst in 2 of 3 runs, no alarm
+// lost. Missed: the grid painted in both modes, the burst with --load 2, the
+// sound with --load 2 in 2 of 3 runs (one of them heard 19 of its 20 sounds).
+// The GUI thread's time in the steady phase fell from 575 s to 303-327 s of
+// the 600 since the refit's limit, near the 263-272 s before the refit came.
+// What stands in the way, profiles of the GUI thread (perf, DWARF stacks,
+// 499 Hz): quiet, a full run on cores 0,1 (shared with builds), the last 50 s
+// of the steady phase (30,000 rows): painting 39 % (the grid's paintEvent 26
+// %, the delegate's text layout and HarfBuzz under it; the pot tabs 5 %); the
+// grid controller's refit 22 % (GridController::onSectionResized ->
+// leastSectionWidth -> QTableView::sizeHintForColumn, five times a second,
+// each some 15 ms in one piece: the hop to the Director's slot waits behind
+// it, p99 22-27 ms); AlarmsModel::repaintObjects 17 % (11 % its own walk over
+// every row of the list for each alarm's object, 5.5 % the pot views passing
+// the change on), growing with the list; the pot tabs' update
+// (updAlarmpots) 4.5 %. In the burst (the same run): the list's row
+// insertion 47 %, nearly all inside the pot views' QSortFilterProxyModel
+// (Qt's own mapping update for a row inserted at the list's top, for each of
+// the three pot views, growing with the list), updAlarmpots 22 %, the refit
+// 12 %, the alert 11 % (its trace lines to standard error 7 %). With --load 2
+// (a short run on cores 6,7, --sounds 1 --seconds 60 --burst-seconds 5, 40 s
+// of the steady phase): painting 53 % (the grid 38 %, the pot tabs 7 %), the
+// refit 18 %, updAlarmpots 4 %. The GUI thread then waits longer for a
+// processor than it runs (285 s against 265 s in the full runs' steady
+// phase), and the sound heard lags play() (p99 17 ms) by
+// the PulseAudio client's thread and the sound server on the two loaded cores.
+// Since then rows that arrive at the top of a table shown from its top are
+// measured alone, and the columns refitted only when one of them does not
+// fit (GridController::onRefitSoon). Short runs (--sounds 1 --seconds 60
+// --burst-seconds 5) on cores 6,7, the build above (before) and the build
+// with the change (after) in turn, load average 14.3 to 21.7:
+//                                 before           after
+//   quiet, grid painted p99       27.4 / 32.6 ms   11.0 / 12.1 ms
+//   quiet, Director's slot p99    19.2 / 25.6 ms   4.2 / 4.5 ms
+//   quiet, GUI thread busy        27.6 / 28.8 s    24.7 / 24.9 s of the 60 s
+//   quiet, burst longest gap      51.0 / 54.1 ms   60.1 / 74.6 ms
+//   --load 2, grid painted p99    44.1 ms          18.0 ms
+//   --load 2, Director's slot p99 34.3 ms          9.1 ms
+//   --load 2, burst longest gap   115.6 ms         70.7 ms
+// every alarm held in all six. The burst's rows come faster than the check
+// takes them (more than 64 within the refit's 200 ms), so there every row in
+// view is still measured; no full run of the change yet.
+//
+// Before it, full runs on main 021457d, after the grids' column refit (GridController
 // refits every grid's columns to the texts of the rows in view after rows
 // arrive or change), same cores, sound server and X server on them:
 // 1 quiet (load average 30 to 52), 2 with --load 2 (load average 27 to 38):
@@ -70,7 +130,7 @@
 // given apart. Since then the refit runs at most five times a second and
 // not for colour-only changes: a short run (--sounds 1 --seconds 10
 // --burst-seconds 2, cores 6,7 alone) gave frame -> grid painted p50 / p99
-// 7.4 / 17.5 ms before, 3.2 / 7.3 ms after; no full run yet.
+// 7.4 / 17.5 ms before, 3.2 / 7.3 ms after; the full runs after it are above.
 //
 // The runs before the refit, full runs on cores 6,7 alone (taskset -c 6,7: the benchmark, its
 // X server and its sound server; other developers built on cores 0-5, so
@@ -674,7 +734,8 @@ int main(int argc, char** argv)
     print("frame -> Director's slot", percentiles(sentNs, slotNs, steadyFirst, burstFirst));
     print("frame -> addTvrkernelAlarm", percentiles(sentNs, directorNs, steadyFirst, burstFirst));
     print("frame -> row in pot view", percentiles(sentNs, inViewNs, steadyFirst, burstFirst));
-    print("frame -> grid painted", percentiles(sentNs, paintedNs, steadyFirst, burstFirst), 20);
+    // The goals: quiet, and with the machine loaded as --load loads it.
+    print("frame -> grid painted", percentiles(sentNs, paintedNs, steadyFirst, burstFirst), load.loaded() ? 50 : 20);
     std::fflush(stdout);
 
     // Burst phase: the GUI thread's timer keeps ticking.
@@ -705,8 +766,9 @@ int main(int argc, char** argv)
     const BenchSchedTimes burstTimes = benchThreadSchedTimes().since(burstStart);
 
     bool countsEqual = AlarmsModel::getInstance()->rowCount() == total;
-    std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < 100 ms: %s)\n", longestGap / 1e6,
-                longestGap < 100000000 ? "met" : "NOT met");
+    const qint64 gapGoalMs = load.loaded() ? 150 : 100;
+    std::printf("burst: longest gap between 10 ms ticks %.1f ms (goal < %lld ms: %s)\n", longestGap / 1e6,
+                static_cast<long long>(gapGoalMs), longestGap < gapGoalMs * 1000000 ? "met" : "NOT met");
     printSchedTimes("burst", burstTimes);
     print("frame -> link client", percentiles(sentNs, copied(arrivalNs), burstFirst, total));
     print("frame -> alarmAdded", percentiles(sentNs, copied(addedNs), burstFirst, total));

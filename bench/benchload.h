@@ -139,6 +139,8 @@ public:
         pid = -1;
     }
 
+    bool loaded() const { return workers > 0; }
+
     // "quiet" or "loaded (stress-ng --cpu N)", the cores, and the load
     // averages at the start and (once stopped) at the end.
     QString describe() const

@@ -2,11 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTableView>
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -108,7 +111,7 @@ GridController::GridController(QAbstractItemView* view, QHeaderView* header)
     // the texts in view for each of them kept the GUI thread busy.
     refitSoon.setSingleShot(true);
     refitSoon.setInterval(200);
-    connect(&refitSoon, &QTimer::timeout, this, &GridController::onResize);
+    connect(&refitSoon, &QTimer::timeout, this, &GridController::onRefitSoon);
     connect(header, &QHeaderView::sectionResized, this, &GridController::onSectionResized);
     connect(header, &QHeaderView::sectionMoved, this, &GridController::onSectionMoved);
 }
@@ -118,12 +121,32 @@ void GridController::onModel()
     if (watched)
         disconnect(watched, nullptr, this, nullptr);
     watched = view->model();
+    arrived.clear();
+    refitWhole = false;
     if (watched) {
         const auto later = [this] {
+            refitWhole = true;
             if (valid && !refitSoon.isActive())
                 refitSoon.start();
         };
-        connect(watched, &QAbstractItemModel::rowsInserted, this, later);
+        connect(watched, &QAbstractItemModel::rowsInserted, this,
+                [this, later](const QModelIndex& parent, int first, int last) {
+                    // Rows inserted at the top of a table shown from its top are
+                    // measured alone: the other rows in view were measured
+                    // before. Elsewhere, in a tree, or while scrolled down (the
+                    // rows above then move into view), every row in view is.
+                    const auto* table = qobject_cast<const QTableView*>(view);
+                    const QScrollBar* bar = view->verticalScrollBar();
+                    if (table == nullptr || parent.isValid() || bar->value() != bar->minimum()
+                        || arrived.size() + (last - first + 1) > arrivedMost) {
+                        later();
+                        return;
+                    }
+                    for (int row = first; row <= last; ++row)
+                        arrived.append(QPersistentModelIndex(watched->index(row, 0)));
+                    if (valid && !refitSoon.isActive())
+                        refitSoon.start();
+                });
         connect(watched, &QAbstractItemModel::modelReset, this, later);
         connect(watched, &QAbstractItemModel::layoutChanged, this, later);
         connect(watched, &QAbstractItemModel::dataChanged, this,
@@ -147,6 +170,15 @@ void GridController::onModel()
     // A hidden view is fitted when it is first shown.
     if (view->isVisible())
         emit header->sectionResized(-1, -1, 0);
+}
+
+void GridController::onRefitSoon()
+{
+    const QList<QPersistentModelIndex> rows = std::exchange(arrived, {});
+    const bool whole = std::exchange(refitWhole, false);
+    // A scroll bar that came with the rows narrows the view: refit then too.
+    if (whole || header->length() != header->width() || !rowsFitColumns(view, header, rows))
+        onResize();
 }
 
 void GridController::onShow()
@@ -308,6 +340,30 @@ int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, 
     const int designed = hint.isValid() ? qvariant_cast<QSize>(hint).width() : header->width() / 2;
     const int rows = qMin(view->sizeHintForColumn(logical), 2 * designed);
     return qMin(qMax(title, rows), header->maximumSectionSize());
+}
+
+bool rowsFitColumns(const QAbstractItemView* view, const QHeaderView* header, const QList<QPersistentModelIndex>& rows)
+{
+    const QAbstractItemModel* model = header->model();
+    if (model == nullptr)
+        return true;
+    for (const QPersistentModelIndex& row : rows) {
+        if (!row.isValid())
+            continue;
+        for (int logical = 0; logical < header->count(); ++logical) {
+            if (header->isSectionHidden(logical))
+                continue;
+            const QModelIndex cell = model->index(row.row(), logical, row.parent());
+            // As leastSectionWidth counts a row: up to twice the designed
+            // width; one pixel more for the table's grid line.
+            const QVariant hint = model->headerData(logical, Qt::Horizontal, Qt::SizeHintRole);
+            const int designed = hint.isValid() ? qvariant_cast<QSize>(hint).width() : header->width() / 2;
+            const int needed = qMin(view->sizeHintForIndex(cell).width() + 1, 2 * designed);
+            if (qMin(needed, header->maximumSectionSize()) > header->sectionSize(logical))
+                return false;
+        }
+    }
+    return true;
 }
 
 void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header)

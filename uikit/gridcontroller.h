@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
 #include <QVector>
@@ -51,10 +52,17 @@ public slots:
 
 private:
     void applyOrder(const QList<int>& order);
+    void onRefitSoon();
 
     // Rows that arrive or change refit the columns once the events in hand
-    // are handled.
+    // are handled: every row in view is measured when refitWhole is set,
+    // otherwise only the rows that arrived, and the columns are refitted
+    // only when one of those does not fit.
     QTimer refitSoon;
+    bool refitWhole = false;
+    QList<QPersistentModelIndex> arrived;
+    // More rows than that at once are measured together with the rest in view.
+    static constexpr int arrivedMost = 64;
     QPointer<QAbstractItemModel> watched;
 
     int cascadeIndex = 0;
@@ -78,6 +86,11 @@ int cascadeSections(QVector<int>& sizes, int width, int index, int& cascadeIndex
 // size hint, or without one half the header's width), so that a long text
 // does not widen its column without bound.
 int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, int logical);
+
+// Whether every visible column is at least as wide as each of `rows` needs,
+// counted as leastSectionWidth counts a row in view (plus a pixel for a
+// table's grid line). Rows no longer in the model are passed over.
+bool rowsFitColumns(const QAbstractItemView* view, const QHeaderView* header, const QList<QPersistentModelIndex>& rows);
 
 // Widens every section of the view's column header that is narrower than its
 // least width (see leastSectionWidth) to that width.

@@ -3,6 +3,7 @@
 #include "uikit/qtreegrid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -27,6 +28,10 @@ private slots:
     void leastWidths();
     void titlesAndRowsStayWhole_data();
     void titlesAndRowsStayWhole();
+    void rowsFitColumns_data();
+    void rowsFitColumns();
+    void arrivingRowsFitted_data();
+    void arrivingRowsFitted();
 };
 
 namespace {
@@ -300,6 +305,105 @@ void TestGrids::titlesAndRowsStayWhole()
         QCOMPARE(headerSum(header), header->width());
     // A longer row arriving later widens its column too.
     rows.setItem(1, 1, new QStandardItem(QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один")));
+    QTRY_VERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
+}
+
+// Whether rows that arrived fit the columns as they are, which spares
+// measuring every row in view again.
+void TestGrids::rowsFitColumns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("short") << QStringLiteral("Зона 1") << false << true;
+    QTest::newRow("long") << QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один") << false << false;
+    QTest::newRow("long in a hidden column") << QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один") << true
+                                             << true;
+}
+
+void TestGrids::rowsFitColumns()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hidden);
+    QFETCH(bool, fits);
+    QTableGrid grid;
+    showWithModel(grid, 3);
+    auto* rows = static_cast<QStandardItemModel*>(grid.model());
+    for (int column = 0; column < 3; ++column)
+        rows->setHeaderData(column, Qt::Horizontal, QSize(60, 24), Qt::SizeHintRole);
+    QHeaderView* header = grid.horizontalHeader();
+    header->setSectionHidden(1, hidden);
+    rows->setItem(0, 1, new QStandardItem(text));
+    const QList<QPersistentModelIndex> arrived{QPersistentModelIndex(rows->index(0, 0))};
+    QCOMPARE(::rowsFitColumns(&grid, header, arrived), fits);
+    // A row gone from the model asks for nothing.
+    rows->removeRow(0);
+    QVERIFY(::rowsFitColumns(&grid, header, arrived));
+}
+
+// A row that arrives whole in view widens its column; so does one that the
+// rows arriving above push into view while the grid is scrolled down; and
+// a vertical scroll bar coming with the rows leaves the columns filling the
+// narrower view.
+void TestGrids::arrivingRowsFitted_data()
+{
+    QTest::addColumn<QString>("arrival");
+    QTest::newRow("at the top") << QStringLiteral("top");
+    QTest::newRow("pushed into view") << QStringLiteral("pushed");
+    QTest::newRow("scroll bar appears") << QStringLiteral("bar");
+}
+
+void TestGrids::arrivingRowsFitted()
+{
+    QFETCH(QString, arrival);
+    const QString wide = QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один");
+    QStandardItemModel rows(0, 3);
+    const auto row = [](const QString& text) {
+        return QList<QStandardItem*>{new QStandardItem(QStringLiteral("1")), new QStandardItem(text),
+                                     new QStandardItem(QStringLiteral("2"))};
+    };
+    for (int i = 0; i < (arrival == QLatin1String("bar") ? 2 : 100); ++i)
+        rows.appendRow(row(QStringLiteral("Зона")));
+    for (int column = 0; column < 3; ++column)
+        rows.setHeaderData(column, Qt::Horizontal, QSize(60, 24), Qt::SizeHintRole);
+    rows.setHeaderData(1, Qt::Horizontal, QSize(200, 24), Qt::SizeHintRole);
+    QTableGrid grid;
+    // Scroll bars or row numbers that come and go would resize the view and
+    // refit it anyway.
+    grid.verticalHeader()->hide();
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (arrival != QLatin1String("bar"))
+        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.resize(300, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setModel(&rows);
+    QTRY_VERIFY(grid.isValid());
+    QHeaderView* header = grid.horizontalHeader();
+    const int before = header->sectionSize(1);
+    QVERIFY(before < QFontMetrics(grid.font()).horizontalAdvance(wide));
+    if (arrival == QLatin1String("top")) {
+        rows.insertRow(0, row(wide));
+    } else if (arrival == QLatin1String("pushed")) {
+        // A long row just above the rows in view, put there unannounced: only
+        // the rows pushed into view show it.
+        grid.scrollTo(rows.index(50, 0), QAbstractItemView::PositionAtTop);
+        QCOMPARE(grid.rowAt(0), 50);
+        {
+            const QSignalBlocker quiet(rows);
+            rows.item(49, 1)->setText(wide);
+        }
+        rows.insertRow(0, row(QStringLiteral("Зона")));
+        QCOMPARE(rows.item(50, 1)->text(), wide);
+        QTRY_COMPARE(grid.rowAt(0), 50);
+    } else {
+        for (int i = 0; i < 30; ++i)
+            rows.insertRow(0, row(QStringLiteral("Зона")));
+        QTRY_VERIFY(grid.verticalScrollBar()->isVisible());
+        QTRY_COMPARE(header->length(), header->width());
+        return;
+    }
+    QTRY_VERIFY(header->sectionSize(1) > before);
     QTRY_VERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
 }
 
