@@ -2,6 +2,8 @@
 
 #include "director/director.h"
 
+#include <memory>
+
 HistoryModel::HistoryModel(QObject* parent)
     : ProxyEventsModel(parent, true, -1)
 {
@@ -28,14 +30,28 @@ HistoryModel::HistoryModel(QObject* parent)
                 events->prepend(event);
             },
             Qt::QueuedConnection);
+    // The event the last page was asked after in this history (0: none
+    // yet). The view may ask again for the same page while the first
+    // request's answer is on its way, and the Director takes the second
+    // request as new when it reaches it only after that page has ended (a
+    // busy GUI thread): the page came twice, its rows shown twice. So a
+    // page is asked for once; pages go to ever older events.
+    const auto askedAfter = std::make_shared<uint>(0);
     connect(director, &Director::clrHistory, this,
-            [this, events] {
+            [this, events, askedAfter] {
                 flushPending();
                 events->clear();
+                *askedAfter = 0;
             },
             Qt::QueuedConnection);
     connect(events, &EventsModel::doFetchMore, director,
-            [director](int lastid) { director->getHistory(uint(lastid)); }, Qt::QueuedConnection);
+            [director, askedAfter](int lastid) {
+                if (*askedAfter != 0 && uint(lastid) >= *askedAfter)
+                    return;
+                *askedAfter = uint(lastid);
+                director->getHistory(uint(lastid));
+            },
+            Qt::QueuedConnection);
 }
 
 void HistoryModel::flushPending()

@@ -27,10 +27,17 @@ stop_services() {
 }
 trap stop_services EXIT
 
-# Waits up to ten seconds for a file to get content.
+# Waits for a file to get content while the process that writes it (the
+# second argument) runs: a minute at most, as a guard. A busy machine kept
+# the X server from telling its display for over ten seconds.
 wait_for_file() {
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [ -s "$1" ] && return 0
+        if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
+            [ -s "$1" ] && return 0
+            echo "the process writing $1 ended without writing it" >&2
+            return 1
+        fi
         sleep 0.1
     done
     echo "timed out waiting for $1" >&2
@@ -44,7 +51,7 @@ start_xvfb() {
     # Xvfb picks a free display number itself and writes it to fd 3.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
     service_pids+=("$!")
-    wait_for_file "$dir/display"
+    wait_for_file "$dir/display" "$!"
     DISPLAY=":$(head -n1 "$dir/display")"
     export DISPLAY
 }

@@ -9,6 +9,7 @@
 #include "core/profile/profilemanager.h"
 #include "core/vocab/palette.h"
 #include "director/director.h"
+#include "tests/kernel/logcollector.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
@@ -86,6 +87,7 @@ class TestEventsModel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void sequences_data();
     void sequences();
     void columnsAndHeader();
@@ -101,9 +103,15 @@ private slots:
     void historyFedByDirector();
     void historyBurstAsOneByOne_data();
     void historyBurstAsOneByOne();
+    void historyPageAskedOnce();
     void tapeFeedSwitch();
     void tapeLengthFromProfile();
 };
+
+void TestEventsModel::initTestCase()
+{
+    logcollector::install();
+}
 
 // Sequences of additions (prepend "p", append "a") against the rows of the
 // sorted view, the total, the day count and lastid.
@@ -472,6 +480,45 @@ void TestEventsModel::historyBurstAsOneByOne()
     QCOMPARE(rowsOf(history), rowsOf(oracle));
     QCOMPARE(history.eventsModel()->lastid(), oracle.eventsModel()->lastid());
     QCOMPARE(history.daymeter()->totalValue(), oracle.eventsModel()->daymeter()->totalValue());
+}
+
+// The history asks for the page after an event once: a second ask for it,
+// made before the page came (the view's scroll and its layout both ask),
+// went to the Director after that page had ended on a busy machine, and the
+// page came twice. An older event asks for its page; after a clear, a new
+// history pages from the start again.
+void TestEventsModel::historyPageAskedOnce()
+{
+    HistoryModel history;
+    Director* director = Director::getInstance();
+    EventsModel* model = history.eventsModel();
+    const int from = logcollector::lines().size();
+    const auto asked = [from] {
+        QStringList after;
+        for (const QString& line : logcollector::lines().mid(from)) {
+            const int at = line.indexOf(QLatin1String("> getHistory lastid:"));
+            if (at >= 0)
+                after << line.mid(at + 20);
+        }
+        return after;
+    };
+    const auto page = [&](int id) {
+        emit director->blkHistory(false);
+        emit director->apdHistory(makeEvent(5, 10, id));
+        QTRY_COMPARE_WITH_TIMEOUT(model->lastid(), uint(id), waitMs);
+        model->fetchMore(QModelIndex());
+        model->fetchMore(QModelIndex());
+        // The asks are queued calls on this thread.
+        QCoreApplication::processEvents();
+    };
+    page(40);
+    QCOMPARE(asked(), QStringList{"40"});
+    page(30);
+    QCOMPARE(asked(), (QStringList{"40", "30"}));
+    emit director->clrHistory();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 0, waitMs);
+    page(40);
+    QCOMPARE(asked(), (QStringList{"40", "30", "40"}));
 }
 
 void TestEventsModel::tapeFeedSwitch()

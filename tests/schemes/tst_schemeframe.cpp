@@ -85,10 +85,14 @@ private:
     std::unique_ptr<SimKernel> idle;
     KernelAnswers* answers = nullptr;
     std::unique_ptr<SchemeFrameWidget> frame;
-    void shorten(SchemeFrameWidget& f)
+    // Short cover and answer delays, so that the tests reach them; the
+    // page's start waits the fixture's minute, as the first renderer of a
+    // loaded two-core machine took over the view's 10 s to report ready.
+    void setTimings(SchemeFrameWidget& f)
     {
         f.coverDelay = 100;
         f.answerDelay = 800;
+        f.view()->setLoadTimeout(waitMs);
     }
 };
 
@@ -133,7 +137,7 @@ void TestSchemeFrame::init()
     answers->holdSchemepacks = false;
     answers->heldSchemepacks.clear();
     frame = std::make_unique<SchemeFrameWidget>();
-    shorten(*frame);
+    setTimings(*frame);
     frame->resize(400, 300);
     frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
@@ -152,14 +156,14 @@ void TestSchemeFrame::failures_data()
     QTest::addColumn<int>("boundAfter");
 
     const QString notRequested = QStringLiteral("Не удалось запросить план");
-    QTest::newRow("unknown Kernel id") << 9 << 1 << 10000 << false << notRequested << "error_lt" << true << 9;
-    QTest::newRow("connection not ready") << 2 << 1 << 10000 << false << notRequested << "error_lt" << true << 2;
+    QTest::newRow("unknown Kernel id") << 9 << 1 << waitMs << false << notRequested << "error_lt" << true << 9;
+    QTest::newRow("connection not ready") << 2 << 1 << waitMs << false << notRequested << "error_lt" << true << 2;
     QTest::newRow("page never ready") << 1 << 1 << 1 << false << QStringLiteral("Не удалось загрузить модуль")
                                       << "error_lt" << true << 1;
-    QTest::newRow("pack held back") << 1 << 1 << 10000 << true << QStringLiteral("Превышен интервал ожидания плана")
+    QTest::newRow("pack held back") << 1 << 1 << waitMs << true << QStringLiteral("Превышен интервал ожидания плана")
                                     << "error_lt" << true << 1;
-    QTest::newRow("plan shown") << 1 << 1 << 10000 << false << QString() << "grayness" << false << 1;
-    QTest::newRow("wrong version byte") << 1 << 3 << 10000 << false << QString() << "grayness" << false << 1;
+    QTest::newRow("plan shown") << 1 << 1 << waitMs << false << QString() << "grayness" << false << 1;
+    QTest::newRow("wrong version byte") << 1 << 3 << waitMs << false << QString() << "grayness" << false << 1;
 }
 
 void TestSchemeFrame::failures()
@@ -263,7 +267,7 @@ void TestSchemeFrame::progressTextsWithoutTimeout()
 void TestSchemeFrame::twoFramesOneConnection()
 {
     SchemeFrameWidget other;
-    shorten(other);
+    setTimings(other);
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     other.setScheme(1, 2, false);
