@@ -46,7 +46,7 @@
 // Every figure below names its mode: the full run (the defaults: 20 sounds,
 // 600 s at 50/s, 30 s at 1,000/s) or a short one (its options given).
 //
-// Latest, full runs on main 2191ae1 (the refit at most five times a second
+// Full runs on main 2191ae1, before the change below (the refit at most five times a second
 // and not for colour-only changes), one build, on cores 6,7 alone (taskset
 // -c 6,7: the benchmark, its X server and its sound server; other developers
 // built and tested on cores 0-5), quiet and --load 2 taken in turn, three
@@ -103,7 +103,30 @@
 //   --load 2, burst longest gap   115.6 ms         70.7 ms
 // every alarm held in all six. The burst's rows come faster than the check
 // takes them (more than 64 within the refit's 200 ms), so there every row in
-// view is still measured; no full run of the change yet.
+// view is still measured.
+// Full runs of the change: branch iss99d at f090876 (main 2191ae1 with the
+// change, 1541637), its Release build, cores 6,7 alone as above, one run a
+// mode only (quiet, then --load 2 right after it), so no spread; load
+// averages (1 minute) quiet 5.73 at the start, 12.53 at the end, --load 2
+// 12.53 to 15.43; beside them the three runs a mode of 2191ae1 above
+// (min / median / max):
+//                                 quiet, 1 run   --load 2, 1 run   2191ae1 quiet / --load 2
+//   frame -> sound heard p99      14.4 ms        13.9 ms           16.6 / 136.0 ms median (goal < 50 both)
+//   frame -> play() reported p99  4.3 ms         7.5 ms            7.5 / 17.3 ms median
+//   frame -> Director's slot p99  4.6 ms         19.8 ms           21.9-26.6 / 69.7-78.9 ms
+//   frame -> grid painted p50     5.9 ms         11.5 ms           5.3-6.5 / 14.7-19.6 ms
+//   frame -> grid painted p99     14.4 ms        34.5 ms           30.1-37.5 / 86.4-94.2 ms (goal < 20 / < 50)
+//   burst, longest GUI gap        78.5 ms        242.8 ms          72.0-114.3 / 120.7-270.9 ms (goal < 100 / < 150)
+//   GUI thread busy, steady       297.3 s        257.0 s, waiting  303.4-327.2 / 256.9-270.9 s
+//                                                for a processor
+//                                                273.8 s
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in both runs
+// Met in these two runs: the grid painted in both modes (for the first time
+// in a full run), the sound in both, the quiet burst, no alarm lost. Missed:
+// the burst with --load 2 (242.8 ms; in the burst the GUI thread waited
+// 12.0 s for a processor and ran 17.7 s, and frame -> addTvrkernelAlarm was
+// p99 175.5 ms), where every row in view is still measured. One run a mode
+// cannot tell the sound with --load 2 (met in 1 of 3 runs before) from luck.
 //
 // Before it, full runs on main 021457d, after the grids' column refit (GridController
 // refits every grid's columns to the texts of the rows in view after rows

@@ -73,4 +73,10 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     # at g_malloc, where no suppression can tell glib's from ours.
     set(OPDESK_TEST_SANITIZER_ENV_XCB_SLOW
         "ASAN_OPTIONS=${_asan}:fast_unwind_on_malloc=0:strict_string_checks=0" ${_others})
+    # Tests on the X server that draw with OpenGL but can do without it
+    # (test_sanitize_without_gl in their .cmake) draw without it here: Qt's
+    # xcb plugin makes no GL context and Qt Quick paints with its software
+    # adaptation, so they too can unwind slowly, with no llvmpipe to deadlock.
+    set(OPDESK_TEST_SANITIZER_ENV_XCB_NOGL
+        ${OPDESK_TEST_SANITIZER_ENV_XCB_SLOW} QT_XCB_GL_INTEGRATION=none QT_QUICK_BACKEND=software)
 endif()

@@ -79,6 +79,15 @@ void MainWindow::setupQuickPanels()
     setupQuick(ui->quick_Custcmds, this, director, nullptr);
     wsyncQuick(ui->quick_Custcmds, this);
     loadQML(ui->quick_Custcmds, QStringLiteral("qrc:/qml/docks/Custcmds.qml"));
+
+    // The three panels above the tabs are exactly as tall as their pages; the
+    // tabs take what is left. Left to its pages, the tab widget would ask for
+    // the tallest of them (the plans tab's two stacked pictures with their
+    // tool buttons, some 500 px), and a window lower than the sum squeezes the
+    // card panel too, cutting off its last rows. The tabs give way instead,
+    // keeping room for their bar and a few rows.
+    constexpr int tabsMinimumHeight = 150;
+    ui->tabWidget->setMinimumHeight(tabsMinimumHeight);
 }
 
 void MainWindow::setCustxka(QString front, QString frontcode, QString floor, QString rooms, QString wtotal,

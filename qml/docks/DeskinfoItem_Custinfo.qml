@@ -536,7 +536,7 @@ DeskinfoItem {
                 columns: 4
                 columnSpacing: 6
                 rowSpacing: 1
-                Label { width: 150; text: "Событие"; color: "#555555" }
+                Label { objectName: "lbCardStateTitle"; width: 150; text: "Событие"; color: "#555555" }
                 Label { id: lbCardStateDT; objectName: "lbCardStateDT"; width: 150; color: "#000064" }
                 Label { id: lblCardState; objectName: "lblCardState"; width: 150; color: "#000064"; elide: Text.ElideRight }
                 Label { id: lblCardStateAddInfo; objectName: "lblCardStateAddInfo"; width: 150; color: "#870317"; elide: Text.ElideRight }

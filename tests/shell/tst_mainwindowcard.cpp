@@ -308,6 +308,32 @@ private slots:
         QVERIFY2(documentWarnings().isEmpty(), qPrintable(documentWarnings().join('\n')));
     }
 
+    // In a window as small as the demo's, where the command strip wraps to
+    // two rows, the card panel still gets the height of its page: its last
+    // rows (event, state, action) lie inside what its frame shows.
+    void cardRowsShownWhole()
+    {
+        const QSize size = window->size();
+        const int stripHeight = ui()->quick_Custcmds->height();
+        window->resize(1024, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(ui()->quick_Custcmds->height() > stripHeight, waitMs);
+        QWidget* frame = ui()->frame_Custinfo;
+        QQuickWidget* panel = ui()->quick_Deskinfo;
+        const QRect visible = frame->contentsRect().intersected(panel->geometry());
+        for (const char* name : {"lbCardStateTitle", "lbCardStatusDT", "lbOperActionDT"}) {
+            auto* label = qobject_cast<QQuickItem*>(field("custinfo", name));
+            QVERIFY2(label, name);
+            const QRectF scene = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+            const QRect inFrame = scene.toAlignedRect().translated(panel->pos());
+            QVERIFY2(visible.contains(inFrame),
+                     qPrintable(QStringLiteral("%1 at %2..%3, the frame shows %4..%5")
+                                    .arg(QLatin1String(name)).arg(inFrame.top()).arg(inFrame.bottom())
+                                    .arg(visible.top()).arg(visible.bottom())));
+        }
+        save(ui()->centralWidget, QStringLiteral("card-kernel-1024"));
+        window->resize(size);
+    }
+
     // The premises answer reaches the characteristics text; the card's key
     // holders fill the key holders tab and count in its title.
     void premisesAndKeyHolders()

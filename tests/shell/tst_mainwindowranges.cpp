@@ -16,6 +16,7 @@
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/shell/mainwindowmain.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -226,6 +228,32 @@ private slots:
         QCOMPARE(ui()->button_CustdiapComplexMenu->isEnabled(), buttons);
         QCOMPARE(window->statusLabel_DiapObjs->text(), QStringLiteral("Объектов в диапазоне: %1").arg(rows));
         QVERIFY(window->statusLabel_DiapObjs->isVisible());
+    }
+
+    // At the demo's window size, with an operator's label longer than the
+    // room left, the status bar is overfull: the clock keeps room for its
+    // whole text and the operator's label gives way; the label's tool tip
+    // holds its whole text.
+    void statusBarClockShownWhole()
+    {
+        chooseRange(complexRange);
+        window->pults.setActivePult(1, false);
+        QLabel* pult = window->statusLabel_Pult;
+        QTRY_VERIFY_WITH_TIMEOUT(pult->isVisible() && pult->text().contains(QStringLiteral("Логин: ")), waitMs);
+        QCOMPARE(pult->toolTip(), pult->text());
+        const QString shown = pult->text();
+        pult->setText(shown + QStringLiteral("Пользователь: Константинопольская-Преображенская Е. В.; "));
+        const QSize size = window->size();
+        window->resize(1024, 700);
+        QStatusBar* bar = ui()->statusBar;
+        QLabel* clock = window->statusLabel_Clock;
+        QTRY_VERIFY_WITH_TIMEOUT(bar->width() <= 1024 && clock->geometry().right() < bar->width(), waitMs);
+        QVERIFY2(clock->contentsRect().width() >= clock->fontMetrics().horizontalAdvance(clock->text()),
+                 qPrintable(QStringLiteral("%1 px for \"%2\"").arg(clock->contentsRect().width()).arg(clock->text())));
+        const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(QStringLiteral("status-1024.png"));
+        QVERIFY(window->grab().save(file));
+        pult->setText(shown);
+        window->resize(size);
     }
 
     // A pressed cell becomes the selection; pressing an empty area clears
