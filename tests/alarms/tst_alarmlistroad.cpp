@@ -240,7 +240,7 @@ private slots:
         const QString root = qEnvironmentVariable("OPDESK_ROOT");
         QVERIFY(grid.grab().save(QDir(root).filePath(QStringLiteral("webalarms.png"))));
         QTRY_COMPARE_WITH_TIMEOUT(viewDecisions(), 1, waitMs);
-        const GrdwebSim::Request seen = web.last(QStringLiteral("/client/cmd"));
+        const GrdwebSim::Request seen = web.lastCommand(QStringLiteral("SetAlarmreactViewDesision"));
         QCOMPARE(seen.queryValue(QStringLiteral("idKernel")), QStringLiteral("7"));
         QCOMPARE(seen.queryValue(QStringLiteral("idAlarm")), QStringLiteral("100"));
         QCOMPARE(seen.queryValue(QStringLiteral("idOrgReact")), QStringLiteral("3"));

@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(model->index(0, 0).data().toDateTime(), first->dtEvent);
         model->index(0, 0).data();
         QTRY_COMPARE_WITH_TIMEOUT(viewDecisions(), 1, waitMs);
-        const GrdwebSim::Request seen = web.last(QStringLiteral("/client/cmd"));
+        const GrdwebSim::Request seen = web.lastCommand(QStringLiteral("SetAlarmreactViewDesision"));
         QCOMPARE(seen.queryValue("idKernel"), QStringLiteral("7"));
         QCOMPARE(seen.queryValue("idAlarm"), QStringLiteral("100"));
         QCOMPARE(seen.queryValue("idOrgReact"), QStringLiteral("3"));

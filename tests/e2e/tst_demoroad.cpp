@@ -480,7 +480,7 @@ private slots:
                                   QStringLiteral("Реагирование (1)"), waitMs);
         shot(window, QStringLiteral("11-web-alarm"));
         QTRY_COMPARE_WITH_TIMEOUT(web.commandCount(QStringLiteral("SetAlarmreactViewDesision")), 1, waitMs);
-        const GrdwebSim::Request seen = web.last(QStringLiteral("/client/cmd"));
+        const GrdwebSim::Request seen = web.lastCommand(QStringLiteral("SetAlarmreactViewDesision"));
         QCOMPARE(seen.queryValue(QStringLiteral("idAlarm")), QString::number(id));
         shot(window, QStringLiteral("11-web-alarm"));
         QTest::qWait(500);

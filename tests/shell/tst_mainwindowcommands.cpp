@@ -1004,7 +1004,7 @@ private slots:
         labels.sort();
         QCOMPARE(labels, (QStringList{QStringLiteral("Кошка"), QStringLiteral("Хозяин дома")}));
         QTRY_COMPARE_WITH_TIMEOUT(web.commandCount(QStringLiteral("setAlarmreact")), before + 1, waitMs);
-        QCOMPARE(web.last(QStringLiteral("/client/cmd")).queryValue(QStringLiteral("comment")), chosenLabel);
+        QCOMPARE(web.lastCommand(QStringLiteral("setAlarmreact")).queryValue(QStringLiteral("comment")), chosenLabel);
         QVERIFY(settle());
         QCOMPARE(kernel->countOf(16641) + kernel->countOf(1119), kernelBefore);
         director->unCurrent();

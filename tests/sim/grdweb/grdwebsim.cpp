@@ -531,6 +531,16 @@ GrdwebSim::Request GrdwebSim::last(const QString& path) const
     return found.isEmpty() ? Request() : found.last();
 }
 
+GrdwebSim::Request GrdwebSim::lastCommand(const QString& cmd) const
+{
+    const auto found = requests(QStringLiteral("/client/cmd"));
+    for (auto it = found.crbegin(); it != found.crend(); ++it) {
+        if (it->queryValue(QStringLiteral("cmd")) == cmd)
+            return *it;
+    }
+    return Request();
+}
+
 void GrdwebSim::clearRequests()
 {
     std::lock_guard<std::mutex> lock(d->mutex);

@@ -118,6 +118,9 @@ public:
     int count(const QString& path) const;
     int commandCount(const QString& cmd) const; // "/client/cmd" requests with that "cmd"
     Request last(const QString& path) const; // empty when none
+    // The last "/client/cmd" request with that "cmd" (another command may
+    // have come after it); empty when none.
+    Request lastCommand(const QString& cmd) const;
     void clearRequests();
 
 private:
