@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(first->workplace, QStringLiteral("завод"));
         QCOMPARE(first->address, QStringLiteral("дом 5"));
         QCOMPARE(first->phones, QStringList({QStringLiteral("111"), QStringLiteral("222")}));
-        QCOMPARE(first->keys, QStringList({QStringLiteral("1********5"), QStringLiteral("A********A")}));
+        QCOMPARE(first->keys, QStringList({QStringLiteral("5********7"), QStringLiteral("A********A")}));
         QCOMPARE(card.xoinfos.at(1)->number, QStringLiteral("12"));
 
         QCOMPARE(card.tzregime->name, QStringLiteral("Режим"));
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(seek(reader, QStringLiteral("CustInfo")));
         Custcard card;
         card.readCustInfo(reader, true);
-        QCOMPARE(card.xoinfos.at(0)->keys, QStringList({QStringLiteral("12345"), QStringLiteral("A")}));
+        QCOMPARE(card.xoinfos.at(0)->keys, QStringList({QStringLiteral("5A3C19E7"), QStringLiteral("A")}));
     }
 
     void custInfoEndsAtInnerCard()

@@ -49,14 +49,16 @@ private slots:
         const SharedXoinfos holders = card.at(43).value<SharedXoinfos>();
         QCOMPARE(holders.size(), 2);
         // The operator has no right to see keys.
-        QCOMPARE(holders.first()->keys.first(), QStringLiteral("1********5"));
+        QCOMPARE(holders.first()->keys.first(), QStringLiteral("5********7"));
         QVERIFY(card.at(44).toBool());
         QCOMPARE(card.at(45).value<SharedTzrec>()->intervals.size(), 1);
         for (const QString& line : logcollector::logged()) {
             if (line.startsWith(QLatin1String("[kernelsim]")))
                 continue;   // the peer's own log
             QVERIFY2(!line.contains(QStringLiteral("роза")), qPrintable(line));
-            QVERIFY2(!line.contains(QStringLiteral("12345")), qPrintable(line));
+            // The key has letters, so that no time or number in a line can
+            // look like it ("12345" did, in a timestamp at 12:34:56).
+            QVERIFY2(!line.contains(QStringLiteral("5A3C19E7")), qPrintable(line));
             QVERIFY2(!line.contains(QStringLiteral("тюльпан")), qPrintable(line));
             QVERIFY2(!line.contains(QStringLiteral("777999")), qPrintable(line));
         }
