@@ -1,7 +1,7 @@
 // The video-server simulator's RTSP side, played by a GStreamer pipeline as a
 // player would: decodable H.264 and the A-law tone from a live path, the end
 // of stream from an archive path, and nothing without the account or for an
-// unknown camera.
+// unknown camera; and a stop at once after the start.
 
 #include "tests/sim/vidsrv/vidsrvrtsp.h"
 #include "vidsrv/vidsrv2httpapi.h"
@@ -10,7 +10,12 @@
 
 #include <QtTest>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -181,6 +186,43 @@ private Q_SLOTS:
             QCOMPARE(request.scale, QStringLiteral("1"));
         }
         QVERIFY(archiveSeen);
+    }
+
+    // A stop that comes before the server's thread has begun its loop (a
+    // signal as soon as the port is printed) still ends that thread. A stop
+    // that waits on a loop that never ends would hold the test to its time
+    // limit: a watchdog ends it at once, saying so.
+    void stopRightAfterStart()
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        int round = 0;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            int seen = -1;
+            while (!done) {
+                if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return done || round != seen; })) {
+                    std::fprintf(stderr, "round %d: the stop waited on a loop that never ended\n", round);
+                    std::abort();
+                }
+                seen = round;
+            }
+        });
+        for (int i = 0; i < 200; ++i) {
+            VidsrvRtsp other;
+            QVERIFY(other.start());
+            other.stop();
+            std::lock_guard<std::mutex> lock(mutex);
+            ++round;
+            changed.notify_one();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            changed.notify_one();
+        }
+        watchdog.join();
     }
 };
 

@@ -257,7 +257,19 @@ void VidsrvRtsp::stop()
         // Every client goes before the loop ends.
         gst_rtsp_server_client_filter(
             d->server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
-        g_main_loop_quit(d->loop);
+        // Quit from inside the loop: a quit that came before the thread
+        // entered g_main_loop_run would be undone by it, and the join would
+        // wait for ever (a signal right after start).
+        GSource* quit = g_idle_source_new();
+        g_source_set_callback(
+            quit,
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            d->loop, nullptr);
+        g_source_attach(quit, d->context);
+        g_source_unref(quit);
         d->thread.join();
     }
     if (d->source) {
