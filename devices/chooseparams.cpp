@@ -74,6 +74,9 @@ void Ui_ChooseParams::setupUi(QDialog* ChooseParams)
     bottom->addWidget(button_execute, 0, Qt::AlignTop);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Close, Qt::Vertical, ChooseParams);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    // A vertical button box grows downwards by default and took the height
+    // the table needs: it keeps the height of its button.
+    buttonBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     bottom->addWidget(buttonBox);
     layout->addLayout(bottom);
 

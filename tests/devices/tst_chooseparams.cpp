@@ -199,6 +199,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(QDir().mkpath(testroot::path()));
         QVERIFY(dialog.grab().save(testroot::path() + QStringLiteral("/chooseparams.png")));
+        // The table takes the height the buttons leave: no empty band
+        // below them.
+        const auto* table = child<QTableWidget>(&dialog, "tableWidget");
+        const auto* execute = child<QPushButton>(&dialog, "button_execute");
+        const int below = dialog.height() - execute->geometry().bottom();
+        QVERIFY2(below < 2 * execute->height(),
+                 qPrintable(QStringLiteral("%1 px below the buttons, the table %2 px high")
+                                .arg(below)
+                                .arg(table->height())));
     }
 };
 
