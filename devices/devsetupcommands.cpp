@@ -158,6 +158,9 @@ void DevSetup::refreshObjcmds()
 
     const int count = cmdsModel->rowCount();
     ui->comboBox_commandsList->setMaxVisibleItems(qMin(count, 25));
+    // The row's layout squeezes the argument field before it cuts the name
+    // of one of this device's commands.
+    ui->comboBox_commandsList->setMinimumWidth(ui->comboBox_commandsList->sizeHint().width());
     if (count == 0) {
         setCmdsState(CmdsEmpty);
         return;

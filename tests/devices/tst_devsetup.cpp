@@ -953,6 +953,30 @@ private slots:
         list->hidePopup();
     }
 
+    // At the form's own size the chosen command is shown whole, however long
+    // its name: the argument field gives way.
+    void longCommandShownWhole()
+    {
+        devices->commands = commandList();
+        devices->commands.append({QStringLiteral("Пользовательская команда"), 100, 0, 0});
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        auto* list = child<QComboBox>(window, "comboBox_commandsList");
+        QVERIFY(QTest::qWaitFor([&] { return list->count() > 0; }, waitMs));
+        list->setCurrentIndex(list->findText(QStringLiteral("Пользовательская команда")));
+        window->resize(800, 650);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        const QRect text =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        QVERIFY2(list->fontMetrics().horizontalAdvance(list->currentText()) <= text.width(),
+                 qPrintable(QStringLiteral("\"%1\" in %2 px").arg(list->currentText()).arg(text.width())));
+        QVERIFY(child<QComboBox>(window, "comboBox_commandsArg")->width() > 0);
+        QVERIFY(window->grab().save(testroot::path() + QStringLiteral("/devsetup_longcommand.png")));
+    }
+
     // The selected entry sets up the argument field and the buttons; a list
     // for an object outside the tree changes nothing.
     void commandSelection()
