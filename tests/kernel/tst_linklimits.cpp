@@ -5,6 +5,7 @@
 // budget; and the chunked files open at once are bounded in count and total.
 
 #include "logcollector.h"
+#include "processortime.h"
 #include "residentmemory.h"
 #include "simlinkfixture.h"
 
@@ -13,7 +14,6 @@
 #include "tests/sim/kernel/kerneldata.h"
 #include "tests/sim/kernel/kernelhostile.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -36,12 +36,12 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-// Nanoseconds to inflate a bomb's whole stream, in pieces (constant memory):
-// the least a reader that believed the bomb would spend on it.
+// Processor milliseconds to inflate a bomb's whole stream, in pieces
+// (constant memory): the least a reader that believed the bomb would spend on
+// it.
 qint64 inflateWhole(const QByteArray& body)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = processorMs();
     z_stream z {};
     inflateInit(&z);
     QByteArray out(1 << 20, '\0');
@@ -54,7 +54,7 @@ qint64 inflateWhole(const QByteArray& body)
         result = inflate(&z, Z_NO_FLUSH);
     }
     inflateEnd(&z);
-    return timer.nsecsElapsed();
+    return processorMs() - start;
 }
 
 // The event that ends a bulk stream of a text code.
@@ -126,8 +126,10 @@ private slots:
 
     // A frame of a few hundred KiB inflating to 256 MiB: refused when it
     // announces that, cut where the announced size ends when it announces
-    // less. Either way the alarm sent right behind it comes in a small part
-    // of the time that inflating the bomb whole takes, the peak resident
+    // less. Either way the alarm sent right behind it comes for a small part
+    // of the processor time that inflating the bomb whole takes (processor
+    // time: on a busy machine the wall clock of both stretches unevenly), the
+    // peak resident
     // memory does not grow by anything like the bomb, and a bomb that was
     // refused says so in the link's log.
     void compressionBombs()
@@ -142,21 +144,22 @@ private slots:
         QVERIFY(handled());
         const qint64 peakBefore = peakResident();
 
-        QElapsedTimer handling;
-        handling.start();
+        HandlingCost handling;
         for (const KernelFrame& frame : qAsConst(frames))
             QVERIFY(sim->send(frame));
         QVERIFY(sim->send(KernelAlarms::alarmFrame({fixtureAlarm(id)})));
         QVERIFY(alarmArrives(id));
-        const qint64 handlingNs = handling.nsecsElapsed();
+        handling.stop();
         const qint64 grown = peakResident() - peakBefore;
-        const qint64 wholeNs = inflateWhole(body);
-        std::printf("bomb %u of %d bytes announcing %d: alarm after %.1f ms, inflating it whole %.1f ms, "
+        const qint64 wholeMs = inflateWhole(body);
+        std::printf("bomb %u of %d bytes announcing %d: alarm after %s, inflating it whole %lld ms processor, "
                     "peak +%lld MiB\n",
-                    code, body.size(), announced, handlingNs / 1e6, wholeNs / 1e6, static_cast<long long>(grown >> 20));
-        QVERIFY2(handlingNs < wholeNs / 2, qPrintable(QStringLiteral("%1 ms, the whole bomb inflates in %2 ms")
-                                                          .arg(handlingNs / 1e6)
-                                                          .arg(wholeNs / 1e6)));
+                    code, body.size(), announced, qPrintable(handling.text()), static_cast<long long>(wholeMs),
+                    static_cast<long long>(grown >> 20));
+        QVERIFY2(handling.processor < wholeMs / 2,
+                 qPrintable(QStringLiteral("%1, the whole bomb inflates in %2 ms processor")
+                                .arg(handling.text())
+                                .arg(wholeMs)));
         QVERIFY2(grown < largeBytes, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
         if (announced == qint32(bombBytes))
             QVERIFY(logcollector::contains(QStringLiteral("inflated size %1 over the limit").arg(announced)));
