@@ -14,6 +14,7 @@
 #include "tests/sim/kernel/kernelrequests.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtEndian>
@@ -192,10 +193,26 @@ QList<int> custcmds(const SimKernel& kernel, int from, QStringList* texts = null
     return codes;
 }
 
+// The log lines kept while keepLog is the handler. The link's thread logs
+// too, so the list is only touched under its lock.
+QMutex logLock;
 QStringList logLines;
 void keepLog(QtMsgType, const QMessageLogContext&, const QString& message)
 {
+    QMutexLocker locker(&logLock);
     logLines << message;
+}
+
+QStringList keptLog()
+{
+    QMutexLocker locker(&logLock);
+    return logLines;
+}
+
+void clearKeptLog()
+{
+    QMutexLocker locker(&logLock);
+    logLines.clear();
 }
 
 // Card 25's alarm in category 3, card 26's in category 3, card 27's of kind
@@ -1068,7 +1085,7 @@ private slots:
                 consumer(5, QStringLiteral("Иванов"), QStringLiteral("к<о&д"));
             },
             Qt::DirectConnection);
-        logLines.clear();
+        clearKeptLog();
         const QtMessageHandler previous = qInstallMessageHandler(keepLog);
         QStringList texts;
         const int from = kernel->sim->received().size();
@@ -1083,20 +1100,20 @@ private slots:
         QVERIFY2(texts.first().contains(QStringLiteral("<xoid>5</xoid>"))
                      && texts.first().contains(QStringLiteral("<pswrd>к&lt;о&amp;д</pswrd>")),
                  qPrintable(texts.first()));
-        const QString all = logLines.join(QLatin1Char('\n'));
+        const QString all = keptLog().join(QLatin1Char('\n'));
         QVERIFY(!all.contains(QStringLiteral("к<о&д")) && !all.contains(QStringLiteral("к&lt;о&amp;д")));
         QVERIFY(!all.contains(QStringLiteral("роза")));
     }
 
     void codeWordNotLogged()
     {
-        logLines.clear();
+        clearKeptLog();
         const QtMessageHandler previous = qInstallMessageHandler(keepLog);
         director->doActcmdTvrkernel(1, 1, 21, 0, QStringLiteral("тайнослово"), 1, 21, false, false, false,
                                     Director::State, QString(), 0, 0);
         settle();
         qInstallMessageHandler(previous);
-        const QString all = logLines.join(QLatin1Char('\n'));
+        const QString all = keptLog().join(QLatin1Char('\n'));
         QVERIFY(all.contains(QStringLiteral("pswrd:set")));
         QVERIFY(!all.contains(QStringLiteral("тайнослово")));
     }
@@ -1300,7 +1317,7 @@ private slots:
         };
         QSet<CurangeItem> set{CurangeItem(1, 61, 61, 0), CurangeItem(1, 62, 62, 0), CurangeItem(1, 23, 3, 0),
                               CurangeItem(1, 68, 68, 0), CurangeItem(1, 99, 1, 0), CurangeItem(1, 52, 52, 0)};
-        logLines.clear();
+        clearKeptLog();
         const QtMessageHandler previous = qInstallMessageHandler(keepLog);
         const int from = kernel->sim->received().size();
         const bool ran = director->doActcmd(Director::Arm, set, filter);
@@ -1314,7 +1331,7 @@ private slots:
         QCOMPARE(seen, (QStringList{QStringLiteral("200 1 52 3 152 -1 Прибор 52"),
                                     QStringLiteral("200 1 61 3 161 -1 Прибор 61"),
                                     QStringLiteral("200 1 62 3 162 -1 Прибор 62")}));
-        QVERIFY(logLines.contains(QStringLiteral("[D$actcmd] refused action_Current_Arm tvrkernel#1 cust#23")));
+        QVERIFY(keptLog().contains(QStringLiteral("[D$actcmd] refused action_Current_Arm tvrkernel#1 cust#23")));
         QVERIFY(dialogs.isEmpty() && errors.isEmpty());
     }
 
@@ -1384,7 +1401,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(director->isObjActive(2, 81), waitMs);
         errors.clear();
         const QSet<CurangeItem> set{CurangeItem(1, 50, 50, 0), CurangeItem(2, 81, 81, 0)};
-        logLines.clear();
+        clearKeptLog();
         const QtMessageHandler previous = qInstallMessageHandler(keepLog);
         int from = kernel->sim->received().size();
         int from2 = kernel2->sim->received().size();
@@ -1394,7 +1411,7 @@ private slots:
         QVERIFY(settle());
         QCOMPARE(requests(*kernel, from), QStringList{custcmd(200, 50)});
         QCOMPARE(requests(*kernel2, from2), QStringList());
-        QVERIFY(logLines.contains(QStringLiteral("[D$actcmd] refused action_Current_Arm tvrkernel#2 cust#81")));
+        QVERIFY(keptLog().contains(QStringLiteral("[D$actcmd] refused action_Current_Arm tvrkernel#2 cust#81")));
 
         // Polling is allowed on both.
         from = kernel->sim->received().size();
