@@ -204,6 +204,13 @@ private slots:
     void typedRanges();
     void viewSwitch();
     void focusChain();
+
+private:
+    // The form readWidgets looks into, built once for all its rows: it only
+    // reads it, and building the whole form for each of some three hundred
+    // widgets took most of the test's time (over a quarter of an hour in the
+    // instrumented build).
+    std::unique_ptr<SearchCust> readDialog;
 };
 
 void TestSearchCust::formBuildsQuietly()
@@ -441,9 +448,10 @@ void TestSearchCust::readWidgets_data()
 void TestSearchCust::readWidgets()
 {
     QFETCH(QString, className);
-    SearchCust dialog;
+    if (!readDialog)
+        readDialog = std::make_unique<SearchCust>();
     const QString name = QString::fromLatin1(QTest::currentDataTag());
-    const QList<QWidget*> found = dialog.findChildren<QWidget*>(name);
+    const QList<QWidget*> found = readDialog->findChildren<QWidget*>(name);
     QCOMPARE(found.size(), 1);
     QCOMPARE(QString::fromLatin1(found.first()->metaObject()->className()), className);
 }
