@@ -104,29 +104,40 @@
 // every alarm held in all six. The burst's rows come faster than the check
 // takes them (more than 64 within the refit's 200 ms), so there every row in
 // view is still measured.
-// Full runs of the change: branch iss99d at f090876 (main 2191ae1 with the
-// change, 1541637), its Release build, cores 6,7 alone as above, one run a
-// mode only (quiet, then --load 2 right after it), so no spread; load
-// averages (1 minute) quiet 5.73 at the start, 12.53 at the end, --load 2
-// 12.53 to 15.43; beside them the three runs a mode of 2191ae1 above
-// (min / median / max):
-//                                 quiet, 1 run   --load 2, 1 run   2191ae1 quiet / --load 2
-//   frame -> sound heard p99      14.4 ms        13.9 ms           16.6 / 136.0 ms median (goal < 50 both)
-//   frame -> play() reported p99  4.3 ms         7.5 ms            7.5 / 17.3 ms median
-//   frame -> Director's slot p99  4.6 ms         19.8 ms           21.9-26.6 / 69.7-78.9 ms
-//   frame -> grid painted p50     5.9 ms         11.5 ms           5.3-6.5 / 14.7-19.6 ms
-//   frame -> grid painted p99     14.4 ms        34.5 ms           30.1-37.5 / 86.4-94.2 ms (goal < 20 / < 50)
-//   burst, longest GUI gap        78.5 ms        242.8 ms          72.0-114.3 / 120.7-270.9 ms (goal < 100 / < 150)
-//   GUI thread busy, steady       297.3 s        257.0 s, waiting  303.4-327.2 / 256.9-270.9 s
-//                                                for a processor
-//                                                273.8 s
-//   alarms held, pots counted     60,020 of 60,020, every count equal, in both runs
-// Met in these two runs: the grid painted in both modes (for the first time
-// in a full run), the sound in both, the quiet burst, no alarm lost. Missed:
-// the burst with --load 2 (242.8 ms; in the burst the GUI thread waited
-// 12.0 s for a processor and ran 17.7 s, and frame -> addTvrkernelAlarm was
-// p99 175.5 ms), where every row in view is still measured. One run a mode
-// cannot tell the sound with --load 2 (met in 1 of 3 runs before) from luck.
+// Full runs of the change, three a mode: one of branch iss99d at f090876
+// (main 2191ae1 with the change, 1541637) and two of main 7f96445, whose
+// alarm road is the same (since f090876 main changed the status bar's
+// operator label and clock width, the card panel's tab height, the card
+// history's paging, the device set-up forms and the quit on a signal; nothing
+// of the alarm list, the grids, the Director's alarm road or the sound); each
+// its Release build on cores 6,7 alone as above, quiet and --load 2 in turn;
+// min / median / max, the load averages (1 minute) at each run's start and
+// end: quiet 5.7-12.5 (f090876), 9.1-9.9, 9.3-9.0; --load 2 12.5-15.4
+// (f090876), 9.1-12.7, 12.1-12.7:
+//                                 quiet                         --load 2
+//   frame -> sound heard p99      4.7 / 6.2 / 14.4 ms           13.9 / 25.7 / 25.7 ms (goal < 50 both)
+//   frame -> play() reported p99  3.6 / 4.3 / 4.6 ms            7.5 / 22.6 / 22.9 ms
+//   frame -> Director's slot p99  3.2 / 4.6 / 4.8 ms            19.8 / 23.9 / 28.0 ms
+//   frame -> grid painted p50     5.2 / 5.6 / 5.9 ms            11.3 / 11.5 / 16.4 ms
+//   frame -> grid painted p99     12.0 / 13.7 / 14.4 ms         34.5 / 39.0 / 45.1 ms (goal < 20 / < 50)
+//   burst, longest GUI gap        78.5 / 80.6 / 88.9 ms         242.8 / 345.0 / 464.4 ms (goal < 100 / < 150)
+//   GUI thread busy, steady       262.1 / 279.4 / 297.3 s       248.8 / 257.0 / 262.4 s, waiting for a
+//                                                               processor 270.7 / 273.8 / 304.7 s
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 6 runs
+// Against 2191ae1 (above): the grid painted p99 12.0-14.4 ms quiet against
+// 30.1-37.5, 34.5-45.1 ms with --load 2 against 86.4-94.2; the Director's
+// slot p99 3.2-4.8 against 21.9-26.6 ms quiet. Met in every run: the sound
+// heard, quiet and with --load 2, the grid painted in both modes, the quiet
+// burst, no alarm lost. Missed: the burst with --load 2 in all three runs
+// (242.8, 345.0 and 464.4 ms), where every row in view is still measured
+// and the GUI thread waits longer for a processor than it runs. A further
+// --load 2 run of 7f96445, between the two quiet ones, lost its load 134 s in
+// (a stress-ng worker "finished prematurely after just 133.69s", not stopped
+// by the benchmark), so its steady phase and burst ran as good as quiet (the
+// GUI thread waited 55.0 s for a processor in the steady phase, against
+// 270.7-304.7 s in the loaded runs) and it is left out: grid painted p99 19.6
+// ms, burst gap 67.6 ms. Its sound phase, the first 50 s, ran loaded whole:
+// sound heard p99 27.5 ms, play() 24.5 ms.
 //
 // Before it, full runs on main 021457d, after the grids' column refit (GridController
 // refits every grid's columns to the texts of the rows in view after rows
