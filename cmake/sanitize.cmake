@@ -48,7 +48,22 @@ if(OPDESK_SANITIZE OR OPDESK_FUZZ)
     # Leaks of Qt's own plugins are not ours to mend; each entry of the
     # suppression file says why it is there.
     set(OPDESK_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/lsan-qt.supp)
-    set(_asan detect_leaks=1:detect_stack_use_after_return=1)
+    # intercept_tls_get_addr=0: the leak check at a test's exit could crash
+    # ("Tracer caught signal 11: addr=0xad0" in the Kernel simulator's
+    # command, "addr=0x15f40" in a main-window test on the X server, then
+    # "LeakSanitizer has encountered a fatal error") with every function
+    # passed and no leak found. Modules with thread-local data (Firebird's
+    # embedded engine, Mesa's drivers) get it from the loader, which allocates
+    # it with malloc as a thread first touches it. gcc 12's AddressSanitizer
+    # takes such a block that happens to lie 16 bytes past a 4 KiB boundary
+    # for one with an old glibc's header before it, and reads the allocator's
+    # own chunk header there as the block's start and size, which the leak
+    # check then scans. Whether it happens depends on where the blocks land,
+    # so most runs pass. With the option off the sanitizer keeps no ranges of
+    # thread-local blocks of its own: the leak check finds them as the
+    # ordinary heap blocks they are, reached through each thread's table of
+    # them, so no leak is hidden.
+    set(_asan detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0)
     set(_others
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
         "LSAN_OPTIONS=suppressions=${OPDESK_LSAN_SUPPRESSIONS}:print_suppressions=0")
