@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStringListModel>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -158,9 +159,6 @@ void DevSetup::refreshObjcmds()
 
     const int count = cmdsModel->rowCount();
     ui->comboBox_commandsList->setMaxVisibleItems(qMin(count, 25));
-    // The row's layout squeezes the argument field before it cuts the name
-    // of one of this device's commands.
-    ui->comboBox_commandsList->setMinimumWidth(ui->comboBox_commandsList->sizeHint().width());
     if (count == 0) {
         setCmdsState(CmdsEmpty);
         return;
@@ -177,6 +175,15 @@ void DevSetup::on_comboBox_commandsList_currentIndexChanged(int index)
     if (!number.isValid())
         return;
     const int cmd = number.toInt();
+    // The chosen command is shown whole: the row's layout narrows the
+    // argument field for it. Sized for the chosen one, not the longest of the
+    // device's, so that the row keeps room for its buttons.
+    QComboBox* list = ui->comboBox_commandsList;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QFontMetrics metrics = list->fontMetrics();
+    const QSize text(metrics.horizontalAdvance(list->itemText(index)), metrics.height());
+    list->setMinimumWidth(list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, list).width());
     ui->button_commandsExec->setEnabled(cmd != commandFileNumber);
     ui->button_commandsOpen->setEnabled(cmd == commandFileNumber);
     QComboBox* arg = ui->comboBox_commandsArg;

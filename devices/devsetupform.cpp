@@ -73,8 +73,6 @@ void Ui_DevSetup::setupUi(QDialog* DevSetup)
     comboBox_commandsList = new QComboBox(frame_commands);
     comboBox_commandsList->setObjectName(QStringLiteral("comboBox_commandsList"));
     comboBox_commandsList->setMaxVisibleItems(15);
-    // Its size hint follows the commands of the device shown (see refreshObjcmds).
-    comboBox_commandsList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     label_5 = formLabel(frame_commands, "label_5");
     comboBox_commandsArg = new QComboBox(frame_commands);
     comboBox_commandsArg->setObjectName(QStringLiteral("comboBox_commandsArg"));
