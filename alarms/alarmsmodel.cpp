@@ -356,8 +356,9 @@ int AlarmsModel::webElement(int idtvrgrdweb, const ReactarmAlarmTrid& trid) cons
     return -1;
 }
 
-int AlarmsModel::getTvrkernelAlarm(int idtvrkernel, uint idalarm) const
+int AlarmsModel::getTvrkernelAlarm(int idtvrkernel, uint idalarm)
 {
+    showHeldAlarms();
     const int element = kernelElement(idtvrkernel, idalarm);
     return element < 0 ? -1 : kernelRows.size() - 1 - element;
 }
@@ -368,8 +369,9 @@ int AlarmsModel::getTvrgrdwebAlarm(int idtvrgrdweb, const ReactarmAlarmTrid& tri
     return element < 0 ? -1 : webRows.size() - 1 - element;
 }
 
-QModelIndex AlarmsModel::findTvrkernelAlarm(int idtvrkernel, uint idalarm) const
+QModelIndex AlarmsModel::findTvrkernelAlarm(int idtvrkernel, uint idalarm)
 {
+    showHeldAlarms();
     const int element = kernelElement(idtvrkernel, idalarm);
     return element < 0 ? QModelIndex() : index(kernelRowOf(element), 0);
 }
@@ -385,12 +387,18 @@ void AlarmsModel::repaintRow(int row, const QVector<int>& roles)
     emit dataChanged(index(row, 0), index(row, sectionCount - 1), roles);
 }
 
-void AlarmsModel::addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec alarm)
+void AlarmsModel::addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec alarm, bool moreFollow)
 {
-    if (!alarm)
+    if (!alarm) {
+        if (!moreFollow)
+            showHeldAlarms();
         return;
+    }
     // The record's own connection id keys it, as every later look-up does.
     idtvrkernel = alarm->idtvrkernel;
+    const quint64 key = kernelKey(idtvrkernel, alarm->idalarm);
+    if (heldKeys.contains(key))
+        showHeldAlarms();
     const int element = kernelElement(idtvrkernel, alarm->idalarm);
     if (element >= 0) {
         // Re-sent: the new record takes the row in place. When its pot
@@ -404,16 +412,33 @@ void AlarmsModel::addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec alarm)
         }
         return;
     }
-    beginInsertRows(QModelIndex(), 0, 0);
-    const quint64 seq = nextSeq++;
-    kernelRows.append(KernelRow{seq, alarm});
-    kernelIndex.insert(kernelKey(idtvrkernel, alarm->idalarm), seq);
+    if (heldAlarms.isEmpty() && moreFollow)
+        QMetaObject::invokeMethod(this, &AlarmsModel::showHeldAlarms, Qt::QueuedConnection);
+    heldAlarms.append(alarm);
+    heldKeys.insert(key);
     volmeter.inc(alarm->idpot, alertArgument(*alarm));
+    if (!moreFollow)
+        showHeldAlarms();
+}
+
+void AlarmsModel::showHeldAlarms()
+{
+    if (heldAlarms.isEmpty())
+        return;
+    const QVector<SharedAlarmrec> held = std::exchange(heldAlarms, {});
+    heldKeys.clear();
+    beginInsertRows(QModelIndex(), 0, held.size() - 1);
+    for (const SharedAlarmrec& alarm : held) {
+        const quint64 seq = nextSeq++;
+        kernelRows.append(KernelRow{seq, alarm});
+        kernelIndex.insert(kernelKey(alarm->idtvrkernel, alarm->idalarm), seq);
+    }
     endInsertRows();
 }
 
 void AlarmsModel::delTvrkernelAlarm(int idtvrkernel, uint idalarm)
 {
+    showHeldAlarms();
     if (idalarm == 0) {
         QMap<int, uint> removed;
         bool any = false;
@@ -452,6 +477,7 @@ void AlarmsModel::delTvrkernelAlarm(int idtvrkernel, uint idalarm)
 
 void AlarmsModel::updTvrkernelAlarm(int idtvrkernel, uint idalarm)
 {
+    showHeldAlarms();
     const int element = kernelElement(idtvrkernel, idalarm);
     if (element < 0)
         return;

@@ -29,6 +29,15 @@
 // turn of the event loop, however many alarms reported it (repaintObjects):
 // a flood from one device costs one pass over the list per turn, not one per
 // alarm.
+//
+// In a burst (the Director's moreFollow: further alarms already queued behind
+// this one) a new Kernel alarm is counted at once but its row is held and
+// inserted with the rest of the burst, in one insertion at the top, when the
+// last of them comes or the event loop turns, whichever is first. Each row
+// inserted at the top makes every pot view shift its whole mapping; one
+// insertion per burst instead of one per alarm keeps the GUI thread abreast
+// of a flood. Every other change of the Kernel rows and every look-up of one
+// shows the held rows first, so the order of the Kernel's messages holds.
 class AlarmsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -70,11 +79,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Column 0 of the alarm's row, or an invalid index.
-    QModelIndex findTvrkernelAlarm(int idtvrkernel, uint idalarm) const;
+    // Column 0 of the alarm's row, or an invalid index. A Kernel alarm held
+    // for its burst (addTvrkernelAlarm) is shown first.
+    QModelIndex findTvrkernelAlarm(int idtvrkernel, uint idalarm);
     QModelIndex findTvrgrdwebAlarm(int idtvrgrdweb, const velmor::tvra::reactarm::ReactarmAlarmTrid& trid) const;
     // The alarm's position in its own list (0 newest), or -1.
-    int getTvrkernelAlarm(int idtvrkernel, uint idalarm) const;
+    int getTvrkernelAlarm(int idtvrkernel, uint idalarm);
     int getTvrgrdwebAlarm(int idtvrgrdweb, const velmor::tvra::reactarm::ReactarmAlarmTrid& trid) const;
 
     uint hashTvrkernelAlarm(int idtvrkernel, uint idalarm) const;
@@ -87,7 +97,11 @@ public:
     AlarmpotVolmeter volmeter;
 
 public slots:
-    void addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec alarm);
+    // Counted at once; with moreFollow held and shown with the rest of its
+    // burst in one insertion (see the class comment).
+    void addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec alarm, bool moreFollow = false);
+    // Shows the Kernel alarms held for their burst, oldest lowest.
+    void showHeldAlarms();
     void delTvrkernelAlarm(int idtvrkernel, uint idalarm);
     void updTvrkernelAlarm(int idtvrkernel, uint idalarm);
     void updTvrkernelObj(int idtvrkernel, int idobj);
@@ -146,6 +160,10 @@ private:
     QVector<KernelRow> kernelRows;
     QVector<WebRow> webRows;
     QHash<quint64, quint64> kernelIndex;
+    // Kernel alarms counted but not yet in the rows, oldest first, and their
+    // kernelKey.
+    QVector<SharedAlarmrec> heldAlarms;
+    QSet<quint64> heldKeys;
     quint64 nextSeq = 0;
     // Connection and object ids (kernelKey) whose rows wait for repaintObjects.
     QSet<quint64> objectsToRepaint;

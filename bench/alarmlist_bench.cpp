@@ -88,6 +88,11 @@ struct Setup
     std::function<void()> undoAdd;
     std::function<void()> removeSecond;
     std::function<void()> refillSecond;
+    // A burst of alarms in the shown pot: one insertion each, or held and
+    // inserted together (the list's way when the Kernel's alarms queue up
+    // behind a busy GUI thread).
+    std::function<void(int count, bool held)> addBurst;
+    std::function<void(int count)> undoBurst;
     QAbstractItemModel* view = nullptr;
     std::unique_ptr<QTableGrid> grid;
 
@@ -133,6 +138,17 @@ struct AlarmList : Setup
         undoAdd = [this, director] { emit director->delTvrkernelAlarm(1, next++); };
         removeSecond = [director] { emit director->delTvrkernelAlarm(2, 0); };
         refillSecond = [this] { fill(2, secondCount); };
+        addBurst = [this, director](int count, bool held) {
+            for (int i = 0; i < count; ++i) {
+                auto rec = alarmOf(1, next + uint(i));
+                rec->idpot = shownPot;
+                emit director->addTvrkernelAlarm(1, rec, held && i < count - 1);
+            }
+        };
+        undoBurst = [this, director](int count) {
+            for (int i = 0; i < count; ++i)
+                emit director->delTvrkernelAlarm(1, next++);
+        };
     }
     void fill(int idtvrkernel, int count)
     {
@@ -228,6 +244,24 @@ struct Baseline : Setup
             model.removeRun(0, 1);
             ++next;
         };
+        addBurst = [this](int count, bool held) {
+            std::vector<PlainRows::Row> rows;
+            for (int i = count - 1; i >= 0; --i) {
+                auto rec = alarmOf(1, next + uint(i));
+                rec->idpot = shownPot;
+                rows.push_back(PlainRows::rowOf(*rec));
+            }
+            if (held) {
+                model.insertAt(0, std::move(rows));
+                return;
+            }
+            for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+                model.insertAt(0, {*row});
+        };
+        undoBurst = [this](int count) {
+            model.removeRun(0, count);
+            next += uint(count);
+        };
         removeSecond = [this] { model.removeRun(0, secondCount); };
         // Untimed: the connection's rows back in one insertion.
         refillSecond = [this] {
@@ -293,6 +327,20 @@ void switchSort(benchmark::State& state, int kind)
     });
 }
 
+constexpr int burstCount = 100;
+
+void burstOneByOne(benchmark::State& state, int kind)
+{
+    measure(state, "100 alarms, one by one", kind, [](Setup* s) { s->addBurst(burstCount, false); },
+            [](Setup* s) { s->undoBurst(burstCount); });
+}
+
+void burstHeld(benchmark::State& state, int kind)
+{
+    measure(state, "100 alarms, held", kind, [](Setup* s) { s->addBurst(burstCount, true); },
+            [](Setup* s) { s->undoBurst(burstCount); });
+}
+
 void removeConnection(benchmark::State& state, int kind)
 {
     measure(state, "remove one connection's alarms", kind, [](Setup* s) { s->removeSecond(); },
@@ -330,6 +378,8 @@ int main(int argc, char** argv)
     const Op ops[] = {{"add_one_alarm", addOneAlarm, 20},
                       {"scroll_page", scrollPage, 50},
                       {"switch_sort_order", switchSort, 10},
+                      {"burst_one_by_one", burstOneByOne, 10},
+                      {"burst_held", burstHeld, 10},
                       {"remove_connection", removeConnection, 3}};
     for (const Op& op : ops)
         for (int kind : {0, 1}) {

@@ -768,7 +768,11 @@ signals:
     void setSkdreaders(int idtvrkernel, SharedObjrecPairs skdreaders);
     void updSkdreaders(int idtvrkernel, int idobj);
     void setAlarmpots(SharedAlarmpots& alarmpots);
-    void addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec palarm);
+    // moreFollow: the connection has already sent further alarms, queued
+    // behind this one (a burst); a receiver may hold this one and show them
+    // together, no later than the last of them or the next turn of the
+    // event loop.
+    void addTvrkernelAlarm(int idtvrkernel, SharedAlarmrec palarm, bool moreFollow = false);
     void delTvrkernelAlarm(int idtvrkernel, uint idalarm);
     void updTvrkernelAlarm(int idtvrkernel, uint idalarm);
     void clrCustinfo();

@@ -103,12 +103,15 @@ bool Director::cugrdwebSelects(int idtvrgrdweb, const ReactarmAlarmTrid& trid) c
 // the alarm list hears of it.
 void Director::onTvrkernelAlarmAdded(SharedAlarmrec alarm)
 {
+    // Taken off the connection's count even when dropped here.
+    auto* from = qobject_cast<Tvrkernel*>(sender());
+    const bool moreFollow = from && from->takeQueuedAlarm() > 0;
     const Tvrkernel* k = senderTvrkernel();
     if (!k || !alarm)
         return;
     checkCustUpdates(k->idtvrkernel, alarm->idcust);
     checkObjUpdates(k->idtvrkernel, alarm->idobj, false);
-    emit addTvrkernelAlarm(k->idtvrkernel, alarm);
+    emit addTvrkernelAlarm(k->idtvrkernel, alarm, moreFollow);
 }
 
 void Director::onTvrkernelAlarmRemoved(uint idalarm)

@@ -105,6 +105,16 @@ bool Tvrkernel::stop()
     return true;
 }
 
+int Tvrkernel::takeQueuedAlarm()
+{
+    // Never below none: alarmAdded emitted by anyone but the link is not
+    // counted.
+    int left = alarmsOnTheirWay.load(std::memory_order_relaxed);
+    while (left > 0 && !alarmsOnTheirWay.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+    }
+    return std::max(left - 1, 0);
+}
+
 Tvrkernel::State Tvrkernel::state() const
 {
     QMutexLocker locker(&stateLock);

@@ -323,6 +323,12 @@ public:
     const QString host;
     const int port;
 
+    // Called by the receiver of alarmAdded for each alarm it takes: how many
+    // more the link has already emitted behind it, on their way through the
+    // receiver's event queue (more than none in a burst, when the receiver
+    // may show them together).
+    int takeQueuedAlarm();
+
     // Constructed in this order; all but schemepacks are children of this
     // object. Two cache locks are held together only in these orders (outer
     // first): on the link thread rights > historyConfig, alarmreacts >
@@ -379,6 +385,8 @@ signals:
     // The GPRS profile of a device SIM: msgtype 1 a setting, 2 an error.
     void objgprs(int idobj, int sim, int msgtype, QString msgtext);
     void cmtcmd(int idobj);
+    // One alarm record new or sent again, on the link's thread; every
+    // emission is counted in queuedAlarms until the receiver takes it.
     void alarmAdded(SharedAlarmrec alarm);
     void alarmRemoved(uint idalarm);
     void alarmChanged(QSet<uint> idsalarm);
@@ -592,6 +600,7 @@ private:
     std::atomic<bool> evtape{false};
     std::atomic<int> terminals{0};
     std::atomic<unsigned int> sessionId{0};
+    std::atomic<int> alarmsOnTheirWay{0};
     DailyPassword daily;
     int dailyPasswordDelay = defaultDailyPasswordDelay;
     Replication replication;

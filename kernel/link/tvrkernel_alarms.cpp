@@ -149,6 +149,7 @@ void Tvrkernel::Link::takeAlarm(QLinxMsg* msg, const Alarmkrn& rec, int flags)
     auto* alarm = new velmor::tvra::Alarmrec(kernel->idtvrkernel, kernel->name, &rec);
     if ((flags & AlarmPotShift) && alarm->idpot == 1)
         alarm->idpot = 11;
+    kernel->alarmsOnTheirWay.fetch_add(1, std::memory_order_relaxed);
     emit kernel->alarmAdded(kernel->alarmcache._unsafe_put(alarm));
 }
 

@@ -13,9 +13,11 @@
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kernelalarms.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -235,6 +237,47 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("Пожар"));
         QCOMPARE(first->codetext, QStringLiteral("Тревога"));
+    }
+
+    // A message of many alarms, all queued behind a busy GUI thread: the
+    // list counts each and inserts them in one go, newest on top.
+    void burstInsertedAtOnce()
+    {
+        constexpr int count = 200;
+        QList<KernelAlarms::Alarm> alarms;
+        for (int i = 0; i < count; ++i) {
+            KernelAlarms::Alarm alarm;
+            alarm.idalarm = 1000 + i;
+            alarm.idpot = 3;
+            alarm.idobj = 1;
+            alarm.idcust = shopCust;
+            alarm.custnum = 101;
+            alarms << alarm;
+        }
+        QSignalSpy routed(director, &Director::addTvrkernelAlarm);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        const uint before = model->volmeter.value(3);
+        QVERIFY(kernel->sim->send(KernelAlarms::alarmFrame(alarms)));
+        // The GUI thread takes no event until the link has handed every
+        // alarm of the message on: the message is written out without the
+        // event loop, and the cache lets a reader in only after the last.
+        QVERIFY(kernel->sim->flush(waitMs));
+        QDeadlineTimer deadline(waitMs);
+        while (!tvrkernel(1)->alarmcache.get(1000 + count - 1) && !deadline.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(tvrkernel(1)->alarmcache.get(1000 + count - 1));
+        QTRY_COMPARE_WITH_TIMEOUT(routed.count(), count, waitMs);
+        QCOMPARE(model->volmeter.value(3), before + count);
+        QCOMPARE(model->rowCount(), count);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+        QCOMPARE(inserted.at(0).at(2).toInt(), count - 1);
+        const QStringList rows = rowsOf(model);
+        QCOMPARE(rows.first(), QStringLiteral("k1/%1").arg(1000 + count - 1));
+        QCOMPARE(rows.last(), QStringLiteral("k1/1000"));
+        // The last of them came without more behind it.
+        QVERIFY(routed.at(0).at(2).toBool());
+        QVERIFY(!routed.last().at(2).toBool());
     }
 
     // The service hears once that the operator saw an unconfirmed alarm; a

@@ -29,6 +29,7 @@ QString argText(const QVariant& arg)
 
 // Runs one step written as text:
 //   +k CONN ALARM POT [KIND]      a Kernel alarm arrives (again)
+//   +k+ CONN ALARM POT [KIND]     the same, with more of its burst behind it
 //   -k CONN ALARM                 a Kernel alarm is removed (0: all of CONN)
 //   +w CONN KERNEL ALARM EXEC     a web alarm arrives (again)
 //   -w CONN KERNEL ALARM EXEC     a web alarm is removed
@@ -38,8 +39,9 @@ void step(Director* director, const QString& text)
 {
     const QStringList f = text.split(QLatin1Char(' '));
     auto n = [&](int i) { return f.value(i).toInt(); };
-    if (f[0] == "+k")
-        emit director->addTvrkernelAlarm(n(1), kernelAlarm(n(1), uint(n(2)), n(3), f.size() > 4 ? n(4) : 3));
+    if (f[0] == "+k" || f[0] == "+k+")
+        emit director->addTvrkernelAlarm(n(1), kernelAlarm(n(1), uint(n(2)), n(3), f.size() > 4 ? n(4) : 3),
+                                         f[0] == "+k+");
     else if (f[0] == "-k")
         emit director->delTvrkernelAlarm(n(1), uint(n(2)));
     else if (f[0] == "+w")
@@ -175,6 +177,66 @@ private slots:
                         .arg(args[1].toUInt())
                         .arg(argText(args[2].value<QVariant>()), args[3].toBool() ? "up" : "down");
         QCOMPARE(seen, newvalues);
+    }
+
+    // A burst's rows are held, counted at once, and inserted together when
+    // its last alarm comes, the event loop turns, or another change or a
+    // look-up of the Kernel rows needs them; the order stays the arrival's.
+    void bursts_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("rowsAtOnce");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<int>("insertions");
+
+        QTest::newRow("held until the last") << QStringList{"+k+ 1 1 3", "+k+ 1 2 3", "+k 1 3 4"}
+                                             << QStringList{"k1/3", "k1/2", "k1/1"}
+                                             << QStringList{"k1/3", "k1/2", "k1/1"} << "3=2,4=1" << 1;
+        QTest::newRow("cut short: shown as the loop turns")
+            << QStringList{"+k+ 1 1 3", "+k+ 1 2 3"} << QStringList{} << QStringList{"k1/2", "k1/1"} << "3=2" << 1;
+        QTest::newRow("a removal shows the held first")
+            << QStringList{"+k+ 1 1 3", "+k+ 1 2 3", "-k 1 1", "+k 1 3 3"} << QStringList{"k1/3", "k1/2"}
+            << QStringList{"k1/3", "k1/2"} << "3=2" << 2;
+        QTest::newRow("a connection removed while held")
+            << QStringList{"+k+ 2 1 3", "+k+ 1 2 3", "-k 2 0"} << QStringList{"k1/2"} << QStringList{"k1/2"}
+            << "3=1" << 1;
+        QTest::newRow("sent again while held: one row")
+            << QStringList{"+k+ 1 1 3", "+k+ 1 1 4", "+k 1 2 3"} << QStringList{"k1/2", "k1/1"}
+            << QStringList{"k1/2", "k1/1"} << "3=1,4=1" << 2;
+        QTest::newRow("web rows amid a burst")
+            << QStringList{"+k+ 1 1 3", "+w 1001 3 1 6", "+k 1 2 3"} << QStringList{"k1/2", "k1/1", "w1001/3/1/6"}
+            << QStringList{"k1/2", "k1/1", "w1001/3/1/6"} << "3=2,12=1" << 2;
+    }
+
+    void bursts()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, rowsAtOnce);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, counts);
+        QFETCH(int, insertions);
+
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        for (const QString& text : qAsConst(steps))
+            step(director, text);
+        QCOMPARE(countsOf(model), counts);
+        QCOMPARE(rowsOf(model), rowsAtOnce);
+        QCoreApplication::processEvents();
+        QCOMPARE(rowsOf(model), rows);
+        QCOMPARE(countsOf(model), counts);
+        QCOMPARE(inserted.count(), insertions);
+    }
+
+    // Looking an alarm up shows a held row; the finder names it.
+    void heldAlarmFound()
+    {
+        step(director, "+k 1 1 3");
+        step(director, "+k+ 1 2 3");
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->findTvrkernelAlarm(1, 2).row(), 0);
+        QCOMPARE(model->getTvrkernelAlarm(1, 1), 1);
+        QCOMPARE(rowsOf(model), (QStringList{"k1/2", "k1/1"}));
     }
 
     void collidingKeys()

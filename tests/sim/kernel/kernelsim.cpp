@@ -60,6 +60,14 @@ bool KernelSim::send(quint16 code, const QByteArray& body)
     return send(KernelFrame(code, body));
 }
 
+bool KernelSim::flush(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (socket && socket->bytesToWrite() > 0 && !deadline.hasExpired())
+        socket->waitForBytesWritten(int(deadline.remainingTime()));
+    return socket && socket->bytesToWrite() == 0;
+}
+
 bool KernelSim::sendAll(const QList<KernelFrame>& frames)
 {
     bool sentAll = true;

@@ -39,6 +39,10 @@ public:
     bool send(quint16 code, const QByteArray& body = QByteArray());
     // Frames in order (a bulk stream and its end marker); false when any failed.
     bool sendAll(const QList<KernelFrame>& frames);
+    // Hands everything sent so far to the system without running the event
+    // loop (a test that must not let the GUI thread take events meanwhile);
+    // false when the time ran out or there is no connection.
+    bool flush(int timeoutMs);
     void drop();
     // Drops the connection and takes no new one until listen() is called
     // again (with the old port, for the workstation to find it).
