@@ -137,12 +137,21 @@ void GridController::onModel()
                     // rows above then move into view), every row in view is.
                     const auto* table = qobject_cast<const QTableView*>(view);
                     const QScrollBar* bar = view->verticalScrollBar();
-                    if (table == nullptr || parent.isValid() || bar->value() != bar->minimum()
-                        || arrived.size() + (last - first + 1) > arrivedMost) {
+                    if (table == nullptr || parent.isValid() || bar->value() != bar->minimum()) {
                         later();
                         return;
                     }
-                    for (int row = first; row <= last; ++row)
+                    // Of a block of rows (a burst of alarms shown together)
+                    // only those in view are measured: the rows below the
+                    // view's last one stay out of sight, as a refit of the
+                    // whole leaves them too.
+                    const int bottom = table->rowAt(view->viewport()->height() - 1);
+                    const int shownLast = bottom < 0 ? last : std::min(last, bottom);
+                    if (arrived.size() + std::max(0, shownLast - first + 1) > arrivedMost) {
+                        later();
+                        return;
+                    }
+                    for (int row = first; row <= shownLast; ++row)
                         arrived.append(QPersistentModelIndex(watched->index(row, 0)));
                     if (valid && !refitSoon.isActive())
                         refitSoon.start();

@@ -2,12 +2,14 @@
 #include "uikit/qtablegrid.h"
 #include "uikit/qtreegrid.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <numeric>
 
 class TestGrids : public QObject
@@ -32,6 +34,7 @@ private slots:
     void rowsFitColumns();
     void arrivingRowsFitted_data();
     void arrivingRowsFitted();
+    void blockArrivingAtTop();
 };
 
 namespace {
@@ -405,6 +408,80 @@ void TestGrids::arrivingRowsFitted()
     }
     QTRY_VERIFY(header->sectionSize(1) > before);
     QTRY_VERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
+}
+
+namespace {
+
+// Rows of two columns, a block of them inserted at the top in one insertion
+// (as the alarm list shows a burst).
+class BlockRows : public QAbstractTableModel
+{
+public:
+    QStringList texts;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : texts.size(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return index.column() == 0 ? QVariant(index.row()) : QVariant(texts.at(index.row()));
+    }
+    QVariant headerData(int, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::SizeHintRole)
+            return QSize(120, 24);
+        return QAbstractTableModel::headerData(0, orientation, role);
+    }
+    void insertBlock(const QStringList& block)
+    {
+        beginInsertRows({}, 0, block.size() - 1);
+        texts = block + texts;
+        endInsertRows();
+    }
+};
+
+} // namespace
+
+// A block of rows arriving at the top of a grid shown from its top: the rows
+// in view are measured, a wide one widens its column, and a block that fits
+// costs no refit of the whole, however many of its rows lie below the view.
+void TestGrids::blockArrivingAtTop()
+{
+    const QString wide = QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один");
+    BlockRows rows;
+    rows.texts = QVector<QString>(100, QStringLiteral("Зона")).toList();
+    QTableGrid grid;
+    grid.verticalHeader()->hide();
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.resize(300, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setModel(&rows);
+    QTRY_VERIFY(grid.isValid());
+    QHeaderView* header = grid.horizontalHeader();
+    const int before = header->sectionSize(1);
+    QVERIFY(before < QFontMetrics(grid.font()).horizontalAdvance(wide));
+
+    QSignalSpy resized(header, &QHeaderView::sectionResized);
+    const auto wholeRefits = [&resized] {
+        return std::count_if(resized.cbegin(), resized.cend(),
+                             [](const QList<QVariant>& args) { return args.at(0).toInt() == -1; });
+    };
+    // 200 short rows, a wide one far below the view among them.
+    QStringList block = QVector<QString>(200, QStringLiteral("Зона")).toList();
+    block[150] = wide;
+    rows.insertBlock(block);
+    // The refit comes at most five times a second; give it time to come.
+    QTest::qWait(600);
+    QCOMPARE(wholeRefits(), 0);
+    QCOMPARE(header->sectionSize(1), before);
+
+    // A block whose top row is wide widens the column.
+    block[0] = wide;
+    rows.insertBlock(block);
+    QTRY_VERIFY(header->sectionSize(1) > before);
 }
 
 QTEST_MAIN(TestGrids)
