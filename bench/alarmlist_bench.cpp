@@ -1,8 +1,8 @@
 // The alarm list under load: 100,000 Kernel alarms of two connections over
 // 14 pots, pot 3 shown through a pot view in a QTableGrid (offscreen, 1000 x
-// 600). Four operations the operator's grid meets: one alarm added, a page
-// scrolled, the sort order switched, and all alarms of one connection (40,000)
-// removed when it disconnects. Each is timed to the grid's repaint, and the
+// 600). The operations the operator's grid meets: one alarm added, a burst
+// of 100 (one by one and held), a page scrolled, the sort order switched, and
+// all alarms of one connection (40,000) removed when it disconnects. Each is timed to the grid's repaint, and the
 // same operations on a plain table model of the same rows (one vector, a
 // removed run of rows freed in one erase) behind a plain
 // QSortFilterProxyModel (filter on the pot role, sort on the time role) give
@@ -12,15 +12,22 @@
 // row, so finding an alarm does not scan the list; a removal of one
 // connection's alarms is one model reset.
 //
-// Latest (ms, min / median / max of the iterations; taskset -c 2-7 on the
-// shared 8-core machine, load average about 8):
+// Latest (ms, min / median / max of the iterations; taskset -c 0,1 on the
+// shared 8-core machine, three two-core benchmarks loaded with stress-ng on
+// the other cores, load average about 10):
 //
 //   operation                        alarm list            baseline              ratio of medians
-//   add one alarm                     1.58  1.67  3.95      2.80  3.02  8.74      0.55
-//   scroll a page                     2.72  2.83  4.32      3.89  4.15  5.83      0.68
-//   switch the sort order             5.30  6.31  9.95      4.03  4.64  7.83      1.36
-//   remove one connection's alarms   19.67 23.19 25.54     14.58 15.64 17.17      1.48
+//   add one alarm                     1.83  1.92  4.38     23.19 23.53 54.45      0.08
+//   100 alarms, one by one            7.61  8.06 23.62     47.15 68.32 74.08      0.12
+//   100 alarms, held                  3.13  3.19  5.25     25.16 29.45 48.70      0.11
+//   scroll a page                     3.04  3.12  3.90      4.09  4.15  5.23      0.75
+//   switch the sort order             5.72  6.09 10.01      4.37  4.46  7.25      1.37
+//   remove one connection's alarms   17.63 18.17 38.55      9.40  9.69 12.40      1.88
 //
+// "100 alarms": a burst into the shown pot, each alarm inserted alone (the
+// baseline: 100 one-row insertions) or held and inserted together, as the
+// list does when a burst queues up behind the GUI thread (the baseline: one
+// insertion of 100 rows). Held, the burst costs 40 % of one by one.
 // Every operation stays under 200 ms. Against the fair baseline the alarm
 // list is behind it on the sort switch and the removal: the earlier baseline
 // (a QStandardItemModel) spent 40 s freeing its 40,000 rows' items one by

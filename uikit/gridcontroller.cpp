@@ -122,6 +122,7 @@ void GridController::onModel()
         disconnect(watched, nullptr, this, nullptr);
     watched = view->model();
     arrived.clear();
+    arrivedMany = false;
     refitWhole = false;
     if (watched) {
         const auto later = [this] {
@@ -147,12 +148,15 @@ void GridController::onModel()
                     // whole leaves them too.
                     const int bottom = table->rowAt(view->viewport()->height() - 1);
                     const int shownLast = bottom < 0 ? last : std::min(last, bottom);
-                    if (arrived.size() + std::max(0, shownLast - first + 1) > arrivedMost) {
-                        later();
-                        return;
+                    if (arrivedMany || arrived.size() + std::max(0, shownLast - first + 1) > arrivedMost) {
+                        // A flood: the rows in view when the refit comes are
+                        // measured instead.
+                        arrived.clear();
+                        arrivedMany = true;
+                    } else {
+                        for (int row = first; row <= shownLast; ++row)
+                            arrived.append(QPersistentModelIndex(watched->index(row, 0)));
                     }
-                    for (int row = first; row <= shownLast; ++row)
-                        arrived.append(QPersistentModelIndex(watched->index(row, 0)));
                     if (valid && !refitSoon.isActive())
                         refitSoon.start();
                 });
@@ -183,8 +187,18 @@ void GridController::onModel()
 
 void GridController::onRefitSoon()
 {
-    const QList<QPersistentModelIndex> rows = std::exchange(arrived, {});
+    QList<QPersistentModelIndex> rows = std::exchange(arrived, {});
     const bool whole = std::exchange(refitWhole, false);
+    if (std::exchange(arrivedMany, false) && !whole) {
+        const auto* table = qobject_cast<const QTableView*>(view);
+        const QAbstractItemModel* model = view->model();
+        if (table != nullptr && model != nullptr && model->rowCount() > 0) {
+            const int top = std::max(table->rowAt(0), 0);
+            const int bottom = table->rowAt(view->viewport()->height() - 1);
+            for (int row = top; row <= (bottom < 0 ? model->rowCount() - 1 : bottom); ++row)
+                rows.append(QPersistentModelIndex(model->index(row, 0)));
+        }
+    }
     // A scroll bar that came with the rows narrows the view: refit then too.
     if (whole || header->length() != header->width() || !rowsFitColumns(view, header, rows))
         onResize();

@@ -55,13 +55,14 @@ private:
     void onRefitSoon();
 
     // Rows that arrive or change refit the columns once the events in hand
-    // are handled: every row in view is measured when refitWhole is set,
-    // otherwise only the rows that arrived, and the columns are refitted
-    // only when one of those does not fit.
+    // are handled: every row in view is measured and the columns refitted
+    // when refitWhole is set; otherwise the rows that arrived (or, when more
+    // than arrivedMost came, every row then in view) are measured, and the
+    // columns refitted only when one of those does not fit.
     QTimer refitSoon;
     bool refitWhole = false;
     QList<QPersistentModelIndex> arrived;
-    // More rows than that at once are measured together with the rest in view.
+    bool arrivedMany = false;
     static constexpr int arrivedMost = 64;
     QPointer<QAbstractItemModel> watched;
 

@@ -443,9 +443,10 @@ public:
 
 } // namespace
 
-// A block of rows arriving at the top of a grid shown from its top: the rows
-// in view are measured, a wide one widens its column, and a block that fits
-// costs no refit of the whole, however many of its rows lie below the view.
+// Blocks of rows arriving at the top of a grid shown from its top: a block
+// that fits costs no refit of the whole, however many of its rows lie below
+// the view; nor does a flood of them that fits, whose rows in view are
+// measured when the refit comes; a wide one among those widens its column.
 void TestGrids::blockArrivingAtTop()
 {
     const QString wide = QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один");
@@ -478,9 +479,19 @@ void TestGrids::blockArrivingAtTop()
     QCOMPARE(wholeRefits(), 0);
     QCOMPARE(header->sectionSize(1), before);
 
-    // A block whose top row is wide widens the column.
-    block[0] = wide;
-    rows.insertBlock(block);
+    // A flood of blocks, more rows in view than are measured one by one: the
+    // rows in view when the refit comes are measured instead, still without
+    // a refit of the whole while they fit.
+    const QStringList small = QVector<QString>(30, QStringLiteral("Зона")).toList();
+    for (int i = 0; i < 10; ++i)
+        rows.insertBlock(small);
+    QTest::qWait(600);
+    QCOMPARE(wholeRefits(), 0);
+    QCOMPARE(header->sectionSize(1), before);
+    // A wide row among them in view widens the column.
+    for (int i = 0; i < 9; ++i)
+        rows.insertBlock(small);
+    rows.insertBlock(QStringList{wide} + small);
     QTRY_VERIFY(header->sectionSize(1) > before);
 }
 
