@@ -46,6 +46,37 @@
 // Every figure below names its mode: the full run (the defaults: 20 sounds,
 // 600 s at 50/s, 30 s at 1,000/s) or a short one (its options given).
 //
+// Latest: full runs on main 6538b8a, where a burst's rows reach the list in
+// one insertion (AlarmsModel holds the rows of alarms queued behind the one
+// it takes and shows them with the last) and the grids measure only the
+// arriving rows in view, or in a flood the rows then in view, refitting the
+// columns only when one does not fit. Three a mode, the three of a mode at
+// once on cores 2,3, 4,5 and 6,7, each with its own X server and sound
+// server on its cores (scripts/testservices.sh); load averages (1 minute)
+// at the starts and ends: quiet 1.6-2.0 -> 3.3-3.5, --load 2 7.9-9.0 ->
+// 9.5-10.7; min / median / max:
+//                                 quiet                         --load 2
+//   frame -> sound heard p99      5.08 / 5.08 / 5.19 ms         5.83 / 6.65 / 7.20 ms (goal < 50 both)
+//   frame -> play() reported p99  2.79 / 3.41 / 3.70 ms         4.44 / 5.13 / 5.89 ms
+//   frame -> Director's slot p99  2.06 / 2.13 / 2.37 ms         6.57 / 7.21 / 7.66 ms
+//   frame -> grid painted p50     4.86 / 4.96 / 5.34 ms         6.01 / 6.42 / 7.11 ms
+//   frame -> grid painted p99     10.02 / 10.27 / 10.54 ms      16.73 / 17.23 / 17.77 ms (goal < 20 / < 50)
+//   burst, longest GUI gap        44.2 / 60.9 / 68.9 ms         37.0 / 60.0 / 75.5 ms (goal < 100 / < 150)
+//   burst, frame -> row p99       19.66 / 19.82 / 20.64 ms      27.06 / 43.40 / 53.54 ms
+//   GUI thread busy, steady       242.3 / 252.1 / 263.4 s       219.5 / 226.2 / 226.5 s, waiting for a
+//                                                               processor 223.8 / 227.5 / 231.9 s
+//   alarms held, pots counted     60,020 of 60,020, every count equal, in all 6 runs
+// Every goal met in every run. Loaded runs of the build before (main
+// dda944b) beside builds with parts of the change, at the same time on other
+// core pairs: with the list's holding alone (the grids still refitting whole
+// when more than 64 rows came within a refit's 200 ms) the longest gap was
+// 94.5-106.3 ms against 68.8-78.7 ms before: profiled, the insertion's share
+// of the GUI thread fell from 7 % to 2 %, but the grids' whole refit rose
+// from 11 % to 14 %. With the grids measuring a block's rows in view as
+// well: 50.3 and 54.0 ms against 119.0 ms before, the row in the pot view
+// in the burst p99 31.1 and 40.0 ms against 76.5 ms. The figures below are
+// of the builds before, on a busier machine.
+//
 // Full runs on main 2191ae1, before the change below (the refit at most five times a second
 // and not for colour-only changes), one build, on cores 6,7 alone (taskset
 // -c 6,7: the benchmark, its X server and its sound server; other developers
