@@ -386,7 +386,7 @@ signals:
     void objgprs(int idobj, int sim, int msgtype, QString msgtext);
     void cmtcmd(int idobj);
     // One alarm record new or sent again, on the link's thread; every
-    // emission is counted in queuedAlarms until the receiver takes it.
+    // emission is counted until the receiver takes it (takeQueuedAlarm).
     void alarmAdded(SharedAlarmrec alarm);
     void alarmRemoved(uint idalarm);
     void alarmChanged(QSet<uint> idsalarm);
