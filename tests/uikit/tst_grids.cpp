@@ -344,6 +344,23 @@ void TestGrids::rowsFitColumns()
     QVERIFY(::rowsFitColumns(&grid, header, arrived));
 }
 
+namespace {
+
+// Shows a 300 x 300 grid whose view keeps its size: row numbers or scroll
+// bars that came and went would resize the view and refit it anyway. The
+// vertical scroll bar stays unless the test watches it come.
+void showSteady(QTableGrid& grid, bool verticalBarStays)
+{
+    grid.verticalHeader()->hide();
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (verticalBarStays)
+        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.resize(300, 300);
+    grid.show();
+}
+
+} // namespace
+
 // A row that arrives whole in view widens its column; so does one that the
 // rows arriving above push into view while the grid is scrolled down; and
 // a vertical scroll bar coming with the rows leaves the columns filling the
@@ -371,14 +388,7 @@ void TestGrids::arrivingRowsFitted()
         rows.setHeaderData(column, Qt::Horizontal, QSize(60, 24), Qt::SizeHintRole);
     rows.setHeaderData(1, Qt::Horizontal, QSize(200, 24), Qt::SizeHintRole);
     QTableGrid grid;
-    // Scroll bars or row numbers that come and go would resize the view and
-    // refit it anyway.
-    grid.verticalHeader()->hide();
-    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (arrival != QLatin1String("bar"))
-        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid.resize(300, 300);
-    grid.show();
+    showSteady(grid, arrival != QLatin1String("bar"));
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     grid.setModel(&rows);
     QTRY_VERIFY(grid.isValid());
@@ -453,11 +463,7 @@ void TestGrids::blockArrivingAtTop()
     BlockRows rows;
     rows.texts = QVector<QString>(100, QStringLiteral("Зона")).toList();
     QTableGrid grid;
-    grid.verticalHeader()->hide();
-    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid.resize(300, 300);
-    grid.show();
+    showSteady(grid, true);
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     grid.setModel(&rows);
     QTRY_VERIFY(grid.isValid());
