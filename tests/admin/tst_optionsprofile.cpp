@@ -4,6 +4,7 @@
 // event list, and that Cancel or another chosen profile leaves a profile as it
 // was.
 #include "optionsfixture.h"
+#include "../picturematch.h"
 
 #include "admin/soundalertwidget.h"
 #include "core/profile/profilemanager.h"
@@ -280,8 +281,8 @@ private slots:
         const QImage favourite(QStringLiteral(":/images/fav_16.png"));
         const QImage plain(QStringLiteral(":/images/_16.png"));
         QVERIFY(!favourite.isNull() && !plain.isNull());
-        QCOMPARE(combo->itemIcon(1).pixmap(16).toImage().convertToFormat(favourite.format()), favourite);
-        QCOMPARE(combo->itemIcon(0).pixmap(16).toImage().convertToFormat(plain.format()), plain);
+        VERIFY_SAME_PICTURE(combo->itemIcon(1).pixmap(16).toImage(), favourite);
+        VERIFY_SAME_PICTURE(combo->itemIcon(0).pixmap(16).toImage(), plain);
 
         auto* tabs = child<QTabWidget>(&options, "tabWidget");
         tabs->setCurrentWidget(child<QWidget>(&options, "tab_Profile"));

@@ -2,6 +2,7 @@
 // local files added and seen by every widget, the browse entry with its file
 // dialog, and the preview through the real audio output (PulseAudio with a
 // null sink in the test run).
+#include "../picturematch.h"
 #include "../testroot.h"
 #include "admin/soundalertwidget.h"
 #include "admin/soundlistmodel.h"
@@ -193,9 +194,43 @@ private slots:
         const QImage play(QStringLiteral(":/images/snd-play_16.png"));
         const QImage stop(QStringLiteral(":/images/snd-stop_16.png"));
         QVERIFY(!play.isNull() && !stop.isNull());
-        QCOMPARE(icon.pixmap(16, QIcon::Normal, QIcon::Off).toImage().convertToFormat(play.format()), play);
-        QCOMPARE(icon.pixmap(16, QIcon::Active, QIcon::On).toImage().convertToFormat(stop.format()), stop);
+        VERIFY_SAME_PICTURE(icon.pixmap(16, QIcon::Normal, QIcon::Off).toImage(), play);
+        VERIFY_SAME_PICTURE(icon.pixmap(16, QIcon::Active, QIcon::On).toImage(), stop);
         QCOMPARE(soundsOf(*widget)->focusPolicy(), Qt::ClickFocus);
+    }
+
+    // The comparison of a shown icon with its file holds whichever way the
+    // processor rounds premultiplied pixels, and still tells pictures apart.
+    void pictureComparison_data()
+    {
+        QTest::addColumn<QImage>("shown");
+        QTest::addColumn<QImage>("file");
+        QTest::addColumn<bool>("same");
+        const QImage play(QStringLiteral(":/images/snd-play_16.png"));
+        const QImage stop(QStringLiteral(":/images/snd-stop_16.png"));
+        // A translucent pixel as one processor returns it from a pixmap, and
+        // as the file holds it: one step apart in blue.
+        QImage file(2, 1, QImage::Format_ARGB32);
+        file.setPixel(0, 0, 0xfc1e6e2a);
+        file.setPixel(1, 0, 0x80ff0000);
+        QImage rounded = file;
+        rounded.setPixel(0, 0, 0xfc1e6e2b);
+        QImage moved = file;
+        moved.setPixel(0, 0, 0xfc1e6e40);
+        QTest::newRow("translucent, rounded apart") << QPixmap::fromImage(rounded).toImage() << file << true;
+        QTest::newRow("translucent, another colour") << QPixmap::fromImage(moved).toImage() << file << false;
+        QTest::newRow("play icon, play file") << QIcon(QStringLiteral(":/images/snd-play_16.png")).pixmap(16).toImage()
+                                              << play << true;
+        QTest::newRow("stop icon, play file") << QIcon(QStringLiteral(":/images/snd-stop_16.png")).pixmap(16).toImage()
+                                              << play << false;
+        QTest::newRow("another size") << play.scaled(8, 8) << play << false;
+    }
+
+    void pictureComparison()
+    {
+        QFETCH(QImage, shown);
+        QFETCH(QImage, file);
+        QTEST(pictureMismatch(shown, file).isEmpty(), "same");
     }
 
     // Stored choices shown by two widgets over one list: a stored name that

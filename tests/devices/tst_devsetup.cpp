@@ -1189,10 +1189,16 @@ private slots:
         QVERIFY(sync());
         const int objcmds = kernel->countOf(1107);
         arg->lineEdit()->setText(QStringLiteral("   "));
+        // The focus the window asks for, whether or not the window manager
+        // has made it the active window yet (on a busy machine it may not).
+        exec->setFocus();
+        QCOMPARE(window->focusWidget(), static_cast<QWidget*>(exec));
         exec->click();
         QVERIFY(sync());
         QCOMPARE(kernel->countOf(1107), objcmds);
-        QTRY_VERIFY_WITH_TIMEOUT(arg->lineEdit()->hasFocus(), waitMs);
+        // The field's line edit hands its focus to its combo box.
+        QCOMPARE(arg->lineEdit()->focusProxy(), arg);
+        QCOMPARE(window->focusWidget(), arg);
         for (const char* text : {"один", "два", "один"}) {
             arg->lineEdit()->setText(QString::fromUtf8(text));
             exec->click();

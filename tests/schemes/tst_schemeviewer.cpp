@@ -181,12 +181,17 @@ Schemeviewer* TestSchemeviewer::open(int idtvrkernel, int idscheme)
 {
     Schemeviewer::show(&parentWindow, idtvrkernel, idscheme);
     Schemeviewer* viewer = Schemeviewer::instance;
-    if (viewer && !QTest::qWaitForWindowExposed(viewer))
-        qWarning() << "the plan viewer was not exposed";
+    // Set before the event loop runs: the page loads once the Kernel's plan
+    // list arrives. Its start waits the fixture's minute, as the web
+    // engine's first renderer on two loaded cores took over the view's 10 s
+    // to report ready.
     if (viewer) {
         frameOf(viewer)->coverDelay = 100;
         frameOf(viewer)->answerDelay = 3000;
+        frameOf(viewer)->view()->setLoadTimeout(waitMs);
     }
+    if (viewer && !QTest::qWaitForWindowExposed(viewer))
+        qWarning() << "the plan viewer was not exposed";
     return viewer;
 }
 

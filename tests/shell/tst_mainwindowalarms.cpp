@@ -13,6 +13,7 @@
 #include "alarms/audio/soundcontroller.h"
 #include "core/profile/profilemanager.h"
 #include "tests/director/directorfixture.h"
+#include "tests/picturematch.h"
 #include "tests/shell/alarmsfixture.h"
 #include "tests/shell/profiletext.h"
 #include "tests/sim/kernel/kernelalarms.h"
@@ -361,7 +362,7 @@ private slots:
         const QIcon icon = pots->tabIcon(tabOf(6));
         const QImage picture(QStringLiteral(":/images/alarm_12.png"));
         QVERIFY(!picture.isNull());
-        QCOMPARE(icon.pixmap(picture.size()).toImage().convertToFormat(picture.format()), picture);
+        VERIFY_SAME_PICTURE(icon.pixmap(picture.size()).toImage(), picture);
         QCOMPARE(pots->tabIcon(tabOf(3)).cacheKey(), icon.cacheKey());
         QCOMPARE(tabs->tabIcon(tabs->indexOf(page("tabAlarms"))).cacheKey(), icon.cacheKey());
         grab(QStringLiteral("highlightPicture"));
