@@ -222,8 +222,11 @@ private slots:
         director->reinit();
         QTRY_VERIFY_WITH_TIMEOUT(hold.released, waitMs);
         QCoreApplication::sendPostedEvents();
-        // The new connection loaded the Kernel's own names again.
-        QCOMPARE(tableLines(&model.sorted), (QStringList{"ГЗ-Альфа|||отключен|", "ГЗ-Бета||||"}));
+        // The new connection loaded the Kernel's own names again. On a busy
+        // machine its dictionary's change signals may still be on their way
+        // when the rebinding returns: the table is checked once they are in.
+        QTRY_COMPARE_WITH_TIMEOUT(tableLines(&model.sorted), (QStringList{"ГЗ-Альфа|||отключен|", "ГЗ-Бета||||"}),
+                                  waitMs);
 
         QVERIFY(run(model, QStringLiteral("status 1:502=Новый")));
         QCOMPARE(tableLines(&model.sorted), (QStringList{"ГЗ-Альфа|||отключен|", "ГЗ-Бета||||Новый"}));
