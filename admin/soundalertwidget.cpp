@@ -190,6 +190,12 @@ void SoundAlertWidget::playSound(QUrl url)
         markLoadFailed();
         return;
     }
+    // Without a sound server no effect is made (the player says why once):
+    // the preview ends unplayed, and the file is not at fault.
+    if (!velmor::audio::SoundController::getInstance()->serverAnswers()) {
+        ui->button_playback->setChecked(false);
+        return;
+    }
     player = new QSoundEffect(this);
     player->setLoopCount(1);
     connect(player, &QSoundEffect::playingChanged, this, &SoundAlertWidget::onSoundPlayingChanged,

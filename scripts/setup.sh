@@ -13,7 +13,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     qttranslations5-l10n fonts-paratype locales \
     qtwebengine5-dev libqt5webchannel5-dev \
     qtmultimedia5-dev \
-    pulseaudio \
+    pulseaudio libpulse-dev \
     libkf5itemmodels-dev \
     zlib1g-dev \
     libcpp-httplib-dev libbenchmark-dev \

@@ -1,4 +1,5 @@
 #include "alarms/audio/soundcontroller.h"
+#include "alarms/audio/soundserverwatch.h"
 #include "core/app/log.h"
 
 #include <QCoreApplication>
@@ -52,16 +53,21 @@ QString sourceText(const QSoundEffect* effect)
     return effect->source().toDisplayString(QUrl::PreferLocalFile);
 }
 
+namespace {
+
+// One wait at a time on a thread. A wait runs the event loop, where the next
+// alarm's alert asks for a sound again; waiting there too would nest one loop
+// in the other for every alarm that comes while no effect gets ready, until
+// the stack overflows. A sound asked for during a wait is not played unless
+// it is ready already.
+thread_local bool waiting = false;
+
+} // namespace
+
 int wait4(QSoundEffect* effect, int timeoutMs)
 {
     if (effect->status() != QSoundEffect::Loading)
         return effect->status();
-    // One wait at a time on a thread. The wait runs the event loop, where the
-    // next alarm's alert asks for a sound again; waiting there too would nest
-    // one loop in the other for every alarm that comes while no effect gets
-    // ready (no sound server), until the stack overflows. A sound asked for
-    // during a wait is not played unless it is ready already.
-    thread_local bool waiting = false;
     if (waiting) {
         qDebug().noquote() << "[audio]" << "busy" << sourceText(effect);
         return effect->status();
@@ -100,13 +106,50 @@ SoundController::SoundController()
 {
     initAlertSounds();
     QDirIterator it(QStringLiteral(":/audio"), {QStringLiteral("*.wav")}, QDir::Files);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        builtinFiles.append(path);
-        QFileInfo fi(path);
-        _load(fi, false);
-    }
+    while (it.hasNext())
+        builtinFiles.append(it.next());
     builtinFiles.sort();
+    // The built-in sounds are made when the server first answers.
+    serverWatch = new SoundServerWatch(this);
+    connect(serverWatch, &SoundServerWatch::checked, this, &SoundController::onServerChecked);
+    serverWatch->start();
+}
+
+bool SoundController::serverAnswers() const
+{
+    return serverWatch->answers();
+}
+
+bool SoundController::awaitServer()
+{
+    if (!serverWatch->answered() && !waiting) {
+        const QScopedValueRollback<bool> waitingNow(waiting, true);
+        QEventLoop loop;
+        connect(serverWatch, &SoundServerWatch::checked, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return serverWatch->answers();
+}
+
+void SoundController::onServerChecked(bool answers)
+{
+    if (answers) {
+        if (toldUnreachable) {
+            toldUnreachable = false;
+            qInfo().noquote() << "[audio]" << "the sound server answers again";
+        }
+        if (!builtinsMade) {
+            builtinsMade = true;
+            for (const QString& path : qAsConst(builtinFiles)) {
+                QFileInfo fi(path);
+                _load(fi, false);
+            }
+        }
+    } else if (!toldUnreachable) {
+        toldUnreachable = true;
+        qWarning().noquote() << "[audio]" << "the sound server cannot be reached: no sound plays until it answers";
+    }
+    emit serverChecked(answers);
 }
 
 SoundController::~SoundController() = default;
@@ -174,6 +217,8 @@ bool SoundController::play(const QString& filename, bool infinite, QString group
         QReadLocker locker(&cacheLock);
         stopAllLocked();
     }
+    if (!awaitServer())
+        return false;
     QFileInfo fi(filename);
     QSoundEffect* effect = _load(fi, false);
     if (!effect)
@@ -245,6 +290,8 @@ void SoundController::stopBy(const QString& group)
 
 bool SoundController::load(const QString& filename, bool force)
 {
+    if (!awaitServer())
+        return false;
     QFileInfo fi(filename);
     QSoundEffect* effect = _load(fi, force);
     return effect && wait4(effect) == QSoundEffect::Ready;
@@ -253,7 +300,7 @@ bool SoundController::load(const QString& filename, bool force)
 bool SoundController::test(const QString& filename)
 {
     QFileInfo fi(filename);
-    if (!fi.exists())
+    if (!fi.exists() || !awaitServer())
         return false;
     auto* effect = new QSoundEffect(this);
     effect->setSource(QUrl::fromLocalFile(fi.filePath()));

@@ -13,6 +13,8 @@ class QSoundEffect;
 
 namespace velmor::audio {
 
+class SoundServerWatch;
+
 // Plays the workstation's alert sounds. Every sound asked for stays decoded
 // in memory (the built-in ones from start-up), so an alert starts at once.
 // A sound plays once or in a loop; several requesters can share one playing
@@ -25,6 +27,14 @@ namespace velmor::audio {
 // cache lock or for decoding runs the event loop. The free functions play,
 // stop and wait4 reach the one controller. The seven built-in sounds under
 // ":/audio" are written at build time by audio/tools/alertsounds.cpp.
+//
+// Sound effects are made only while a sound server answers (a
+// SoundServerWatch asks it every 30 s): an effect made without one never gets
+// ready, and the multimedia library then tries the server again every 30 s
+// for each effect it ever made, with a warning each time, for as long as the
+// program runs. Without a server no sound plays; the log says once that the
+// server cannot be reached, and once again when it answers, and the
+// built-in sounds are made then.
 class SoundController : public QObject
 {
     Q_OBJECT
@@ -39,6 +49,10 @@ public:
 
     // How long play, load and test wait for a sound to decode.
     static constexpr int decodeTimeoutMs = 5000;
+
+    // Whether the sound server answered its last check; false before the
+    // first answer.
+    bool serverAnswers() const;
 
 public slots:
     // True when this call started the sound.
@@ -56,12 +70,19 @@ public slots:
 signals:
     // The source texts of the sounds playing now, after every start and stop.
     void playingsetChanged(const QStringList& playingset);
+    // After every check of the sound server.
+    void serverChecked(bool answers);
 
 private slots:
     void onSoundPlayingChanged();
 
 private:
     SoundController();
+
+    // True when the sound server answers; before its first answer, runs the
+    // event loop until it comes (not when called during another wait).
+    bool awaitServer();
+    void onServerChecked(bool answers);
 
     QSoundEffect* _load(QFileInfo& fi, bool force);
     bool _unload(QFileInfo& fi, bool unsafe = false);
@@ -76,6 +97,10 @@ private:
     QSet<QString> playingset;
     QMutex groupLock;
     QStringList builtinFiles;
+    SoundServerWatch* serverWatch = nullptr;
+    // What the log said last: that the server cannot be reached.
+    bool toldUnreachable = false;
+    bool builtinsMade = false;
 
 public:
     // The built-in sounds' paths, in ascending order.

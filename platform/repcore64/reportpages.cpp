@@ -116,6 +116,10 @@ int widestWord(const QString& text, const QFontMetrics& metrics)
 // preview alike.
 constexpr int pageDpi = 600;
 
+// The share of a cell's width that its text may take: the sum of the
+// characters' advances leaves out the kerning.
+constexpr qreal textRoom = 0.95;
+
 class TablePages : public Pages
 {
 public:
@@ -152,6 +156,29 @@ public:
     }
 
     static int cellPad(const QFontMetrics& metrics) { return metrics.averageCharWidth() / 2 + 1; }
+
+    // The width each column needs to print its longest line whole, as the
+    // painting measures and fits it; 0 for a column with no text.
+    QVector<int> contentWidths(CharAdvances& advances, int pad) const
+    {
+        const QVector<Column>& columns = m_description.columns;
+        QVector<int> widths(columns.size(), 0);
+        if (!m_table)
+            return widths;
+        for (int i = 0; i < columns.size(); ++i) {
+            const qint32 type = i < m_table->fields.size() ? m_table->fields[i].type : StringField;
+            qreal widest = 0;
+            for (const QVector<QVariant>& values : m_table->rows) {
+                if (i >= values.size())
+                    continue;
+                for (const QString& line : cellLines(cellText(values[i], type)))
+                    widest = qMax(widest, advances.width(line));
+            }
+            if (widest > 0)
+                widths[i] = int(std::ceil(widest / textRoom)) + 2 * pad + 1;
+        }
+        return widths;
+    }
 
     void paint(QPainter& painter, QPagedPaintDevice* device) const override
     {
@@ -191,9 +218,12 @@ public:
         const int headerHeight = titleMetrics.lineSpacing() * 3 / 2 + lineHeight * header.size() + lineHeight;
 
         // The columns: their widths scaled from the window's pixels to the
-        // page, each wide enough for its title's words.
+        // page, each wide enough for its title's words; columns whose texts
+        // would be cut take the room that emptier ones do not use.
         const QVector<Column>& columns = m_description.columns;
-        const QVector<int> left = columnEdges(columns, boldMetrics, pad, width);
+        CharAdvances advances(metrics);
+        const QVector<int> left = columnEdges(columns, boldMetrics, pad, width, nullptr,
+                                              contentWidths(advances, pad));
         // The title row: as high as the title with the most lines.
         int titleHeight = rowHeight;
         for (int i = 0; i < columns.size(); ++i) {
@@ -239,7 +269,6 @@ public:
         // The text's base line in a row's first line, as a rectangle's
         // vertical centring puts it in a one-line row.
         const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
-        CharAdvances advances(metrics);
         QPen gridPen(Qt::black);
         gridPen.setCosmetic(true);
         int row = 0;
@@ -288,7 +317,7 @@ public:
                             // leaves out; a line too long is cut to fit and
                             // ends in an ellipsis.
                             qreal textWidth = 0;
-                            const QString shown = advances.fitted(lines[n], cellWidth * 0.95, &textWidth);
+                            const QString shown = advances.fitted(lines[n], cellWidth * textRoom, &textWidth);
                             const qreal x
                                 = left[i] + pad + (columns[i].alignment == 2 ? (cellWidth - textWidth) / 2 : 0);
                             painter.drawText(QPointF(x, y + baseline + n * lineHeight), shown);
@@ -386,10 +415,36 @@ private:
     QStringList m_paragraphs;
 };
 
+// Columns whose texts are cut take room from columns wider than their own
+// texts (an empty column needs only its title's room): each cut column as
+// much as it lacks when the others can spare it, else all they can spare, in
+// proportion to what each lacks; each wide column gives in proportion to
+// what it can spare.
+void giveWayToContent(QVector<double>& widths, const QVector<int>& least, const QVector<int>& contentWidths)
+{
+    const int count = widths.size();
+    QVector<double> spare(count, 0);
+    QVector<double> lack(count, 0);
+    double spareTotal = 0;
+    double lackTotal = 0;
+    for (int i = 0; i < count; ++i) {
+        const double needed = qMax(least[i], contentWidths[i]);
+        spare[i] = qMax(0.0, widths[i] - needed);
+        lack[i] = qMax(0.0, needed - widths[i]);
+        spareTotal += spare[i];
+        lackTotal += lack[i];
+    }
+    if (spareTotal <= 0 || lackTotal <= 0)
+        return;
+    const double moved = qMin(spareTotal, lackTotal);
+    for (int i = 0; i < count; ++i)
+        widths[i] += lack[i] * moved / lackTotal - spare[i] * moved / spareTotal;
+}
+
 } // namespace
 
 QVector<int> columnEdges(const QVector<Column>& columns, const QFontMetrics& titleMetrics, int pad, int width,
-                         bool* fits)
+                         bool* fits, const QVector<int>& contentWidths)
 {
     const int count = columns.size();
     QVector<int> least(count);
@@ -436,6 +491,8 @@ QVector<int> columnEdges(const QVector<Column>& columns, const QFontMetrics& tit
     }
     if (fits != nullptr)
         *fits = leastTotal <= width && !widened;
+    if (contentWidths.size() == count)
+        giveWayToContent(widths, least, contentWidths);
     QVector<int> edges(count + 1, 0);
     double at = 0;
     for (int i = 0; i < count; ++i) {

@@ -44,9 +44,11 @@ std::unique_ptr<Pages> tablePages(Description description, Package package);
 // as wide as its title's longest word in `titleMetrics` with `pad` on both
 // sides, the rest shared by the window's widths. `fits` tells whether the
 // window's proportions alone give every column that width; when even the
-// least widths do not fit, they are shrunk alike to `width`.
+// least widths do not fit, they are shrunk alike to `width`. With the width
+// each column's texts need (`contentWidths`, one a column, 0 for none),
+// columns whose texts would be cut then take the room others leave unused.
 QVector<int> columnEdges(const QVector<Column>& columns, const QFontMetrics& titleMetrics, int pad, int width,
-                         bool* fits = nullptr);
+                         bool* fits = nullptr, const QVector<int>& contentWidths = {});
 
 // A report of text paragraphs, one after another, wrapped to the page.
 std::unique_ptr<Pages> textPages(const QStringList& paragraphs);

@@ -254,7 +254,10 @@ void VideoDisplayPool::getDataCam(QRect& geometry, QList<VideoDisplayWidget::Vid
 void VideoDisplayPool::setDataCam(QRect geometry, QList<VideoDisplayWidget::VideoData> cams)
 {
     this->cams = cams;
-    setGeometry(geometry);
+    // A profile that never saved the window holds no size: the window keeps
+    // its own and opens over its parent, as on its first showing.
+    if (geometry.width() > 0 && geometry.height() > 0)
+        setGeometry(geometry);
     for (const VideoDisplayWidget::VideoData& cam : qAsConst(cams))
         openCamera(cam, false);
 }

@@ -428,9 +428,10 @@ private slots:
         }
     }
 
-    // Without a sound server a preview never gets ready: it ends unplayed
-    // after its load limit, the list free again and the sound not marked.
-    // Run in a child process whose sound server address leads nowhere.
+    // Without a sound server no preview is made: it ends unplayed at once,
+    // the list free again and the sound not marked, and no sound effect is
+    // left behind to try the server again and again. Run in a child process
+    // whose sound server address leads nowhere.
     void previewWithoutServer()
     {
         if (qEnvironmentVariableIsSet(qPrintable(childFlag)))
@@ -446,34 +447,26 @@ private slots:
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("PASS   : TestSoundAlertWidget::previewWithoutServerChild()"), output.constData());
+        QVERIFY2(!output.contains("pa_context_connect"), output.constData());
     }
 
     void previewWithoutServerChild()
     {
         if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
             QSKIP("runs only as the child of previewWithoutServer");
-        SoundAlertWidget::loadTimeoutMs = 200;
+        // The player's first check of the server has answered.
+        QVERIFY(!velmor::audio::SoundController::getInstance()->load(builtins.at(0)));
         SoundAlertWidget a(nullptr, "A", &model);
         a.set(true, QStringLiteral("Звук 2"));
         const int row = soundsOf(a)->currentIndex();
         QSignalSpy toggles(playbackOf(a), &QToolButton::toggled);
         playbackOf(a)->click();
-        QVERIFY(playbackOf(a)->isChecked());
-        QVERIFY(!soundsOf(a)->isEnabled());
-        auto* effect = a.findChild<QSoundEffect*>();
-        QVERIFY(effect);
-        bool ready = false;
-        connect(effect, &QSoundEffect::statusChanged, this,
-                [effect, &ready] { ready = ready || effect->status() == QSoundEffect::Ready; });
-        while (toggles.size() < 2)
-            QVERIFY(toggles.wait(30000));
-        if (ready)
-            QSKIP("a sound server answered after all");
+        QCOMPARE(toggles.size(), 2);
         QVERIFY(!playbackOf(a)->isChecked());
         QVERIFY(soundsOf(a)->isEnabled());
         QVERIFY(!model.item(row)->data(Qt::ForegroundRole).isValid());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(a.findChildren<QSoundEffect*>().isEmpty());
+        QVERIFY(velmor::audio::SoundController::getInstance()->findChildren<QSoundEffect*>().isEmpty());
     }
 
     // A red mark is cleared when that sound is previewed again and plays.

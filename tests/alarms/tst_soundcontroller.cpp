@@ -2,13 +2,14 @@
 // PulseAudio with a null sink): the built-in sounds, single play, groups,
 // stopping, unloading, volume and the playing set. Where no effect can get
 // ready the playback checks are skipped, never faked. Without a server at
-// all, playing gives up after its time-out (checked in a child process).
+// all, playing gives up at once and no effect is made (checked in child
+// processes).
 
 #include "alarms/audio/soundcontroller.h"
+#include "alarms/audio/soundserverwatch.h"
 
 #include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -71,6 +72,13 @@ class TestSoundController : public QObject
     SoundController* player = nullptr;
     bool soundReady = false;
     QString childFlag = QStringLiteral("OPDESK_SOUND_CHILD");
+    // The test run's own sound server, handed to a child that starts without.
+    QString serverFlag = QStringLiteral("OPDESK_SOUND_SERVER");
+    const QString unreachable = QStringLiteral("[audio] the sound server cannot be reached");
+    const QString answersAgain = QStringLiteral("[audio] the sound server answers again");
+
+    // A sound server address where nothing answers.
+    static QString nowhere() { return "unix:" + QDir(testRoot()).filePath("no-such-socket"); }
 
 
     // A copy of a built-in sound as a file of its own.
@@ -263,16 +271,22 @@ private slots:
         player->stop();
     }
 
-    // Without a sound server an effect never gets ready: play must give up
-    // after its time-out instead of waiting for ever, and a sound asked for
-    // while it waits must not wait inside that wait (every alarm's alert
-    // nested one more event loop until the stack overflowed).
+    // Without a sound server play gives up at once and makes no sound
+    // effect (an effect made without a server has the multimedia library try
+    // the server again every 30 s, with a warning, for ever); a sound asked
+    // for while play waits for the server's first answer does not wait inside
+    // that wait (every alarm's alert nested one more event loop until the
+    // stack overflowed); and the log says once that the server cannot be
+    // reached, once that it answers again, and once more when it is gone
+    // again, however many checks come between.
     void noServer_data()
     {
         QTest::addColumn<QString>("childTest");
         QTest::addColumn<QByteArray>("report");
         QTest::newRow("gives up") << QStringLiteral("noServerChild") << QByteArray("gave up");
         QTest::newRow("never nested") << QStringLiteral("noServerNestedChild") << QByteArray("nested play returned");
+        QTest::newRow("server comes and goes")
+            << QStringLiteral("serverComesAndGoesChild") << QByteArray("told once each way");
     }
 
     void noServer()
@@ -284,35 +298,36 @@ private slots:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(childFlag, "1");
-        env.insert("PULSE_SERVER", "unix:" + QDir(testRoot()).filePath("no-such-socket"));
+        env.insert(serverFlag, env.value("PULSE_SERVER"));
+        env.insert("PULSE_SERVER", nowhere());
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer clock;
-        clock.start();
         child.start(QCoreApplication::applicationFilePath(), {childTest});
         QVERIFY(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains(report), output.constData());
-        QVERIFY(clock.elapsed() < 30000);
+        QVERIFY2(output.contains(report) || output.contains("SKIP"), output.constData());
+        // The multimedia library never tried a server that was not there.
+        QVERIFY2(!output.contains("pa_context_connect"), output.constData());
     }
 
     void noServerChild()
     {
         if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
             QSKIP("runs only as the child of noServer");
-        QElapsedTimer clock;
-        clock.start();
+        qInstallMessageHandler(collect);
         SoundController* lonely = SoundController::getInstance();
         const bool started = lonely->play(sound(1), false);
-        const qint64 ms = clock.elapsed();
-        QSoundEffect* effect = effectOf(sound(1));
-        QVERIFY(effect);
-        if (effect->status() == QSoundEffect::Ready)
+        qInstallMessageHandler(nullptr);
+        if (lonely->serverAnswers())
             QSKIP("a sound server answered after all");
         QVERIFY(!started);
-        QVERIFY2(ms < SoundController::decodeTimeoutMs + 5000, qPrintable(QString::number(ms)));
-        qInfo("gave up after %lld ms with status %d", ms, int(effect->status()));
+        QVERIFY(!lonely->load(sound(2)));
+        QVERIFY(!lonely->test(sound(3)));
+        QVERIFY(lonely->findChildren<QSoundEffect*>().isEmpty());
+        QCOMPARE(logLines.filter(unreachable).size(), 1);
+        QVERIFY2(logLines.filter("pa_context_connect").isEmpty(), qPrintable(logLines.join('\n')));
+        qInfo("gave up");
     }
 
     // An alarm's alert inside the wait of the one before: the second play
@@ -338,9 +353,7 @@ private slots:
         });
         const bool started = lonely->play(sound(1), false);
         outerWaiting = false;
-        QSoundEffect* effect = effectOf(sound(2));
-        QVERIFY(effect);
-        if (effect->status() == QSoundEffect::Ready || effectOf(sound(1))->status() == QSoundEffect::Ready)
+        if (lonely->serverAnswers())
             QSKIP("a sound server answered after all");
         QVERIFY(!started);
         QVERIFY(nestedRan);
@@ -349,6 +362,51 @@ private slots:
         QVERIFY(!nestedStarted);
         QTRY_VERIFY(postedRan);
         qInfo("nested play returned without waiting");
+    }
+
+    void serverComesAndGoesChild()
+    {
+        if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            QSKIP("runs only as the child of noServer");
+        const QByteArray server = qgetenv(qPrintable(serverFlag));
+        if (server.isEmpty())
+            QSKIP("no sound server for the test run");
+        velmor::audio::SoundServerWatch::checkIntervalMs = 20;
+        qInstallMessageHandler(collect);
+        SoundController* lonely = SoundController::getInstance();
+        QSignalSpy checks(lonely, &SoundController::serverChecked);
+        // Waits until `count` checks in a row have given the answer.
+        const auto answersAfterChecks = [&checks](bool answers, int count) {
+            checks.clear();
+            for (int inRow = 0; inRow < count;) {
+                if (checks.isEmpty() && !checks.wait(30000))
+                    return false;
+                inRow = checks.takeFirst().at(0).toBool() == answers ? inRow + 1 : 0;
+            }
+            return true;
+        };
+        QVERIFY(answersAfterChecks(false, 5));
+        QVERIFY(!lonely->play(sound(1), false));
+        QVERIFY(lonely->findChildren<QSoundEffect*>().isEmpty());
+        QCOMPARE(logLines.filter(unreachable).size(), 1);
+
+        // The server is back: said once, and the built-in sounds are made.
+        qputenv("PULSE_SERVER", server);
+        QVERIFY(answersAfterChecks(true, 5));
+        QCOMPARE(logLines.filter(answersAgain).size(), 1);
+        QCOMPARE(lonely->findChildren<QSoundEffect*>().size(), 7);
+        if (lonely->load(sound(1)))
+            QVERIFY(lonely->play(sound(1), false));
+
+        // Gone again: said once more.
+        qputenv("PULSE_SERVER", nowhere().toLocal8Bit());
+        QVERIFY(answersAfterChecks(false, 5));
+        QCOMPARE(logLines.filter(unreachable).size(), 2);
+        QCOMPARE(logLines.filter(answersAgain).size(), 1);
+        QVERIFY(!lonely->play(sound(1), false));
+        qInstallMessageHandler(nullptr);
+        QVERIFY2(logLines.filter("pa_context_connect").isEmpty(), qPrintable(logLines.join('\n')));
+        qInfo("told once each way");
     }
 };
 

@@ -35,7 +35,9 @@
 #include "reports/complexwork.h"
 #include "schemes/schemeframewidget.h"
 #include "schemes/schemeviewer.h"
+#include "schemes/video/videodisplaypool.h"
 #include "schemes/video/videowork.h"
+#include "tests/schemes/videotestkit.h"
 #include "search/searchcust.h"
 #include "shell/loginform.h"
 #include "shell/mainwindow.h"
@@ -50,6 +52,7 @@
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
+#include "tests/sim/vidsrv/vidsrvrtsp.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
 #include "tests/testroot.h"
 #include "uikit/dialogs/daterange.h"
@@ -86,6 +89,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QScreen>
 #include <QtTest>
 
 #include <cstdio>
@@ -130,6 +134,14 @@ bool modelShows(const QAbstractItemModel* model, const QString& text, const QMod
 bool viewShows(const QAbstractItemView* view, const QString& text)
 {
     return view && modelShows(view->model(), text);
+}
+
+// Whether the camera tile's video area, read back from the screen, shows the
+// video server's whole test pattern scaled into it.
+bool showsWholeTestPattern(QWidget* tile)
+{
+    auto* area = tile->findChild<QWidget*>(QStringLiteral("widget"));
+    return area && videotestkit::showsWholePicture(QGuiApplication::primaryScreen()->grabWindow(area->winId()).toImage());
 }
 
 // Whether a visible label, line, button or text edit of the window shows the text.
@@ -207,6 +219,8 @@ class TestOperatorTour : public QObject
     KernelDemo* demo = nullptr;
     GrdwebSim web;
     VidsrvSim video;
+    // The cameras' streams, which the video server's addresses name.
+    VidsrvRtsp rtsp;
     std::unique_ptr<Startup> startup;
     MainWindow* window = nullptr;
     int pictures = 0;
@@ -478,6 +492,9 @@ private slots:
         QVERIFY(video.start());
         video.setAccount(QStringLiteral("viewer"), QStringLiteral("Video-Tour-3Zp8"));
         options.video.apiPort = video.port();
+        rtsp.setAccount(QStringLiteral("viewer"), QStringLiteral("Video-Tour-3Zp8"));
+        QVERIFY(rtsp.start());
+        options.video.rtspPort = rtsp.port();
         options.video.user = QStringLiteral("viewer");
         options.video.password = QStringLiteral("Video-Tour-3Zp8");
         options.video.cameras = 2;
@@ -493,6 +510,7 @@ private slots:
         QFile::remove(demostation::controlFile(root));
         web.stop();
         video.stop();
+        rtsp.stop();
         std::printf("tour: %d pictures: %s\n", pictures, qPrintable(visited.join(QStringLiteral(", "))));
         std::fflush(stdout);
     }
@@ -1014,6 +1032,58 @@ private slots:
                 return viewShows(tree, QStringLiteral("Камера 1")) && viewShows(tree, QStringLiteral("Камера 2"));
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        // "Показать камеру" on "Камера 1": the cameras' window opens over the
+        // main window, not in the screen's corner, and its tile shows the
+        // whole test pattern scaled into it, at the window's first size and
+        // enlarged.
+        {
+            QRect opened;
+            const QString camera = visit<VideoDisplayPool>(
+                QStringLiteral("camera"),
+                [this] {
+                    ui()->action_Videocam->trigger();
+                    auto* work = window->findChild<VideoWork*>();
+                    auto* tree = work ? work->findChild<QTreeWidget*>() : nullptr;
+                    if (!tree)
+                        return;
+                    tree->expandAll();
+                    const QList<QTreeWidgetItem*> items =
+                        tree->findItems(QStringLiteral("Камера 1"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                    if (items.isEmpty())
+                        return;
+                    tree->setCurrentItem(items.first());
+                    QTest::mouseClick(work->findChild<QWidget*>(QStringLiteral("label_ShowCamera")), Qt::LeftButton);
+                },
+                [&opened](VideoDisplayPool* pool) {
+                    opened = pool->frameGeometry();
+                    return pool->tiles.size() == 1 && pool->tiles.first() && showsWholeTestPattern(pool->tiles.first());
+                },
+                [this](VideoDisplayPool* pool) {
+                    // The picture as the screen shows it (the player draws
+                    // into the tile's own window, which a widget's grab
+                    // leaves out).
+                    const auto screenShot = [this, pool](const QString& name) {
+                        QGuiApplication::primaryScreen()
+                            ->grabWindow(pool->winId())
+                            .save(root + QStringLiteral("/tour/%1.png").arg(name));
+                    };
+                    screenShot(QStringLiteral("camera-screen"));
+                    pool->resize(900, 600);
+                    QTRY_VERIFY_WITH_TIMEOUT(showsWholeTestPattern(pool->tiles.first()), waitMs);
+                    screenShot(QStringLiteral("camera-screen-enlarged"));
+                });
+            QVERIFY2(camera.isEmpty(), qPrintable(camera));
+            const QPoint offset = opened.center() - window->frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() <= 60,
+                     qPrintable(QStringLiteral("the cameras' window at %1,%2").arg(opened.x()).arg(opened.y())));
+            QVERIFY2(opened.width() >= 380 && opened.height() >= 240,
+                     qPrintable(QStringLiteral("%1 x %2").arg(opened.width()).arg(opened.height())));
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<VideoWork*>(widget) && widget->isVisible())
+                    widget->close();
+            }
+        }
     }
 
     // The technicians' journal: the requests with the request editor and its

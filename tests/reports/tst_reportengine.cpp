@@ -306,6 +306,66 @@ private slots:
         }
     }
 
+    // Columns whose texts would be cut take the room of columns that print
+    // less (empty ones keep their titles' room): the list of all devices,
+    // whose state and address columns would be cut while the empty time,
+    // extended state and phone columns held the width, and the object
+    // history's event beside empty columns print their texts whole.
+    void fullTextsTakeRoomOfEmptyColumns_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("types"); // Memtable::FieldType, one a column
+        QTest::addColumn<QVariantList>("row");
+        QTest::addColumn<QStringList>("whole");
+        const int text = Memtable::String;
+        QTest::newRow("list of all devices")
+            << QStringList{"Номер", "Наименование", "Состояние", "Время изм. состояния", "Расширенное состояние",
+                           "Адрес", "Телефон"}
+            << QList<int>{90, 170, 150, 130, 150, 170, 100}
+            << QList<int>{text, text, text, Memtable::DateTime, text, text, text}
+            << QVariantList{"1", "Объект 0001", "Не охраняется (Снят)", QDateTime(), "", "ул. Садовая, 1", ""}
+            << QStringList{"Не охраняется (Снят)", "ул. Садовая, 1", "Время изм.", "Расширенное", "Телефон"};
+        QTest::newRow("object history")
+            << QStringList{"Карточка", "Время", "Источник", "Пользователь", "Событие", "Хоз.Орган", "Информация",
+                           "Доп.Информация"}
+            << QList<int>{80, 110, 120, 120, 150, 100, 120, 130} << QList<int>{text, text, text, text, text, text, text, text}
+            << QVariantList{"140", "01.03.2026\n08:00:00", "Ядро", "", "Восстановление шлейфа", "", "", ""}
+            << QStringList{"Восстановление шлейфа", "Пользователь", "Доп.Информация"};
+    }
+
+    void fullTextsTakeRoomOfEmptyColumns()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QList<int>, widths);
+        QFETCH(QList<int>, types);
+        QFETCH(QVariantList, row);
+        QFETCH(QStringList, whole);
+        PreprepTable report;
+        report.setFont(QFont(QStringLiteral("Times New Roman"), 10));
+        for (int i = 0; i < titles.size(); ++i) {
+            report.addColumn(titles.at(i), widths.at(i), 0);
+            report.memtable()->addField(QStringLiteral("F%1").arg(i), Memtable::FieldType(types.at(i)), 200);
+        }
+        constexpr int rows = 25;
+        const auto cell = [&row](int i) { return row.value(i); };
+        for (int n = 0; n < rows; ++n) {
+            if (row.size() == 7)
+                report.memtable()->addRow({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5), cell(6)});
+            else
+                report.memtable()->addRow({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(7)});
+        }
+        QVERIFY(report.show());
+        const QString file = renderedFile(rows);
+        QVERIFY2(!file.isEmpty(), qPrintable(infoLines.join('\n') + errorLines.join('\n')));
+        const QString text = pdfPages(file).join(QString());
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        // Every row's first cut text whole.
+        QCOMPARE(text.count(whole.first()), rows);
+        for (const QString& expected : qAsConst(whole))
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+    }
+
     // A text longer than its column is cut and ends in an ellipsis; a
     // date-time of 0 is an empty cell.
     void longTextIsElided()

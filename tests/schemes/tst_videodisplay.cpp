@@ -301,30 +301,25 @@ void TestVideoDisplay::rendersFrames()
     bars->grab().save(QDir(testroot::path()).filePath(QStringLiteral("tile-camera1.png")));
 }
 
-// The picture stays in the middle of the video area through bursts of
-// resizes: the player draws for each burst's last size, however the resizes
-// fell against its own readings of the window's size.
+// The picture is scaled into the video area, keeping its proportions, and
+// centred: all seven bars of the test pattern across the width a small and a
+// large tile allow, through bursts of resizes between the two, however the
+// resizes fell against the player's own readings of the window's size.
 void TestVideoDisplay::pictureFollowsResizes()
 {
     VideoDisplayWidget* tile = makeTile(live(1, false));
     QVERIFY(QTest::qWaitForWindowExposed(tile));
     tile->showVideo();
     QVERIFY(tile->player);
-    // How far the picture's left edge lies from where the centred picture's
-    // would, or -1 when no picture shows.
-    const auto offCentre = [tile] {
-        const QImage picture = QGuiApplication::primaryScreen()->grabWindow(tile->ui->widget->winId()).toImage();
-        const int left = barsPictureLeft(picture);
-        return left < 0 ? -1 : qAbs(left - (picture.width() - 320) / 2);
+    QImage picture;
+    const auto whole = [tile, &picture] {
+        picture = QGuiApplication::primaryScreen()->grabWindow(tile->ui->widget->winId()).toImage();
+        return showsWholePicture(picture);
     };
-    const auto centred = [&offCentre] {
-        const int off = offCentre();
-        return off >= 0 && off <= 3;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(centred(), videoWaitMs);
-    // Sizes far enough apart that a picture centred for the other one lies
-    // well away from the middle.
-    const QSize sizes[] = {QSize(420, 360), QSize(900, 700)};
+    QTRY_VERIFY_WITH_TIMEOUT(whole(), videoWaitMs);
+    // Sizes far enough apart that a picture scaled for the other one shows
+    // too small or cut.
+    const QSize sizes[] = {QSize(260, 200), QSize(900, 700)};
     for (int burst = 0; burst < 20; ++burst) {
         // One to six resizes, the last one to the other size than the
         // burst before.
@@ -333,12 +328,19 @@ void TestVideoDisplay::pictureFollowsResizes()
             tile->resize(sizes[(burst + step) % 2]);
             QCoreApplication::processEvents();
         }
-        QTest::qWaitFor(centred, videoWaitMs);
-        QVERIFY2(centred(), qPrintable(QStringLiteral("burst %1: %2 x %3, picture %4 px off the middle")
-                                           .arg(burst)
-                                           .arg(tile->ui->widget->width())
-                                           .arg(tile->ui->widget->height())
-                                           .arg(offCentre())));
+        (void)QTest::qWaitFor(whole, videoWaitMs); // the check below says what showed
+        const BarsSpan span = barsSpan(picture, 6);
+        if (!showsWholePicture(picture))
+            picture.save(QDir(testroot::path()).filePath(QStringLiteral("scaled-wrong.png")));
+        QVERIFY2(showsWholePicture(picture),
+                 qPrintable(QStringLiteral("burst %1: video area %2 x %3, bars from %4 to %5")
+                                .arg(burst)
+                                .arg(picture.width())
+                                .arg(picture.height())
+                                .arg(span.left)
+                                .arg(span.right)));
+        if (burst < 2)
+            picture.save(QDir(testroot::path()).filePath(QStringLiteral("scaled-%1.png").arg(picture.width())));
     }
 }
 

@@ -105,6 +105,7 @@ private slots:
     void silentPlayerCannotHoldTheClose();
     void viewAskedWhileClosingStays();
     void fiveTilesPicture();
+    void unsavedGeometryOpensOverParent();
 
 private:
     // Runs one step of a sequence on the pool.
@@ -417,6 +418,37 @@ void TestVideoDisplayPool::fiveTilesPicture()
                 ->grabWindow(0, pool->x(), pool->y(), pool->frameGeometry().width(), pool->frameGeometry().height())
                 .save(QDir(testroot::path()).filePath(QStringLiteral("videodisplaypool.png"))));
     VideoDisplayWidget::setFrameTimes(5000, 500);
+}
+
+// A profile that never saved the window (no size, position 0,0) restores a
+// camera: the window opens at its own size over its parent, not shrunk into
+// the screen's corner, and its tile shows the whole picture scaled into it.
+void TestVideoDisplayPool::unsavedGeometryOpensOverParent()
+{
+    QWidget parent;
+    parent.setGeometry(200, 150, 900, 700);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    auto* restored = new VideoDisplayPool(&parent);
+    VideoData view = record(QStringLiteral("1/1"));
+    view.url = simUrl(rtsp.port(), 1);
+    restored->setDataCam(QRect(QPoint(0, 0), QSize(-1, -1)), {view});
+    QVERIFY(QTest::qWaitForWindowExposed(restored));
+    QCOMPARE(restored->size(), QSize(380, 240));
+    QVERIFY2(parent.geometry().contains(restored->geometry()),
+             qPrintable(QStringLiteral("at %1,%2").arg(restored->x()).arg(restored->y())));
+    const QPoint offset = restored->geometry().center() - parent.geometry().center();
+    QVERIFY2(offset.manhattanLength() <= 60, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    VideoDisplayWidget* tile = restored->tiles.at(0);
+    QImage picture;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (picture = QGuiApplication::primaryScreen()->grabWindow(tile->ui->widget->winId()).toImage(),
+         videotestkit::showsWholePicture(picture)),
+        30000);
+    QVERIFY(QGuiApplication::primaryScreen()
+                ->grabWindow(0, restored->x(), restored->y(), restored->width(), restored->height())
+                .save(QDir(testroot::path()).filePath(QStringLiteral("videopool-restored.png"))));
+    restored->close();
 }
 
 #include "tst_videodisplaypool.moc"

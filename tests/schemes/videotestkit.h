@@ -47,51 +47,82 @@ inline int barIndex(QRgb colour)
     return -1;
 }
 
-// The left edge of the simulator's bars picture (320 pixels wide) in a grab:
-// where its yellow bar begins, one bar's width to the right of the edge, in
-// the first row of the upper half that holds the seven bars in order, one
-// after the other, each at least `minRun` pixels wide; -1 when none does.
-// The window's own background may be light enough to pass for the white bar:
-// the seven need only follow one another somewhere, and the white bar's start
-// is not used.
-inline int barsPictureLeft(const QImage& image, int minRun = 12)
+// Where the seven upper bars of the simulator's test pattern stand in a
+// grab: the white bar's first column and the blue bar's last, in the first
+// row of the upper half that holds the seven in order, one right after the
+// other, each at least `minRun` pixels wide; both -1 when no row does.
+struct BarsSpan
 {
+    int left = -1;
+    int right = -1;
+    bool found() const { return left >= 0; }
+    int width() const { return right - left + 1; }
+};
+
+inline BarsSpan barsSpan(const QImage& image, int minRun = 12)
+{
+    struct Run
+    {
+        int index;
+        int start;
+        int end;
+    };
     for (int y = 0; y < image.height() / 2; y += 2) {
-        QList<int> seen;
-        QList<int> starts;
-        int current = -1;
-        int start = 0;
+        QList<Run> runs;
         for (int x = 0; x < image.width(); ++x) {
             const int index = barIndex(image.pixel(x, y));
-            if (index != current) {
-                current = index;
-                start = x;
-            }
-            if (index >= 0 && x - start + 1 == minRun && (seen.isEmpty() || seen.last() != index)) {
-                seen << index;
-                starts << start;
-            }
+            if (!runs.isEmpty() && runs.last().index == index)
+                runs.last().end = x;
+            else
+                runs.append({index, x, x});
         }
-        for (int first = 0; first + 7 <= seen.size(); ++first)
-            if (seen.mid(first, 7) == QList<int>({0, 1, 2, 3, 4, 5, 6}))
-                return starts.at(first + 1) - 320 / 7;
+        // The bars that stand wide enough; a scaled picture blends some
+        // columns where two bars meet (up to a quarter of a bar's width).
+        QList<Run> bars;
+        for (const Run& run : qAsConst(runs))
+            if (run.index >= 0 && run.end - run.start + 1 >= minRun)
+                bars.append(run);
+        for (int first = 0; first + 7 <= bars.size(); ++first) {
+            bool inOrder = true;
+            for (int i = 0; i < 7 && inOrder; ++i) {
+                const Run& bar = bars.at(first + i);
+                const Run& before = bars.at(first + qMax(i - 1, 0));
+                inOrder = bar.index == i
+                          && (i == 0 || bar.start - before.end <= qMax(4, (before.end - before.start + 1) / 4));
+            }
+            if (inOrder)
+                return {bars.at(first).start, bars.at(first + 6).end};
+        }
     }
-    return -1;
+    return {};
 }
 
 // True when some row of the upper half holds the seven bars in order, one
 // after the other, each at least `minRun` pixels wide.
 inline bool showsColourBars(const QImage& image, int minRun = 12)
 {
-    return barsPictureLeft(image, minRun) >= 0;
+    return barsSpan(image, minRun).found();
 }
 
-// True when the centred 320 by 240 picture (the player centres it in the
-// window) is mostly black: the simulator's ball pattern.
+// True when the test pattern (4:3) is scaled into the whole grab, keeping
+// its proportions, and centred: its bars span the width the grab's size
+// allows, give or take the blending of the scaling at the edges.
+inline bool showsWholePicture(const QImage& image)
+{
+    const BarsSpan span = barsSpan(image, 6);
+    if (!span.found())
+        return false;
+    const int pictureWidth = qMin(image.width(), image.height() * 4 / 3);
+    const int left = (image.width() - pictureWidth) / 2;
+    const int slack = qMax(3, pictureWidth / 50);
+    return qAbs(span.left - left) <= slack && qAbs(span.right - (left + pictureWidth - 1)) <= slack;
+}
+
+// True when the middle of the grab is mostly black: the simulator's ball
+// pattern, scaled into the window.
 inline bool showsBallPicture(const QImage& image)
 {
-    const QRect picture =
-        QRect((image.width() - 320) / 2, (image.height() - 240) / 2, 320, 240).intersected(image.rect());
+    const QRect picture = QRect(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
     int dark = 0;
     int samples = 0;
     for (int y = picture.top(); y <= picture.bottom(); y += 4)

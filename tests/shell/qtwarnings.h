@@ -58,11 +58,12 @@ inline void collect(QtMsgType type, const QMessageLogContext& context, const QSt
     // The Director traces its history requests at warning level; the window
     // starts one when it turns the full history on.
     const bool directorTrace = message.startsWith(QLatin1String("[D$history]"));
-    // Without a sound server the sound player says so when a sound starts;
-    // with one, the same line is a fault and counts.
+    // Without a sound server the sound player says so once; with one, the
+    // same line is a fault and counts.
     static const bool soundServer = soundServerAnswers();
     const bool noSoundServer =
-        !soundServer && message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"));
+        !soundServer && (message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))
+                         || message.startsWith(QLatin1String("[audio] the sound server cannot be reached")));
     if (type != QtDebugMsg && type != QtInfoMsg && !directorTrace && !noSoundServer)
         all().append(message);
     previous()(type, context, message);
