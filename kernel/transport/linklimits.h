@@ -18,10 +18,8 @@ namespace velmor::tvra {
 //   (customers 342, objects 776, persons 1300, string data 1622, alarm lists
 //   1330, histories 1327, 1357 and 16387) keep the transfer limit, but are
 //   inflated in pieces of a MiB as their records are read, never whole: the
-//   link reads a record at a time, and between records looks at its queue
-//   and at interrupted(). When messages wait, the body pauses at a record
-//   boundary, they go first, and it goes on after them (bulk bodies keep
-//   their order among themselves).
+//   link reads a record at a time and looks at interrupted() between records.
+//   A body is read whole before the next message, which waits in the queue.
 // - Alarm messages (1362) and the guarded alarm bodies (1338, 1340, 1341)
 //   carry records of a known size: at most maxAlarms of them. The reactions,
 //   executors, event tape, hardware statuses, key tables, device information,
