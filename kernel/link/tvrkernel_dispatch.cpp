@@ -128,7 +128,7 @@ void Tvrkernel::Link::bulkRemovedObjs(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkCusts(QLinxMsg* msg)
 {
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     BulkStaging<int, velmor::tvra::Custrec> staged;
     while (!interrupted()) {
         auto rec = std::make_unique<velmor::tvra::Custrec>();
@@ -262,7 +262,7 @@ void Tvrkernel::Link::bulkObjs(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkPersons(QLinxMsg* msg)
 {
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     BulkStaging<int, velmor::tvra::Personcard> staged;
     auto work = std::make_unique<velmor::tvra::Personrec>();
     while (!interrupted() && msg->getData(work.get(), personrecSize, QStringLiteral("person"), 0))
@@ -281,7 +281,7 @@ void Tvrkernel::Link::bulkPersons(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkStrdata(QLinxMsg* msg)
 {
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     // An entry of (object id, kind): camera parameters or a text.
     struct Strdata
     {
@@ -295,6 +295,10 @@ void Tvrkernel::Link::bulkStrdata(QLinxMsg* msg)
         const int len = msg->getInt(-1, QString());
         if (len < 0 || len > msg->left())
             break;
+        if (kind != strdataVideocam && kind != strdataText) {
+            msg->skip(len);
+            continue;
+        }
         const QString text = msg->getString(len, QString());
         auto entry = std::make_unique<Strdata>();
         if (kind == strdataVideocam) {
@@ -308,10 +312,8 @@ void Tvrkernel::Link::bulkStrdata(QLinxMsg* msg)
                 = velmor::tvra::xml::getNode(text, QStringLiteral("SHOW_IN_BROWSER")).toInt() != 0;
             entry->camera->stream = stream;
             entry->camera->valid = true;
-        } else if (kind == strdataText) {
-            entry->text = text;
         } else {
-            continue;
+            entry->text = text;
         }
         staged.add(qMakePair(id, kind), std::move(entry));
     }

@@ -161,7 +161,7 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
         if (!checkBodyGuard(msg))
             return;
     } else {
-        msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+        msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     }
     const int flags = AlarmWithdrawable | (guarded ? AlarmPotShift : 0);
     BulkStaging<uint, velmor::tvra::Alarmrec> staged;
@@ -241,7 +241,7 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
 {
     if (!kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::objEvents)))
         return;
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     auto work = std::make_unique<Eventorec>();
     SharedEventrecs events;
     while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
@@ -252,7 +252,7 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
 void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
 {
     emit kernel->historyBegin(0);
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     auto work = std::make_unique<Eventorec>();
     while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
         emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, work.get()));
@@ -262,7 +262,7 @@ void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
 void Tvrkernel::Link::bulkArchiveHistory(QLinxMsg* msg)
 {
     emit kernel->historyBegin(0);
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     const int before = msg->left();
     msg->skip(archiveHeaderSize);
     if (before <= archiveHeaderSize || before - msg->left() != archiveHeaderSize) {

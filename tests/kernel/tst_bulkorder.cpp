@@ -5,10 +5,13 @@
 
 #include "simlinkfixture.h"
 
+#include "kernel/transport/linklimits.h"
 #include "tests/sim/kernel/kerneldata.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -47,6 +50,20 @@ QList<KernelFrame> objectBody()
     for (int id = firstId; id < firstId + bodyRecords; ++id)
         plain += KernelData::objrec(KernelData::object(id, 0, 155, 0, QStringLiteral("Шлейф %1").arg(id)));
     return bulkBody(776, plain, QStringLiteral("lnxXMLDEV_MASSMODIFY"));
+}
+
+// A compressed body whose header announces `announced` plain bytes: the
+// record, then enough bytes that do not compress for the announcement to be
+// plausible (zlib inflates at most 1032 bytes out of one).
+QByteArray announcing(const QByteArray& record, qint32 announced)
+{
+    QByteArray plain = record;
+    QRandomGenerator random(7);
+    while (plain.size() < announced / 1000 + 4096)
+        plain += char(random.bounded(256));
+    QByteArray body = KernelData::compressed(plain);
+    qToLittleEndian<qint32>(announced, body.data());
+    return body;
 }
 
 } // namespace
@@ -148,6 +165,38 @@ private slots:
 
         QCOMPARE(objects ? kernel->objcache.getState(lateId) : kernel->custcache.getState(lateId), updatedState);
         QCOMPARE(objects ? kernel->objcache.getState(lateId + 1) : kernel->custcache.getState(lateId + 1), 0);
+    }
+
+    void recordBodyLimit_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint32>("announced");
+        QTest::addColumn<bool>("read");
+        const qint32 limit = qint32(velmor::tvra::limits::maxRecordBodyBytes);
+        for (const quint16 code : {quint16(342), quint16(1330)}) {
+            QTest::addRow("%d announcing its limit", code) << code << limit << true;
+            QTest::addRow("%d announcing a byte more", code) << code << limit + 1 << false;
+        }
+    }
+
+    // A body holds up the messages behind it while it is read, so what it
+    // may announce is bounded: a byte more than the limit and it is not read.
+    void recordBodyLimit()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint32, announced);
+        QFETCH(bool, read);
+        const int id = 77;
+        KernelData::Customer cust;
+        cust.id = id;
+        cust.custnum = id;
+        const QByteArray record
+            = code == 342 ? KernelData::custrec(cust) : KernelAlarms::alarmkrn(fixtureAlarm(quint32(id)));
+        const QString marker = code == 342 ? QStringLiteral("CUSTSEND") : QStringLiteral("AlarmDataEnd");
+        QVERIFY(sendAll({KernelFrame(code, announcing(record, announced)),
+                         KernelData::xmlFrame(QStringLiteral("<%1/>").arg(marker))}));
+        QVERIFY(handled());
+        QCOMPARE(code == 342 ? bool(kernel->custcache.get(id)) : bool(kernel->alarmcache.get(id)), read);
     }
 
     // While the link reads a customer body with messages waiting behind it,
