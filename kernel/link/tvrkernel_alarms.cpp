@@ -123,18 +123,17 @@ bool Tvrkernel::Link::dispatchAlarms(QLinxMsg* msg)
     }
 }
 
-void Tvrkernel::Link::takeAlarm(QLinxMsg* msg, const Alarmkrn& rec, int flags)
+bool Tvrkernel::Link::checkAlarm(QLinxMsg* msg, const Alarmkrn& rec, int flags,
+                                 std::unique_ptr<velmor::tvra::Alarmrec>& alarm)
 {
+    alarm.reset();
     if (rec.idalarm == 0 || rec.idpot <= 0) {
         qCritical().noquote() << kernel << this << static_cast<void*>(msg)
                               << QStringLiteral("invalid alarm#%1 (pot#%2)").arg(rec.idalarm).arg(rec.idpot);
-        return;
+        return false;
     }
-    if ((flags & AlarmWithdrawable) && rec.isWithdrawn()) {
-        kernel->alarmcache._unsafe_rem(rec.idalarm);
-        emit kernel->alarmRemoved(rec.idalarm);
-        return;
-    }
+    if ((flags & AlarmWithdrawable) && rec.isWithdrawn())
+        return true;
     if (rec.idcust != -1 && !kernel->allowCust(rec.idcust)) {
         qInfo().noquote() << kernel << this << static_cast<void*>(msg)
                           << QStringLiteral("reject alarm#%1 (pot#%2 obj#%3 cust#%4 custnum:%5 dt:%6)")
@@ -144,13 +143,30 @@ void Tvrkernel::Link::takeAlarm(QLinxMsg* msg, const Alarmkrn& rec, int flags)
                                  .arg(rec.idcust)
                                  .arg(rec.custnum)
                                  .arg(rec.dt().toString(Qt::ISODate));
-        return;
+        return false;
     }
-    auto* alarm = new velmor::tvra::Alarmrec(kernel->idtvrkernel, kernel->name, &rec);
+    alarm = std::make_unique<velmor::tvra::Alarmrec>(kernel->idtvrkernel, kernel->name, &rec);
     if ((flags & AlarmPotShift) && alarm->idpot == 1)
         alarm->idpot = 11;
+    return true;
+}
+
+void Tvrkernel::Link::putAlarm(uint idalarm, std::unique_ptr<velmor::tvra::Alarmrec> alarm)
+{
+    if (!alarm) {
+        kernel->alarmcache._unsafe_rem(idalarm);
+        emit kernel->alarmRemoved(idalarm);
+        return;
+    }
     kernel->alarmsOnTheirWay.fetch_add(1, std::memory_order_relaxed);
-    emit kernel->alarmAdded(kernel->alarmcache._unsafe_put(alarm));
+    emit kernel->alarmAdded(kernel->alarmcache._unsafe_put(alarm.release()));
+}
+
+void Tvrkernel::Link::takeAlarm(QLinxMsg* msg, const Alarmkrn& rec, int flags)
+{
+    std::unique_ptr<velmor::tvra::Alarmrec> alarm;
+    if (checkAlarm(msg, rec, flags, alarm))
+        putAlarm(rec.idalarm, std::move(alarm));
 }
 
 void Tvrkernel::Link::handleAlarms(QLinxMsg* msg)
@@ -380,7 +396,7 @@ void Tvrkernel::Link::handleArchiveEnd(QLinxMsg* msg)
     }
     QByteArray* body = bulk->get(16387);
     if (body)
-        handBack(new QLinxMsg(16387, body));
+        handleRecv(new QLinxMsg(16387, body), false);
 }
 
 void Tvrkernel::Link::handleVideocam(QLinxMsg* msg)

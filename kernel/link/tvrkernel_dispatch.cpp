@@ -1,20 +1,26 @@
 // The dispatcher's routing beyond login and XML events, and the bulk bodies of
 // objects, customers, persons, searches, premises and string data.
 //
-// Every bulk body is read on the link thread. A loop that writes a cache holds
-// that cache's write lock from before the first record to after the last; an
-// exception inside the loop (the object cache refusing an invalid id) ends the
-// loop, the lock is released and what was gathered is reported as after a
-// complete body.
+// Every bulk body is read on the link thread, whole, before the link takes its
+// next message. A body of records that writes a cache reads them into a
+// staging area of its own (BulkStaging), without the cache's lock, and then
+// publishes them in one step under the cache's write lock: no reader sees
+// part of a body. An exception while publishing (the object cache refusing
+// an invalid id) ends it, the lock is released and what was stored is
+// reported as after a complete body. A link that stops while a body is read
+// publishes nothing of it.
 
 #include "kernel/link/tvrkernellink.h"
 
 #include "core/util/cachelock.h"
 #include "core/util/xml.h"
+#include "core/vocab/objmodel.h"
+#include "kernel/link/bulkstaging.h"
 #include "kernel/readers/xmlelementstack.h"
 #include "kernel/transport/qlinxmsg.h"
 
 #include <QMutexLocker>
+#include <QPair>
 #include <QXmlStreamReader>
 
 #include <exception>
@@ -122,19 +128,26 @@ void Tvrkernel::Link::bulkRemovedObjs(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkCusts(QLinxMsg* msg)
 {
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
+    BulkStaging<int, velmor::tvra::Custrec> staged;
+    while (!interrupted()) {
+        auto rec = std::make_unique<velmor::tvra::Custrec>();
+        if (!msg->getData(rec.get(), custrecSize, QStringLiteral("cust"), 0))
+            break;
+        const int idcust = rec->idcust;
+        staged.add(idcust, std::move(rec));
+    }
+    if (interrupted())
+        return;
     QSet<int> changed;
     {
         CacheWriteLocker lock(&kernel->custcache);
         try {
-            while (!pausing(msg)) {
-                auto rec = std::make_unique<velmor::tvra::Custrec>();
-                if (!msg->getData(rec.get(), custrecSize, QStringLiteral("cust"), 0))
-                    break;
-                const int idcust = rec->idcust;
-                if (kernel->custcache._unsafe_put(rec.release()))
+            // A customer the body holds twice was replaced by its own second record.
+            staged.publish([&](int idcust, std::unique_ptr<velmor::tvra::Custrec>& rec, bool repeated) {
+                if (kernel->custcache._unsafe_put(rec.release()) || repeated)
                     changed.insert(idcust);
-            }
+            });
         } catch (const std::exception&) {
         }
     }
@@ -201,32 +214,42 @@ void Tvrkernel::Link::bulkPremises(QLinxMsg* msg)
 void Tvrkernel::Link::bulkObjs(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    BulkStaging<int, velmor::tvra::Objrec> staged;
+    while (!interrupted()) {
+        auto rec = std::make_unique<velmor::tvra::Objrec>();
+        if (!msg->getData(rec.get(), objrecSize, QStringLiteral("obj"), 0))
+            break;
+        const int id = rec->id;
+        staged.add(id, std::move(rec));
+        // The cache refuses a record with an invalid id, and the body ends
+        // there: what follows it is not read.
+        if (!velmor::tvra::obj::isValidId(id))
+            break;
+    }
+    if (interrupted())
+        return;
     QSet<int> changed;
     QSet<int> updatedUnits;
     bool fullChange = false;
     {
         CacheWriteLocker lock(&kernel->objcache);
         try {
-            while (!pausing(msg)) {
-                auto rec = std::make_unique<velmor::tvra::Objrec>();
-                if (!msg->getData(rec.get(), objrecSize, QStringLiteral("obj"), 0))
-                    break;
-                const int id = rec->id;
+            staged.publish([&](int id, std::unique_ptr<velmor::tvra::Objrec>& rec, bool repeated) {
                 Objcache::Changes changes;
-                // An invalid id throws before the cache takes the record; the
-                // unique pointer frees it then.
-                if (kernel->objcache._unsafe_put(rec.get(), &changes))
+                // An invalid id throws before the cache takes the record,
+                // which stays the staging's and is freed with it.
+                if (kernel->objcache._unsafe_put(rec.get(), &changes) || repeated)
                     changed.insert(id);
                 rec.release();
                 if (fullChange || !changes.testFlag(Objcache::addCommunit))
-                    continue;
+                    return;
                 if (changes.testFlag(Objcache::remCommunit)) {
                     updatedUnits.insert(id);
                 } else {
                     updatedUnits.clear();
                     fullChange = true;
                 }
-            }
+            });
         } catch (const std::exception&) {
         }
     }
@@ -239,45 +262,68 @@ void Tvrkernel::Link::bulkObjs(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkPersons(QLinxMsg* msg)
 {
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
+    BulkStaging<int, velmor::tvra::Personcard> staged;
     auto work = std::make_unique<velmor::tvra::Personrec>();
+    while (!interrupted() && msg->getData(work.get(), personrecSize, QStringLiteral("person"), 0))
+        staged.add(work->idperson, std::make_unique<velmor::tvra::Personcard>(work.get()));
+    if (interrupted())
+        return;
     CacheWriteLocker lock(&kernel->personcache);
     try {
-        while (!pausing(msg) && msg->getData(work.get(), personrecSize, QStringLiteral("person"), 0)) {
-            if (kernel->personcache._unsafe_put(new velmor::tvra::Personcard(work.get())))
-                emit kernel->personChanged(work->idperson);
-        }
+        staged.publish([&](int idperson, std::unique_ptr<velmor::tvra::Personcard>& card, bool repeated) {
+            if (kernel->personcache._unsafe_put(card.release()) || repeated)
+                emit kernel->personChanged(idperson);
+        });
     } catch (const std::exception&) {
     }
 }
 
 void Tvrkernel::Link::bulkStrdata(QLinxMsg* msg)
 {
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
-    CacheWriteLocker lock(&kernel->objcache);
-    while (msg->left() >= 8 && !pausing(msg)) {
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
+    // An entry of (object id, kind): camera parameters or a text.
+    struct Strdata
+    {
+        std::unique_ptr<VideocamParam> camera;
+        QString text;
+    };
+    BulkStaging<QPair<int, int>, Strdata> staged;
+    while (msg->left() >= 8 && !interrupted()) {
         const int id = msg->getInt(-1, QStringLiteral("idobj"));
         const int kind = msg->getInt(0, QStringLiteral("kind"));
         const int len = msg->getInt(-1, QString());
         if (len < 0 || len > msg->left())
             break;
+        if (kind != strdataVideocam && kind != strdataText) {
+            msg->skip(len);
+            continue;
+        }
         const QString text = msg->getString(len, QString());
+        auto entry = std::make_unique<Strdata>();
         if (kind == strdataVideocam) {
             const QString stream = velmor::tvra::xml::getNode(text, QStringLiteral("STREAM"));
             if (stream.isNull())
                 continue;
-            const int withAlarm = velmor::tvra::xml::getNode(text, QStringLiteral("SHOWWITHALARM")).toInt();
-            const int inBrowser = velmor::tvra::xml::getNode(text, QStringLiteral("SHOW_IN_BROWSER")).toInt();
-            if (kernel->objcache._unsafe_getType(id) != cameraType)
-                continue;
-            auto* param = new VideocamParam;
-            param->showWithAlarm = withAlarm != 0;
-            param->showInBrowser = inBrowser != 0;
-            param->stream = stream;
-            param->valid = true;
-            kernel->objcache._unsafe_setDataVideocam(id, param);
-        } else if (kind == strdataText) {
-            kernel->objcache._unsafe_setStrdata(id, text);
+            entry->camera = std::make_unique<VideocamParam>();
+            entry->camera->showWithAlarm
+                = velmor::tvra::xml::getNode(text, QStringLiteral("SHOWWITHALARM")).toInt() != 0;
+            entry->camera->showInBrowser
+                = velmor::tvra::xml::getNode(text, QStringLiteral("SHOW_IN_BROWSER")).toInt() != 0;
+            entry->camera->stream = stream;
+            entry->camera->valid = true;
+        } else {
+            entry->text = text;
         }
+        staged.add(qMakePair(id, kind), std::move(entry));
     }
+    if (interrupted())
+        return;
+    CacheWriteLocker lock(&kernel->objcache);
+    staged.publish([&](const QPair<int, int>& key, std::unique_ptr<Strdata>& entry, bool) {
+        if (key.second == strdataText)
+            kernel->objcache._unsafe_setStrdata(key.first, entry->text);
+        else if (kernel->objcache._unsafe_getType(key.first) == cameraType)
+            kernel->objcache._unsafe_setDataVideocam(key.first, entry->camera.release());
+    });
 }

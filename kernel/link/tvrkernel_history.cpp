@@ -3,14 +3,17 @@
 // 16387 histories).
 //
 // Each runs on the link thread when the end marker of its stream hands the
-// assembled body back. An alarm loop holds the alarm cache's write lock from
-// the first record to the last and emits alarmAdded and alarmRemoved as it
-// goes; an exception inside it ends the loop with the lock released and the
-// signals already emitted standing.
+// assembled body back, and is read whole before the link takes its next
+// message. An alarm list gathers its checked records first (BulkStaging) and
+// then stores them under the alarm cache's write lock in one step, emitting
+// alarmAdded and alarmRemoved as it goes; an exception inside it ends the
+// step with the lock released and the signals already emitted standing. The
+// other alarm bodies, bounded by their record count, are read under the lock.
 
 #include "kernel/link/tvrkernellink.h"
 
 #include "core/util/cachelock.h"
+#include "kernel/link/bulkstaging.h"
 #include "kernel/records/alarmkrn.h"
 #include "kernel/records/eventorec.h"
 #include "kernel/transport/qlinxmsg.h"
@@ -158,14 +161,25 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
         if (!checkBodyGuard(msg))
             return;
     } else {
-        msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+        msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     }
     const int flags = AlarmWithdrawable | (guarded ? AlarmPotShift : 0);
-    auto work = std::make_unique<Alarmkrn>();
+    BulkStaging<uint, velmor::tvra::Alarmrec> staged;
+    {
+        auto work = std::make_unique<Alarmkrn>();
+        std::unique_ptr<velmor::tvra::Alarmrec> alarm;
+        while (!interrupted() && msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24)) {
+            if (checkAlarm(msg, *work, flags, alarm))
+                staged.add(work->idalarm, std::move(alarm));
+        }
+    }
+    if (interrupted())
+        return;
     CacheWriteLocker lock(&kernel->alarmcache);
     try {
-        while (!pausing(msg) && msg->getUData(work.get(), sizeof(Alarmkrn), QStringLiteral("alarm"), 24))
-            takeAlarm(msg, *work, flags);
+        staged.publish([this](uint idalarm, std::unique_ptr<velmor::tvra::Alarmrec>& alarm, bool) {
+            putAlarm(idalarm, std::move(alarm));
+        });
     } catch (const std::exception&) {
     }
 }
@@ -227,51 +241,41 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
 {
     if (!kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::objEvents)))
         return;
-    if (!msg->inPieces())
-        objEventsRead.clear();
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     auto work = std::make_unique<Eventorec>();
-    while (!pausing(msg) && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
-        objEventsRead.append(SharedEventrec::create(kernel->idtvrkernel, kernel->name, work.get()));
-    if (msg->flags() & QLinxMsg::Paused)
-        return;
     SharedEventrecs events;
-    events.swap(objEventsRead);
+    while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
+        events.append(SharedEventrec::create(kernel->idtvrkernel, kernel->name, work.get()));
     emit kernel->objEvents(0, events);
 }
 
 void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
 {
-    if (!msg->inPieces())
-        emit kernel->historyBegin(0);
-    msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
+    emit kernel->historyBegin(0);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     auto work = std::make_unique<Eventorec>();
-    while (!pausing(msg) && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
+    while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
         emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, work.get()));
-    if (!(msg->flags() & QLinxMsg::Paused))
-        emit kernel->historyEnd(0, true);
+    emit kernel->historyEnd(0, true);
 }
 
 void Tvrkernel::Link::bulkArchiveHistory(QLinxMsg* msg)
 {
-    if (!msg->inPieces()) {
-        emit kernel->historyBegin(0);
-        msg->inflateInPieces(velmor::tvra::limits::maxTransferBytes);
-        const int before = msg->left();
-        msg->skip(archiveHeaderSize);
-        if (before <= archiveHeaderSize || before - msg->left() != archiveHeaderSize) {
-            emit kernel->historyEnd(0, true);
-            return;
-        }
+    emit kernel->historyBegin(0);
+    msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
+    const int before = msg->left();
+    msg->skip(archiveHeaderSize);
+    if (before <= archiveHeaderSize || before - msg->left() != archiveHeaderSize) {
+        emit kernel->historyEnd(0, true);
+        return;
     }
     {
         auto work = std::make_unique<Archevent>();
         Eventorec event{};
-        while (!pausing(msg) && msg->getUData(work.get(), sizeof(Archevent), QStringLiteral("aevent"), 0)) {
+        while (!interrupted() && msg->getUData(work.get(), sizeof(Archevent), QStringLiteral("aevent"), 0)) {
             toEventorec(*work, event);
             emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, &event));
         }
     }
-    if (!(msg->flags() & QLinxMsg::Paused))
-        emit kernel->historyEnd(0, true);
+    emit kernel->historyEnd(0, true);
 }

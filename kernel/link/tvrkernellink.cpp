@@ -261,7 +261,6 @@ Tvrkernel::Link::~Link()
         kernel->replaceHeldCacheLocks();
     kernel->setState(Offline);
     kernel->clear();
-    clearBulk();
     delete bulk;
     delete images;
     delete schemes;
@@ -278,7 +277,6 @@ void Tvrkernel::Link::handleDisconnect()
     // The session goes before Connecting is announced: a listener of the new
     // state must not find the old operator, caches or tape.
     kernel->clear();
-    clearBulk();
     bulk->clear();
     images->clear();
     schemes->clear();
@@ -452,13 +450,9 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
 {
-    if (!flag) {
-        handBack(msg);
-        return;
-    }
     bool handled = false;
     try {
-        handled = dispatch(msg);
+        handled = flag ? dispatch(msg) : dispatchBulk(msg) || dispatchAlarmBulk(msg) || dispatchReportBulk(msg);
     } catch (...) {
         if (terminating()) {
             QLinxClient::handleRecv(msg);
@@ -470,74 +464,6 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
     if (!handled)
         msg->setFlags(msg->flags() | QLinxMsg::Unhandled);
     QLinxClient::handleRecv(msg);
-}
-
-void Tvrkernel::Link::handBack(QLinxMsg* msg)
-{
-    bulkBacklog.append(msg);
-    if (bulkBacklog.size() == 1)
-        runBulk();
-}
-
-void Tvrkernel::Link::runBulk()
-{
-    while (!bulkBacklog.isEmpty() && !interrupted()) {
-        if (readBulk(bulkBacklog.first())) {
-            // The messages that wait were posted before this call.
-            QMetaObject::invokeMethod(this, [this] { runBulk(); }, Qt::QueuedConnection);
-            return;
-        }
-        bulkBacklog.removeFirst();
-    }
-}
-
-bool Tvrkernel::Link::readBulk(QLinxMsg* msg)
-{
-    // At least this many records a turn, then a look at the queue every
-    // few: a body always moves on, and a waiting message waits little.
-    constexpr int turnRecords = 1024;
-    msg->setFlags(msg->flags() & ~QLinxMsg::Paused);
-    pauseCountdown = turnRecords;
-    bool handled = false;
-    try {
-        handled = dispatchBulk(msg) || dispatchAlarmBulk(msg) || dispatchReportBulk(msg);
-    } catch (...) {
-        if (terminating()) {
-            bulkBacklog.removeOne(msg);
-            QLinxClient::handleRecv(msg);
-            throw;
-        }
-        handled = true;
-        msg->setFlags(msg->flags() & ~QLinxMsg::Paused);
-        log(true) << "!dispatch" << static_cast<void*>(msg) << msg->code();
-    }
-    if ((msg->flags() & QLinxMsg::Paused) && !interrupted())
-        return true;
-    if (!handled)
-        msg->setFlags(msg->flags() | QLinxMsg::Unhandled);
-    QLinxClient::handleRecv(msg);
-    return false;
-}
-
-bool Tvrkernel::Link::pausing(QLinxMsg* msg)
-{
-    constexpr int checkEvery = 64;
-    if (interrupted())
-        return true;
-    if (!msg->inPieces() || --pauseCountdown > 0)
-        return false;
-    pauseCountdown = checkEvery;
-    if (!queueWaiting())
-        return false;
-    msg->setFlags(msg->flags() | QLinxMsg::Paused);
-    return true;
-}
-
-void Tvrkernel::Link::clearBulk()
-{
-    qDeleteAll(bulkBacklog);
-    bulkBacklog.clear();
-    objEventsRead.clear();
 }
 
 bool Tvrkernel::Link::dispatch(QLinxMsg* msg)

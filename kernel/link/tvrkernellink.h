@@ -9,11 +9,13 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class QXmlStreamReader;
 
 namespace velmor::tvra {
 struct Alarmkrn;
+class Alarmrec;
 }
 
 // The link of one Kernel connection: the link client with the connection's
@@ -113,8 +115,12 @@ public:
     static QString catalogue();
 
     // The dispatcher: flag true for a received message, false for a bulk
-    // body that the bulk buffer has reassembled (handed to handBack). Owns and
-    // deletes the message.
+    // body that the bulk buffer has reassembled, which is read at once and
+    // whole, before the link takes its next message: the messages that
+    // arrive meanwhile wait in the queue, in their order. A body that writes
+    // a cache gathers its records first and publishes them in one step under
+    // the cache's write lock (BulkStaging), so no reader sees part of it.
+    // Owns and deletes the message.
     void handleRecv(velmor::tvra::QLinxMsg* msg, bool flag);
 
 protected:
@@ -133,20 +139,6 @@ private:
     };
 
     bool dispatch(velmor::tvra::QLinxMsg* msg);
-    // A reassembled bulk body joins the backlog and is read at once when no
-    // body is before it. A body read in pieces pauses at a record boundary
-    // while other messages wait (pausing); runBulk goes on with it in a
-    // later turn of the link thread's event loop, after them. Bodies keep
-    // their order among themselves.
-    void handBack(velmor::tvra::QLinxMsg* msg);
-    void runBulk();
-    // Reads one turn of a bulk body; true when it paused (the body stays).
-    bool readBulk(velmor::tvra::QLinxMsg* msg);
-    void clearBulk();
-    // A bulk reader's check between records: true when the link stops, or,
-    // for a body read in pieces, when messages wait (the body is then
-    // flagged Paused).
-    bool pausing(velmor::tvra::QLinxMsg* msg);
     void handleRights(velmor::tvra::QLinxMsg* msg);
 
     // Routing beyond login and XML events, the bulk bodies of objects,
@@ -258,8 +250,14 @@ private:
         AlarmWithdrawable = 0x1, // the withdrawn flag removes the alarm
         AlarmPotShift = 0x2,     // pot 1 of the alarm list is pot 11
     };
-    // Checks one alarm record and stores or removes it; called under the
-    // alarm cache's write lock.
+    // Checks one alarm record, logging what it skips: false to skip it;
+    // else `alarm` is what to store, null when the record withdraws its alarm.
+    bool checkAlarm(velmor::tvra::QLinxMsg* msg, const velmor::tvra::Alarmkrn& rec, int flags,
+                    std::unique_ptr<velmor::tvra::Alarmrec>& alarm);
+    // Stores a checked alarm, or removes the alarm when it is null, and says
+    // so; called under the alarm cache's write lock.
+    void putAlarm(uint idalarm, std::unique_ptr<velmor::tvra::Alarmrec> alarm);
+    // Both of the above; called under the alarm cache's write lock.
     void takeAlarm(velmor::tvra::QLinxMsg* msg, const velmor::tvra::Alarmkrn& rec, int flags);
     // Emits a new history record when someone receives it, else drops it.
     void emitHistoryEvent(velmor::tvra::Eventrec* rec);
@@ -274,11 +272,6 @@ private:
 
     Tvrkernel* kernel;
     AssBufferWrapper* bulk = nullptr;
-    QList<velmor::tvra::QLinxMsg*> bulkBacklog;
-    // Records until the next look at the queue.
-    int pauseCountdown = 0;
-    // The events of an object history (1327) read so far, across pauses.
-    SharedEventrecs objEventsRead;
     // The open chunked files of both assemblers, counted together.
     velmor::tvra::FileBudget fileBudget;
     AssCustimg* images = nullptr;

@@ -150,7 +150,7 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
     if (handback == 0)
         return;
     if (QByteArray* body = bulk->get(handback))
-        handBack(new QLinxMsg(handback, body));
+        handleRecv(new QLinxMsg(handback, body), false);
 }
 
 void Tvrkernel::Link::xmlAutorization(QXmlStreamReader& reader)

@@ -15,13 +15,15 @@ namespace velmor::tvra {
 //   code holds; a body announcing more is refused unread, and a zlib stream
 //   that inflates past what it announced stops there.
 // - Bulk bodies of records that a station may hold by the hundred thousand
-//   (customers 342, objects 776, persons 1300, string data 1622, alarm lists
-//   1330, histories 1327, 1357 and 16387) keep the transfer limit, but are
-//   inflated in pieces of a MiB as their records are read, never whole: the
-//   link reads a record at a time, and between records looks at its queue
-//   and at interrupted(). When messages wait, the body pauses at a record
-//   boundary, they go first, and it goes on after them (bulk bodies keep
-//   their order among themselves).
+//   are inflated in pieces of a MiB as their records are read, never whole:
+//   the link reads a record at a time and looks at interrupted() between
+//   records. A body is read whole before the next message, which waits in
+//   the queue, so what a body may hold is what it may hold that queue up
+//   for: customers 342, persons 1300, string data 1622, alarm lists 1330 and
+//   histories 1327, 1357 and 16387 hold at most maxRecordBodyBytes (340,000
+//   customers, 100,000 history events). Objects 776 keep the transfer
+//   limit: a base of 2446-byte records can be that large, and a body ends at
+//   its first record with an invalid id.
 // - Alarm messages (1362) and the guarded alarm bodies (1338, 1340, 1341)
 //   carry records of a known size: at most maxAlarms of them. The reactions,
 //   executors, event tape, hardware statuses, key tables, device information,
@@ -60,6 +62,7 @@ constexpr int maxAlarms = 16384;
 constexpr qint64 alarmRecordBytes = 711;
 constexpr qint64 maxAlarmBodyBytes = 16 + maxAlarms * (alarmRecordBytes + 4);
 constexpr qint64 maxRecordsBytes = qint64(16) << 20;
+constexpr qint64 maxRecordBodyBytes = qint64(128) << 20;
 constexpr qint64 maxReportBytes = qint64(64) << 20;
 constexpr qint64 maxPhotoBytes = qint64(16) << 20;
 constexpr qint64 maxInflatedFileBytes = qint64(64) << 20;

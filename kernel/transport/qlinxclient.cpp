@@ -254,12 +254,6 @@ void QLinxClient::clearQueue()
     queueRoom.wakeAll();
 }
 
-bool QLinxClient::queueWaiting()
-{
-    QMutexLocker locker(&queueLock);
-    return !queue.isEmpty();
-}
-
 bool QLinxClient::queueFull() const
 {
     return queue.size() >= limits::maxQueuedFrames || queuedBytes >= limits::maxQueuedBytes;

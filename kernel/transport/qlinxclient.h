@@ -99,8 +99,6 @@ protected:
     virtual void handleDisconnect();
 
     QObject* owner() const { return ownerObject; }
-    // Whether received messages wait in the queue.
-    bool queueWaiting();
 
     // Inside a catch (...): whether what is caught is the unwinding of a
     // thread being terminated (not a C++ exception), which must be rethrown.

@@ -348,7 +348,10 @@ T QLinxMsg::getNumber(T def, QString const& name)
     T value = 0;
     if (!getValue(value))
         return def;
-    setDescr(name, QString::number(value));
+    // A long body's fields are described only up to the description's limit;
+    // past it, not even the text of the number is made.
+    if (!name.isNull() && m_descr.size() < descrLimit)
+        setDescr(name, QString::number(value));
     return value;
 }
 
@@ -459,7 +462,8 @@ T QLinxMsg::peekId(void const* dst, unsigned long size, unsigned long idOffset, 
 bool QLinxMsg::getData(void* dst, unsigned long size, QString name, unsigned long idOffset)
 {
     const qint32 number = peekId<qint32>(dst, size, idOffset, -1);
-    return getRecord(dst, size, name, number >= 0 ? QString::number(number) : QString());
+    const bool tagged = number >= 0 && m_descr.size() < descrLimit;
+    return getRecord(dst, size, name, tagged ? QString::number(number) : QString());
 }
 
 bool QLinxMsg::getUData(void* dst, unsigned long size, QString name)
@@ -470,7 +474,8 @@ bool QLinxMsg::getUData(void* dst, unsigned long size, QString name)
 bool QLinxMsg::getUData(void* dst, unsigned long size, QString name, unsigned long idOffset)
 {
     const quint32 number = peekId<quint32>(dst, size, idOffset, 0);
-    return getRecord(dst, size, name, number != 0 ? QString::number(number) : QString());
+    const bool tagged = number != 0 && m_descr.size() < descrLimit;
+    return getRecord(dst, size, name, tagged ? QString::number(number) : QString());
 }
 
 bool QLinxMsg::get(void* dst, int len)

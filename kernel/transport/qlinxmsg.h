@@ -36,9 +36,7 @@ public:
     enum State { New = 0, Reading = 1, Writing = 2, Wrapped = 3 };
     // Oversized: a compressed body announced more plain bytes than its limit
     // and was not inflated (the message's comment says so).
-    // Paused: a body read in pieces whose reader stopped at a record boundary
-    // to let other messages go first; it goes on where it stopped.
-    enum Flag : unsigned int { Unhandled = 0x1, Oversized = 0x2, Paused = 0x4 };
+    enum Flag : unsigned int { Unhandled = 0x1, Oversized = 0x2 };
 
     static constexpr int headerLength = 6;
 
