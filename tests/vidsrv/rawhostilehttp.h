@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@ public:
         EndlessChunkSize,      // a chunked body whose first size line is digits without end
         EndlessChunkExtension, // a chunk size followed by an extension without end
         ChangingRealm,         // 401 with a new Digest realm and nonce, marked stale, and a new Basic realm
+        Dripping,              // a chunked body of one-byte chunks, one every 50 ms
     };
 
     RawHostileHttp()
@@ -144,6 +146,14 @@ private:
                     return;
             }
         }
+        if (now == Dripping) {
+            if (!writeAll(connection, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
+                return;
+            do
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            while (writeAll(connection, "1\r\n{\r\n"));
+            return;
+        }
         std::string start;
         std::string filler;
         switch (now) {
@@ -169,6 +179,7 @@ private:
             filler = std::string(1 << 16, 'a');
             break;
         case ChangingRealm:
+        case Dripping:
             return;
         }
         if (!writeAll(connection, start))

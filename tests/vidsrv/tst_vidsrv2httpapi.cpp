@@ -460,7 +460,8 @@ private slots:
     }
 
     // A head, or a chunk line, that never ends, sent at full speed; a
-    // challenge with a new realm on every answer. The call fails by its
+    // challenge with a new realm on every answer; a body dripping a byte
+    // every 50 ms, which a deadline restarted by each read would never end. The call fails by its
     // deadline, the client's destruction included; afterwards the server
     // sees its connection closed, no thread of the call is left and resident
     // memory is where it was.
@@ -473,6 +474,7 @@ private slots:
         QTest::newRow("chunk size") << int(RawHostileHttp::EndlessChunkSize);
         QTest::newRow("chunk extension") << int(RawHostileHttp::EndlessChunkExtension);
         QTest::newRow("changing realm") << int(RawHostileHttp::ChangingRealm);
+        QTest::newRow("dripping") << int(RawHostileHttp::Dripping);
     }
 
     void endlessServer()
