@@ -15,7 +15,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends 
     qtmultimedia5-dev \
     pulseaudio libpulse-dev \
     libkf5itemmodels-dev \
-    zlib1g-dev \
+    zlib1g-dev libcurl4-openssl-dev \
     libcpp-httplib-dev libbenchmark-dev \
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev \
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly \

@@ -4,15 +4,10 @@
 #include "grdweb/queryparameters.h"
 
 #include <QAuthenticator>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QMetaEnum>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -25,13 +20,11 @@ const QString gotoPresetAnswer = QStringLiteral("<html>OK.</html>");
 
 // What a real answer holds: a camera's presets (a few hundred names), a day's
 // recorded ranges (tens of thousands at most), the preset move's short page.
-// A longer answer is cut off as it arrives and the call fails.
+// A longer answer (inflated, when it comes compressed) is cut off as it
+// arrives and the call fails.
 constexpr qint64 presetsAnswerBytes = qint64(1) << 20;
 constexpr qint64 rangesAnswerBytes = qint64(8) << 20;
 constexpr qint64 gotoAnswerBytes = qint64(4) << 10;
-
-// How much of an answer Qt may read ahead of the limit's check.
-constexpr qint64 readAhead = qint64(256) << 10;
 
 // How much of an answer a log line shows.
 constexpr int logPrefix = 256;
@@ -105,13 +98,6 @@ Vidsrv2HttpAPI::Vidsrv2HttpAPI(QObject* parent, QString host, int port, QString 
       m_password(std::move(password)),
       m_timeout(vidsrvTransferTimeout.load())
 {
-    connect(
-        &m_nam, &QNetworkAccessManager::authenticationRequired, this,
-        [this](QNetworkReply*, QAuthenticator* authenticator) {
-            authenticator->setUser(m_user);
-            authenticator->setPassword(m_password);
-        },
-        Qt::DirectConnection);
 }
 
 Vidsrv2HttpAPI::~Vidsrv2HttpAPI() = default;
@@ -153,64 +139,15 @@ QByteArray Vidsrv2HttpAPI::send(QString path, velmor::utils::QueryParameters par
     // secret.
     log(false) << "send" << url;
 
-    QNetworkRequest request(url);
-    // The answer comes as it is sent: a compressed answer is not inflated,
-    // so that its size limit holds for what is held.
-    request.setRawHeader("Accept-Encoding", "identity");
-    QNetworkReply* reply = m_nam.get(request);
-    // Qt's network thread reads no further ahead of us than this.
-    reply->setReadBufferSize(qMin<qint64>(limit + 1, readAhead));
-    connect(this, &Vidsrv2HttpAPI::finalize, reply, &QNetworkReply::abort);
-
-    // The answer is taken as it arrives, up to its limit; a longer one (or
-    // one announcing more) is aborted there.
-    QByteArray result;
-    bool tooLarge = false;
-    const auto take = [&] {
-        result += reply->read(limit + 1 - result.size());
-        if (result.size() > limit && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::readyRead, this, take);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    // One deadline for the whole call: a server that drips its answer byte by
-    // byte holds the caller no longer than one that never answers.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool late = false;
-    connect(&deadline, &QTimer::timeout, reply, [&] {
-        late = true;
-        reply->abort();
-    });
-    deadline.start(m_timeout);
-
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    deadline.stop();
-    disconnect(reply, nullptr, this, nullptr);
-
-    if (!tooLarge && reply->error() == QNetworkReply::NoError)
-        take();
-    if (tooLarge || late || reply->error() != QNetworkReply::NoError) {
-        const char* reason = tooLarge ? "answer over its limit"
-                             : late   ? "no whole answer in time"
-                                      : QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-        log(false) << "fail" << reason << reply->errorString();
-        result.clear();
-    } else if (QLoggingCategory::defaultCategory()->isDebugEnabled()) {
-        log(false) << "recd" << logged(result);
+    BoundedHttpGet call(m_session, url.toEncoded(), m_user, m_password, limit, m_timeout);
+    connect(this, &Vidsrv2HttpAPI::finalize, &call, &BoundedHttpGet::abort);
+    if (!call.run()) {
+        log(false) << "fail" << call.failure();
+        return {};
     }
-    reply->deleteLater();
+    const QByteArray result = call.body();
+    if (QLoggingCategory::defaultCategory()->isDebugEnabled())
+        log(false) << "recd" << logged(result);
     return result;
 }
 

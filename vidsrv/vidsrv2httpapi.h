@@ -1,10 +1,11 @@
 #pragma once
 
+#include "vidsrv/boundedhttpget.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDebug>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 
@@ -32,8 +33,10 @@ struct VidsrvV2ArchiveRange
 
 // The HTTP API of a video server. Every call is synchronous for its caller: it
 // waits for the answer in a local event loop while the thread goes on
-// dispatching its other events. A client is made for one or a few calls and
-// destroyed.
+// dispatching its other events. A call is one bounded request
+// (BoundedHttpGet): it ends by its deadline at the latest, and leaves no
+// thread and no connection behind, so destroying the client costs nothing.
+// A client is made for one or a few calls and destroyed.
 class Vidsrv2HttpAPI : public QObject
 {
     Q_OBJECT
@@ -42,7 +45,8 @@ public:
     enum StreamNo { Stream0 = 0, Stream1 = 1, Stream2 = 2 };
     Q_ENUM(StreamNo)
 
-    // Every challenge of the server is answered with this account.
+    // The server's challenges (Basic or Digest, a few a call) are answered
+    // with this account.
     Vidsrv2HttpAPI(QObject* parent, QString host, int port, QString user, QString password);
     ~Vidsrv2HttpAPI() override;
 
@@ -62,6 +66,7 @@ public:
     static int transferTimeout();
 
 public Q_SLOTS:
+    // Sets the account on an authenticator of Qt's HTTP stack.
     void onAuthRequired(QNetworkReply* reply, QAuthenticator* authenticator);
 
 Q_SIGNALS:
@@ -70,7 +75,8 @@ Q_SIGNALS:
 
 private:
     // One GET: the answer's body, empty when the call failed, the answer held
-    // more than `limit` bytes or did not arrive whole within the timeout.
+    // more than `limit` bytes (inflated) or did not arrive whole within the
+    // timeout.
     QByteArray send(QString path, velmor::utils::QueryParameters parameters, qint64 limit);
     QDebug log(bool warning);
 
@@ -79,7 +85,7 @@ private:
     const QString m_user;
     const QString m_password;
     const int m_timeout;
-    QNetworkAccessManager m_nam;
+    BoundedHttpSession m_session;
 };
 
 // The live RTSP address of a camera; the user name and password are

@@ -23,7 +23,12 @@ public:
         HugeAnnounced, // a body of 512 MiB announced in its Content-Length
         GzipBomb,     // a gzip body of a MiB that inflates to a GiB of spaces
         Dripping,     // one byte every 50 ms, for ever
+        GzipGood,     // a short good answer, gzip-compressed
+        DeflateGood,  // the same, deflate-compressed (zlib's format)
     };
+
+    // The good answer the compressed modes carry.
+    static constexpr const char* goodRanges = R"({"ranges":[{"from":1705300000,"to":1705303600}]})";
 
     HostileHttp()
     {
@@ -72,6 +77,13 @@ private:
             response.set_content(body, "application/json");
             break;
         }
+        case GzipGood:
+        case DeflateGood: {
+            const bool gzip = mode.load() == GzipGood;
+            response.set_header("Content-Encoding", gzip ? "gzip" : "deflate");
+            response.set_content(compressed(goodRanges, gzip ? 31 : 15), "application/json");
+            break;
+        }
         case Dripping:
             response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -80,6 +92,22 @@ private:
             });
             break;
         }
+    }
+
+    // Text compressed with zlib's window bits: 31 gzip, 15 deflate.
+    static std::string compressed(const std::string& text, int windowBits)
+    {
+        std::string out(text.size() + 64, '\0');
+        z_stream z{};
+        deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = uInt(text.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(out.size() - z.avail_out);
+        deflateEnd(&z);
+        return out;
     }
 
     // A GiB of spaces, gzip-compressed once.

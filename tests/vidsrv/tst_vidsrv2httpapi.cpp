@@ -3,8 +3,11 @@
 #include "tests/kernel/logcollector.h"
 #include "tests/kernel/residentmemory.h"
 #include "tests/vidsrv/hostilehttp.h"
+#include "tests/vidsrv/rawhostilehttp.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -21,6 +24,12 @@ const QString secret = QStringLiteral("p@ss:w/rd");
 QDateTime moscow(int y, int mo, int d, int h, int mi, int s = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
+}
+
+// Threads of this process.
+int taskCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
 int failLines()
@@ -43,6 +52,37 @@ private:
     {
         return std::make_unique<Vidsrv2HttpAPI>(nullptr, QStringLiteral("127.0.0.1"), port == -2 ? sim.port() : port,
                                                 account, secret);
+    }
+
+    struct Outcome
+    {
+        bool answered = false;
+        QList<VidsrvV2ArchiveRange> ranges;
+        bool watchdog = false; // the call outlived five deadlines and was ended from outside
+    };
+
+    // One archive call with the deadline given, its client destroyed right
+    // after. A call still waiting after five deadlines is ended by finalize()
+    // and marked: a deadline restarted by each byte of a dripping server
+    // would never end it.
+    Outcome boundedCall(int port, int deadline)
+    {
+        const int saved = Vidsrv2HttpAPI::transferTimeout();
+        Vidsrv2HttpAPI::setTransferTimeout(deadline);
+        auto api = client(port);
+        Vidsrv2HttpAPI::setTransferTimeout(saved);
+        Outcome outcome;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, api.get(), [&] {
+            outcome.watchdog = true;
+            emit api->finalize();
+        });
+        watchdog.start(5 * deadline);
+        outcome.answered = api->getArchiveRanges(1, outcome.ranges, QDateTime());
+        watchdog.stop();
+        api.reset();
+        return outcome;
     }
 
 private slots:
@@ -295,6 +335,42 @@ private slots:
         QCOMPARE(failLines(), 1);
     }
 
+    // Once a call of a client was answered, its later calls send the account
+    // at once; a call made from an event handled during another's wait runs
+    // on its own and both are answered.
+    void laterAndNestedCalls()
+    {
+        auto api = client();
+        const int before = sim.requests().size();
+        QList<VidsrvV2PtzPreset> presets;
+        QVERIFY(api->getPtzPresets(1, presets));
+        QVERIFY(api->getPtzPresets(1, presets));
+        const auto seen = sim.requests().mid(before);
+        QCOMPARE(seen.size(), 3);
+        QVERIFY(!seen.at(0).authorized);
+        QVERIFY(seen.at(1).authorized);
+        QVERIFY(seen.at(2).authorized);
+
+        sim.queueReply("/getarchiveranges", Reply{200, R"({"ranges":[{"from":100}]})", false, 600000});
+        bool nested = false;
+        QTimer poll;
+        const int held = sim.requests("/getarchiveranges").size();
+        connect(&poll, &QTimer::timeout, api.get(), [&, held] {
+            // The held call's account has reached the server (it is sent at
+            // once now): ask again from inside its wait, then let it go.
+            if (sim.requests("/getarchiveranges").size() > held && !nested) {
+                QList<VidsrvV2PtzPreset> inner;
+                nested = api->getPtzPresets(1, inner);
+                sim.release();
+            }
+        });
+        poll.start(10);
+        QList<VidsrvV2ArchiveRange> ranges;
+        QVERIFY(api->getArchiveRanges(1, ranges, QDateTime()));
+        QVERIFY(nested);
+        QCOMPARE(ranges.size(), 1);
+    }
+
     // A held-back answer, and finalize(), end the waiting call as failed.
     void noAnswer_data()
     {
@@ -330,38 +406,100 @@ private slots:
 
     // A hostile server: an endless answer, one announcing 512 MiB, a gzip
     // body that would inflate to a GiB, one dripping a byte at a time. Each
-    // call ends, the endless answers cut off near their limit, and resident
-    // memory holds no answer's worth.
+    // call ends by its deadline, counted once from its start; the endless
+    // answers are cut off near their limit, the bomb at its inflated limit,
+    // and resident memory holds no answer's worth.
     void hostileServer_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("huge") << int(HostileHttp::Huge) << true;
-        QTest::newRow("huge, announced") << int(HostileHttp::HugeAnnounced) << true;
-        QTest::newRow("gzip bomb") << int(HostileHttp::GzipBomb) << false;
-        QTest::newRow("dripping") << int(HostileHttp::Dripping) << true;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("huge") << int(HostileHttp::Huge) << "over its limit";
+        QTest::newRow("huge, announced") << int(HostileHttp::HugeAnnounced) << "over its limit";
+        QTest::newRow("gzip bomb") << int(HostileHttp::GzipBomb) << "over its limit";
+        QTest::newRow("dripping") << int(HostileHttp::Dripping) << "in time";
     }
 
     void hostileServer()
     {
         QFETCH(int, mode);
-        QFETCH(bool, fails);
+        QFETCH(QString, reason);
         static HostileHttp server;
         server.mode = HostileHttp::Mode(mode);
-        const int saved = Vidsrv2HttpAPI::transferTimeout();
-        Vidsrv2HttpAPI::setTransferTimeout(1000);
-        auto api = client(server.port);
-        Vidsrv2HttpAPI::setTransferTimeout(saved);
         resetPeakResident();
         const qint64 before = peakResident();
-        QList<VidsrvV2ArchiveRange> ranges;
-        QCOMPARE(api->getArchiveRanges(1, ranges, QDateTime()), !fails);
-        QVERIFY(ranges.isEmpty());
-        QCOMPARE(failLines(), fails ? 1 : 0);
+        const Outcome outcome = boundedCall(server.port, 1000);
+        QVERIFY(!outcome.watchdog);
+        QVERIFY(!outcome.answered);
+        QVERIFY(outcome.ranges.isEmpty());
+        QCOMPARE(failLines(), 1);
+        QCOMPARE(logcollector::count([&](const QString& line) { return line.contains(reason); }), 1);
         QVERIFY2(peakResident() - before < (qint64(100) << 20),
                  qPrintable(QStringLiteral("resident peak grew by %1 MiB").arg((peakResident() - before) >> 20)));
         if (mode == HostileHttp::Huge)
             QVERIFY2(server.sent < (qint64(64) << 20), qPrintable(QString::number(server.sent)));
+    }
+
+    // A compressed answer is inflated as it arrives and read as any other.
+    void compressedAnswer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("gzip") << int(HostileHttp::GzipGood);
+        QTest::newRow("deflate") << int(HostileHttp::DeflateGood);
+    }
+
+    void compressedAnswer()
+    {
+        QFETCH(int, mode);
+        static HostileHttp server;
+        server.mode = HostileHttp::Mode(mode);
+        const Outcome outcome = boundedCall(server.port, Vidsrv2HttpAPI::transferTimeout());
+        QVERIFY(outcome.answered);
+        QCOMPARE(outcome.ranges.size(), 1);
+        QCOMPARE(outcome.ranges.first().from.toSecsSinceEpoch(), 1705300000);
+        QCOMPARE(outcome.ranges.first().to.toSecsSinceEpoch(), 1705303600);
+    }
+
+    // A head, or a chunk line, that never ends, sent at full speed; a
+    // challenge with a new realm on every answer; a body dripping a byte
+    // every 50 ms, which a deadline restarted by each read would never end. The call fails by its
+    // deadline, the client's destruction included; afterwards the server
+    // sees its connection closed, no thread of the call is left and resident
+    // memory is where it was.
+    void endlessServer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("status line") << int(RawHostileHttp::EndlessStatusLine);
+        QTest::newRow("header") << int(RawHostileHttp::EndlessHeader);
+        QTest::newRow("header lines") << int(RawHostileHttp::EndlessHeaderLines);
+        QTest::newRow("chunk size") << int(RawHostileHttp::EndlessChunkSize);
+        QTest::newRow("chunk extension") << int(RawHostileHttp::EndlessChunkExtension);
+        QTest::newRow("changing realm") << int(RawHostileHttp::ChangingRealm);
+        QTest::newRow("dripping") << int(RawHostileHttp::Dripping);
+    }
+
+    void endlessServer()
+    {
+        QFETCH(int, mode);
+        static RawHostileHttp server;
+        server.mode = RawHostileHttp::Mode(mode);
+        const int deadline = 1000;
+        const int threads = taskCount();
+        const qint64 resident = currentResident();
+        const int requests = server.requests;
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = boundedCall(server.port, deadline);
+        const qint64 took = clock.elapsed();
+        QVERIFY(!outcome.watchdog);
+        QVERIFY(!outcome.answered);
+        QCOMPARE(failLines(), 1);
+        QVERIFY2(took < deadline + 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QTRY_COMPARE(server.open.load(), 0);
+        QTRY_COMPARE(taskCount(), threads);
+        QVERIFY2(currentResident() - resident < (qint64(16) << 20),
+                 qPrintable(QStringLiteral("resident grew by %1 MiB").arg((currentResident() - resident) >> 20)));
+        // The first request and at most three answered challenges.
+        QVERIFY2(server.requests - requests <= 4, qPrintable(QString::number(server.requests - requests)));
     }
 };
 

@@ -1,0 +1,394 @@
+#include "vidsrv/boundedhttpget.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr size_t headerLineBytes = size_t(8) << 10;
+constexpr size_t headerBlockBytes = size_t(64) << 10;
+constexpr int challengesAnswered = 3;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+BoundedHttpSession::~BoundedHttpSession()
+{
+    if (m_handle)
+        curl_easy_cleanup(m_handle);
+}
+
+struct BoundedHttpGet::Transfer
+{
+    struct Watch
+    {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    BoundedHttpSession* session = nullptr;
+    bool ownHandle = false; // a nested call's handle, not the session's
+    QByteArray url;
+    QByteArray user;
+    QByteArray password;
+    qint64 bodyLimit = 0;
+    qint64 wireLimit = 0;
+    int deadlineMs = 0;
+
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::map<curl_socket_t, Watch> watched;
+    // Notifiers libcurl is done with, disabled at once and freed when the
+    // call ends: one may be the sender of the signal being handled.
+    std::vector<std::unique_ptr<QSocketNotifier>> retired;
+    QTimer curlTimer;
+    QTimer deadline;
+    QEventLoop loop;
+
+    bool started = false;
+    bool ended = false;
+    QString failure;
+    QByteArray body;
+    int status = 0;
+    qint64 wireBytes = 0;
+    size_t blockBytes = 0;
+    int challenges = 0;
+
+    // Gives the handle back to the session, or frees a nested call's own.
+    void release()
+    {
+        if (!easy)
+            return;
+        if (ownHandle)
+            curl_easy_cleanup(easy);
+        else
+            session->m_busy = false;
+        easy = nullptr;
+    }
+
+    void end(const QString& why)
+    {
+        if (ended)
+            return;
+        ended = true;
+        failure = why;
+        loop.quit();
+    }
+
+    void retire(std::unique_ptr<QSocketNotifier>& notifier)
+    {
+        if (!notifier)
+            return;
+        notifier->setEnabled(false);
+        retired.push_back(std::move(notifier));
+    }
+
+    void watch(curl_socket_t socket, int what)
+    {
+        if (what == CURL_POLL_REMOVE) {
+            const auto found = watched.find(socket);
+            if (found != watched.end()) {
+                retire(found->second.read);
+                retire(found->second.write);
+                watched.erase(found);
+            }
+            return;
+        }
+        Watch& entry = watched[socket];
+        const auto ensure = [&](std::unique_ptr<QSocketNotifier>& notifier, QSocketNotifier::Type type, int flag) {
+            if (!notifier) {
+                notifier = std::make_unique<QSocketNotifier>(qintptr(socket), type);
+                QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                                 [this, socket, flag] { act(socket, flag); });
+            }
+        };
+        const bool reading = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+        const bool writing = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+        if (reading)
+            ensure(entry.read, QSocketNotifier::Read, CURL_CSELECT_IN);
+        if (writing)
+            ensure(entry.write, QSocketNotifier::Write, CURL_CSELECT_OUT);
+        if (entry.read)
+            entry.read->setEnabled(reading);
+        if (entry.write)
+            entry.write->setEnabled(writing);
+    }
+
+    void act(curl_socket_t socket, int flags)
+    {
+        if (ended)
+            return;
+        int running = 0;
+        curl_multi_socket_action(multi, socket, flags, &running);
+        settle();
+    }
+
+    // After libcurl ran: whether the call has ended, and how.
+    void settle()
+    {
+        if (ended)
+            return;
+        if (wireBytes > wireLimit) {
+            end(QStringLiteral("answer over its limit on the wire"));
+            return;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            if (!failure.isEmpty()) {
+                end(failure);
+            } else if (message->data.result == CURLE_FILESIZE_EXCEEDED) {
+                end(QStringLiteral("answer over its limit"));
+            } else if (message->data.result == CURLE_OUT_OF_MEMORY) {
+                // What libcurl reports for a header line over its own limit.
+                end(QStringLiteral("header line over its limit, or no memory"));
+            } else if (message->data.result == CURLE_OPERATION_TIMEDOUT) {
+                end(QStringLiteral("no whole answer in time"));
+            } else if (message->data.result != CURLE_OK) {
+                end(QString::fromUtf8(curl_easy_strerror(message->data.result)));
+            } else if (status == 0 || status >= 400) {
+                end(QStringLiteral("HTTP status %1").arg(status));
+            } else {
+                ended = true;
+                loop.quit();
+            }
+            return;
+        }
+    }
+
+    size_t header(const char* data, size_t bytes)
+    {
+        wireBytes += qint64(bytes);
+        if (bytes > headerLineBytes) {
+            failure = QStringLiteral("header line over its limit");
+            return 0;
+        }
+        if (bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0) {
+            // A new answer: the last one was a challenge or an interim answer.
+            blockBytes = 0;
+            long code = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+            status = int(code);
+            if (status == 401 && ++challenges > challengesAnswered) {
+                failure = QStringLiteral("challenged again after %1 answers").arg(challengesAnswered);
+                return 0;
+            }
+        }
+        blockBytes += bytes;
+        if (blockBytes > headerBlockBytes) {
+            failure = QStringLiteral("headers over their limit");
+            return 0;
+        }
+        return bytes;
+    }
+
+    size_t write(const char* data, size_t bytes)
+    {
+        // A challenge's own page is not the answer.
+        if (status == 401)
+            return bytes;
+        if (body.size() + qint64(bytes) > bodyLimit) {
+            failure = QStringLiteral("answer over its limit");
+            return 0;
+        }
+        body.append(data, int(bytes));
+        return bytes;
+    }
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*)
+    {
+        static_cast<Transfer*>(self)->watch(socket, what);
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long timeoutMs, void* self)
+    {
+        auto* transfer = static_cast<Transfer*>(self);
+        if (timeoutMs < 0)
+            transfer->curlTimer.stop();
+        else
+            transfer->curlTimer.start(int(qMin<long>(timeoutMs, transfer->deadlineMs)));
+        return 0;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<Transfer*>(self)->header(data, size * count);
+    }
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<Transfer*>(self)->write(data, size * count);
+    }
+
+    // Counts what is read off the network before it is unchunked or
+    // inflated: a chunk line's extension or a flood of framing is held by
+    // the same limit as the body.
+    static int onDebug(CURL*, curl_infotype type, char*, size_t bytes, void* self)
+    {
+        if (type == CURLINFO_DATA_IN)
+            static_cast<Transfer*>(self)->wireBytes += qint64(bytes);
+        return 0;
+    }
+};
+
+BoundedHttpGet::BoundedHttpGet(BoundedHttpSession& session, QByteArray url, QString user, QString password,
+                               qint64 bodyLimit, int deadlineMs)
+    : d(std::make_unique<Transfer>())
+{
+    d->session = &session;
+    d->url = std::move(url);
+    d->user = user.toUtf8();
+    d->password = password.toUtf8();
+    d->bodyLimit = bodyLimit;
+    d->wireLimit = 2 * bodyLimit + (qint64(1) << 20);
+    d->deadlineMs = qMax(deadlineMs, 1);
+}
+
+BoundedHttpGet::~BoundedHttpGet()
+{
+    if (d->multi) {
+        if (d->easy)
+            curl_multi_remove_handle(d->multi, d->easy);
+        // Closes every connection the call kept.
+        curl_multi_cleanup(d->multi);
+    }
+    if (d->easy)
+        curl_easy_setopt(d->easy, CURLOPT_HTTPHEADER, nullptr);
+    d->release();
+    curl_slist_free_all(d->headers);
+}
+
+bool BoundedHttpGet::run()
+{
+    if (d->started)
+        return false;
+    d->started = true;
+    initCurlOnce();
+    Transfer& t = *d;
+    t.multi = curl_multi_init();
+    if (t.session->m_busy) {
+        t.ownHandle = true;
+        t.easy = curl_easy_init();
+    } else {
+        if (!t.session->m_handle)
+            t.session->m_handle = curl_easy_init();
+        t.easy = t.session->m_handle;
+        t.session->m_busy = true;
+    }
+    if (!t.multi || !t.easy) {
+        t.failure = QStringLiteral("no HTTP client");
+        return false;
+    }
+    CURL* easy = t.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, t.url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // The workstation goes to the video server directly, whatever proxy the
+    // environment names.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    curl_easy_setopt(easy, CURLOPT_USERNAME, t.user.constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, t.password.constData());
+    // gzip and deflate are inflated as they arrive; the body's limit holds
+    // for the inflated bytes.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // The header lines Qt's HTTP stack sent before: the server hears the same
+    // request.
+    t.headers = curl_slist_append(t.headers, "Accept:");
+    t.headers = curl_slist_append(t.headers, "Connection: Keep-Alive");
+    t.headers = curl_slist_append(t.headers, "User-Agent: Mozilla/5.0");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.bodyLimit));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(t.deadlineMs));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+
+    curl_multi_setopt(t.multi, CURLMOPT_SOCKETFUNCTION, &Transfer::onSocket);
+    curl_multi_setopt(t.multi, CURLMOPT_SOCKETDATA, &t);
+    curl_multi_setopt(t.multi, CURLMOPT_TIMERFUNCTION, &Transfer::onTimer);
+    curl_multi_setopt(t.multi, CURLMOPT_TIMERDATA, &t);
+
+    t.curlTimer.setSingleShot(true);
+    QObject::connect(&t.curlTimer, &QTimer::timeout, &t.loop, [&t] {
+        if (t.ended)
+            return;
+        int running = 0;
+        curl_multi_socket_action(t.multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        t.settle();
+    });
+    // One deadline for the whole call, never restarted: a server that drips
+    // its answer holds the caller no longer than one that never answers.
+    t.deadline.setSingleShot(true);
+    QObject::connect(&t.deadline, &QTimer::timeout, &t.loop,
+                     [&t] { t.end(QStringLiteral("no whole answer in time")); });
+    t.deadline.start(t.deadlineMs);
+
+    if (curl_multi_add_handle(t.multi, easy) != CURLM_OK)
+        t.end(QStringLiteral("no HTTP client"));
+    if (!t.ended)
+        t.loop.exec();
+    t.deadline.stop();
+    t.curlTimer.stop();
+
+    // Nothing of the call outlives it but what the session learned: the
+    // handle leaves, the connections close, the notifiers go.
+    curl_multi_remove_handle(t.multi, easy);
+    curl_multi_cleanup(t.multi);
+    t.multi = nullptr;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    t.release();
+    for (auto& [socket, entry] : t.watched) {
+        t.retire(entry.read);
+        t.retire(entry.write);
+    }
+    t.watched.clear();
+    t.retired.clear();
+
+    if (!t.failure.isEmpty()) {
+        t.body.clear();
+        return false;
+    }
+    return true;
+}
+
+QByteArray BoundedHttpGet::body() const
+{
+    return d->body;
+}
+
+QString BoundedHttpGet::failure() const
+{
+    return d->failure;
+}
+
+int BoundedHttpGet::status() const
+{
+    return d->status;
+}
+
+void BoundedHttpGet::abort()
+{
+    if (d->started)
+        d->end(QStringLiteral("aborted"));
+}
