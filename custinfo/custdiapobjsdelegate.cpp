@@ -2,14 +2,9 @@
 
 #include "core/vocab/palette.h"
 
-#include <QAbstractItemModel>
 #include <QBrush>
-#include <QHeaderView>
-#include <QIcon>
 #include <QPainter>
-#include <QStyle>
 #include <QTextOption>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -45,41 +40,6 @@ QColor cellColour(const QModelIndex& index)
 QColor viewWindowColour(const QStyleOptionViewItem& option)
 {
     return option.widget ? option.widget->palette().color(QPalette::Window) : option.palette.color(QPalette::Window);
-}
-
-// The gap the item painter leaves on each side of a cell's text and icon.
-int textMargin(const QWidget* widget)
-{
-    const QStyle* style = widget ? widget->style() : nullptr;
-    return style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1 : 1;
-}
-
-// The width the text of a cell of a tree view has: the column's, less the
-// indentation of a first-column cell, the icon and the painter's margins.
-int textRoom(const QTreeView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    int width = view->columnWidth(index.column());
-    if (index.column() == view->header()->logicalIndex(0)) {
-        int depth = view->rootIsDecorated() ? 1 : 0;
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            ++depth;
-        width -= depth * view->indentation();
-    }
-    const int margin = textMargin(view);
-    const QVariant decoration = index.data(Qt::DecorationRole);
-    int icon = 0;
-    if (decoration.userType() == QMetaType::QPixmap) {
-        const QPixmap pixmap = decoration.value<QPixmap>();
-        icon = int(pixmap.width() / pixmap.devicePixelRatio());
-    } else if (decoration.userType() == QMetaType::QImage) {
-        const QImage image = decoration.value<QImage>();
-        icon = int(image.width() / image.devicePixelRatio());
-    } else if (decoration.userType() == QMetaType::QIcon) {
-        icon = option.decorationSize.width();
-    }
-    if (icon > 0)
-        width -= icon + 2 * margin;
-    return width - 2 * margin;
 }
 
 } // namespace
@@ -141,33 +101,6 @@ QString CustdiapobjsDelegate::elideLastLine(const QString& text, int width, cons
     return lines.first();
 }
 
-QString CustdiapobjsDelegate::wrapWords(const QString& text, int width, const QFontMetrics& metrics)
-{
-    if (width <= 0)
-        return text;
-    QStringList wrapped;
-    for (const QString& line : text.split(lineSeparator, Qt::KeepEmptyParts)) {
-        // Strictly narrower: the painter's text layout measures in
-        // fractions, a little wider than the metrics' rounded width.
-        if (metrics.horizontalAdvance(line) < width) {
-            wrapped << line;
-            continue;
-        }
-        QString current;
-        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (!current.isEmpty() && metrics.horizontalAdvance(longer) >= width) {
-                wrapped << current;
-                current = word;
-            } else {
-                current = longer;
-            }
-        }
-        wrapped << current;
-    }
-    return wrapped.join(lineSeparator);
-}
-
 void CustdiapobjsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
@@ -189,22 +122,7 @@ void CustdiapobjsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
 QSize CustdiapobjsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QItemDelegate::sizeHint(option, index) + QSize(0, 4);
-    // On a tree view the cell is as high as its text wrapped at the column's
-    // width; its width stays that of the unwrapped text.
-    const auto* view = qobject_cast<const QTreeView*>(option.widget);
-    if (view && index.isValid()) {
-        QString text = index.data(Qt::DisplayRole).toString();
-        text.replace(QLatin1Char('\n'), lineSeparator);
-        QString main;
-        QString badge;
-        splitBadge(text, main, badge);
-        const QFontMetrics metrics(option.font);
-        const int extra = wrapWords(main, textRoom(view, option, index), metrics).count(lineSeparator)
-                          - main.count(lineSeparator);
-        size.rheight() += extra * metrics.height();
-    }
-    return size;
+    return QItemDelegate::sizeHint(option, index) + QSize(0, 4);
 }
 
 void CustdiapobjsDelegate::drawDecoration(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
@@ -228,20 +146,13 @@ void CustdiapobjsDelegate::drawDisplay(QPainter* painter, const QStyleOptionView
     if (window.isValid() && window == palette::bg_black)
         setAllGroups(opt.palette, QPalette::Text, palette::fg_white);
     const QRect cell = option.rect;
-    QRect textRect(rect.topLeft(), cell.bottomRight());
+    const QRect textRect(rect.topLeft(), cell.bottomRight());
 
     QString main;
     QString badge;
-    splitBadge(text, main, badge);
-    // A line too long for the cell goes on over further lines, word by
-    // word, where the cell is high enough for them (the text then centred
-    // in the whole cell's height); otherwise the lines are shortened as
-    // they are.
-    const int margin = textMargin(option.widget);
-    const QString wrapped = wrapWords(main, textRect.width() - 2 * margin, option.fontMetrics);
-    if (wrapped != main && (wrapped.count(lineSeparator) + 1) * option.fontMetrics.height() <= cell.height()) {
-        main = wrapped;
-        textRect.setTop(cell.top());
+    if (!splitBadge(text, main, badge)) {
+        QItemDelegate::drawDisplay(painter, opt, textRect, text);
+        return;
     }
     if (badge.isEmpty()) {
         QItemDelegate::drawDisplay(painter, opt, textRect, main);

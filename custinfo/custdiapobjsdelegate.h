@@ -5,10 +5,8 @@
 class QFontMetrics;
 
 // Paints the cells of the card-range objects grid. Beside the standard item
-// painting: a line too long for its cell wrapped between words where the
-// cell is high enough (on a tree view the cell's size hint makes it so); a
-// badge after the text's last "/" drawn small and bold in the cell's
-// bottom-right corner (the last line of the main text shortened with
+// painting: a badge after the text's last "/" drawn small and bold in the
+// cell's bottom-right corner (the last line of the main text shortened with
 // "..." so that it does not run under it); a selected cell highlighted in a
 // stronger shade of its own colour; near-white text on a black cell; the
 // strip behind an icon in the view's window colour (with iconBackground);
@@ -33,11 +31,6 @@ public:
     // alone when nothing fits or the last line is empty. One line, or a
     // width of 0 or less: the text unchanged. Lines are split at U+2028.
     static QString elideLastLine(const QString& text, int width, const QFontMetrics& metrics);
-    // The text with every line not narrower than width pixels in metrics broken
-    // between words over as many lines as it needs (a word wider than width
-    // keeps a line of its own). A width of 0 or less: the text unchanged.
-    // Lines are split and joined at U+2028.
-    static QString wrapWords(const QString& text, int width, const QFontMetrics& metrics);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

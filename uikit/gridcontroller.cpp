@@ -1,15 +1,12 @@
 #include "uikit/gridcontroller.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QTableView>
 
-#include <algorithm>
 #include <numeric>
-#include <utility>
 
 namespace {
 
@@ -72,103 +69,28 @@ int cascadeSections(QVector<int>& sizes, int width, int index, int& cascadeIndex
     return widest;
 }
 
-void keepLeastWidths(QVector<int>& sizes, const QVector<int>& least)
-{
-    const int n = qMin(sizes.size(), least.size());
-    int owed = 0;
-    for (int i = 0; i < n; ++i) {
-        if (sizes[i] < least[i]) {
-            owed += least[i] - sizes[i];
-            sizes[i] = least[i];
-        }
-    }
-    while (owed > 0) {
-        int spare = 0;
-        for (int i = 0; i < n; ++i)
-            spare += qMax(0, sizes[i] - least[i]);
-        if (spare == 0)
-            return;
-        const int paying = qMin(owed, spare);
-        int paid = 0;
-        for (int i = 0; i < n && paid < paying; ++i) {
-            const int own = qMax(0, sizes[i] - least[i]);
-            // Rounded up, so that every turn pays at least a pixel.
-            const int part = std::min({own, paying - paid, int((qint64(own) * paying + spare - 1) / spare)});
-            sizes[i] -= part;
-            paid += part;
-        }
-        owed -= paid;
-    }
-}
-
 GridController::GridController(QAbstractItemView* view, QHeaderView* header)
     : QObject(view)
     , view(view)
     , header(header)
 {
-    // Rows that arrive refit the columns, at most five times a second: an
-    // alarm burst brings rows and changes many times a second, and measuring
-    // the texts in view for each of them kept the GUI thread busy.
-    refitSoon.setSingleShot(true);
-    refitSoon.setInterval(200);
-    connect(&refitSoon, &QTimer::timeout, this, &GridController::onRefitSoon);
     connect(header, &QHeaderView::sectionResized, this, &GridController::onSectionResized);
     connect(header, &QHeaderView::sectionMoved, this, &GridController::onSectionMoved);
+    header->installEventFilter(this);
+}
+
+bool GridController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view lays its header out while it updates its geometry, where a
+    // scroll bar coming or going resizes the viewport without the view's
+    // resize reaching the grid with the header's new width.
+    if (watched == header && event->type() == QEvent::Resize && valid && header->length() != header->width())
+        onResize();
+    return QObject::eventFilter(watched, event);
 }
 
 void GridController::onModel()
 {
-    if (watched)
-        disconnect(watched, nullptr, this, nullptr);
-    watched = view->model();
-    arrived.clear();
-    arrivedMany = false;
-    refitWhole = false;
-    if (watched) {
-        const auto later = [this] {
-            refitWhole = true;
-            if (valid && !refitSoon.isActive())
-                refitSoon.start();
-        };
-        connect(watched, &QAbstractItemModel::rowsInserted, this,
-                [this, later](const QModelIndex& parent, int first, int last) {
-                    // Rows inserted at the top of a table shown from its top are
-                    // measured alone: the other rows in view were measured
-                    // before. Elsewhere, in a tree, or while scrolled down (the
-                    // rows above then move into view), every row in view is.
-                    const auto* table = qobject_cast<const QTableView*>(view);
-                    const QScrollBar* bar = view->verticalScrollBar();
-                    if (table == nullptr || parent.isValid() || bar->value() != bar->minimum()) {
-                        later();
-                        return;
-                    }
-                    // Of a block of rows (a burst of alarms shown together)
-                    // only those in view are measured: the rows below the
-                    // view's last one stay out of sight, as a refit of the
-                    // whole leaves them too.
-                    const int bottom = table->rowAt(view->viewport()->height() - 1);
-                    const int shownLast = bottom < 0 ? last : std::min(last, bottom);
-                    if (arrivedMany || arrived.size() + std::max(0, shownLast - first + 1) > arrivedMost) {
-                        // A flood: the rows in view when the refit comes are
-                        // measured instead.
-                        arrived.clear();
-                        arrivedMany = true;
-                    } else {
-                        for (int row = first; row <= shownLast; ++row)
-                            arrived.append(QPersistentModelIndex(watched->index(row, 0)));
-                    }
-                    if (valid && !refitSoon.isActive())
-                        refitSoon.start();
-                });
-        connect(watched, &QAbstractItemModel::modelReset, this, later);
-        connect(watched, &QAbstractItemModel::layoutChanged, this, later);
-        connect(watched, &QAbstractItemModel::dataChanged, this,
-                [later](const QModelIndex&, const QModelIndex&, const QVector<int>& roles) {
-                    // A change of colours or marks leaves the texts' widths as they were.
-                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::FontRole))
-                        later();
-                });
-    }
     header->setCascadingSectionResizes(false);
     header->setStretchLastSection(false);
     for (int i = 0; i < header->count() - 1; ++i)
@@ -183,25 +105,6 @@ void GridController::onModel()
     // A hidden view is fitted when it is first shown.
     if (view->isVisible())
         emit header->sectionResized(-1, -1, 0);
-}
-
-void GridController::onRefitSoon()
-{
-    QList<QPersistentModelIndex> rows = std::exchange(arrived, {});
-    const bool whole = std::exchange(refitWhole, false);
-    if (std::exchange(arrivedMany, false) && !whole) {
-        const auto* table = qobject_cast<const QTableView*>(view);
-        const QAbstractItemModel* model = view->model();
-        if (table != nullptr && model != nullptr && model->rowCount() > 0) {
-            const int top = std::max(table->rowAt(0), 0);
-            const int bottom = table->rowAt(view->viewport()->height() - 1);
-            for (int row = top; row <= (bottom < 0 ? model->rowCount() - 1 : bottom); ++row)
-                rows.append(QPersistentModelIndex(model->index(row, 0)));
-        }
-    }
-    // A scroll bar that came with the rows narrows the view: refit then too.
-    if (whole || header->length() != header->width() || !rowsFitColumns(view, header, rows))
-        onResize();
 }
 
 void GridController::onShow()
@@ -316,15 +219,6 @@ void GridController::onSectionResized(int logicalIndex, int oldSize, int /*newSi
         fitted = false;
     }
 
-    if (fitted) {
-        QVector<int> least(n);
-        for (int visual = 0; visual < n; ++visual)
-            {
-            const int logical = header->logicalIndex(visual);
-            least[visual] = header->isSectionHidden(logical) ? 0 : leastSectionWidth(view, header, logical);
-        }
-        keepLeastWidths(widths, least);
-    }
     const QSignalBlocker blocker(header);
     if (fitted) {
         for (int visual = 0; visual < n; ++visual)
@@ -363,30 +257,6 @@ int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, 
     const int designed = hint.isValid() ? qvariant_cast<QSize>(hint).width() : header->width() / 2;
     const int rows = qMin(view->sizeHintForColumn(logical), 2 * designed);
     return qMin(qMax(title, rows), header->maximumSectionSize());
-}
-
-bool rowsFitColumns(const QAbstractItemView* view, const QHeaderView* header, const QList<QPersistentModelIndex>& rows)
-{
-    const QAbstractItemModel* model = header->model();
-    if (model == nullptr)
-        return true;
-    for (const QPersistentModelIndex& row : rows) {
-        if (!row.isValid())
-            continue;
-        for (int logical = 0; logical < header->count(); ++logical) {
-            if (header->isSectionHidden(logical))
-                continue;
-            const QModelIndex cell = model->index(row.row(), logical, row.parent());
-            // As leastSectionWidth counts a row: up to twice the designed
-            // width; one pixel more for the table's grid line.
-            const QVariant hint = model->headerData(logical, Qt::Horizontal, Qt::SizeHintRole);
-            const int designed = hint.isValid() ? qvariant_cast<QSize>(hint).width() : header->width() / 2;
-            const int needed = qMin(view->sizeHintForIndex(cell).width() + 1, 2 * designed);
-            if (qMin(needed, header->maximumSectionSize()) > header->sectionSize(logical))
-                return false;
-        }
-    }
-    return true;
 }
 
 void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header)

@@ -3,20 +3,18 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPersistentModelIndex>
-#include <QPointer>
-#include <QTimer>
 #include <QVector>
 
-class QAbstractItemModel;
 class QAbstractItemView;
 class QHeaderView;
 
 // Keeps the columns of a grid filling the width of its view exactly, and reads
 // out and puts back the column widths and order for the operator's profile.
-// No column is made narrower than it takes to show its title and the texts of
-// the rows in view whole (see leastSectionWidth): when the view is too narrow
-// for that, the columns keep those widths and the view scrolls sideways.
+// The widths follow the view's width and the operator's drags, never the
+// texts of the rows: a text wider than its column is cut by the delegate.
+// A scroll bar that comes or goes inside the view narrows or widens the
+// header without resizing the view itself; the header's own resize then
+// refits the columns.
 //
 // A fitting pass runs whenever the header reports a resize: the controller
 // itself emits the header's sectionResized with logical index -1 to ask for
@@ -46,25 +44,15 @@ public:
     // Before the first fitting pass the widths wait for it.
     void setSectionSizes(const QMap<int, int>& widths);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     void onSectionResized(int logicalIndex, int oldSize, int newSize);
     void onSectionMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
 
 private:
     void applyOrder(const QList<int>& order);
-    void onRefitSoon();
-
-    // Rows that arrive or change refit the columns once the events in hand
-    // are handled: every row in view is measured and the columns refitted
-    // when refitWhole is set; otherwise the rows that arrived (or, when more
-    // than arrivedMost came, every row then in view) are measured, and the
-    // columns refitted only when one of those does not fit.
-    QTimer refitSoon;
-    bool refitWhole = false;
-    QList<QPersistentModelIndex> arrived;
-    bool arrivedMany = false;
-    static constexpr int arrivedMost = 64;
-    QPointer<QAbstractItemModel> watched;
 
     int cascadeIndex = 0;
     bool valid = false;
@@ -85,19 +73,10 @@ int cascadeSections(QVector<int>& sizes, int width, int index, int& cascadeIndex
 // The width below which a column's title or the text of a row in view would
 // be cut; a row's text counts up to twice the column's designed width (its
 // size hint, or without one half the header's width), so that a long text
-// does not widen its column without bound.
+// does not widen its column without bound. For a window that sizes a plain
+// view's columns to their contents itself; the grids' fitting never uses it.
 int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, int logical);
-
-// Whether every visible column is at least as wide as each of `rows` needs,
-// counted as leastSectionWidth counts a row in view (plus a pixel for a
-// table's grid line). Rows no longer in the model are passed over.
-bool rowsFitColumns(const QAbstractItemView* view, const QHeaderView* header, const QList<QPersistentModelIndex>& rows);
 
 // Widens every section of the view's column header that is narrower than its
 // least width (see leastSectionWidth) to that width.
 void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header);
-
-// Widens every width below its `least` to it, taking what that costs from the
-// widths above their own least, in proportion to what each has to spare; the
-// sum grows beyond what it was only when the least widths together exceed it.
-void keepLeastWidths(QVector<int>& sizes, const QVector<int>& least);

@@ -92,26 +92,8 @@ DeskinfoItem {
             return "qrc:///images/smsinform_16_1.png"
         return "qrc:///images/smsinform_16_0.png"
     }
-    // The first phone and the card's other phones together, the field
-    // widened for them up to phoneMaxWidth; when they do not fit even so, the
-    // first with " ..." for the rest, which the hint shows.
-    readonly property int phoneWidth: 150
-    readonly property int phoneMaxWidth: 240
     function phoneText(phone1, phones) {
-        lbPhone.width = phoneWidth
-        if (phones.length <= 1)
-            return phone1
-        var all = phone1 !== "" ? [phone1] : []
-        for (var i = 0; i < phones.length; ++i) {
-            if (phones[i] !== phone1)
-                all.push(phones[i])
-        }
-        var text = all.join("; ")
-        var wanted = lbPhone.widthFor(text)
-        if (wanted > phoneMaxWidth)
-            return phone1 + " ..."
-        lbPhone.width = Math.max(phoneWidth, wanted)
-        return text
+        return phone1 + (phones.length > 1 ? " ..." : "")
     }
     // The fields a Kernel card and a web card share.
     function fillCommon(num, name, address, phones, phone1, tactic, specnaz, specnazContent, comment, penal,
@@ -340,7 +322,7 @@ DeskinfoItem {
                     TopTitledTextField {
                         id: lbPhone
                         objectName: "lbPhone"
-                        width: custinfo.phoneWidth
+                        width: 150
                         title: "Телефоны"
                         onTextClicked: custinfo.showHintFor(lbPhone)
                     }

@@ -277,60 +277,23 @@ private slots:
         QCOMPARE(CustdiapobjsDelegate::elideLastLine(text, width, metrics), drawn);
     }
 
-    void wrapWords_data()
-    {
-        QTest::addColumn<int>("widthChars");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("drawn");
-        const QChar s = lineSeparator;
-        QTest::newRow("fits") << 14 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
-                              << QStringLiteral("1") + s + QStringLiteral("Модуль входов");
-        QTest::newRow("as wide as the room") << 13 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
-                                             << QStringLiteral("1") + s + QStringLiteral("Модуль") + s + QStringLiteral("входов");
-        QTest::newRow("two words") << 12 << QStringLiteral("1") + s + QStringLiteral("Модуль входов")
-                                   << QStringLiteral("1") + s + QStringLiteral("Модуль") + s + QStringLiteral("входов");
-        QTest::newRow("words kept together where they fit")
-            << 9 << QStringLiteral("ab cd ef gh ijklmnopq") << QStringLiteral("ab cd ef") + s + QStringLiteral("gh") + s
-                                                                  + QStringLiteral("ijklmnopq");
-        QTest::newRow("a word too long keeps its line")
-            << 4 << QStringLiteral("ab abcdefgh") << QStringLiteral("ab") + s + QStringLiteral("abcdefgh");
-        QTest::newRow("the first line too") << 5 << QStringLiteral("aaa bbb") + s + QStringLiteral("c")
-                                            << QStringLiteral("aaa") + s + QStringLiteral("bbb") + s + QStringLiteral("c");
-        QTest::newRow("empty last line kept") << 3 << QStringLiteral("aa bb") + s
-                                              << QStringLiteral("aa") + s + QStringLiteral("bb") + s;
-        QTest::newRow("no room") << 0 << QStringLiteral("aa bb") << QStringLiteral("aa bb");
-    }
-
-    // Measured with a fixed-width font: widths in characters.
-    void wrapWords()
-    {
-        QFETCH(int, widthChars);
-        QFETCH(QString, text);
-        QFETCH(QString, drawn);
-        const QFontMetrics metrics(monoFont());
-        const int width = charsWidth(widthChars, metrics);
-        QCOMPARE(CustdiapobjsDelegate::wrapWords(text, width, metrics), drawn);
-    }
-
-    // A name too long for its column goes on over a further line of the
-    // cell, which the row is high enough for: the cell shows its text in
-    // as many lines as it needs, none shortened.
-    void longNameWraps_data()
+    // A name too long for its column keeps to its lines, the last one
+    // shortened: the row is as high as any other of two lines.
+    void longNameShortened_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("withIcon");
-        QTest::addColumn<int>("lines");
-        QTest::newRow("fits") << "1\nМодуль" << true << 2;
-        QTest::newRow("wrapped") << "1\nМодуль входов и выходов" << false << 3;
-        QTest::newRow("wrapped beside an icon") << "1\nМодуль входов и выходов" << true << 3;
-        QTest::newRow("wrapped with a badge") << "1\nМодуль входов и выходов/П" << true << 3;
+        QTest::newRow("fits") << "1\nМодуль" << true;
+        QTest::newRow("too long") << "1\nМодуль входов и выходов" << false;
+        QTest::newRow("too long beside an icon") << "1\nМодуль входов и выходов" << true;
+        QTest::newRow("too long with a badge") << "1\nМодуль входов и выходов/П" << true;
     }
 
-    void longNameWraps()
+    void longNameShortened()
     {
         QFETCH(QString, text);
         QFETCH(bool, withIcon);
-        QFETCH(int, lines);
+        const int lines = 2;
         // Two columns: the first keeps its width, the last takes the rest.
         Grid grid(false, 2);
         QStandardItem* item = grid.cell(0, 0, text, palette::bg_green);
@@ -343,10 +306,9 @@ private slots:
         }
         const QImage image = grid.render();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(testroot::path() + QStringLiteral("/rangegrid-wrap-%1.png").arg(QTest::currentDataTag())));
+        QVERIFY(image.save(testroot::path() + QStringLiteral("/rangegrid-long-%1.png").arg(QTest::currentDataTag())));
         const QRect cell = grid.rect(0, 0);
-        const int lineHeight = QFontMetrics(grid.view.font()).height();
-        QVERIFY2(cell.height() >= lines * lineHeight, qPrintable(QString::number(cell.height())));
+        QCOMPARE(cell.height(), grid.rect(1, 0).height());
         // The text's lines: runs of pixel rows with ink (the icon is light),
         // left of the badge's corner.
         const QRect area(cell.left(), cell.top(), cell.width() - 22, cell.height());
@@ -358,8 +320,6 @@ private slots:
             inRun = ink;
         }
         QCOMPARE(runs, lines);
-        // The next row keeps its two lines' height.
-        QVERIFY(grid.rect(1, 0).height() < 3 * lineHeight);
     }
 
     // The badge in the bottom-right corner, 3 pixels inside; the main text

@@ -68,6 +68,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,7 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -686,7 +688,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(viewShows(ui()->treeView_Custdiapobjs, QStringLiteral("ППК 1")), waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), QStringLiteral("%1").arg(demo->custnumOf(1), 4, 10, QLatin1Char('0')), waitMs);
         QVERIFY(shot(window, QStringLiteral("ranges")));
-        // A module's cell, its name wrapped where the column is narrow.
+        // A module's cell, its name shortened on its last line where the column is narrow.
         auto* cells = ui()->treeView_Custdiapobjs;
         const QModelIndexList module = cells->model()->match(cells->model()->index(0, 0), Qt::DisplayRole,
                                                              QStringLiteral("Модуль"), 1,
@@ -759,6 +761,55 @@ private slots:
                 QVERIFY2(printout.isEmpty(), qPrintable(printout));
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Texts the windows' own layouts cut: the ranges tab's grids fill their
+    // views whatever their texts, with no sideways scrolling; a range-grid
+    // cell too narrow for its name keeps its row's height, the name whole in
+    // its hint; the card's phones field shows the first phone and " ..." at
+    // its own width, every phone in its hint.
+    void layoutsCutTexts()
+    {
+        showPage(ui()->tabCustdiaps);
+        QVERIFY(demostation::chooseEquipmentRange(window, demo));
+        auto* cells = ui()->treeView_Custdiapobjs;
+        QTRY_VERIFY_WITH_TIMEOUT(viewShows(cells, QStringLiteral("ППК 1")), waitMs);
+        for (QTreeView* view : {ui()->treeView_Custdiaplist, ui()->treeView_Communitlist, cells}) {
+            QHeaderView* header = view->header();
+            QTRY_COMPARE_WITH_TIMEOUT(header->length(), header->width(), waitMs);
+            QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        }
+        const auto find = [cells](const QString& text) {
+            const QModelIndexList found = cells->model()->match(cells->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                                Qt::MatchContains | Qt::MatchRecursive);
+            return found.value(0);
+        };
+        const QModelIndex module = find(QStringLiteral("Модуль модуля"));
+        const QModelIndex panel = find(QStringLiteral("ППК 1"));
+        QVERIFY(module.isValid() && panel.isValid());
+        cells->scrollTo(module, QAbstractItemView::PositionAtCenter);
+        QCOMPARE(cells->sizeHintForIndex(module).height(), cells->sizeHintForIndex(panel).height());
+        QVERIFY(module.data(Qt::ToolTipRole).toString().contains(QStringLiteral("Модуль модуля")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(cardText("lbPhone"), kernelcards::cardPhone + QStringLiteral(" ..."), waitMs);
+        auto* panelView = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
+        QObject* phones = panelView->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))->findChild<QObject*>(
+            QStringLiteral("lbPhone"));
+        QCOMPARE(phones->property("width").toInt(), 150);
+        const QString content = phones->property("content").toString();
+        QVERIFY2(content.contains(QStringLiteral("123")) && content.contains(QStringLiteral("456")), qPrintable(content));
+        QVERIFY(shot(window, QStringLiteral("layouts-cut-texts")));
+
+        // The access points' command buttons shown, each as wide as it asks.
+        showPage(ui()->tabSKD);
+        ui()->scrollArea->ensureWidgetVisible(ui()->button_SkdRestore);
+        QVERIFY(shot(window, QStringLiteral("access-point-buttons")));
+        QStringList cut;
+        for (QAbstractButton* button : ui()->scrollAreaWidgetContents->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+                cut << QStringLiteral("%1 (%2 of %3)").arg(button->text()).arg(button->width()).arg(button->sizeHint().width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     // The alarm's card: its device's channel list.

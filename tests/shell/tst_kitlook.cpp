@@ -2,6 +2,7 @@
 // real window system. Each window is saved as a PNG under OPDESK_ROOT, for a
 // person to look at.
 #include "shell/style.h"
+#include "uikit/dialogs/dateselect.h"
 #include "uikit/forms/failmsg.h"
 #include "uikit/forms/imageform.h"
 #include "uikit/forms/msgform.h"
@@ -192,6 +193,49 @@ private slots:
         QVERIFY(showsPicture(shot, strip, wanted));
         if (picture == QLatin1String("checkbox-checked"))
             QVERIFY(!showsPicture(shot, strip, QImage(QStringLiteral(":/style/Tvr3x/icons/checkbox-grayed.png"))));
+    }
+
+    // The calendar's month button keeps its menu arrow beside the month's
+    // name, not over its last letter, for the longest names too.
+    void calendarMonthWhole_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::newRow("декабрь") << 12;
+        QTest::newRow("сентябрь") << 9;
+        QTest::newRow("май") << 5;
+    }
+
+    void calendarMonthWhole()
+    {
+        QFETCH(int, month);
+        DateSelect picker;
+        auto* calendar = picker.findChild<QCalendarWidget*>(QStringLiteral("widget_Calendar"));
+        calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        calendar->setCurrentPage(2026, month);
+        picker.show();
+        QVERIFY(save(&picker, QStringLiteral("dateselect-%1").arg(month)));
+        auto* button = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(button && button->menu());
+        QCOMPARE(button->text(), QLocale(QLocale::Russian).standaloneMonthName(month));
+        // The arrow: what the button's place in the picture loses without its
+        // menu (the button alone has no background of its own).
+        const QRect place(button->mapTo(&picker, QPoint()), button->size());
+        const QImage withArrow = picker.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        button->setMenu(nullptr);
+        const QImage plain = picker.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(plain.size(), withArrow.size());
+        QRect arrow;
+        QRect text;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) != withArrow.pixel(x, y))
+                    arrow |= QRect(x, y, 1, 1);
+                if (qGray(plain.pixel(x, y)) < 128)
+                    text |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!arrow.isEmpty() && !text.isEmpty());
+        QVERIFY2(arrow.left() > text.right(), qPrintable(QStringLiteral("arrow from %1, text to %2").arg(arrow.left()).arg(text.right())));
     }
 
     void pictureWindow()

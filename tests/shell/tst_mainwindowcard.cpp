@@ -284,11 +284,9 @@ private slots:
         QCOMPARE(text("custinfo", "lbCardName"), QStringLiteral("Магазин"));
         QCOMPARE(text("custinfo", "lbCardPasswd"), QStringLiteral("роза"));
         QCOMPARE(text("custinfo", "lbAddress"), QStringLiteral("ул. Ленина, 1"));
-        // The first phone and the two of the list fit the widened field
-        // together; the hint holds the list, one a line.
-        const QStringList phones = field("custinfo", "lbPhone")->property("content").toString().split('\n');
-        QCOMPARE(phones.size(), 2);
-        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("555-01; ") + phones.join(QStringLiteral("; ")));
+        // The first phone, " ..." for the others; the hint holds the list, one a line.
+        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("555-01 ..."));
+        QCOMPARE(field("custinfo", "lbPhone")->property("content").toString().split('\n').size(), 2);
         QCOMPARE(text("custinfo", "lbContractActive"), QStringLiteral("Договор приостановлен"));
         QCOMPARE(colour("custinfo", "lbContractActive"), QColor(Qt::red));
         QCOMPARE(text("custinfo", "lbPodezd"), QStringLiteral("2"));
@@ -481,7 +479,7 @@ private slots:
             "45 сек", false, "1", "2", "", "", "", "", "", "Договор не перезаключен", "старый договор", "Тревога",
             1, 1, "01.03.2026 09:00", "зона 1", "Выезд", 2, "01.03.2026 09:05", "экипаж 3", 55u);
         QCOMPARE(text("custinfo", "lbCardNum"), QStringLiteral("0777"));
-        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("100; 200; 300"));
+        QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("100 ..."));
         QCOMPARE(colour("custinfo", "lbContractActive"), QColor("orange"));
         QCOMPARE(text("custinfo", "lblCardState"), QStringLiteral("Тревога"));
         QCOMPARE(text("custinfo", "lbOperActionExt"), QStringLiteral("экипаж 3"));
@@ -525,15 +523,16 @@ private slots:
         window->wndHint.hide();
     }
 
-    // The phones field: every phone when they fit it together, otherwise
-    // the first with " ..." (the hint holds them all).
+    // The phones field: the first phone, followed by " ..." when there are
+    // more, however short they are; the field keeps its width and the hint
+    // holds them all.
     void phones_data()
     {
         QTest::addColumn<QStringList>("phones");
         QTest::addColumn<QString>("shown");
         QTest::newRow("one") << QStringList{"100"} << "100";
-        QTest::newRow("two short") << QStringList{"100", "200"} << "100; 200";
-        QTest::newRow("too long together")
+        QTest::newRow("two short") << QStringList{"100", "200"} << "100 ...";
+        QTest::newRow("three long")
             << QStringList{"+7 (495) 123-45-67", "+7 (916) 765-43-21", "+7 (903) 111-22-33"} << "+7 (495) 123-45-67 ...";
     }
 
@@ -548,6 +547,7 @@ private slots:
             "45 сек", false, "1", "2", "", "", "", "", "", "Договор не перезаключен", "старый договор", "Тревога",
             1, 1, "01.03.2026 09:00", "зона 1", "Выезд", 2, "01.03.2026 09:05", "экипаж 3", 57u);
         QCOMPARE(text("custinfo", "lbPhone"), shown);
+        QCOMPARE(field("custinfo", "lbPhone")->property("width").toInt(), 150);
         QCOMPARE(field("custinfo", "lbPhone")->property("content").toString(), phones.join('\n'));
         save(ui()->centralWidget, QStringLiteral("card-phones-%1").arg(phones.size()));
     }

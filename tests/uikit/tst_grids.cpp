@@ -26,14 +26,10 @@ private slots:
     void dragIsDamped();
     void singleColumnDragUndone();
     void treeGridHeader();
-    void leastWidths_data();
-    void leastWidths();
-    void titlesAndRowsStayWhole_data();
-    void titlesAndRowsStayWhole();
-    void rowsFitColumns_data();
-    void rowsFitColumns();
-    void arrivingRowsFitted_data();
-    void arrivingRowsFitted();
+    void contentsLeaveWidths_data();
+    void contentsLeaveWidths();
+    void arrivingRowsLeaveWidths_data();
+    void arrivingRowsLeaveWidths();
     void blockArrivingAtTop();
 };
 
@@ -244,49 +240,30 @@ void TestGrids::treeGridHeader()
     QVERIFY(grid.isSectionsMovable());
 }
 
-void TestGrids::leastWidths_data()
-{
-    QTest::addColumn<QVector<int>>("sizes");
-    QTest::addColumn<QVector<int>>("least");
-    QTest::addColumn<QVector<int>>("expected");
-    QTest::newRow("all wide enough") << QVector<int>{100, 100} << QVector<int>{50, 50} << QVector<int>{100, 100};
-    // 30 owed, taken from the spare 70 and 10 in proportion.
-    QTest::newRow("paid by the others") << QVector<int>{20, 120, 60} << QVector<int>{50, 50, 50}
-                                        << QVector<int>{50, 93, 57};
-    QTest::newRow("nothing to spare: wider than before") << QVector<int>{20, 50} << QVector<int>{50, 50}
-                                                         << QVector<int>{50, 50};
-    QTest::newRow("spare too small") << QVector<int>{10, 60} << QVector<int>{50, 50} << QVector<int>{50, 50};
-}
-
-void TestGrids::leastWidths()
-{
-    QFETCH(QVector<int>, sizes);
-    QFETCH(QVector<int>, least);
-    QFETCH(QVector<int>, expected);
-    keepLeastWidths(sizes, least);
-    QCOMPARE(sizes, expected);
-}
-
-// A grid too narrow for its titles keeps each one whole and scrolls
-// sideways; one wide enough fills its view as before. A row's text in view
-// is whole too, up to the column's designed width.
-void TestGrids::titlesAndRowsStayWhole_data()
+// The columns follow the view's width, the size hints, the restored widths
+// and the operator's drags, never the titles or texts they show: a view too
+// narrow for them cuts them and never scrolls sideways; widths restored from
+// a profile and a drag stay narrower than the texts, and are read back so.
+void TestGrids::contentsLeaveWidths_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("scrolls");
-    QTest::newRow("narrow") << 200 << true;
-    QTest::newRow("wide") << 900 << false;
+    QTest::addColumn<QString>("then");
+    QTest::newRow("narrow view") << 200 << QString();
+    QTest::newRow("wide view") << 900 << QString();
+    QTest::newRow("narrow widths restored") << 900 << QStringLiteral("restore");
+    QTest::newRow("column dragged narrow") << 900 << QStringLiteral("drag");
 }
 
-void TestGrids::titlesAndRowsStayWhole()
+void TestGrids::contentsLeaveWidths()
 {
     QFETCH(int, width);
-    QFETCH(bool, scrolls);
+    QFETCH(QString, then);
+    const QString name = QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один");
     const QStringList titles{QStringLiteral("Дата выполнения"), QStringLiteral("Наименование"),
                              QStringLiteral("Расширенное состояние")};
     QStandardItemModel rows(2, titles.size());
     rows.setHorizontalHeaderLabels(titles);
-    rows.setItem(0, 1, new QStandardItem(QStringLiteral("Модуль модуля и ещё")));
+    rows.setItem(0, 1, new QStandardItem(name));
     for (int column = 0; column < titles.size(); ++column)
         rows.setHeaderData(column, Qt::Horizontal, QSize(60, 24), Qt::SizeHintRole);
     rows.setHeaderData(1, Qt::Horizontal, QSize(400, 24), Qt::SizeHintRole);
@@ -296,52 +273,42 @@ void TestGrids::titlesAndRowsStayWhole()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     grid.setModel(&rows);
     QHeaderView* header = grid.horizontalHeader();
-    const QFontMetrics metrics(header->font());
     QTRY_VERIFY(grid.isValid());
-    for (int column = 0; column < titles.size(); ++column) {
-        QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(titles.at(column)),
-                 qPrintable(titles.at(column)));
+    const QFontMetrics metrics(header->font());
+    const int nameWidth = QFontMetrics(grid.font()).horizontalAdvance(name);
+
+    if (then == QLatin1String("restore")) {
+        grid.setSectionSizes({{0, 30}, {1, 40}, {2, 800}});
+    } else if (then == QLatin1String("drag")) {
+        // An operator's drag, step by step, each step damped.
+        for (int step = 0; step < 100 && header->sectionSize(1) >= nameWidth; ++step)
+            header->resizeSection(1, header->sectionSize(1) - 20);
     }
-    QVERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
-    QCOMPARE(headerSum(header) > header->width(), scrolls);
-    if (!scrolls)
-        QCOMPARE(headerSum(header), header->width());
-    // A longer row arriving later widens its column too.
-    rows.setItem(1, 1, new QStandardItem(QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один")));
-    QTRY_VERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
-}
+    QCOMPARE(headerSum(header), header->width());
+    QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+    if (width == 200) {
+        // Each column took the same share of what the view lacks: the first
+        // title is cut.
+        QVERIFY(header->sectionSize(0) < metrics.horizontalAdvance(titles.at(0)));
+        QVERIFY(header->sectionSize(1) > header->sectionSize(2));
+    } else if (!then.isEmpty()) {
+        QVERIFY(header->sectionSize(1) < nameWidth);
+        if (then == QLatin1String("restore")) {
+            // The restored widths keep their proportions, the first title cut.
+            QVERIFY(header->sectionSize(0) < header->sectionSize(1));
+            QVERIFY(header->sectionSize(1) < header->sectionSize(2));
+            QVERIFY(header->sectionSize(0) < metrics.horizontalAdvance(titles.at(0)));
+        }
+    }
+    // What the profile saves is what shows.
+    const QMap<int, int> shown = grid.sectionSizes();
+    for (int column = 0; column < titles.size(); ++column)
+        QCOMPARE(shown.value(column), header->sectionSize(column));
 
-// Whether rows that arrived fit the columns as they are, which spares
-// measuring every row in view again.
-void TestGrids::rowsFitColumns_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("hidden");
-    QTest::addColumn<bool>("fits");
-    QTest::newRow("short") << QStringLiteral("Зона 1") << false << true;
-    QTest::newRow("long") << QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один") << false << false;
-    QTest::newRow("long in a hidden column") << QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один") << true
-                                             << true;
-}
-
-void TestGrids::rowsFitColumns()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, hidden);
-    QFETCH(bool, fits);
-    QTableGrid grid;
-    showWithModel(grid, 3);
-    auto* rows = static_cast<QStandardItemModel*>(grid.model());
-    for (int column = 0; column < 3; ++column)
-        rows->setHeaderData(column, Qt::Horizontal, QSize(60, 24), Qt::SizeHintRole);
-    QHeaderView* header = grid.horizontalHeader();
-    header->setSectionHidden(1, hidden);
-    rows->setItem(0, 1, new QStandardItem(text));
-    const QList<QPersistentModelIndex> arrived{QPersistentModelIndex(rows->index(0, 0))};
-    QCOMPARE(::rowsFitColumns(&grid, header, arrived), fits);
-    // A row gone from the model asks for nothing.
-    rows->removeRow(0);
-    QVERIFY(::rowsFitColumns(&grid, header, arrived));
+    // A longer text arriving later leaves the widths as they are.
+    rows.setItem(1, 1, new QStandardItem(name + name));
+    QTest::qWait(600);
+    QCOMPARE(grid.sectionSizes(), shown);
 }
 
 namespace {
@@ -361,19 +328,21 @@ void showSteady(QTableGrid& grid, bool verticalBarStays)
 
 } // namespace
 
-// A row that arrives whole in view widens its column; so does one that the
-// rows arriving above push into view while the grid is scrolled down; and
-// a vertical scroll bar coming with the rows leaves the columns filling the
-// narrower view.
-void TestGrids::arrivingRowsFitted_data()
+// Rows and texts that arrive leave the widths as they are, whether a long
+// row arrives in view, is pushed into view while the grid is scrolled down,
+// or a text in view grows (also in a hidden column); a vertical scroll bar
+// coming with the rows leaves the columns filling the narrower view.
+void TestGrids::arrivingRowsLeaveWidths_data()
 {
     QTest::addColumn<QString>("arrival");
     QTest::newRow("at the top") << QStringLiteral("top");
     QTest::newRow("pushed into view") << QStringLiteral("pushed");
+    QTest::newRow("text grows") << QStringLiteral("text");
+    QTest::newRow("text grows in a hidden column") << QStringLiteral("hidden");
     QTest::newRow("scroll bar appears") << QStringLiteral("bar");
 }
 
-void TestGrids::arrivingRowsFitted()
+void TestGrids::arrivingRowsLeaveWidths()
 {
     QFETCH(QString, arrival);
     const QString wide = QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один");
@@ -393,8 +362,11 @@ void TestGrids::arrivingRowsFitted()
     grid.setModel(&rows);
     QTRY_VERIFY(grid.isValid());
     QHeaderView* header = grid.horizontalHeader();
-    const int before = header->sectionSize(1);
-    QVERIFY(before < QFontMetrics(grid.font()).horizontalAdvance(wide));
+    if (arrival == QLatin1String("hidden"))
+        header->setSectionHidden(1, true);
+    const QMap<int, int> before = grid.sectionSizes();
+    QVERIFY(before.value(1) < QFontMetrics(grid.font()).horizontalAdvance(wide));
+    QSignalSpy resized(header, &QHeaderView::sectionResized);
     if (arrival == QLatin1String("top")) {
         rows.insertRow(0, row(wide));
     } else if (arrival == QLatin1String("pushed")) {
@@ -409,15 +381,19 @@ void TestGrids::arrivingRowsFitted()
         rows.insertRow(0, row(QStringLiteral("Зона")));
         QCOMPARE(rows.item(50, 1)->text(), wide);
         QTRY_COMPARE(grid.rowAt(0), 50);
-    } else {
+    } else if (arrival == QLatin1String("bar")) {
         for (int i = 0; i < 30; ++i)
             rows.insertRow(0, row(QStringLiteral("Зона")));
         QTRY_VERIFY(grid.verticalScrollBar()->isVisible());
         QTRY_COMPARE(header->length(), header->width());
         return;
+    } else {
+        rows.item(0, 1)->setText(wide);
     }
-    QTRY_VERIFY(header->sectionSize(1) > before);
-    QTRY_VERIFY(header->sectionSize(1) >= static_cast<QAbstractItemView&>(grid).sizeHintForColumn(1));
+    // Any refit would come within a fifth of a second; give it time to come.
+    QTest::qWait(600);
+    QVERIFY(resized.isEmpty());
+    QCOMPARE(grid.sectionSizes(), before);
 }
 
 namespace {
@@ -453,10 +429,9 @@ public:
 
 } // namespace
 
-// Blocks of rows arriving at the top of a grid shown from its top: a block
-// that fits costs no refit of the whole, however many of its rows lie below
-// the view; nor does a flood of them that fits, whose rows in view are
-// measured when the refit comes; a wide one among those widens its column.
+// Blocks of rows arriving at the top of a grid shown from its top (as a
+// burst of alarms comes) cost no refit, however many of their rows lie below
+// the view or in it, and a wide row among them leaves its column as it is.
 void TestGrids::blockArrivingAtTop()
 {
     const QString wide = QStringLiteral("Модуль модуля и ещё, и ещё, и ещё один");
@@ -480,25 +455,25 @@ void TestGrids::blockArrivingAtTop()
     QStringList block = QVector<QString>(200, QStringLiteral("Зона")).toList();
     block[150] = wide;
     rows.insertBlock(block);
-    // The refit comes at most five times a second; give it time to come.
+    // Any refit would come within a fifth of a second; give it time to come.
     QTest::qWait(600);
     QCOMPARE(wholeRefits(), 0);
     QCOMPARE(header->sectionSize(1), before);
 
-    // A flood of blocks, more rows in view than are measured one by one: the
-    // rows in view when the refit comes are measured instead, still without
-    // a refit of the whole while they fit.
+    // A flood of blocks, more rows than the view shows.
     const QStringList small = QVector<QString>(30, QStringLiteral("Зона")).toList();
     for (int i = 0; i < 10; ++i)
         rows.insertBlock(small);
     QTest::qWait(600);
     QCOMPARE(wholeRefits(), 0);
     QCOMPARE(header->sectionSize(1), before);
-    // A wide row among them in view widens the column.
+    // A wide row among them in view.
     for (int i = 0; i < 9; ++i)
         rows.insertBlock(small);
     rows.insertBlock(QStringList{wide} + small);
-    QTRY_VERIFY(header->sectionSize(1) > before);
+    QTest::qWait(600);
+    QCOMPARE(wholeRefits(), 0);
+    QCOMPARE(header->sectionSize(1), before);
 }
 
 QTEST_MAIN(TestGrids)

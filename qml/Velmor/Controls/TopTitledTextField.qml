@@ -19,17 +19,10 @@ Item {
 
     signal textClicked()
 
-    // The width the item needs to show a text whole, without scrolling.
-    function widthFor(text) {
-        metrics.text = text
-        return Math.ceil(metrics.advanceWidth) + field.leftPadding + field.rightPadding + 2 * padding + 2
-    }
-
     implicitWidth: 100
     implicitHeight: titleLabel.implicitHeight + field.implicitHeight + 2 * padding
 
     TitleProbe { id: probe }
-    TextMetrics { id: metrics; font: field.font }
 
     Label {
         id: titleLabel
