@@ -20,8 +20,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStandardItemModel>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 using velmor::utils::NetworkAddr;
 
@@ -220,21 +218,8 @@ Options::Options(QWidget* parent)
     form->page_profile_sound_events_comboBoxEvents->setModel(evtModel.get());
     loadProfiles();
 
-    // The dialog opens on its first page, the Kernel connections, and each
-    // connection list shows its first connection: an empty pane and forms
-    // with nothing chosen tell the operator nothing.
     form->tabWidget->setCurrentWidget(form->tab_Program);
-    for (QListWidget* list : {form->listWidget_program_connections_tvrkernel,
-                              form->listWidget_program_connections_tvrgrdweb}) {
-        if (list->count() > 0)
-            list->setCurrentRow(0);
-    }
-    for (QTreeWidgetItemIterator it(form->treeWidget_navProgram); *it; ++it) {
-        if (!(*it)->text(1).isEmpty()) {
-            form->treeWidget_navProgram->setCurrentItem(*it);
-            break;
-        }
-    }
+    form->stackedWidget_pages->setCurrentWidget(form->page_empty);
 }
 
 Options::~Options()
@@ -365,44 +350,8 @@ void Options::loadProfiles()
         combo->setUpdatesEnabled(true);
     }
     form->tab_Profile->setEnabled(combo->count() > 0);
-    fitProfileNames();
-}
-
-void Options::fitProfileNames()
-{
-    // The navigation column is 225 px wide; a profile name longer than the
-    // closed box can show there widens it, up to twice that, so that the
-    // operator reads which profile the pages hold.
-    constexpr int columnWidth = 225;
-    // The box draws its icon and a gap of up to 6 px before the text.
-    constexpr int iconGap = 6;
-    QComboBox* combo = form->comboBox_srcProfile;
-    // Measured with the style sheets that will draw it.
-    combo->ensurePolished();
-    const QFontMetrics metrics = combo->fontMetrics();
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    // What the box takes beside its text field: its frame and the arrow.
-    const int chrome = combo->width() - profileBoxField(combo).width();
-    // A character to spare for the last letter's overhang.
-    const int wanted = chrome + combo->iconSize().width() + iconGap + widest + metrics.averageCharWidth();
-    // The tab widget draws no frame: its page is as wide as itself.
-    const QMargins margins = form->tab_Profile->layout()->contentsMargins();
-    form->tabWidget->setFixedWidth(qBound(columnWidth, wanted + margins.left() + margins.right(), 2 * columnWidth));
-    // Longer names still read whole in the open list.
+    // A profile name longer than the closed box reads whole in the open list.
     combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
-}
-
-QRect Options::profileBoxField(const QComboBox* combo)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = false;
-    option.frame = true;
-    option.subControls = QStyle::SC_All;
-    option.iconSize = combo->iconSize();
-    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
 }
 
 void Options::on_comboBox_srcProfile_currentIndexChanged(int)

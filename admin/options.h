@@ -11,8 +11,6 @@
 
 class ConnectionTvrgrdweb;
 class EvtModel;
-class QComboBox;
-class QRect;
 class QStandardItemModel;
 class SoundAlertWidget;
 class ConnectionTvrkernel;
@@ -53,9 +51,6 @@ public:
     explicit Options(QWidget* parent);
     ~Options() override;
 
-    // The text field of a closed, not editable box as its style lays it out.
-    static QRect profileBoxField(const QComboBox* combo);
-
     // Writes the pages back into the configuration; true.
     bool save();
     // Fills the program pages from the configuration.
@@ -66,8 +61,6 @@ public:
     // Fills the profile combo and the map of profiles from ProfileManager,
     // the current profile chosen; the profile tab is enabled when it offers one.
     void loadProfiles();
-    // Widens the navigation column for the longest profile name.
-    void fitProfileNames();
 
     // Append one entry's item, checked when active, to the end of a list.
     QListWidgetItem* program_connections_tvrkernel_add(bool active, QString name);

@@ -44,7 +44,8 @@ QString SchemeViewWidget::engineRefusal()
         if (::getuid() != 0 || unsandboxed)
             return QString();
         const QString reason = QStringLiteral("the web engine cannot start its sandbox as root");
-        qWarning().noquote() << "[plans]" << reason
+        // An info line: the log file keeps it from the level release up.
+        qInfo().noquote() << "[plans]" << reason
                              << "- plans are off; to enable them run the program as an ordinary user, or with "
                                 "QTWEBENGINE_DISABLE_SANDBOX=1 in its environment (plans are then rendered "
                                 "without the sandbox)";

@@ -164,17 +164,18 @@ if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
     echo "== running as root: QTWEBENGINE_DISABLE_SANDBOX=1 (the plans' web engine runs without its sandbox)"
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-# The terminal shows the workstation's warnings and errors, the lines it
-# echoes with the marks W, E, F and "!"; OPDESK_TERMINAL=all shows every line
-# it echoes. Its log files keep what the log level says either way. The
-# filter ignores Ctrl-C: it reads on while opdesk quits as the menu's quit does.
+# The terminal shows the workstation's errors, the lines it echoes with the
+# marks E, F and "!"; OPDESK_TERMINAL=all shows every line it echoes (I, D and
+# the trace lines T too). Its log files keep what the log level says either
+# way. The filter ignores Ctrl-C: it reads on while opdesk quits as the menu's
+# quit does.
 run_opdesk() {
     if [ "${OPDESK_TERMINAL:-}" = all ]; then
         "$@"
         return
     fi
     local status=0 filter out
-    exec {out}> >(trap '' INT; exec grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|[WEF!] ')
+    exec {out}> >(trap '' INT; exec grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|[EF!] ')
     filter=$!
     "$@" >&"$out" || status=$?
     exec {out}>&-

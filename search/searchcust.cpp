@@ -49,11 +49,12 @@ void followRadioPair(QAbstractButton* button, bool checked, QAbstractButton* fir
 
 const QRegularExpression cmpstrButtonName(QStringLiteral("button_CmpstrMode_\\w+"));
 
-// A text field as the filter reads it: without white space at either end.
 // How many characters each text field takes: as many as the Kernel's column
 // it is compared with holds (a card number: two integers and the full stop;
 // the any-field text: the widest column it is compared with). Longer values
-// could only fail in the Kernel's database or match nothing.
+// could only fail in the Kernel's database or match nothing. The column
+// sizes are those of the demo Kernel's schema (tests/sim/kernel/searchdb.cpp),
+// the one database schema the workstation is known to face.
 const struct
 {
     const char* field;
@@ -89,6 +90,7 @@ const struct
 const char* const houseParts[] = {"House", "Housing", "Building", "Section", "Flat"};
 constexpr int housePartLength = 20;
 
+// A text field as the filter reads it: without white space at either end.
 QString fieldText(const QLineEdit* edit)
 {
     return edit->text().trimmed();
@@ -209,11 +211,6 @@ SearchCust::SearchCust(QWidget* parent)
             button->setSizePolicy(policy);
         }
     }
-
-    // The dialog opens as wide as its criteria need to be read whole, within
-    // its largest width; the operator may still narrow it to its least.
-    if (layout() != nullptr)
-        resize(qMin(maximumWidth(), qMax(width(), layout()->minimumSize().width())), height());
 
     // The small buttons are as high as the text fields beside them.
     const int side = ui->edit_Quick_AnyField->height() - 3;

@@ -24,7 +24,6 @@
 
 #include <QDebug>
 #include <QHeaderView>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QQmlEngine>
@@ -32,7 +31,6 @@
 #include <QQuickWidget>
 #include <QRegularExpression>
 #include <QShortcut>
-#include <QStyle>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -87,26 +85,6 @@ static void registerShellResources()
 }
 
 namespace {
-
-// A status bar label that gives way when the bar is full: it may shrink to
-// nothing, and then shows its text cut with an ellipsis (its tool tip keeps
-// the whole text).
-class ElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        drawFrame(&painter);
-        const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
-        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
-    }
-};
 
 const QString loadCover = QStringLiteral("qrc:/qml/LoadCover.qml");
 const QString clockFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
@@ -315,7 +293,7 @@ void MainWindow::createMembers()
     statusLabel_Alarms = new QLabel(this);
     statusLabel_Total = new QLabel(this);
     statusLabel_DiapObjs = new QLabel;
-    statusLabel_Pult = new ElidedLabel(this);
+    statusLabel_Pult = new QLabel(this);
     statusLabel_Selection = new QLabel(this);
     statusLabel_Clock = new QLabel;
     statusLabel_Replicator = new QClickableLabel;
@@ -574,10 +552,6 @@ void MainWindow::fillStatusBar()
 
     statusLabel_Clock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusLabel_Clock->setStyleSheet(QStringLiteral("QLabel {}"));
-    // The clock keeps room for its widest text; the operator's label gives way.
-    const QString widestClock = QDateTime(QDate(2000, 12, 28), QTime(20, 28, 28)).toString(clockFormat);
-    statusLabel_Clock->setMinimumWidth(statusLabel_Clock->fontMetrics().horizontalAdvance(widestClock)
-                                       + 2 * statusLabel_Clock->margin() + 4);
     bar->addPermanentWidget(statusLabel_Clock);
 
     clrGrdwebstatus();

@@ -110,7 +110,6 @@ void MainWindow::pults_activeChanged(int id)
     if (!login.isNull())
         text += tr("Логин: %1; ").arg(login);
     statusLabel_Pult->setText(text);
-    statusLabel_Pult->setToolTip(text);
     statusLabel_Pult->show();
     setReplstatus(idtvrkernel, name, status, statusDt);
 }

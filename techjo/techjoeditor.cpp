@@ -8,17 +8,13 @@
 #include "techjo/techmarkeditor.h"
 #include "techjo/techreqeditor.h"
 #include "techjo/techreqsmsform.h"
-#include "uikit/gridcontroller.h"
 #include "uikit/tvrmvc.h"
 #include "uikit/viewstyles.h"
 #include "uikit/widgethelpers.h"
 
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QMovie>
-#include <QStyle>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace mvc = velmor::tvra::mvc;
@@ -452,7 +448,6 @@ void Techjoeditor::onTechreqUpdated()
 void Techjoeditor::onTechreqFiltered()
 {
     updStatusbar();
-    widenToLeastWidths(ui->treeView_Techreqs, ui->treeView_Techreqs->header());
 }
 
 void Techjoeditor::onTechreqSelected(const QItemSelection&, const QItemSelection&)
@@ -468,7 +463,6 @@ void Techjoeditor::onTechmarkUpdated()
 void Techjoeditor::onTechmarkFiltered()
 {
     updStatusbar();
-    widenToLeastWidths(ui->treeView_Techmarks, ui->treeView_Techmarks->header());
 }
 
 void Techjoeditor::onTechmarkSelected(const QItemSelection&, const QItemSelection&)
@@ -480,27 +474,6 @@ void Techjoeditor::expandViews()
 {
     ui->treeView_Techreqs->expandAll();
     ui->treeView_Techmarks->expandAll();
-    // Titles and the dates and texts of the rows read whole.
-    for (QTreeView* view : {ui->treeView_Techreqs, ui->treeView_Techmarks})
-        widenToLeastWidths(view, view->header());
-    widenDateColumns(ui->treeView_Techreqs, 3);
-    widenDateColumns(ui->treeView_Techmarks, 1);
-}
-
-void Techjoeditor::widenDateColumns(QTreeView* view, int count)
-{
-    // The rows wrap at their column's width, so a date is measured as the
-    // delegate writes it, with the indentation of a row in its group.
-    const QString widest = velmor::tvra::toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
-                                                  velmor::tvra::DateTimeFmt::Default);
-    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 10;
-    const int text = view->fontMetrics().horizontalAdvance(widest) + margin;
-    QHeaderView* header = view->header();
-    for (int column = 0; column < count && column < header->count(); ++column) {
-        const int least = text + (header->visualIndex(column) == 0 ? 2 * view->indentation() : 0);
-        if (header->sectionSize(column) < least)
-            header->resizeSection(column, least);
-    }
 }
 
 void Techjoeditor::on_button_FilterApply_clicked()

@@ -155,8 +155,6 @@ private:
     // Both bounds set through the date fields.
     void setDates(const QDate& start, const QDate& end);
     void expandViews();
-    // The first `count` columns, the dates, as wide as a date written whole.
-    static void widenDateColumns(QTreeView* view, int count);
     // Asks whether to remove the selected rows of the view, and returns them
     // when the operator agreed.
     QModelIndexList rowsToRemove(QTreeView* view, const QString& one, const QString& many);

@@ -13,8 +13,6 @@
 
 namespace velmor::tvra::log {
 
-Q_LOGGING_CATEGORY(traceCategory, "trace")
-
 namespace {
 
 QMutex mutex;
@@ -94,15 +92,10 @@ void messageHandler(QtMsgType type, QMessageLogContext const& context, QString c
             logger = appLog;
         break;
     case QtWarningMsg:
-        if (context.category && qstrcmp(context.category, traceCategory().categoryName()) == 0) {
-            mark = QStringLiteral("T");
-            if (currentLevel >= trace)
-                logger = appLog;
-        } else {
-            mark = QStringLiteral("W");
-            if (currentLevel >= release)
-                logger = appLog;
-        }
+        // Warnings are the trace lines: Qt's own as well as the program's.
+        mark = QStringLiteral("T");
+        if (currentLevel >= trace)
+            logger = appLog;
         break;
     case QtCriticalMsg:
     case QtFatalMsg:

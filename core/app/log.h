@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDebug>
-#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -14,11 +13,10 @@ class LogFile;
 
 // The process-wide message handler: every qDebug/qInfo/qWarning/qCritical/
 // qFatal goes to the daily "app" or "err" file by the level and is echoed to
-// standard output. The program's own trace lines are warnings of the category
-// `traceCategory` (mark "T", kept from the level trace up); every other
-// warning, Qt's own among them, is a warning (mark "W", kept from the level
-// release up). One non-recursive mutex serialises the whole handling of a
-// message, so nothing that runs under it may log.
+// standard output whatever the level. Warnings, Qt's own among them, are the
+// trace lines (mark "T", kept from the level trace up). One non-recursive
+// mutex serialises the whole handling of a message, so nothing that runs
+// under it may log.
 namespace log {
 
 enum Level : int {
@@ -28,14 +26,11 @@ enum Level : int {
     trace = 3,
 };
 
-// The category of the program's trace lines.
-Q_DECLARE_LOGGING_CATEGORY(traceCategory)
-
-// A trace line of the program: traceLine() << ...; a stream like qWarning()'s,
+// A trace line of the program: traceLine() << ...; a warning's stream,
 // usable wherever an expression is.
 inline QDebug traceLine()
 {
-    return QMessageLogger().warning(traceCategory());
+    return QMessageLogger().warning();
 }
 
 void employ(QCoreApplication& app, Level level);

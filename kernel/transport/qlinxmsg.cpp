@@ -1,5 +1,4 @@
 #include "kernel/transport/qlinxmsg.h"
-#include "core/app/log.h"
 
 #include "core/util/crc.h"
 #include "core/util/shorttext.h"
@@ -145,7 +144,7 @@ void QLinxMsg::trace(char const* verb, char const* format, ...) const
     va_start(arguments, format);
     const QString rest = QString::vasprintf(format, arguments);
     va_end(arguments);
-    qCWarning(velmor::tvra::log::traceCategory, "[linx-msg] %p#0x%.10x %s %s", static_cast<void const*>(this), static_cast<unsigned int>(m_id), verb,
+    qWarning("[linx-msg] %p#0x%.10x %s %s", static_cast<void const*>(this), static_cast<unsigned int>(m_id), verb,
              qUtf8Printable(rest));
 }
 

@@ -103,32 +103,14 @@ private slots:
         QCOMPARE(tabs->tabText(0), QString("Программа"));
         QCOMPARE(tabs->tabText(1), QString("Профиль"));
         QVERIFY(!child<QWidget>(&options, "tab_Profile")->isEnabled());
-        // On its first page, each list with its first connection shown.
+        // On its blank page, with nothing chosen in the lists.
         QCOMPARE(child<QStackedWidget>(&options, "stackedWidget_pages")->currentWidget()->objectName(),
-                 QString("page_program_connections_tvrkernel"));
-        QCOMPARE(child<QTreeWidget>(&options, "treeWidget_navProgram")->currentItem()->text(0),
-                 QString("Ядро Тавиро-А"));
+                 QString("page_empty"));
+        QCOMPARE(child<QTabWidget>(&options, "tabWidget")->width(), 225);
         QCOMPARE(itemTexts(child<QListWidget>(&options, kernelList)), QStringList({"Пульт-1+", "Пульт-2-"}));
         QCOMPARE(itemTexts(child<QListWidget>(&options, webList)), QStringList({"Охрана-1+", "Охрана-2-"}));
-        QCOMPARE(child<QListWidget>(&options, kernelList)->currentRow(), 0);
-        QCOMPARE(child<QListWidget>(&options, webList)->currentRow(), 0);
-        QVERIFY(child<QGroupBox>(&options, "groupBox_program_connections_tvrkernel_form")->isEnabled());
-        QVERIFY(child<QGroupBox>(&options, "groupBox_program_connections_tvrgrdweb_form")->isEnabled());
-        QCOMPARE(child<QLineEdit>(&options, "edit_program_connections_tvrkernel_form_name")->text(),
-                 QString("Пульт-1"));
-        QCOMPARE(child<QLineEdit>(&options, "edit_program_connections_tvrkernel_form_host")->text(),
-                 QString("10.0.0.11"));
-        QVERIFY(child<QLineEdit>(&options, "edit_program_connections_tvrkernel_form_host")->isReadOnly());
-        QCOMPARE(child<QLineEdit>(&options, "edit_program_connections_tvrgrdweb_form_name")->text(),
-                 QString("Охрана-1"));
-
-        // Without connections the page shows an empty, locked form.
-        store(Config());
-        Options empty(nullptr);
-        QCOMPARE(child<QStackedWidget>(&empty, "stackedWidget_pages")->currentWidget()->objectName(),
-                 QString("page_program_connections_tvrkernel"));
-        QCOMPARE(child<QListWidget>(&empty, kernelList)->currentRow(), -1);
-        QVERIFY(!child<QGroupBox>(&empty, "groupBox_program_connections_tvrkernel_form")->isEnabled());
+        QVERIFY(!child<QGroupBox>(&options, "groupBox_program_connections_tvrkernel_form")->isEnabled());
+        QVERIFY(!child<QGroupBox>(&options, "groupBox_program_connections_tvrgrdweb_form")->isEnabled());
         QVERIFY(!child<QLabel>(&options, "label")->pixmap()->isNull());
     }
 

@@ -114,23 +114,18 @@ private slots:
         options.reject();
     }
 
-    // A held profile with three event sounds (a built-in sound, a local file
-    // and none): the event-sounds page, then the second one's list open with
-    // The closed profile box shows the chosen profile's whole name: the
-    // navigation column keeps its 225 px for a short name and widens for
-    // a longer one.
-    void profileNameWhole_data()
+    // The navigation column keeps its 225 px whatever the profile's name; a
+    // name longer than the closed box reads whole in the open list.
+    void profileNameColumn_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("widened");
-        QTest::newRow("short") << "Пульт (Логин: op)" << false;
-        QTest::newRow("demo") << "Симулятор ядра (Логин: operator)" << true;
+        QTest::newRow("short") << "Пульт (Логин: op)";
+        QTest::newRow("demo") << "Симулятор ядра (Логин: operator)";
     }
 
-    void profileNameWhole()
+    void profileNameColumn()
     {
         QFETCH(QString, name);
-        QFETCH(bool, widened);
         store(Config());
         ProfileManager::getInstance()->put(1, name, "<PROPERTIES></PROPERTIES>");
         Options options(nullptr);
@@ -138,17 +133,18 @@ private slots:
         child<QTabWidget>(&options, "tabWidget")->setCurrentWidget(child<QWidget>(&options, "tab_Profile"));
         auto* combo = child<QComboBox>(&options, "comboBox_srcProfile");
         QCOMPARE(combo->currentText(), name);
-        // The box's text field, as its style lays it out, holds the icon,
-        // the style's gap of 6 px after it and the whole name.
-        const QRect field = Options::profileBoxField(combo);
-        const int needed = combo->iconSize().width() + 6 + combo->fontMetrics().horizontalAdvance(name);
         QVERIFY(options.grab().save(testroot::path() + "/options_profile_" + QTest::currentDataTag() + ".png"));
-        QVERIFY2(field.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(field.width()).arg(needed)));
-        QCOMPARE(child<QTabWidget>(&options, "tabWidget")->width() > 225, widened);
+        QCOMPARE(child<QTabWidget>(&options, "tabWidget")->width(), 225);
+        combo->showPopup();
+        QVERIFY(combo->view()->isVisible());
+        QVERIFY(combo->view()->viewport()->width() >= combo->fontMetrics().horizontalAdvance(name));
+        combo->hidePopup();
         options.reject();
         ProfileManager::getInstance()->remove(1);
     }
 
+    // A held profile with three event sounds (a built-in sound, a local file
+    // and none): the event-sounds page, then the second one's list open with
     // the built-in sounds, the heading of the local sounds, the separator
     // drawn as a line, the local file and the browse entry; neither the
     // heading nor the separator can be chosen. The other profile pages are

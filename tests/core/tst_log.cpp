@@ -128,8 +128,8 @@ private slots:
             QTest::addRow("%s debug", level.name) << l << int(QtDebugMsg) << (l >= 2 ? app : none) << "D";
             QTest::addRow("%s info", level.name) << l << int(QtInfoMsg) << (l >= 1 ? app : none) << "I";
             QTest::addRow("%s trace", level.name) << l << traceType << (l >= 3 ? app : none) << "T";
-            // Qt's own warnings are warnings, not the program's trace lines.
-            QTest::addRow("%s warning", level.name) << l << int(QtWarningMsg) << (l >= 1 ? app : none) << "W";
+            // Qt's own warnings are trace lines as well.
+            QTest::addRow("%s warning", level.name) << l << int(QtWarningMsg) << (l >= 3 ? app : none) << "T";
             QTest::addRow("%s critical", level.name) << l << int(QtCriticalMsg) << err << "E";
         }
     }

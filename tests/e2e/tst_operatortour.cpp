@@ -1202,6 +1202,12 @@ private slots:
                             tree->setCurrentItem(*it);
                             const QString expected = shows.value((*it)->text(0));
                             if (!expected.isEmpty()) {
+                                // The page opens with nothing chosen: the
+                                // operator picks the first server of its list.
+                                for (auto* list : options->findChildren<QListWidget*>()) {
+                                    if (list->isVisible() && list->count() > 0 && list->currentRow() < 0)
+                                        list->setCurrentRow(0);
+                                }
                                 QTRY_VERIFY2_WITH_TIMEOUT(windowSays(options, expected), qPrintable(expected), waitMs);
                                 ++checked;
                             }
@@ -1214,6 +1220,34 @@ private slots:
             });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(checked, shows.size());
+    }
+
+    // The settings open blank beside their 225 px navigation column; the
+    // search dialog opens at its own 900 x 750.
+    void formsOpenAtTheirSize()
+    {
+        QString page;
+        int column = 0;
+        QString failure = visit<Options>(
+            QStringLiteral("settings-opened"), [this] { ui()->action_Options->trigger(); }, [](Options*) { return true; },
+            [&](Options* options) {
+                page = options->findChild<QStackedWidget*>(QStringLiteral("stackedWidget_pages"))->currentWidget()->objectName();
+                column = options->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->width();
+                options->reject();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(page, QStringLiteral("page_empty"));
+        QCOMPARE(column, 225);
+        QSize size;
+        failure = visit<SearchCust>(
+            QStringLiteral("search-dialog-opened"), [this] { ui()->action_SearchCust->trigger(); },
+            [](SearchCust*) { return true; },
+            [&](SearchCust* dialog) {
+                size = dialog->size();
+                dialog->reject();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(size, QSize(900, 750));
     }
 
     // Every dictionary of the menu; the groups' parameter editor.

@@ -23,7 +23,7 @@ private slots:
         if (::getuid() != 0)
             QSKIP("the web engine refuses its sandbox only to root");
         velmor::style::stylize(*qApp, QStringLiteral("Tvr3x"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("plans are off.*QTWEBENGINE_DISABLE_SANDBOX=1")));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("plans are off.*QTWEBENGINE_DISABLE_SANDBOX=1")));
         QVERIFY(!SchemeViewWidget::engineRefusal().isEmpty());
 
         SchemeFrameWidget frame;

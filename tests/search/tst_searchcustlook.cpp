@@ -77,6 +77,8 @@ void TestSearchCustLook::initTestCase()
     dialog = new SearchCust;
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // It opens at its own size, whatever its criteria would need.
+    QCOMPARE(dialog->size(), QSize(900, 750));
 }
 
 void TestSearchCustLook::cleanupTestCase()
@@ -192,7 +194,13 @@ void TestSearchCustLook::extTabs()
     for (const QString& name : enabled)
         QVERIFY2(child(*dialog, name)->isEnabled(), qPrintable(name));
     save(QStringLiteral("ext_%1").arg(index));
+    // At its largest width, which the operator may give it, every criterion
+    // of the tab reads whole.
+    dialog->resize(dialog->maximumWidth(), dialog->height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QStringList cut = cutTexts(tabs->widget(index));
+    save(QStringLiteral("ext_%1_widest").arg(index));
+    dialog->resize(900, dialog->height());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
 }
 

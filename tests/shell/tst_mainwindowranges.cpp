@@ -230,29 +230,25 @@ private slots:
         QVERIFY(window->statusLabel_DiapObjs->isVisible());
     }
 
-    // At the demo's window size, with an operator's label longer than the
-    // room left, the status bar is overfull: the clock keeps room for its
-    // whole text and the operator's label gives way; the label's tool tip
-    // holds its whole text.
-    void statusBarClockShownWhole()
+    // At the window's least size the status bar holds the operator's label,
+    // a plain label, and the clock, each with its whole text.
+    void statusBarAtLeastSize()
     {
         chooseRange(complexRange);
         window->pults.setActivePult(1, false);
         QLabel* pult = window->statusLabel_Pult;
         QTRY_VERIFY_WITH_TIMEOUT(pult->isVisible() && pult->text().contains(QStringLiteral("Логин: ")), waitMs);
-        QCOMPARE(pult->toolTip(), pult->text());
-        const QString shown = pult->text();
-        pult->setText(shown + QStringLiteral("Пользователь: Константинопольская-Преображенская Е. В.; "));
+        QCOMPARE(pult->metaObject(), &QLabel::staticMetaObject);
         const QSize size = window->size();
         window->resize(1024, 700);
         QStatusBar* bar = ui()->statusBar;
         QLabel* clock = window->statusLabel_Clock;
         QTRY_VERIFY_WITH_TIMEOUT(bar->width() <= 1024 && clock->geometry().right() < bar->width(), waitMs);
-        QVERIFY2(clock->contentsRect().width() >= clock->fontMetrics().horizontalAdvance(clock->text()),
-                 qPrintable(QStringLiteral("%1 px for \"%2\"").arg(clock->contentsRect().width()).arg(clock->text())));
+        for (QLabel* label : {pult, clock})
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(QStringLiteral("%1 px for \"%2\"").arg(label->contentsRect().width()).arg(label->text())));
         const QString file = QDir(qEnvironmentVariable("OPDESK_ROOT")).filePath(QStringLiteral("status-1024.png"));
         QVERIFY(window->grab().save(file));
-        pult->setText(shown);
         window->resize(size);
     }
 

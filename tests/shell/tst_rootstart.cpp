@@ -70,7 +70,9 @@ private slots:
                  output.constData());
         QVERIFY2(process.state() == QProcess::Running, output.constData());
         QVERIFY2(output.contains("opened for"), output.constData());
-        QVERIFY2(output.contains("plans are off") && output.contains("QTWEBENGINE_DISABLE_SANDBOX=1"),
+        // An info line, which the log file keeps at every level but none.
+        QVERIFY2(output.contains("|I [plans] ") && output.contains("plans are off")
+                     && output.contains("QTWEBENGINE_DISABLE_SANDBOX=1"),
                  output.constData());
 
         process.terminate();

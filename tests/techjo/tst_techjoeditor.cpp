@@ -23,13 +23,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QXmlStreamReader>
-#include <QHeaderView>
 #include <QtTest>
 
 #include <functional>
@@ -515,20 +513,16 @@ private slots:
 
         QVERIFY(QTest::qWaitForWindowExposed(Techjoeditor::instance));
         QVERIFY(Techjoeditor::instance->grab().toImage().save(testroot::path() + QStringLiteral("/techjoeditor.png")));
-        // Every title reads whole, and so does the request's date.
+        // Every title reads whole; the three date columns, designed alike,
+        // share the view alike, the first one's group indentation and all.
         QHeaderView* header = reqView()->header();
         const QFontMetrics metrics(header->font());
         for (int column = 0; column < header->count(); ++column) {
             const QString title = rows->headerData(column, Qt::Horizontal).toString();
             QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(title), qPrintable(title));
         }
-        const QModelIndex request = rows->index(0, 0, rows->index(0, 0));
-        auto* delegate = qobject_cast<QStyledItemDelegate*>(reqView()->itemDelegate());
-        QVERIFY(delegate);
-        const QString date = delegate->displayText(request.data(), reqView()->locale());
-        // In its group: two steps of indentation.
-        QVERIFY2(header->sectionSize(0) - 2 * reqView()->indentation() > reqView()->fontMetrics().horizontalAdvance(date),
-                 qPrintable(date));
+        QCOMPARE(header->sectionSize(0), header->sectionSize(1));
+        QCOMPARE(header->sectionSize(1), header->sectionSize(2));
     }
 
     // A second technicians answer without one technician removes it; each
