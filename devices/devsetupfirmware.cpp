@@ -5,6 +5,7 @@
 
 #include "devices/devsetupform.h"
 
+#include "core/app/appenv.h"
 #include "core/util/utils.h"
 #include "core/vocab/fwtable.h"
 #include "core/vocab/objmodel.h"
@@ -118,7 +119,8 @@ void DevSetup::on_button_fwOpen_clicked()
         filter = tr("Подходящие по типу устройства (%1);;").arg(mask) + tr("Все прошивки Тавиро-А (%1);;").arg(family)
             + tr("Все файлы (*)");
     }
-    fwPath = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    fwPath = QFileDialog::getOpenFileName(this, QString(), velmor::tvra::fileDialogFolder(), filter);
+    velmor::tvra::rememberFileDialogFolder(fwPath);
 
     ui->label_fwPath->clear();
     ui->label_fwPath->setToolTip(QString());

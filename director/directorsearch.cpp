@@ -41,7 +41,9 @@ bool Director::sendTo(int idtvrkernel, const std::function<bool(Tvrkernel*)>& se
 bool Director::searchRequest_byPhone(int idtvrkernel, QString& phone, bool like)
 {
     return sendTo(idtvrkernel, [&](Tvrkernel* k) {
-        const QString pattern = like ? QStringLiteral("%%") + phone + QStringLiteral("%%") : phone;
+        // PHONE_DIGIT holds the number's digits alone.
+        const QString digits = SearchFilter::phoneDigits(phone);
+        const QString pattern = like ? QStringLiteral("%%") + digits + QStringLiteral("%%") : digits;
         // Both values in one pass: a phone holding "%1" or "%2" stays the
         // phone, and the owner type is always filled.
         QString condition =

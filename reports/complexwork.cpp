@@ -399,21 +399,25 @@ QWidget* ComplexWork::chooserParent()
     return isVisible() ? this : parentWidget();
 }
 
-void ComplexWork::showCategories(bool chosen, const QString& text)
+void ComplexWork::showCategories(bool chosen, const QString& text, bool reload)
 {
-    if (chosen) {
-        ui->edit_FilterCategories->setText(text);
+    ui->edit_FilterCategories->setText(chosen ? text : QStringLiteral("<все>"));
+    if (chosen)
         ui->edit_FilterCategories->setCursorPosition(0);
+    if (!reload) {
+        if (chosen)
+            objsModel->table()->setFilterCategories(categories);
+        else
+            objsModel->table()->resetFilterCategories();
+    } else if (chosen) {
         objsModel->setFilterCategoriesOM(categories);
     } else {
-        ui->edit_FilterCategories->setText(QStringLiteral("<все>"));
         objsModel->resetFilterCategoriesOM();
     }
 }
 
 bool ComplexWork::setReportParams()
 {
-    qDebug().noquote() << "><>setReportParams";
     int id = objsModel->tvrkernelId();
     if (!ui->edit_FilterCustdiaps->isHidden()) {
         id = tvrkernel ? tvrkernel() : -1;
@@ -429,7 +433,8 @@ bool ComplexWork::setReportParams()
         ui->comboBox_FilterPaused->findData(showPaused ? 1 : 0, Qt::UserRole, Qt::MatchExactly));
     categories.clear();
     categoriesChoosed = dialog.isCategoriesChoosed();
-    showCategories(categoriesChoosed, categoriesChoosed ? dialog.getCategoriesChecked(categories) : QString());
+    // The load below asks the list once, with these categories.
+    showCategories(categoriesChoosed, categoriesChoosed ? dialog.getCategoriesChecked(categories) : QString(), false);
     custdiaps.clear();
     custdiapsChoosed = dialog.isCustdiapsChoosed();
     QList<int> ids;

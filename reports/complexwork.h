@@ -127,7 +127,10 @@ private:
     void buildMenu();
     QModelIndexList checkedRows() const;
     QWidget* chooserParent();
-    void showCategories(bool chosen, const QString& text);
+    // Shows the chosen categories and hands them to the table: with reload,
+    // as a criterion change that asks the list again; without, only for the
+    // load that follows at once.
+    void showCategories(bool chosen, const QString& text, bool reload = true);
 
     std::function<int()> tvrkernel;
     bool filterHidden = false;

@@ -27,7 +27,14 @@ const QString SchemeViewWidget::PAGE_URL = QStringLiteral("qrc:/embeds/schemevie
 
 void SchemeViewWidget::init()
 {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
+    // Added to what the environment holds: an operator's own flags (his
+    // "--no-sandbox" among them) stay in force and are seen by engineRefusal.
+    const QByteArray logLevel("--log-level=3");
+    const QByteArray inherited = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (inherited.isEmpty())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", logLevel);
+    else if (!inherited.split(' ').contains(logLevel))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", inherited + ' ' + logLevel);
     QWebEngineUrlScheme scheme(URLSCHEME.toLatin1());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed

@@ -39,7 +39,8 @@ public:
     static const QString PAGE_URL;
 
     // Once per process, before the application object: the engine's logging
-    // flag and the image URL scheme. The Chromium sandbox stays as the
+    // flag, added to the flags the environment holds, and the image URL
+    // scheme. The Chromium sandbox stays as the
     // environment has it: the renderer draws what a Kernel sends.
     static void init();
     // Why the web engine cannot start in this process, or an empty text when

@@ -97,9 +97,11 @@ stop_simulators() {
     done
 }
 trap stop_simulators EXIT
-# Ctrl-C or SIGTERM to the script ends it through the exit trap above.
+# Ctrl-C, SIGTERM or a closed terminal ends the script through the exit trap
+# above, which ends the simulators.
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 # Waits until the simulator takes connections on the port; fails when it ended.
 wait_listening() {
     local pid=$1 port=$2 log=$3
@@ -114,13 +116,18 @@ wait_listening() {
         sleep 0.1
     done
 }
+# Each simulator runs in a session of its own (setsid): a Ctrl-C on the
+# terminal reaches the script and the workstation, never a simulator, so that
+# a simulator that ends while starting has ended on its own, and only the exit
+# trap ends them. This script has no job control, so setsid becomes the
+# simulator itself and $! is the simulator's pid.
 VIDEO_OPTION=()
 if [ -x "$BUILD/bin/vidsrvsim" ]; then
     VID_LOG="$OPDESK_ROOT/vidsrvsim.log"
     echo "== vidsrvsim on 127.0.0.1:$VIDSRV_PORT (its log: $VID_LOG)"
     # The video server's HTTP API with the demo's cameras, their presets and
     # recordings; the demo Kernel's cameras point at it.
-    "$BUILD/bin/vidsrvsim" --port "$VIDSRV_PORT" --rtsp-port "$VIDSRV_RTSP_PORT" --user "${DEMO_VIDSRV_ACCOUNT%%:*}" \
+    setsid "$BUILD/bin/vidsrvsim" --port "$VIDSRV_PORT" --rtsp-port "$VIDSRV_RTSP_PORT" --user "${DEMO_VIDSRV_ACCOUNT%%:*}" \
         --password "${DEMO_VIDSRV_ACCOUNT#*:}" --cameras "$((DEMO_CAMERAS + 1))" >"$VID_LOG" 2>&1 &
     SIM_PIDS+=($!)
     wait_listening "$!" "$VIDSRV_PORT" "$VID_LOG"
@@ -136,7 +143,7 @@ if [ -x "$BUILD/bin/kernelsim" ]; then
     # the demo's own folder.
     export FIREBIRD_LOCK="$OPDESK_ROOT/tmp/firebird"
     mkdir -p "$FIREBIRD_LOCK"
-    "$BUILD/bin/kernelsim" --demo --port "$KERNEL_PORT" --account "$DEMO_ACCOUNT" \
+    setsid "$BUILD/bin/kernelsim" --demo --port "$KERNEL_PORT" --account "$DEMO_ACCOUNT" \
         --key "$DEMO_KEY:${DEMO_ACCOUNT%%:*}" --base 300,150,5 --alarms 5 "${VIDEO_OPTION[@]}" \
         --search-db "$OPDESK_ROOT/var/opt/velmor/taviroa-arm/kernelsearch.fdb" >"$SIM_LOG" 2>&1 &
     SIM_PIDS+=($!)
@@ -146,7 +153,7 @@ if [ -x "$BUILD/bin/grdwebsim" ]; then
     WEB_LOG="$OPDESK_ROOT/grdwebsim.log"
     echo "== grdwebsim on 127.0.0.1:$GRDWEB_PORT (its log: $WEB_LOG)"
     # The reaction web service: a new alarm for the crew every 20 seconds.
-    "$BUILD/bin/grdwebsim" --alarms 20 "$GRDWEB_PORT" "${DEMO_WEB_ACCOUNT%%:*}" "${DEMO_WEB_ACCOUNT#*:}" \
+    setsid "$BUILD/bin/grdwebsim" --alarms 20 "$GRDWEB_PORT" "${DEMO_WEB_ACCOUNT%%:*}" "${DEMO_WEB_ACCOUNT#*:}" \
         >"$WEB_LOG" 2>&1 &
     SIM_PIDS+=($!)
     wait_listening "$!" "$GRDWEB_PORT" "$WEB_LOG"

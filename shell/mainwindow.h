@@ -691,8 +691,11 @@ public slots:
     // list; null without a connection.
     ComplexWork* getComplexWork(QString title);
     // The list-report window of the type with its parameters asked and its
-    // request sent; null when cancelled or without a connection.
-    ComplexWork* getComplexReport(Director::ComplexReportType type);
+    // request sent; null when cancelled or without a connection. The presets,
+    // when given, are applied to the window before its parameters are asked,
+    // so that the one request the operator's OK sends already carries them.
+    ComplexWork* getComplexReport(Director::ComplexReportType type,
+                                  const std::function<void(ComplexWork*)>& presets = {});
 
 private slots:
     void on_tableView_Search_clicked(const QModelIndex& index);
@@ -724,6 +727,7 @@ private:
     // A list report with its action's presets applied; shown, or restored
     // to normal.
     void listReport(Director::ComplexReportType type);
+    static void presetListReport(ComplexWork* work, Director::ComplexReportType type);
     // A message box over the window with one OK button.
     void searchBox(QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop);
 

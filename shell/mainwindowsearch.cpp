@@ -316,7 +316,8 @@ void MainWindow::on_action_Report_AlarmsCalledGZ_triggered()
     periodReport(ui->action_Report_AlarmsCalledGZ, &Director::getReportAlarmsCalledGZ);
 }
 
-ComplexWork* MainWindow::getComplexReport(Director::ComplexReportType type)
+ComplexWork* MainWindow::getComplexReport(Director::ComplexReportType type,
+                                          const std::function<void(ComplexWork*)>& presets)
 {
     const QString name = QStringLiteral("ComplexReportForm_%2").arg(int(type));
     ComplexWork* work = raisedComplexWindow(this, name);
@@ -339,6 +340,10 @@ ComplexWork* MainWindow::getComplexReport(Director::ComplexReportType type)
         work = new ComplexWork(this, action->text(), type, [this] { return chooseTvrkernel(QString()); });
         work->setObjectName(name);
     }
+    // Every change of a criterion asks the report again: presets made after
+    // the parameters would send a second request for one OK.
+    if (presets)
+        presets(work);
     if (!work->setReportParams()) {
         if (created)
             work->close();
@@ -347,13 +352,22 @@ ComplexWork* MainWindow::getComplexReport(Director::ComplexReportType type)
     return work;
 }
 
-// The presets of each list report, locked; the two time-zone reports are
-// restored to their normal state, the others shown.
+// The presets of each list report, locked, applied before the report is
+// asked; the two time-zone reports are restored to their normal state, the
+// others shown.
 void MainWindow::listReport(Director::ComplexReportType type)
 {
-    ComplexWork* work = getComplexReport(type);
+    ComplexWork* work = getComplexReport(type, [type](ComplexWork* work) { presetListReport(work, type); });
     if (!work)
         return;
+    if (type == Director::remoteArmedNoTz || type == Director::remoteDisarmedTz)
+        work->showNormal();
+    else
+        work->show();
+}
+
+void MainWindow::presetListReport(ComplexWork* work, Director::ComplexReportType type)
+{
     // Transmitters (object type 1), one-zone loops shown; of one state when
     // given.
     const auto transmitters = [work](int state) {
@@ -362,7 +376,6 @@ void MainWindow::listReport(Director::ComplexReportType type)
             work->setState(state, true);
         work->setDistinct(false, true);
     };
-    bool restore = false;
     switch (type) {
     case Director::remoteTs:
     case Director::remoteTsUntested:
@@ -390,15 +403,10 @@ void MainWindow::listReport(Director::ComplexReportType type)
     case Director::remoteDisarmedTz:
         work->setState(type == Director::remoteArmedNoTz ? 2 : 3, true);
         work->setDistinct(true, true);
-        restore = true;
         break;
     default:
         break;
     }
-    if (restore)
-        work->showNormal();
-    else
-        work->show();
 }
 
 void MainWindow::on_action_Report_ListTS_triggered()

@@ -289,6 +289,16 @@ QString SearchFilter::masked(const QString& condition)
     return result;
 }
 
+QString SearchFilter::phoneDigits(const QString& typed)
+{
+    QString digits;
+    for (const QChar c : typed) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits.isEmpty() ? typed : digits;
+}
+
 // --- line bases ---
 
 void SearchFilter::AStrValueLine::clear()
@@ -454,7 +464,7 @@ void SearchFilter::CustLine::setPhone(const QString& phone, CmpstrMode mode)
     add(QStringLiteral("ANOTHERCUST.ID_CUST in  (select ID_OWNER from PHONES where (upper(PHONE_DIGIT) %1) and "
                        "OWNER_TYPE = ")
             + QString::number(1) + QLatin1Char(')'),
-        condition(mode, phone.toUpper()));
+        condition(mode, phoneDigits(phone).toUpper()));
 }
 
 void SearchFilter::CustLine::setInsuranceName(const QString& name, CmpstrMode mode)
@@ -561,7 +571,7 @@ void SearchFilter::XoLine::setPhone(const QString& phone, CmpstrMode mode)
     add(QStringLiteral("ANOTHERCUST_XO.ID_XO in  (select ID_OWNER from PHONES where (upper(PHONE_DIGIT) %1) and "
                        "(OWNER_TYPE = ")
             + QString::number(2) + QStringLiteral("))"),
-        condition(mode, phone.toUpper()));
+        condition(mode, phoneDigits(phone).toUpper()));
 }
 
 // --- the card's extended record ---

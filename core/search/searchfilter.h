@@ -305,6 +305,11 @@ public:
     // The condition as a log may show it: the literal compared with XO_KEY
     // (a person's key) replaced by '***'.
     static QString masked(const QString& condition);
+    // A telephone number as PHONE_DIGIT holds it: the digits 0-9 of what was
+    // typed, so that "+7 900 000-0042" and "555-01" compare as they are
+    // shown. A text without any digit stays as typed: it matches no stored
+    // number, where its empty digit string would match every one.
+    static QString phoneDigits(const QString& typed);
 
     QList<AParameter*> params;
     CustLine cust;

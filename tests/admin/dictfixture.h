@@ -261,12 +261,15 @@ inline void withEditor(int idtvrkernel, int iddict, const std::function<void(Dic
 {
     QTimer::singleShot(0, [act] {
         DictEditor* editor = nullptr;
-        QTest::qWaitFor([&editor] {
-            editor = qobject_cast<DictEditor*>(QApplication::activeModalWidget());
-            return editor != nullptr;
-        }, waitMs);
-        if (!editor)
+        if (!QTest::qWaitFor(
+                [&editor] {
+                    editor = qobject_cast<DictEditor*>(QApplication::activeModalWidget());
+                    return editor != nullptr;
+                },
+                waitMs)) {
+            QTest::qFail("the dictionary editor never came up", __FILE__, __LINE__);
             return;
+        }
         QPointer<DictEditor> alive(editor);
         act(editor);
         if (alive)

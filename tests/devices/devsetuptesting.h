@@ -33,7 +33,8 @@ inline QList<qint32> intsOf(const KernelFrame& frame)
 
 // Answers every modal box with the given button (OK where it has none), and
 // every file dialog with the given path or, when it is empty, Cancel;
-// remembers each box's title and text and each dialog's suggested name.
+// remembers each box's title and text and each dialog's suggested name and
+// the folder it opened in.
 class ModalAnswerer : public QObject
 {
 public:
@@ -50,6 +51,7 @@ public:
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
                 const auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 seen << (nameEdit ? nameEdit->text() : QString());
+                folders << dialog->directory().absolutePath();
                 if (this->path.isEmpty()) {
                     dialog->reject();
                 } else {
@@ -64,6 +66,7 @@ public:
     }
 
     QStringList seen;
+    QStringList folders;
     // Answers for the next boxes, in order, before the constant one.
     QList<QMessageBox::StandardButton> answers;
 

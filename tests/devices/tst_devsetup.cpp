@@ -650,6 +650,35 @@ private slots:
         QCOMPARE(terminalText(window), QString());
     }
 
+    // "Сохранить как" opens in the folder of the last file chosen while it
+    // exists, else in the operator's home, under OPDESK_ROOT here: never in
+    // the program's working folder.
+    void terminalSaveFolder()
+    {
+        DevSetup* window = open(1, ukta);
+        QVERIFY(window);
+        const QString folder = testroot::path() + QStringLiteral("/saved");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            ModalAnswerer answerer(QMessageBox::Ok, folder + QStringLiteral("/terminal.txt"));
+            child<QToolButton>(window, "button_terminalSave")->click();
+            QCOMPARE(answerer.folders.size(), 1);
+        }
+        QVERIFY(QFile::exists(folder + QStringLiteral("/terminal.txt")));
+        {
+            ModalAnswerer answerer(QMessageBox::Ok);
+            child<QToolButton>(window, "button_terminalSave")->click();
+            QCOMPARE(answerer.folders, QStringList{folder});
+        }
+        QVERIFY(QDir(folder).removeRecursively());
+        {
+            ModalAnswerer answerer(QMessageBox::Ok);
+            child<QToolButton>(window, "button_terminalSave")->click();
+            QCOMPARE(answerer.folders, QStringList{testroot::path() + QStringLiteral("/home")});
+        }
+        QVERIFY(QDir::currentPath() != testroot::path() + QStringLiteral("/home"));
+    }
+
     void simPhone_data()
     {
         QTest::addColumn<int>("idobj");

@@ -161,14 +161,22 @@ private slots:
         QTest::newRow("exact misses a part") << "7900123" << false << format.arg(QLatin1String("7900123"))
                                              << QList<int>();
         QTest::newRow("one") << "1" << true << format.arg(QLatin1String("%%1%%")) << QList<int>{1, 2, 3};
-        QTest::newRow("one and a dash") << "1-2" << true << format.arg(QLatin1String("%%1-2%%")) << QList<int>();
+        QTest::newRow("one and a dash") << "1-2" << true << format.arg(QLatin1String("%%12%%")) << QList<int>{1};
         QTest::newRow("zero") << "0" << true << format.arg(QLatin1String("%%0%%")) << QList<int>{1, 2, 3};
-        QTest::newRow("apostrophe") << "1' or '1'='1" << true << format.arg(QLatin1String("%%1'' or ''1''=''1%%"))
+        // Typed as a card shows it: the digits are compared.
+        QTest::newRow("as shown") << "+7 900 123-45-67" << false << format.arg(QLatin1String("79001234567"))
+                                  << QList<int>{1};
+        QTest::newRow("a part as shown") << "100-00" << true << format.arg(QLatin1String("%%10000%%"))
+                                         << QList<int>{3};
+        QTest::newRow("apostrophe") << "1' or '1'='1" << true << format.arg(QLatin1String("%%111%%"))
                                     << QList<int>();
+        // Without a digit the text stays as typed, one literal, and finds nothing.
+        QTest::newRow("apostrophe without a digit") << "x' or ''='" << true
+                                                    << format.arg(QLatin1String("%%x'' or ''''=''%%")) << QList<int>();
     }
 
-    // The phone between two pairs of percent signs, or alone, as one literal;
-    // the owner type is always filled.
+    // The phone's digits between two pairs of percent signs, or alone, as one
+    // literal; the owner type is always filled.
     void phoneSearch()
     {
         QFETCH(QString, phone);

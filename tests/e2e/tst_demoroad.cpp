@@ -458,7 +458,7 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(stop.filled(), stop.page, waitMs);
             QVERIFY2(tabs()->currentWidget()->isEnabled(), stop.page);
             // The picture once the card panel has its card again.
-            QTest::qWaitFor([this] { return !cardText("lbCardNum").isEmpty(); }, waitMs);
+            QVERIFY2(QTest::qWaitFor([this] { return !cardText("lbCardNum").isEmpty(); }, waitMs), stop.page);
             shot(window, QStringLiteral("14-tour-%1-%2").arg(++step, 2, 10, QLatin1Char('0')).arg(QLatin1String(stop.page)));
         }
         // The alarm's card again, as the steps after the tour expect.

@@ -17,3 +17,6 @@ cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} AP
 cmake_language(EVAL CODE "cmake_language(DEFER CALL set_tests_properties ${test} PROPERTIES TIMEOUT 1500)")
 # QtTest's own watchdog ends a run at five minutes; the tour's own bound is the one above.
 cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=1500000)")
+# The demo Kernel's search database runs on the embedded Firebird engine, its
+# lock files in a folder of this test's own.
+cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} APPEND PROPERTY ENVIRONMENT FIREBIRD_LOCK=${OPDESK_TEST_ROOT}/${test}/firebird)")

@@ -482,7 +482,7 @@ class TestOperatorTour : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(demostation::prepareRoot(root, {QStringLiteral("/tour")}));
+        QVERIFY(demostation::prepareRoot(root, {QStringLiteral("/tour"), QStringLiteral("/firebird")}));
 
         KernelDemo::Options options;
         options.objects = 60;
@@ -490,6 +490,8 @@ private slots:
         options.ranges = 3;
         options.alarmMs = 0; // the tour raises its alarms itself
         options.tapeMs = 1000;
+        // Card searches run on the demo's own database, as in the demo.
+        options.searchDb = root + QStringLiteral("/kernelsearch.fdb");
         // A video server with two cameras, as a station has.
         QVERIFY(video.start());
         video.setAccount(QStringLiteral("viewer"), QStringLiteral("Video-Tour-3Zp8"));
@@ -992,6 +994,52 @@ private slots:
         QCOMPARE(tabs()->currentWidget(), ui()->tabSearch);
         QTRY_COMPARE_WITH_TIMEOUT(rowsOf(ui()->tableView_Search), demo->data().customers.size(), waitMs);
         QVERIFY(shot(window, QStringLiteral("search-tab")));
+    }
+
+    // Phones typed as the cards show them find their cards: "555-01", the
+    // phone of every demo card, and the key holder's "+7 900 000-0007" of the
+    // seventh card only.
+    void searchByPhone_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        QList<int> all;
+        for (const KernelData::Customer& customer : demo->data().customers)
+            all << customer.id;
+        QTest::newRow("card phone") << "edit_Quick_CustPhone" << kernelcards::cardPhone << all;
+        const int seventh = demo->customerId(6);
+        QTest::newRow("key holder's phone")
+            << "edit_Quick_XoPhone"
+            << QStringLiteral("+7 900 000-%1").arg(demo->custnumOf(seventh), 4, 10, QLatin1Char('0'))
+            << QList<int>{seventh};
+    }
+
+    void searchByPhone()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        QString failure = visit<SearchCust>(
+            QStringLiteral("search-by-phone"), [this] { ui()->action_SearchCust->trigger(); },
+            [](SearchCust*) { return true; },
+            [&](SearchCust* dialog) {
+                // The dialog keeps the last search's fields: the phone alone.
+                dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                    ->button(QDialogButtonBox::Reset)
+                    ->click();
+                dialog->findChild<QLineEdit*>(field)->setText(typed);
+                dialog->accept();
+            });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(tabs()->currentWidget(), ui()->tabSearch);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(ui()->tableView_Search), found.size(), waitMs);
+        const QAbstractItemModel* model = ui()->tableView_Search->model();
+        QList<int> shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data(Qt::UserRole + 1).toInt();
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, found);
     }
 
     // Every list report of the reports menu fills its window from the demo's base.

@@ -139,11 +139,16 @@ QString titleOf(QWidget* widget)
 }
 
 // Runs the dialog modally; once it shows, `act` runs on it and OK or Cancel
-// closes it.
+// closes it. A dialog that never becomes the active modal window fails the
+// test and is closed unanswered, so that the test ends.
 int runDialog(QDialog& dialog, const std::function<void()>& act, bool ok)
 {
     QTimer::singleShot(0, [&dialog, act, ok] {
-        QTest::qWaitFor([&dialog] { return QApplication::activeModalWidget() == &dialog; }, waitMs);
+        if (!QTest::qWaitFor([&dialog] { return QApplication::activeModalWidget() == &dialog; }, waitMs)) {
+            QTest::qFail("the dialog never became the active modal window", __FILE__, __LINE__);
+            dialog.reject();
+            return;
+        }
         act();
         dialog.findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     });
@@ -155,10 +160,11 @@ void answerMessageBox(QString* title, QString* text)
 {
     QTimer::singleShot(0, [title, text] {
         QMessageBox* box = nullptr;
-        QTest::qWaitFor([&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
-                        waitMs);
-        if (!box)
+        if (!QTest::qWaitFor(
+                [&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }, waitMs)) {
+            QTest::qFail("no message box came up", __FILE__, __LINE__);
             return;
+        }
         *title = box->windowTitle();
         *text = box->text();
         box->button(QMessageBox::Ok)->click();

@@ -269,26 +269,37 @@ private slots:
         QCOMPARE(table->index(0, ComplexObjsModel::ColAddress).data().toString(), QStringLiteral("Адрес 101"));
     }
 
+    // The card's name, followed by the object's label where the card has
+    // several rows (device 10 and its loops are card 9's; loop 22 alone is
+    // card 10.1's).
     void displayName_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("idobj");
         QTest::addColumn<QString>("name");
-        QTest::newRow("local: the label") << int(Director::local) << QStringLiteral("Прибор 10");
-        QTest::newRow("all loops: the card cache") << int(Director::remoteTs) << QStringLiteral("Девятая");
-        QTest::newRow("untested: the card cache") << int(Director::remoteTsUntested) << QStringLiteral("Девятая");
-        QTest::newRow("armed without zones: the report") << int(Director::remoteArmedNoTz)
-                                                         << QStringLiteral("Отчёт 100");
+        QTest::newRow("local: the label") << int(Director::local) << 10 << QStringLiteral("Прибор 10");
+        QTest::newRow("all loops: the card cache") << int(Director::remoteTs) << 10
+                                                   << QStringLiteral("Девятая (Прибор 10)");
+        QTest::newRow("all loops: a card's loop") << int(Director::remoteTs) << 11
+                                                  << QStringLiteral("Девятая (Шлейф 11)");
+        QTest::newRow("all loops: a card's only row") << int(Director::remoteTs) << 22
+                                                      << QStringLiteral("Десятая первая");
+        QTest::newRow("untested: the card cache") << int(Director::remoteTsUntested) << 10
+                                                  << QStringLiteral("Девятая (Прибор 10)");
+        QTest::newRow("armed without zones: the report") << int(Director::remoteArmedNoTz) << 10
+                                                         << QStringLiteral("Отчёт 100 (Прибор 10)");
     }
 
     void displayName()
     {
         QFETCH(int, kind);
+        QFETCH(int, idobj);
         QFETCH(QString, name);
         ObjsModel model{Director::ComplexReportType(kind)};
         QSignalSpy generated(&model, &ObjsModel::generated);
         model.set(1, roots, true);
         QTRY_VERIFY_WITH_TIMEOUT(!generated.isEmpty(), waitMs);
-        const int row = rowOf(model.table(), 10);
+        const int row = rowOf(model.table(), idobj);
         QVERIFY(row >= 0);
         QCOMPARE(model.table()->index(row, ComplexObjsModel::ColName).data().toString(), name);
     }

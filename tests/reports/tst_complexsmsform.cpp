@@ -99,7 +99,11 @@ private slots:
         QString counter;
         bool saved = false;
         QTimer::singleShot(0, [&] {
-            QTest::qWaitFor([&form] { return QApplication::activeModalWidget() == &form; });
+            if (!QTest::qWaitFor([&form] { return QApplication::activeModalWidget() == &form; })) {
+                QTest::qFail("the form never became the active modal window", __FILE__, __LINE__);
+                form.reject();
+                return;
+            }
             form.findChild<QPlainTextEdit*>(QStringLiteral("textEdit_Message"))->setPlainText(typed);
             counter = counterOf(form)->text();
             saved = form.grab().toImage().save(testroot::path() + QStringLiteral("/complexsmsform.png"));

@@ -73,7 +73,8 @@ private slots:
     }
 
     // "Список всех ТС" lists the alarm loops of the demo's equipment: the
-    // window's type filter keeps rows of the Kernel's answer.
+    // window's type filter keeps rows of the Kernel's answer. The loops are
+    // all one card's: each row names its loop beside the card.
     void listOfTransmitters()
     {
         ObjsModel model(Director::remoteTs);
@@ -81,11 +82,14 @@ private slots:
         QSignalSpy generated(&model, &ObjsModel::generated);
         model.set(1, roots, true);
         QTRY_VERIFY_WITH_TIMEOUT(!generated.isEmpty(), waitMs);
-        QVERIFY(model.rowCount() > 0);
+        QVERIFY(model.rowCount() > 1);
+        Director* director = Director::getInstance();
         for (int row = 0; row < model.rowCount(); ++row) {
-            const SharedObjrec obj = Director::getInstance()->getObj(1, model.index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
+            const SharedObjrec obj = director->getObj(1, model.index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
             QVERIFY(obj);
             QCOMPARE(obj->type, 162);
+            const QString name = model.index(row, ComplexObjsModel::ColName).data().toString();
+            QCOMPARE(name, QStringLiteral("%1 (%2)").arg(director->getCustName(1, obj->idcust), obj->label.text()));
         }
     }
 

@@ -316,6 +316,11 @@ void TestSearchCondition::parts_data()
                            << "(ANOTHERCUST.ID_CUST in  (select ID_OWNER from PHONES where (upper(PHONE_DIGIT) like "
                               "'%123%') and OWNER_TYPE = 1))"
                            << "1";
+    QTest::newRow("phone as shown")
+        << Fill([=](SearchFilter& f) { f.cust.setPhone(QStringLiteral("+7 900 123-45-67"), E); })
+        << "(ANOTHERCUST.ID_CUST in  (select ID_OWNER from PHONES where (upper(PHONE_DIGIT) like '79001234567') and "
+           "OWNER_TYPE = 1))"
+        << "1";
     QTest::newRow("insurance") << Fill([=](SearchFilter& f) { f.cust.setInsuranceName(QStringLiteral("ингос"), S); })
                                << "(ANOTHERCUST.ID_DOG in  (select ID_DOG from INSURANCE_INFO I where I.ID_DOG = "
                                   "ID_DOG and upper(I.COMP_NAME) starting 'ИНГОС'))"
@@ -374,6 +379,11 @@ void TestSearchCondition::parts_data()
                                   << "(ANOTHERCUST_XO.ID_XO in  (select ID_OWNER from PHONES where "
                                      "(upper(PHONE_DIGIT) like '%0001122%') and (OWNER_TYPE = 2)))"
                                   << "1";
+    QTest::newRow("person phone as shown")
+        << Fill([=](SearchFilter& f) { f.xo.setPhone(QStringLiteral("000-11-22"), F); })
+        << "(ANOTHERCUST_XO.ID_XO in  (select ID_OWNER from PHONES where (upper(PHONE_DIGIT) like '%0001122%') and "
+           "(OWNER_TYPE = 2)))"
+        << "1";
     QTest::newRow("surname") << Fill([=](SearchFilter& f) { f.xo.person.setSurname(QStringLiteral("петров"), E); })
                              << "(upper(XO.SURNAME) like 'ПЕТРОВ')" << "1";
     QTest::newRow("first name") << Fill([=](SearchFilter& f) { f.xo.person.setName(QStringLiteral("ol"), S); })
@@ -871,8 +881,10 @@ void TestSearchCondition::hostileValues()
     QVERIFY(applyTextSetter(setter, filter, value));
     const QString text = filter.text();
     // The value stands as one literal: as typed or upper-cased, NUL removed,
-    // apostrophes doubled.
-    const QString plain = QString(value).remove(QChar(u'\0'));
+    // apostrophes doubled; a phone by its digits when it has any.
+    QString plain = QString(value).remove(QChar(u'\0'));
+    if (setter.endsWith(QLatin1String(" phone")) && setter != QLatin1String("noty phone"))
+        plain = SearchFilter::phoneDigits(plain);
     QVERIFY2(text.contains(velmor::tvra::sqlQuoted(plain)) || text.contains(velmor::tvra::sqlQuoted(plain.toUpper())),
              qPrintable(text));
     // Outside the literals, the condition is the one a harmless value gives.

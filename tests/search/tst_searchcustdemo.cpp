@@ -5,8 +5,10 @@
 #include "searchcustfixture.h"
 
 #include "core/search/searchfilter.h"
+#include "custinfo/findbyphone.h"
 #include "tests/director/directorfixture.h"
 #include "tests/sim/kernel/kerneldemo.h"
+#include "uikit/models/itemlistmodel.h"
 #include "uikit/models/plaindictmodel.h"
 
 #include <QCheckBox>
@@ -96,6 +98,10 @@ private slots:
         QTest::newRow("contract") << "edit_Quick_ContractNum" << "Д-5" << QList<int>{5};
         QTest::newRow("key holder") << "edit_Quick_XoSurname" << "Петрова" << all;
         QTest::newRow("key holder's phone") << "edit_Quick_XoPhone" << "0003" << QList<int>{3};
+        // Phones typed as the card shows them.
+        QTest::newRow("card phone as shown") << "edit_Quick_CustPhone" << "555-01" << all;
+        QTest::newRow("key holder's phone as shown") << "edit_Quick_XoPhone" << "+7 900 000-0003" << QList<int>{3};
+        QTest::newRow("key holder's phone, a part") << "edit_Quick_XoPhone" << "000-0012" << QList<int>{12};
         QTest::newRow("any field") << "edit_Quick_AnyField" << "Иванов" << all;
     }
 
@@ -114,6 +120,53 @@ private slots:
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(searchcustfixture::search(dialog, 1, waitMs), found);
+    }
+
+    // "Найти карточку по телефону": the number typed on its keypad's keys as
+    // the card shows it, whole or a part of it.
+    void phoneFinder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("fragment");
+        QTest::addColumn<int>("found");
+        const int all = 12;
+        QTest::newRow("as shown") << "555-01" << false << all;
+        QTest::newRow("digits") << "55501" << false << all;
+        QTest::newRow("a part as shown") << "5-0" << true << all;
+        QTest::newRow("a part is no whole number") << "5-0" << false << 0;
+    }
+
+    void phoneFinder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, fragment);
+        QFETCH(int, found);
+        ItemListModel pults(nullptr, ItemListModel::SortByKey, false);
+        pults.append(1, QStringLiteral("Демо"));
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&poll, &typed, fragment] {
+            auto* finder = qobject_cast<FindByPhone*>(QApplication::activeModalWidget());
+            if (!finder)
+                return;
+            poll.stop();
+            QTest::keyClicks(finder->findChild<QComboBox*>(QStringLiteral("comboBox_inpfield")), typed);
+            finder->findChild<QCheckBox*>(QStringLiteral("checkBox_nonstrict"))->setChecked(fragment);
+            finder->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        });
+        poll.start(5);
+        int idtvrkernel = -1;
+        QString phone;
+        bool nonstrict = !fragment;
+        QVERIFY(FindByPhone::dialog(nullptr, pults, idtvrkernel, phone, nonstrict));
+        QCOMPARE(phone, typed);
+        QCOMPARE(nonstrict, fragment);
+        Director* director = Director::getInstance();
+        QSignalSpy cards(director, &Director::setSearchCusts);
+        QSignalSpy refused(director, &Director::setSearchError);
+        QVERIFY(director->searchRequest_byPhone(idtvrkernel, phone, nonstrict));
+        QTRY_VERIFY_WITH_TIMEOUT(!cards.isEmpty() || !refused.isEmpty(), waitMs);
+        QVERIFY(refused.isEmpty());
+        QCOMPARE(cards.first().at(1).value<SharedSearchrecs>().size(), found);
     }
 };
 

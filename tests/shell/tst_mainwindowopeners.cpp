@@ -305,7 +305,7 @@ private slots:
         sound->stop();
         logLines().clear();
         if (playable && sound->play(alert, false)) {
-            QTest::qWaitFor([&] { return !playing().isEmpty(); }, waitMs);
+            QVERIFY2(QTest::qWaitFor([&] { return !playing().isEmpty(); }, waitMs), qPrintable(logLines().join('\n')));
             QVERIFY2(playing().endsWith(QStringLiteral("\\volume=1")), qPrintable(logLines().join('\n')));
         }
         sound->stop();
@@ -390,14 +390,15 @@ private slots:
         // The Kernel the window asks first: the one it is bound to.
         const auto askedOf = [&](quint16 code, const int* before) {
             int asked = 0;
-            QTest::qWaitFor(
+            // 0 when neither Kernel was asked in time.
+            const bool came = QTest::qWaitFor(
                 [&] {
                     for (int id = 1; id <= 2; ++id)
                         asked = sims[id]->countOf(code) > before[id] ? id : asked;
                     return asked > 0;
                 },
                 waitMs);
-            return asked;
+            return came ? asked : 0;
         };
         QString seen;
         if (Techjoeditor::instance) {
@@ -410,8 +411,9 @@ private slots:
             QCOMPARE(journal->findChild<QComboBox*>(QStringLiteral("comboBox_Status"))->currentText(),
                      QStringLiteral("невыполненные"));
             QVERIFY(journal->findChild<QAction*>(QStringLiteral("action_GroupingChange"))->isChecked());
-            QTest::qWaitFor([journal] { return !journal->findChild<QLabel*>(QStringLiteral("label_Loading"))->isVisible(); },
-                            waitMs);
+            QVERIFY(QTest::qWaitFor(
+                [journal] { return !journal->findChild<QLabel*>(QStringLiteral("label_Loading"))->isVisible(); },
+                waitMs));
             savePicture(journal, QStringLiteral("journal"));
         }
         if (dict.answered) {
@@ -629,7 +631,8 @@ private slots:
         const int asked = kernel->countOf(4387);
         QString title;
         Answerer<ReplInfoForm> replication([&](ReplInfoForm* form) {
-            QTest::qWaitFor([form] { return form->windowTitle().contains(QStringLiteral("Ядро")); }, waitMs);
+            if (!QTest::qWaitFor([form] { return form->windowTitle().contains(QStringLiteral("Ядро")); }, waitMs))
+                QTest::qFail("the replication window never named its Kernel", __FILE__, __LINE__);
             title = form->windowTitle();
             savePicture(form, QStringLiteral("replinfo"));
             form->reject();

@@ -583,29 +583,31 @@ private slots:
     }
 
     // Each list report: its window by type, the report's title, the locked
-    // presets of its action; shown.
+    // presets of its action; shown. One OK sends its request (of that code)
+    // once, also in a window opened again.
     void listReports_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("locked");
+        QTest::addColumn<int>("code");
 
-        QTest::newRow("ListTS") << "action_Report_ListTS" << 1 << "Список всех ТС" << "Type=1 Distinct=1";
+        QTest::newRow("ListTS") << "action_Report_ListTS" << 1 << "Список всех ТС" << "Type=1 Distinct=1" << 1381;
         QTest::newRow("ListArmedTS") << "action_Report_ListArmedTS" << 2 << "Список охраняемых ТС"
-                                     << "State=2 Type=1 Distinct=1";
+                                     << "State=2 Type=1 Distinct=1" << 1381;
         QTest::newRow("ListDisarmedTS") << "action_Report_ListDisarmedTS" << 3 << "Список неохраняемых ТС"
-                                        << "State=3 Type=1 Distinct=1";
+                                        << "State=3 Type=1 Distinct=1" << 1381;
         QTest::newRow("ListUntestedTS") << "action_Report_ListUntestedTS" << 4 << "Список непроверенных ТС"
-                                        << "Type=1 Distinct=1";
+                                        << "Type=1 Distinct=1" << 1381;
         QTest::newRow("Longarm") << "action_Report_Longarm" << 5 << "Долговременная охрана"
-                                 << "Distinct=0 Longarm=1";
+                                 << "Distinct=0 Longarm=1" << 1380;
         QTest::newRow("TestMode") << "action_Report_TestMode" << 6 << "Объекты в режиме \"ПРОВЕРКА\""
-                                  << "State=* Extstate=* Type=0 Mode=1 Channel=* Distinct=0";
+                                  << "State=* Extstate=* Type=0 Mode=1 Channel=* Distinct=0" << 1382;
         QTest::newRow("ArmedNoTz") << "action_Report_ArmedNoTz" << 7 << "Охраняемые вне режимного времени"
-                                   << "State=2 Distinct=0";
+                                   << "State=2 Distinct=0" << 1332;
         QTest::newRow("DisarmedTz") << "action_Report_DisarmedTz" << 8 << "Неохраняемые в режимное время"
-                                    << "State=3 Distinct=0";
+                                    << "State=3 Distinct=0" << 1331;
     }
 
     void listReports()
@@ -614,10 +616,23 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, title);
         QFETCH(QString, locked);
+        QFETCH(int, code);
         Chooser chooser{QStringLiteral("Ядро")};
-        Answerer<ChooseComplexReportParams> params([](ChooseComplexReportParams* dialog) { dialog->accept(); });
-        window->findChild<QAction*>(action)->trigger();
-        QCOMPARE(params.answered, 1);
+        // The requests of one OK have all reached the Kernel once a search
+        // sent after them has: the link keeps the order.
+        const auto requestsOfOneOk = [&] {
+            const int before = first->countOf(quint16(code));
+            Answerer<ChooseComplexReportParams> params([](ChooseComplexReportParams* dialog) { dialog->accept(); });
+            window->findChild<QAction*>(action)->trigger();
+            QString phone = QStringLiteral("1");
+            const int searches = first->countOf(1315);
+            if (params.answered != 1 || !director->searchRequest_byPhone(1, phone, true))
+                return -1;
+            if (!QTest::qWaitFor([&] { return first->countOf(1315) == searches + 1; }, waitMs))
+                return -1;
+            return first->countOf(quint16(code)) - before;
+        };
+        QCOMPARE(requestsOfOneOk(), 1);
         auto* work = window->findChild<ComplexWork*>(QStringLiteral("ComplexReportForm_%1").arg(type),
                                                      Qt::FindDirectChildrenOnly);
         QVERIFY(work);
@@ -626,6 +641,8 @@ private slots:
         QCOMPARE(lockedPresets(work), locked);
         QVERIFY(work->isVisible());
         QVERIFY(!(work->windowState() & Qt::WindowMinimized));
+        QCOMPARE(requestsOfOneOk(), 1);
+        QCOMPARE(window->findChildren<ComplexWork*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
         closeComplexWindows();
     }
 

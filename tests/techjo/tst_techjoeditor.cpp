@@ -130,9 +130,11 @@ void answerNextDialog(const std::function<void(QWidget*)>& answer)
 {
     QTimer::singleShot(0, [answer] {
         QWidget* dialog = nullptr;
-        QTest::qWaitFor([&dialog] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, waitMs);
-        if (dialog)
-            answer(dialog);
+        if (!QTest::qWaitFor([&dialog] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, waitMs)) {
+            QTest::qFail("no dialog came up to be answered", __FILE__, __LINE__);
+            return;
+        }
+        answer(dialog);
     });
 }
 
