@@ -229,47 +229,6 @@ void GridController::onSectionResized(int logicalIndex, int oldSize, int /*newSi
     }
 }
 
-int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, int logical)
-{
-    const QAbstractItemModel* model = header->model();
-    if (model == nullptr)
-        return 0;
-    // The title's section as the header sizes it from its contents.
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.section = logical;
-    option.orientation = header->orientation();
-    option.text = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-    const QVariant font = model->headerData(logical, Qt::Horizontal, Qt::FontRole);
-    if (font.canConvert<QFont>())
-        option.fontMetrics = QFontMetrics(qvariant_cast<QFont>(font));
-    int title = 0;
-    if (!option.text.isEmpty()) {
-        if (header->isSortIndicatorShown())
-            option.sortIndicator = QStyleOptionHeader::SortDown;
-        const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
-        title = size.width();
-        if (header->isSortIndicatorShown())
-            title += size.height() + header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
-    }
-    // The rows in view, up to twice the designed width.
-    const QVariant hint = model->headerData(logical, Qt::Horizontal, Qt::SizeHintRole);
-    const int designed = hint.isValid() ? qvariant_cast<QSize>(hint).width() : header->width() / 2;
-    const int rows = qMin(view->sizeHintForColumn(logical), 2 * designed);
-    return qMin(qMax(title, rows), header->maximumSectionSize());
-}
-
-void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header)
-{
-    for (int logical = 0; logical < header->count(); ++logical) {
-        if (header->isSectionHidden(logical))
-            continue;
-        const int least = leastSectionWidth(view, header, logical);
-        if (header->sectionSize(logical) < least)
-            header->resizeSection(logical, least);
-    }
-}
-
 void GridController::onSectionMoved(int, int, int)
 {
 }

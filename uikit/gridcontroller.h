@@ -70,13 +70,3 @@ private:
 // plays no part.
 int cascadeSections(QVector<int>& sizes, int width, int index, int& cascadeIndex, int minimum, int maximum);
 
-// The width below which a column's title or the text of a row in view would
-// be cut; a row's text counts up to twice the column's designed width (its
-// size hint, or without one half the header's width), so that a long text
-// does not widen its column without bound. For a window that sizes a plain
-// view's columns to their contents itself; the grids' fitting never uses it.
-int leastSectionWidth(const QAbstractItemView* view, const QHeaderView* header, int logical);
-
-// Widens every section of the view's column header that is narrower than its
-// least width (see leastSectionWidth) to that width.
-void widenToLeastWidths(const QAbstractItemView* view, QHeaderView* header);
