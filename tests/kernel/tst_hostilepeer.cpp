@@ -21,6 +21,7 @@
 #include "platform/netcore64/framelimits.h"
 #include "processortime.h"
 #include "residentmemory.h"
+#include "tests/sanitizerbuild.h"
 #include "tests/sim/kernel/kerneldata.h"
 #include "tests/sim/kernel/kernelhostile.h"
 #include "tests/sim/kernel/kernelloading.h"
@@ -111,8 +112,18 @@ struct Session
 // Growth of resident memory over a bomb that counts as holding it.
 constexpr qint64 bombPeakBytes = qint64(100) << 20;
 // The size of a raw frame, and what may stay resident once it has gone.
-constexpr qint64 rawBytes = qint64(512) << 20;
-constexpr qint64 keptBytes = qint64(16) << 20;
+// The instrumented build checks every byte the simulator writes, many times
+// slower: there a frame of 32 MiB, still over what each code carries, with
+// the processor bound widened by the instrumentation's slowdown.
+constexpr qint64 rawBytes = sanitizerbuild::address ? qint64(32) << 20 : qint64(512) << 20;
+constexpr qint64 rawStallMs = sanitizerbuild::address ? 4 * stallMs : stallMs;
+// The instrumented build holds freed memory a while in its quarantine.
+constexpr qint64 keptBytes = sanitizerbuild::address ? qint64(48) << 20 : qint64(16) << 20;
+// A bulk frame that stops mid-way: announcing 1023 MiB, stopping after 64.
+// The instrumented build keeps an eighth of an allocation's size beside it
+// as soon as it is made: there 256 MiB, stopping after 32.
+constexpr qint64 bulkAnnounced = sanitizerbuild::address ? qint64(256) << 20 : qint64(1023) << 20;
+constexpr qint64 bulkSent = sanitizerbuild::address ? qint64(32) << 20 : qint64(64) << 20;
 
 } // namespace
 
@@ -267,7 +278,7 @@ private slots:
                                 .arg(kept >> 20);
         std::printf("%s\n", qPrintable(row));
         QVERIFY2(back && sim.connectionCount() == connections, qPrintable(row));
-        QVERIFY2(handling.processor <= stallMs, qPrintable(row));
+        QVERIFY2(handling.processor <= rawStallMs, qPrintable(row));
         QVERIFY2(peak < bombPeakBytes, qPrintable(row));
         QVERIFY2(kept < keptBytes, qPrintable(row));
     }
@@ -278,8 +289,7 @@ private slots:
         QTest::addColumn<qint64>("announced");
         QTest::addColumn<qint64>("sent");
         QTest::newRow("text 36 stopping halfway") << quint16(36) << rawBytes << rawBytes / 2;
-        QTest::newRow("bulk 342 of 1023 MiB stopping after 64 MiB")
-            << quint16(342) << (qint64(1023) << 20) << (qint64(64) << 20);
+        QTest::newRow("bulk 342 stopping early") << quint16(342) << bulkAnnounced << bulkSent;
     }
 
     // A frame that stops mid-way: the connection is dropped once it has been
