@@ -28,13 +28,12 @@ using velmor::tvra::QLinxMsg;
 namespace {
 
 // A history page holds some fifty events (more than 48 says that the Kernel
-// has more to send); its inflated body is bounded well above that, at 1024
-// events, so that no Kernel's page size is refused while a small frame still
-// cannot make the link inflate more than a megabyte or so.
+// has more to send); its inflated body is bounded well above that
+// (limits::maxHistoryPageBytes, 1024 events), so that no Kernel's page size
+// is refused while a small frame still cannot make the link inflate more
+// than a megabyte or so.
 constexpr int historyPageSize = 48;
-constexpr int historyPageBound = 1024;
-// What a page holds: its flag, its count and its events.
-constexpr qint64 historyPageBytes = 5 + historyPageBound * qint64(sizeof(Eventorec));
+static_assert(sizeof(Eventorec) == velmor::tvra::limits::historyEventBytes, "history event size");
 
 // Reaction change modes of 16721.
 constexpr int reactRemove = 1;
@@ -361,7 +360,7 @@ void Tvrkernel::Link::emitHistoryEvent(Eventrec* rec)
 
 void Tvrkernel::Link::handleHistoryPage(QLinxMsg* msg)
 {
-    msg->decompress(historyPageBytes);
+    msg->decompress(velmor::tvra::limits::maxHistoryPageBytes);
     // History answers carry no request number: they go out with uid 0.
     if (msg->getByte(0, QStringLiteral("nopars")) == 1)
         emit kernel->historyError(0, translate("История доступна не полностью. Запустите сервер архивов и отчетов"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/netcore64/framelimits.h"
+
 #include <QtGlobal>
 
 namespace velmor::tvra {
@@ -8,9 +10,12 @@ namespace velmor::tvra {
 // comes near these; they keep a broken or hostile one from exhausting memory
 // or disk.
 //
+// - The sizes come from the transport's table of what a frame of each code
+//   can carry (platform/netcore64/framelimits.h): the transport passes over
+//   a body longer than its code's, before it holds any of it.
 // - A bulk stream or a chunked file larger than maxTransferBytes (1 GiB, the
-//   transport's own frame cap) is dropped with a warning; a file's requester
-//   gets the transfer's failure text.
+//   transport's cap for a frame of a bulk or file code) is dropped with a
+//   warning; a file's requester gets the transfer's failure text.
 // - Every compressed body is inflated only up to what a real message of its
 //   code holds; a body announcing more is refused unread, and a zlib stream
 //   that inflates past what it announced stops there.
@@ -28,8 +33,8 @@ namespace velmor::tvra {
 //   carry records of a known size: at most maxAlarms of them. The reactions,
 //   executors, event tape, hardware statuses, key tables, device information,
 //   the scheme pack list and the snapshot's links hold at most
-//   maxRecordsBytes; a history page (385) at most 1024 events, far above
-//   the fifty or so a Kernel sends.
+//   maxRecordsBytes; a history page (385) at most maxHistoryPageBytes (1024
+//   events), far above the fifty or so a Kernel sends.
 // - A prepared report (1310 and the report bulk bodies) holds at most
 //   maxReportBytes, a key holder's photo (338) maxPhotoBytes.
 // - A compressed chunked file (a plan image 386, a scheme pack 598) announces
@@ -53,19 +58,25 @@ namespace velmor::tvra {
 //   holds more than maxQueuedBytes or maxQueuedFrames: the transport then
 //   stops reading the socket and TCP's flow control holds the Kernel back.
 namespace limits {
-constexpr qint64 maxTransferBytes = qint64(1) << 30;
-constexpr qint64 maxTextBytes = qint64(4) << 20;
-constexpr qint64 maxBulkTextBytes = qint64(16) << 20;
-constexpr int maxAlarms = 16384;
+namespace frames = netcore::framelimits;
+constexpr qint64 maxTransferBytes = frames::maxTransferBytes;
+constexpr qint64 maxTextBytes = frames::maxTextBytes;
+constexpr qint64 maxBulkTextBytes = frames::maxBulkTextBytes;
+constexpr int maxAlarms = frames::maxAlarms;
 // An alarm record and, with the guard, the counts and a removed alarm's id
 // beside each record, what an alarm body holds.
-constexpr qint64 alarmRecordBytes = 711;
-constexpr qint64 maxAlarmBodyBytes = 16 + maxAlarms * (alarmRecordBytes + 4);
-constexpr qint64 maxRecordsBytes = qint64(16) << 20;
+constexpr qint64 alarmRecordBytes = frames::alarmRecordBytes;
+constexpr qint64 maxAlarmBodyBytes = frames::maxAlarmBodyBytes;
+constexpr qint64 maxRecordsBytes = frames::maxRecordsBytes;
+// What a bulk body of records may hold up the queue for (see above): the
+// link reads it whole before the next message.
 constexpr qint64 maxRecordBodyBytes = qint64(128) << 20;
-constexpr qint64 maxReportBytes = qint64(64) << 20;
-constexpr qint64 maxPhotoBytes = qint64(16) << 20;
-constexpr qint64 maxInflatedFileBytes = qint64(64) << 20;
+constexpr int maxHistoryPageEvents = frames::maxHistoryPageEvents;
+constexpr qint64 historyEventBytes = frames::historyEventBytes;
+constexpr qint64 maxHistoryPageBytes = frames::maxHistoryPageBytes;
+constexpr qint64 maxReportBytes = frames::maxReportBytes;
+constexpr qint64 maxPhotoBytes = frames::maxPhotoBytes;
+constexpr qint64 maxInflatedFileBytes = frames::maxInflatedFileBytes;
 constexpr qint64 maxOpenStreamBytes = qint64(1) << 30;
 constexpr int maxOpenFiles = 16;
 constexpr qint64 maxOpenFileBytes = qint64(1) << 30;

@@ -27,6 +27,13 @@ namespace {
 
 // Process-wide message counter; the first message of a run gets id 1.
 std::atomic<int> genid {0};
+std::atomic<QLinxMsg::InflationProbe> inflationProbe {nullptr};
+
+void probeInflation(const QLinxMsg& msg, qint64 plain)
+{
+    if (const QLinxMsg::InflationProbe probe = inflationProbe.load(std::memory_order_relaxed))
+        probe(msg, plain);
+}
 
 // Names that start with this character belong to secret fields.
 const QChar secretMark(0x1);
@@ -114,6 +121,8 @@ QLinxMsg::QLinxMsg(char const* data, unsigned int size)
 
 QLinxMsg::~QLinxMsg()
 {
+    if (m_pieces)
+        probeInflation(*this, m_pieces->produced);
     trace("free", "%p/-%d", static_cast<void const*>(m_buffer->constData()), m_buffer->size());
     delete m_buffer;
 }
@@ -616,6 +625,11 @@ bool QLinxMsg::withinLimit(int announced, qint64 limit)
     return false;
 }
 
+void QLinxMsg::setInflationProbe(InflationProbe probe)
+{
+    inflationProbe.store(probe);
+}
+
 void QLinxMsg::decompress(qint64 limit)
 {
     if (m_pieces || !readable(4))
@@ -628,8 +642,10 @@ void QLinxMsg::decompress(qint64 limit)
     char* plain = frame->data() + m_bodyStart;
     std::memcpy(frame->data(), m_buffer->constData(), static_cast<size_t>(m_bodyStart));
     unsigned long filled = static_cast<unsigned long>(size);
-    if (size == 0
-        || !utils::decompress_buffer(m_buffer->constData() + m_cursor, static_cast<unsigned long>(left()), plain, filled))
+    const bool inflatedWell = size > 0
+        && utils::decompress_buffer(m_buffer->constData() + m_cursor, static_cast<unsigned long>(left()), plain, filled);
+    probeInflation(*this, static_cast<qint64>(filled));
+    if (!inflatedWell)
         filled = 0; // a damaged body reads as zeros; guarded bodies then fail their checks
     std::memset(plain + filled, 0, static_cast<size_t>(size) - filled);
     if (m_bodyStart == headerLength)
@@ -726,8 +742,10 @@ bool QLinxMsg::inflateRest(QByteArray& out, qint64 limit)
     // inflate further stops when it is full.
     const int size = plausibleLength(announced, left());
     out.fill('\0', size);
+    unsigned long produced = 0;
     const bool ok = size == qMax(0, announced)
-        && utils::decompress_buffer(*m_buffer, out, static_cast<unsigned long>(left()), m_cursor);
+        && utils::decompress_buffer(*m_buffer, out, static_cast<unsigned long>(left()), m_cursor, produced);
+    probeInflation(*this, static_cast<qint64>(qMax<unsigned long>(produced, static_cast<unsigned long>(out.size()))));
     m_cursor = m_buffer->size();
     return ok;
 }

@@ -139,6 +139,13 @@ public:
     bool inPieces() const { return m_pieces != nullptr; }
     // The plain bytes inflated so far (of a body read in pieces).
     qint64 inflated() const;
+    // A measuring hook, called on the reading thread for every compressed
+    // body inflated whole or in pieces, with the plain bytes it gave (for a
+    // body read in pieces, when the message goes); null unless set. Tests
+    // check with it that no body gives more than it announced; the program
+    // never sets it.
+    using InflationProbe = void (*)(const QLinxMsg& msg, qint64 plain);
+    static void setInflationProbe(InflationProbe probe);
     bool decompress(QByteArray& out);
     bool decompress(QByteArray& out, unsigned long len);
     bool decompress(QByteArray& out, int offset, unsigned long len);

@@ -11,6 +11,15 @@
 // time: 100 connected, 101 disconnected, 102 frames waiting. No notification
 // is delivered before StartClient has returned or after StopClient has
 // returned. SendMsg and PickMsg may be called from any thread.
+//
+// A frame's length is checked against what a message of its code can carry
+// (framelimits.h) as soon as its header is there: a longer body is passed over
+// as it arrives, never held, and the frames behind it go on. A large frame is
+// read into one buffer of its own size, which goes with the frame once it
+// has been picked; a connection whose frame stops arriving mid-way for longer
+// than framelimits.h allows is dropped.
+
+#include "framelimits.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -22,6 +31,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -31,6 +41,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -41,15 +52,19 @@
 namespace {
 
 using Notification = unsigned int (*)(unsigned int code, void* handle);
+using Clock = std::chrono::steady_clock;
 
 enum : unsigned int { Connected = 100, Disconnected = 101, Waiting = 102 };
 
 constexpr std::size_t headerSize = 6;
-// A frame larger than this is taken for a broken stream: the connection is dropped.
-constexpr std::uint64_t maxFrameSize = 1u << 30;
-// Frames read in one round before the client is notified.
+// Bytes read in one round before the client is notified.
 constexpr std::size_t readRound = 4u << 20;
+// Frames up to this size are read together into one buffer; a larger one is
+// read into a buffer of its own, sized once from its header.
+constexpr std::size_t smallFrame = 64u << 10;
 constexpr std::size_t readChunk = 64u << 10;
+// What a body passed over is read in at a time.
+constexpr std::size_t skipChunk = 256u << 10;
 // Bytes a client may have waiting for the socket before SendMsg refuses more.
 constexpr std::size_t maxOutbox = 64u << 20;
 constexpr int reconnectDelayMs = 1000;
@@ -79,42 +94,75 @@ void writeLe(unsigned char* p, std::uint32_t value, int bytes)
         p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-// Whole frames waiting to be picked, back to back in one buffer, oldest first.
+// Whole frames waiting to be picked, oldest first: small ones back to back
+// in one buffer, a large one in a buffer of its own.
 struct Inbox
 {
-    std::vector<char> bytes;
-    std::deque<std::uint32_t> sizes;
-    std::size_t head = 0; // offset of the oldest frame in bytes
-
-    bool empty() const { return sizes.empty(); }
-
-    void clear()
+    struct Frame
     {
-        bytes.clear();
-        sizes.clear();
+        std::uint32_t size;
+        std::unique_ptr<char[]> own; // null: the frame lies in `bytes`
+    };
+    std::vector<char> bytes;
+    std::deque<Frame> frames;
+    std::size_t head = 0; // offset of the oldest small frame in bytes
+
+    bool empty() const { return frames.empty(); }
+
+    // Empties the inbox and gives its memory back.
+    void release()
+    {
+        std::vector<char>().swap(bytes);
+        std::deque<Frame>().swap(frames);
         head = 0;
     }
 
-    void append(const char* frames, std::size_t length, const std::vector<std::uint32_t>& frameSizes)
+    void append(const char* data, std::size_t length, const std::vector<std::uint32_t>& frameSizes)
     {
         // Picked frames are dropped from the front once they are the larger part.
         if (head > 0 && head >= bytes.size() / 2) {
             bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
             head = 0;
         }
-        bytes.insert(bytes.end(), frames, frames + length);
-        sizes.insert(sizes.end(), frameSizes.begin(), frameSizes.end());
+        bytes.insert(bytes.end(), data, data + length);
+        for (const std::uint32_t size : frameSizes)
+            frames.push_back(Frame {size, nullptr});
     }
 
-    const char* front() const { return bytes.data() + head; }
+    void append(std::unique_ptr<char[]> frame, std::uint32_t size) { frames.push_back(Frame {size, std::move(frame)}); }
+
+    const char* front() const { return frames.front().own ? frames.front().own.get() : bytes.data() + head; }
 
     void pop()
     {
-        head += sizes.front();
-        sizes.pop_front();
-        if (sizes.empty())
-            clear();
+        if (!frames.front().own)
+            head += frames.front().size;
+        frames.pop_front();
+        if (frames.empty()) {
+            // Kept for the next round unless a burst made it large.
+            if (bytes.capacity() > readRound)
+                std::vector<char>().swap(bytes);
+            bytes.clear();
+            head = 0;
+        }
     }
+};
+
+// The frame being read from the socket.
+struct Reading
+{
+    // Small frames and the start of the next one, read together.
+    std::vector<char> pending;
+    std::size_t consumed = 0;
+    // A large frame, filled up to `filled` of `size` bytes.
+    std::unique_ptr<char[]> large;
+    std::size_t size = 0;
+    std::size_t filled = 0;
+    // Body bytes still to pass over of a frame too long for its code.
+    std::uint64_t skipping = 0;
+    std::vector<char> scratch;
+
+    bool midFrame() const { return large != nullptr || skipping > 0 || pending.size() > consumed; }
 };
 
 struct Client
@@ -195,6 +243,8 @@ struct Client
 
     int connectOnce();
     bool flushOutbox();
+    bool cutFrames(Reading& reading);
+    bool readSome(int socket, Reading& reading, bool& broken, Clock::time_point& lastByte);
     void serve(int socket);
     void run();
 };
@@ -263,10 +313,127 @@ bool Client::flushOutbox()
     return true;
 }
 
+// Cuts the frames that `reading.pending` holds whole into the inbox; starts
+// a large frame or passes over a body too long for its code. Whether a frame
+// was added.
+bool Client::cutFrames(Reading& reading)
+{
+    std::vector<char>& pending = reading.pending;
+    std::vector<std::uint32_t> sizes;
+    std::size_t start = reading.consumed;
+    std::size_t length = 0;
+    bool added = false;
+    const auto flush = [&] {
+        if (sizes.empty())
+            return;
+        std::lock_guard<std::mutex> guard(lock);
+        inbox.append(pending.data() + start, length, sizes);
+        sizes.clear();
+        length = 0;
+        added = true;
+    };
+    while (pending.size() - reading.consumed >= headerSize) {
+        const char* header = pending.data() + reading.consumed;
+        const unsigned int code = static_cast<unsigned char>(header[0]) | static_cast<unsigned char>(header[1]) << 8;
+        const std::uint64_t body = readLe32(header + 2);
+        const std::size_t there = pending.size() - reading.consumed;
+        if (static_cast<std::int64_t>(body) > netcore::framelimits::maxFrameBody(code)) {
+            // Longer than any message of its code: passed over as it comes.
+            note("netcore64: a frame from %s:%d is too long for its code, passed over\n", host, port);
+            flush();
+            const std::size_t here = static_cast<std::size_t>(std::min<std::uint64_t>(there - headerSize, body));
+            reading.consumed += headerSize + here;
+            start = reading.consumed;
+            reading.skipping = body - here;
+            if (reading.skipping > 0) {
+                reading.scratch.resize(skipChunk);
+                break;
+            }
+            continue;
+        }
+        const std::size_t size = static_cast<std::size_t>(headerSize + body);
+        if (there < size && size > smallFrame) {
+            // A large frame: one buffer of its size, filled from here on.
+            flush();
+            reading.large.reset(new (std::nothrow) char[size]);
+            if (!reading.large)
+                throw std::bad_alloc();
+            std::memcpy(reading.large.get(), header, there);
+            reading.size = size;
+            reading.filled = there;
+            reading.consumed = pending.size();
+            start = reading.consumed;
+            break;
+        }
+        if (there < size)
+            break;
+        sizes.push_back(static_cast<std::uint32_t>(size));
+        length += size;
+        reading.consumed += size;
+    }
+    flush();
+    return added;
+}
+
+// Reads what the socket holds, at most a round, into the frame it belongs
+// to. Whether a frame was added; `broken` when the connection ended.
+bool Client::readSome(int socket, Reading& reading, bool& broken, Clock::time_point& lastByte)
+{
+    bool added = false;
+    std::size_t round = 0;
+    while (round < readRound) {
+        ssize_t n;
+        if (reading.skipping > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(reading.skipping, skipChunk));
+            // MSG_TRUNC: the system drops the bytes without copying them.
+            n = ::recv(socket, reading.scratch.data(), want, MSG_TRUNC);
+            if (n > 0) {
+                reading.skipping -= std::min<std::uint64_t>(reading.skipping, static_cast<std::uint64_t>(n));
+                if (reading.skipping == 0)
+                    std::vector<char>().swap(reading.scratch);
+            }
+        } else if (reading.large) {
+            n = ::recv(socket, reading.large.get() + reading.filled, reading.size - reading.filled, 0);
+            if (n > 0) {
+                reading.filled += static_cast<std::size_t>(n);
+                if (reading.filled == reading.size) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    inbox.append(std::move(reading.large), static_cast<std::uint32_t>(reading.size));
+                    added = true;
+                }
+            }
+        } else {
+            std::vector<char>& pending = reading.pending;
+            if (reading.consumed > 0) {
+                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(reading.consumed));
+                reading.consumed = 0;
+            }
+            const std::size_t before = pending.size();
+            pending.resize(before + readChunk);
+            n = ::recv(socket, pending.data() + before, readChunk, 0);
+            pending.resize(before + (n > 0 ? static_cast<std::size_t>(n) : 0));
+            if (n > 0)
+                added = cutFrames(reading) || added;
+        }
+        if (n > 0) {
+            round += static_cast<std::size_t>(n);
+            lastByte = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            broken = true;
+        break;
+    }
+    return added;
+}
+
 void Client::serve(int socket)
 {
-    std::vector<char> pending;
-    std::size_t consumed = 0;
+    Reading reading;
+    reading.pending.reserve(smallFrame + readChunk);
+    Clock::time_point lastByte = Clock::now();
     bool broken = false;
     while (!broken) {
         bool writing;
@@ -274,51 +441,34 @@ void Client::serve(int socket)
             std::lock_guard<std::mutex> guard(lock);
             writing = outboxSent < outbox.size();
         }
+        int timeout = -1;
+        if (reading.midFrame()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                lastByte + std::chrono::milliseconds(netcore::framelimits::frameStallMs) - Clock::now());
+            if (left.count() <= 0) {
+                note("netcore64: a frame from %s:%d stopped arriving\n", host, port);
+                return;
+            }
+            timeout = static_cast<int>(left.count());
+        }
         short revents = 0;
-        if (!wait(socket, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), -1, &revents))
+        if (!wait(socket, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), timeout, &revents))
             return;
         if (revents & POLLOUT)
             broken = !flushOutbox();
         if (!(revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-
-        // Read what is there (up to one round), then cut whole frames off.
-        std::size_t round = 0;
-        while (round < readRound) {
-            const std::size_t before = pending.size();
-            pending.resize(before + readChunk);
-            const ssize_t n = ::recv(socket, pending.data() + before, readChunk, 0);
-            pending.resize(before + (n > 0 ? static_cast<std::size_t>(n) : 0));
-            if (n > 0) {
-                round += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                broken = true;
-            break;
+        bool added;
+        try {
+            added = readSome(socket, reading, broken, lastByte);
+        } catch (const std::bad_alloc&) {
+            note("netcore64: no memory for a frame from %s:%d\n", host, port);
+            return;
         }
-        std::vector<std::uint32_t> frames;
-        while (pending.size() - consumed >= headerSize) {
-            const std::uint64_t size = headerSize + std::uint64_t(readLe32(pending.data() + consumed + 2));
-            if (size > maxFrameSize) {
-                broken = true;
-                break;
-            }
-            if (pending.size() - consumed < size)
-                break;
-            frames.push_back(static_cast<std::uint32_t>(size));
-            consumed += static_cast<std::size_t>(size);
-        }
-        if (!frames.empty()) {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                inbox.append(pending.data(), consumed, frames);
-            }
-            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(consumed));
-            consumed = 0;
+        if (added) {
             notify(Waiting);
+            // A link that took its time with the frames held the socket unread.
+            lastByte = Clock::now();
         }
     }
 }
@@ -340,7 +490,7 @@ void Client::run()
             live = true;
             peerAddress = ntohl(peer.sin_addr.s_addr);
             peerPort = ntohs(peer.sin_port);
-            inbox.clear();
+            inbox.release();
             outbox.clear();
             outboxSent = 0;
         }
@@ -351,7 +501,7 @@ void Client::run()
             std::lock_guard<std::mutex> guard(lock);
             live = false;
             fd = -1;
-            inbox.clear();
+            inbox.release();
             outbox.clear();
             outboxSent = 0;
         }
@@ -464,7 +614,7 @@ NETCORE_API int PickMsg(void* handle, void* buffer, unsigned int* size)
         *size = 0;
         return 0;
     }
-    const unsigned int frameSize = client->inbox.sizes.front();
+    const unsigned int frameSize = client->inbox.frames.front().size;
     if (frameSize > *size || buffer == nullptr) {
         *size = frameSize;
         return 0;

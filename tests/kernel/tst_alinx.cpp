@@ -4,6 +4,7 @@
 
 #include "kernel/transport/alinx.h"
 #include "kernel/transport/qlinxmsg.h"
+#include "platform/netcore64/framelimits.h"
 
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -231,6 +232,43 @@ private slots:
         QVERIFY(sim.send(patterned(402, ALinx::receiveBufferSize)));
         QTRY_COMPARE_WITH_TIMEOUT(link.count(), 1, 10000);
         QCOMPARE(link.take().first().owned, false);
+    }
+
+    void framesOverTheirCodesLimit_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::newRow("a few fields") << quint16(82);
+        QTest::newRow("compressed text") << quint16(36);
+        QTest::newRow("history page") << quint16(385);
+    }
+
+    // A frame one byte longer than its code can carry is passed over as it
+    // arrives; the largest one the code may carry and the frames around
+    // them arrive whole, in order, on the same connection.
+    void framesOverTheirCodesLimit()
+    {
+        QFETCH(quint16, code);
+        KernelSim sim;
+        QVERIFY(sim.listen());
+        TestLink link;
+        QVERIFY(bringUp(link, sim));
+        const int largest = int(netcore::framelimits::maxFrameBody(code)) + KernelFrame::headerSize;
+        const KernelFrame head = patterned(400, 100);
+        const KernelFrame whole = patterned(code, largest);
+        const KernelFrame tail = patterned(401, 50);
+        QVERIFY(sim.send(head));
+        QVERIFY(sim.send(whole));
+        QVERIFY(sim.sendLong(code, quint32(largest - KernelFrame::headerSize + 1),
+                             largest - KernelFrame::headerSize + 1));
+        QVERIFY(sim.send(tail));
+        QTRY_COMPARE_WITH_TIMEOUT(link.count(), 3, 10000);
+        const QList<Received> frames = link.take();
+        QCOMPARE(frames[0].frame, head.toWire());
+        QCOMPARE(frames[1].frame.size(), largest);
+        QCOMPARE(frames[1].frame, whole.toWire());
+        QCOMPARE(frames[2].frame, tail.toWire());
+        QCOMPARE(link.connects.load(), 1);
+        QCOMPARE(link.disconnects.load(), 0);
     }
 
     void sendersOnSeveralThreads()

@@ -6,7 +6,11 @@
 // must survive, and resident memory must stay within bounds. Then a
 // compression bomb of every code that inflates, of 64 and 512 MiB, each
 // followed by a marker: each within the same second of processor time, and
-// the peak of resident memory less than 100 MiB above where it was.
+// the peak of resident memory less than 100 MiB above where it was. Then
+// raw frames of 512 MiB on codes whose messages hold far less, each followed
+// by a marker, in the same bounds and given back afterwards; and frames that
+// stop mid-way, whose connection is dropped once the frame has been silent
+// as long as the transport allows, giving back what it held.
 //
 // A stall is the link thread stuck on what a frame makes it do: that work
 // is counted in processor time, which a busy machine does not stretch as it
@@ -14,8 +18,10 @@
 // only awaited up to a generous guard.
 
 #include "kernel/tvrkernel.h"
+#include "platform/netcore64/framelimits.h"
 #include "processortime.h"
 #include "residentmemory.h"
+#include "tests/sanitizerbuild.h"
 #include "tests/sim/kernel/kerneldata.h"
 #include "tests/sim/kernel/kernelhostile.h"
 #include "tests/sim/kernel/kernelloading.h"
@@ -105,6 +111,19 @@ struct Session
 
 // Growth of resident memory over a bomb that counts as holding it.
 constexpr qint64 bombPeakBytes = qint64(100) << 20;
+// The size of a raw frame, and what may stay resident once it has gone.
+// The instrumented build checks every byte the simulator writes, many times
+// slower: there a frame of 32 MiB, still over what each code carries, with
+// the processor bound widened by the instrumentation's slowdown.
+constexpr qint64 rawBytes = sanitizerbuild::address ? qint64(32) << 20 : qint64(512) << 20;
+constexpr qint64 rawStallMs = sanitizerbuild::address ? 4 * stallMs : stallMs;
+// The instrumented build holds freed memory a while in its quarantine.
+constexpr qint64 keptBytes = sanitizerbuild::address ? qint64(48) << 20 : qint64(16) << 20;
+// A bulk frame that stops mid-way: announcing 1023 MiB, stopping after 64.
+// The instrumented build keeps an eighth of an allocation's size beside it
+// as soon as it is made: there 256 MiB, stopping after 32.
+constexpr qint64 bulkAnnounced = sanitizerbuild::address ? qint64(256) << 20 : qint64(1023) << 20;
+constexpr qint64 bulkSent = sanitizerbuild::address ? qint64(32) << 20 : qint64(64) << 20;
 
 } // namespace
 
@@ -223,6 +242,94 @@ private slots:
         QVERIFY2(slow.isEmpty(), qPrintable(QStringLiteral("markers costing more than %1 ms processor:\n").arg(stallMs)
                                             + slow.join(QLatin1Char('\n'))));
         QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("resident peaks over 100 MiB:\n") + held.join(QLatin1Char('\n'))));
+    }
+
+    void rawFrames_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::newRow("text 36") << quint16(36);
+        QTest::newRow("records 1185") << quint16(1185);
+        QTest::newRow("alarms 1362") << quint16(1362);
+    }
+
+    // A raw frame of 512 MiB whose code carries at most a few MiB: the
+    // marker behind it comes back within the second of processor time, on
+    // the same connection, and the frame is never held.
+    void rawFrames()
+    {
+        QFETCH(quint16, code);
+        Session session;
+        QVERIFY(session.open());
+        KernelSim& sim = session.sim;
+        const int connections = sim.connectionCount();
+        resetPeakResident();
+        const qint64 before = currentResident();
+        const qint64 peakBefore = peakResident();
+        HandlingCost handling;
+        QVERIFY(sim.sendLong(code, quint32(rawBytes), rawBytes));
+        const bool back = session.mark(markerBase + 0x200000 + code, handling, connections);
+        const qint64 peak = peakResident() - peakBefore;
+        const qint64 kept = currentResident() - before;
+        const QString row = QStringLiteral("raw %1 of %2 MiB: %3, peak +%4 MiB, %5 MiB kept")
+                                .arg(code)
+                                .arg(rawBytes >> 20)
+                                .arg(handling.text())
+                                .arg(peak >> 20)
+                                .arg(kept >> 20);
+        std::printf("%s\n", qPrintable(row));
+        QVERIFY2(back && sim.connectionCount() == connections, qPrintable(row));
+        QVERIFY2(handling.processor <= rawStallMs, qPrintable(row));
+        QVERIFY2(peak < bombPeakBytes, qPrintable(row));
+        QVERIFY2(kept < keptBytes, qPrintable(row));
+    }
+
+    void stoppedFrames_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<qint64>("sent");
+        QTest::newRow("text 36 stopping halfway") << quint16(36) << rawBytes << rawBytes / 2;
+        QTest::newRow("bulk 342 stopping early") << quint16(342) << bulkAnnounced << bulkSent;
+    }
+
+    // A frame that stops mid-way: the connection is dropped once it has been
+    // silent as long as the transport allows, and not before; the workstation
+    // connects again, and what the frame held is given back.
+    void stoppedFrames()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        Session session;
+        QVERIFY(session.open());
+        KernelSim& sim = session.sim;
+        Tvrkernel& kernel = *session.kernel;
+        const int connections = sim.connectionCount();
+        resetPeakResident();
+        const qint64 before = currentResident();
+        const qint64 peakBefore = peakResident();
+        QVERIFY(sim.sendLong(code, quint32(announced), sent));
+        QVERIFY(QTest::qWaitFor([&] { return sim.longLeft() == 0; }, waitMs));
+        QVERIFY(sim.flush(waitMs));
+        QElapsedTimer silent;
+        silent.start();
+        QVERIFY(sim.waitConnection(connections, waitMs));
+        const qint64 dropped = silent.elapsed();
+        QVERIFY(QTest::qWaitFor([&] { return kernel.linkOnline(); }, waitMs));
+        const qint64 peak = peakResident() - peakBefore;
+        const qint64 kept = currentResident() - before;
+        const QString row = QStringLiteral("stopped %1 announcing %2 MiB after %3 MiB: connected again after %4 ms, "
+                                           "peak +%5 MiB, %6 MiB kept")
+                                .arg(code)
+                                .arg(announced >> 20)
+                                .arg(sent >> 20)
+                                .arg(dropped)
+                                .arg(peak >> 20)
+                                .arg(kept >> 20);
+        std::printf("%s\n", qPrintable(row));
+        QVERIFY2(dropped >= netcore::framelimits::frameStallMs, qPrintable(row));
+        QVERIFY2(peak < bombPeakBytes, qPrintable(row));
+        QVERIFY2(kept < keptBytes, qPrintable(row));
     }
 };
 

@@ -1,8 +1,10 @@
 // What a Kernel can make the workstation hold, over a real connection:
 // compression bombs of every code read as compressed text are refused or cut
 // at what a real message of the code holds, so that the link thread goes on
-// at once with a small peak; the open bulk streams of a connection share one
-// budget; and the chunked files open at once are bounded in count and total.
+// at once with a small peak; every code that inflates a body holds it to
+// that code's own limit, to the byte; the open bulk streams of a connection
+// share one budget; and the chunked files open at once are bounded in count
+// and total.
 
 #include "logcollector.h"
 #include "processortime.h"
@@ -11,11 +13,14 @@
 
 #include "kernel/link/tvrkernellink.h"
 #include "kernel/transport/linklimits.h"
+#include "kernel/transport/qlinxmsg.h"
 #include "tests/sim/kernel/kerneldata.h"
 #include "tests/sim/kernel/kernelhostile.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
+#include <QMutex>
 #include <QTimer>
 #include <QtTest>
 
@@ -74,6 +79,29 @@ KernelFrame fileChunk(bool scheme, qint32 uid, qint64 total, qint64 pos, const Q
     return frame.putLong(-1).putLong(total).putLong(pos).putData(data);
 }
 
+// The most plain bytes a body of each code gave, as the link inflated it.
+QMutex inflationLock;
+QMap<quint16, qint64> inflatedByCode;
+
+void recordInflation(const velmor::tvra::QLinxMsg& msg, qint64 plain)
+{
+    QMutexLocker locker(&inflationLock);
+    qint64& most = inflatedByCode[msg.code()];
+    most = qMax(most, plain);
+}
+
+qint64 inflatedBy(quint16 code)
+{
+    QMutexLocker locker(&inflationLock);
+    return inflatedByCode.value(code, -1);
+}
+
+void forgetInflation()
+{
+    QMutexLocker locker(&inflationLock);
+    inflatedByCode.clear();
+}
+
 } // namespace
 
 class TestLinkLimits : public QObject, private SimLinkFixture
@@ -98,6 +126,7 @@ private slots:
     {
         qInstallMessageHandler(quiet);
         logcollector::install();
+        velmor::tvra::QLinxMsg::setInflationProbe(recordInflation);
     }
 
     void init()
@@ -163,6 +192,77 @@ private slots:
         QVERIFY2(grown < largeBytes, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
         if (announced == qint32(bombBytes))
             QVERIFY(logcollector::contains(QStringLiteral("inflated size %1 over the limit").arg(announced)));
+        QVERIFY(kernel->linkOnline());
+    }
+
+    void ownLimits_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint64>("limit");
+        // What a real message of each code holds, stated here on its own: a
+        // limit changed in the link fails its rows.
+        const qint64 text = qint64(4) << 20;
+        const qint64 bulkText = qint64(16) << 20;
+        const qint64 records = qint64(16) << 20;
+        const qint64 report = qint64(64) << 20;
+        const qint64 transfer = qint64(1) << 30;
+        // Bodies of records read whole before the next message.
+        const qint64 recordBody = qint64(128) << 20;
+        // 16384 alarm records of 711 bytes, each with a removed alarm's id,
+        // and the counts; 16384 alarm updates of 16 bytes and their count.
+        const qint64 alarms = 16 + 16384 * (711 + 4);
+        const qint64 updates = 4 + 16384 * 16;
+        // A history page: its flag, its count and 1024 events of 1324 bytes.
+        const qint64 historyPage = 5 + 1024 * 1324;
+        const QList<QPair<qint64, QList<quint16>>> table = {
+            {text, {35, 36, 40, 49, 1140, 1302, 1359}},
+            {bulkText, {354, 357}},
+            {records, {369, 597, 1184, 1185, 1372, 16720, 16721, 16722, 16723}},
+            {historyPage, {385}},
+            {alarms, {1338, 1340, 1362}},
+            {updates, {1341}},
+            {report, {1301, 1310, 1371, 1637, 1792, 1793, 1801, 1808, 1809, 1810, 1811, 1812}},
+            {recordBody, {342, 1300, 1327, 1330, 1357, 1622, 16387}},
+            {transfer, {776}},
+        };
+        for (const auto& limit : table) {
+            for (const quint16 code : limit.second)
+                QTest::addRow("%d", code) << code << limit.first;
+        }
+    }
+
+    // Every code that inflates a body, but the photo and the chunked files
+    // (their own tests): a body announcing one byte over the code's limit is
+    // refused unread and says so in the log; a body announcing less than the
+    // limit whose stream inflates past the limit gives what it announced and
+    // not a byte more.
+    void ownLimits()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint64, limit);
+        // Bodies that nobody would receive are not read at all.
+        const auto none = [] {};
+        connect(kernel.get(), &Tvrkernel::schemepackList, &receiver, none);
+        connect(kernel.get(), &Tvrkernel::objEvents, &receiver, none);
+        connect(kernel.get(), &Tvrkernel::techjoReqChanged, &receiver, none);
+        connect(kernel.get(), &Tvrkernel::techjoMarkChanged, &receiver, none);
+        connect(kernel.get(), &Tvrkernel::techjoReqRemoved, &receiver, none);
+        connect(kernel.get(), &Tvrkernel::techjoMarkRemoved, &receiver, none);
+        forgetInflation();
+        QVERIFY(sim->sendAll(KernelHostile::bombFrames(code, qint64(1) << 20, qint32(limit + 1))));
+        // A body read in pieces may still be going when later messages are
+        // handled: what it logged and inflated is awaited.
+        const QString refusal = QStringLiteral("inflated size %1 over the limit %2").arg(limit + 1).arg(limit);
+        QVERIFY2(QTest::qWaitFor([&] { return logcollector::contains(refusal); }, waitMs),
+                 "no refusal of one byte over the limit in the log");
+        QVERIFY2(inflatedBy(code) <= 0, qPrintable(QStringLiteral("%1 bytes inflated").arg(inflatedBy(code))));
+
+        forgetInflation();
+        const qint32 announced = qint32(qMin<qint64>(limit - 1, 256 << 10));
+        QVERIFY(sim->sendAll(KernelHostile::bombFrames(code, limit + (1 << 20), announced)));
+        QVERIFY(QTest::qWaitFor([&] { return inflatedBy(code) >= 0; }, waitMs));
+        QVERIFY(handled());
+        QCOMPARE(inflatedBy(code), qint64(announced));
         QVERIFY(kernel->linkOnline());
     }
 

@@ -4,10 +4,12 @@
 // daily password, password checks and generated passwords.
 
 #include "connectionfixture.h"
+#include "core/app/appenv.h"
 #include "kernel/link/tvrkernellink.h"
 #include "logcollector.h"
 #include "tests/sim/kernel/kernelevent.h"
 
+#include <QDir>
 #include <QtTest>
 
 #include <climits>
@@ -285,6 +287,40 @@ private slots:
         QVERIFY(sim->send(chunk(false, 5, 43, 7, -1, 100, 50, image.mid(50))));
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 3, waitMs);
         QCOMPARE(contents(answers.files.at(2)), image);
+    }
+
+    void fileInflatingPastItsSize_data()
+    {
+        QTest::addColumn<bool>("scheme");
+        QTest::newRow("plan image") << false;
+        QTest::newRow("scheme pack") << true;
+    }
+
+    // A compressed file whose stream inflates to twice the size its chunk
+    // announces: the requester gets the failure text, nothing is cached,
+    // and no file larger than announced is kept in the files' folder.
+    void fileInflatingPastItsSize()
+    {
+        QFETCH(bool, scheme);
+        Answers answers;
+        collect(scheme, answers);
+        const QDir folder(velmor::tvra::tempfolder(true));
+        const QStringList before = folder.entryList(QDir::Files);
+        const QByteArray image = imageBytes();
+        const QByteArray served = zlibStream(image + image);
+        QVERIFY(sim->send(chunk(scheme, 21, 44, 0xC0FFEE02, image.size(), served.size(), 0, served)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, waitMs);
+        QCOMPARE(answers.texts.first(),
+                 scheme ? QStringLiteral("Распаковка плана...") : QStringLiteral("Подготовка изображения..."));
+        QCOMPARE(answers.texts.last(), red(scheme ? QStringLiteral("Не удалось получить план")
+                                                  : QStringLiteral("Не удалось получить изображение")));
+        QVERIFY(answers.files.last().isNull());
+        QVERIFY(scheme ? kernel->schemepacks.getFile(44).isNull() : kernel->planimgs.getImage(44).isNull());
+        for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
+            if (!before.contains(file.fileName()))
+                QVERIFY2(file.size() <= image.size(), qPrintable(file.fileName()));
+        }
     }
 
     void placeImageType()

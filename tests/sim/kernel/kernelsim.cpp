@@ -50,9 +50,41 @@ bool KernelSim::send(const KernelFrame& frame)
         qInfo().noquote() << "[kernelsim] !send" << frame.describe();
         return false;
     }
-    socket->write(frame.toWire());
+    if (longBytes > 0)
+        behind.append(frame.toWire());
+    else
+        socket->write(frame.toWire());
     qInfo().noquote() << "[kernelsim] send" << frame.describe();
     return true;
+}
+
+bool KernelSim::sendLong(quint16 code, quint32 announced, qint64 sent)
+{
+    if (!isConnected() || longBytes > 0)
+        return false; // one long frame at a time
+    QByteArray header(KernelFrame::headerSize, '\0');
+    qToLittleEndian<quint16>(code, header.data());
+    qToLittleEndian<quint32>(announced, header.data() + 2);
+    socket->write(header);
+    qInfo().noquote() << "[kernelsim] send long" << code << announced << sent;
+    longBytes = sent;
+    writeLong();
+    return true;
+}
+
+void KernelSim::writeLong()
+{
+    static const QByteArray zeros(1 << 20, '\0');
+    constexpr qint64 ahead = qint64(4) << 20;
+    while (socket && longBytes > 0 && socket->bytesToWrite() < ahead) {
+        const qint64 piece = qMin<qint64>(longBytes, zeros.size());
+        socket->write(zeros.constData(), piece);
+        longBytes -= piece;
+    }
+    if (socket && longBytes == 0 && !behind.isEmpty()) {
+        socket->write(behind);
+        behind.clear();
+    }
 }
 
 bool KernelSim::send(quint16 code, const QByteArray& body)
@@ -97,6 +129,8 @@ void KernelSim::drop()
     if (closing->state() == QAbstractSocket::UnconnectedState)
         closing->deleteLater();
     inbox.clear();
+    longBytes = 0;
+    behind.clear();
     emit disconnected();
 }
 
@@ -138,7 +172,10 @@ void KernelSim::onNewConnection()
         socket = next;
         ++accepted;
         inbox.clear();
+        longBytes = 0;
+        behind.clear();
         connect(next, &QTcpSocket::readyRead, this, &KernelSim::onReadyRead);
+        connect(next, &QTcpSocket::bytesWritten, this, &KernelSim::writeLong);
         connect(next, &QTcpSocket::disconnected, this, &KernelSim::onSocketDisconnected);
         qInfo().noquote() << "[kernelsim] accept" << next->peerAddress().toString() + QLatin1Char(':')
                 + QString::number(next->peerPort());
@@ -181,5 +218,7 @@ void KernelSim::onSocketDisconnected()
     socket = nullptr;
     closed->deleteLater();
     inbox.clear();
+    longBytes = 0;
+    behind.clear();
     emit disconnected();
 }

@@ -39,6 +39,15 @@ public:
     bool send(quint16 code, const QByteArray& body = QByteArray());
     // Frames in order (a bulk stream and its end marker); false when any failed.
     bool sendAll(const QList<KernelFrame>& frames);
+    // A frame whose header announces `announced` body bytes, followed by
+    // `sent` zero bytes: all of them, or fewer for a frame that stops
+    // mid-way. Written as the connection takes it, a MiB at a time, so that
+    // the simulator never holds more than a few MiB of it; frames sent
+    // meanwhile go out behind it. False without a connection or while
+    // another long frame is being written.
+    bool sendLong(quint16 code, quint32 announced, qint64 sent);
+    // Body bytes of a long frame not yet handed to the connection.
+    qint64 longLeft() const { return longBytes; }
     // Hands everything sent so far to the system without running the event
     // loop (a test that must not let the GUI thread take events meanwhile);
     // false when the time ran out or there is no connection.
@@ -67,6 +76,7 @@ private:
     void onNewConnection();
     void onReadyRead();
     void onSocketDisconnected();
+    void writeLong();
     bool waitFor(const std::function<bool()>& done, int timeoutMs);
 
     QTcpServer* server = nullptr;
@@ -75,4 +85,7 @@ private:
     QList<KernelFrame> all;
     QList<KernelFrame> unread;
     int accepted = 0;
+    // The rest of a long frame, and the frames waiting behind it.
+    qint64 longBytes = 0;
+    QByteArray behind;
 };
