@@ -1,19 +1,18 @@
 #include "grdweb/boundedaccessmanager.h"
 
+#include "core/net/curlmultidriver.h"
+
 #include <QLocale>
 #include <QMetaObject>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
 
 #include <curl/curl.h>
 
-#include <map>
-#include <mutex>
 #include <set>
 
 class BoundedReply;
@@ -22,12 +21,6 @@ namespace {
 
 constexpr size_t headerLineBytes = size_t(8) << 10;
 constexpr size_t headerBlockBytes = size_t(64) << 10;
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The certificates an "https" request trusts: the system's, and whatever the
 // request's TLS configuration adds, in PEM for libcurl.
@@ -108,84 +101,15 @@ QNetworkReply::NetworkError errorOfCurl(CURLcode code, bool proxied)
 
 } // namespace
 
+// The manager's libcurl multi handle, whose connections outlive a request,
+// and the requests it runs.
 struct BoundedAccessManager::Driver
 {
-    struct Watch
-    {
-        QPointer<QSocketNotifier> read;
-        QPointer<QSocketNotifier> write;
-    };
-
+    std::unique_ptr<CurlMultiDriver> curl;
     CURLM* multi = nullptr;
-    std::map<curl_socket_t, Watch> watched;
     std::set<BoundedReply*> running;
-    QTimer curlTimer;
-
-    static void retire(QPointer<QSocketNotifier>& notifier)
-    {
-        if (!notifier)
-            return;
-        // It may be the sender of the signal being handled.
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        notifier.clear();
-    }
-
-    void watch(curl_socket_t socket, int what)
-    {
-        if (what == CURL_POLL_REMOVE) {
-            const auto found = watched.find(socket);
-            if (found != watched.end()) {
-                retire(found->second.read);
-                retire(found->second.write);
-                watched.erase(found);
-            }
-            return;
-        }
-        Watch& entry = watched[socket];
-        const auto ensure = [&](QPointer<QSocketNotifier>& notifier, QSocketNotifier::Type type, int flag) {
-            if (!notifier) {
-                notifier = new QSocketNotifier(qintptr(socket), type);
-                QObject::connect(notifier.data(), &QSocketNotifier::activated, notifier.data(),
-                                 [this, socket, flag] { act(socket, flag); });
-            }
-        };
-        const bool reading = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-        const bool writing = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-        if (reading)
-            ensure(entry.read, QSocketNotifier::Read, CURL_CSELECT_IN);
-        if (writing)
-            ensure(entry.write, QSocketNotifier::Write, CURL_CSELECT_OUT);
-        if (entry.read)
-            entry.read->setEnabled(reading);
-        if (entry.write)
-            entry.write->setEnabled(writing);
-    }
-
-    void act(curl_socket_t socket, int flags)
-    {
-        int active = 0;
-        curl_multi_socket_action(multi, socket, flags, &active);
-        settle();
-    }
 
     void settle();
-
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*)
-    {
-        static_cast<Driver*>(self)->watch(socket, what);
-        return 0;
-    }
-
-    static int onTimer(CURLM*, long timeoutMs, void* self)
-    {
-        auto* driver = static_cast<Driver*>(self);
-        if (timeoutMs < 0)
-            driver->curlTimer.stop();
-        else
-            driver->curlTimer.start(int(qMin<long>(timeoutMs, 60000)));
-        return 0;
-    }
 };
 
 // One request made by libcurl. Its outcome is handed to the caller's slots
@@ -542,21 +466,9 @@ BoundedAccessManager::BoundedAccessManager(qint64 bodyLimit, QObject* parent)
     , bodyLimit(bodyLimit)
     , d(std::make_unique<Driver>())
 {
-    initCurlOnce();
-    d->multi = curl_multi_init();
-    if (!d->multi)
-        return;
     Driver* driver = d.get();
-    curl_multi_setopt(d->multi, CURLMOPT_SOCKETFUNCTION, &Driver::onSocket);
-    curl_multi_setopt(d->multi, CURLMOPT_SOCKETDATA, driver);
-    curl_multi_setopt(d->multi, CURLMOPT_TIMERFUNCTION, &Driver::onTimer);
-    curl_multi_setopt(d->multi, CURLMOPT_TIMERDATA, driver);
-    d->curlTimer.setSingleShot(true);
-    QObject::connect(&d->curlTimer, &QTimer::timeout, this, [driver] {
-        int active = 0;
-        curl_multi_socket_action(driver->multi, CURL_SOCKET_TIMEOUT, 0, &active);
-        driver->settle();
-    });
+    d->curl = std::make_unique<CurlMultiDriver>([driver] { driver->settle(); }, deadlineMs);
+    d->multi = static_cast<CURLM*>(d->curl->handle());
 }
 
 BoundedAccessManager::~BoundedAccessManager()
@@ -565,15 +477,8 @@ BoundedAccessManager::~BoundedAccessManager()
     // manager's children. Then every connection closes.
     for (BoundedReply* reply : std::set<BoundedReply*>(d->running))
         reply->done(CURLE_ABORTED_BY_CALLBACK);
-    d->curlTimer.stop();
-    if (d->multi)
-        curl_multi_cleanup(d->multi);
+    d->curl.reset();
     d->multi = nullptr;
-    for (auto& [socket, entry] : d->watched) {
-        Driver::retire(entry.read);
-        Driver::retire(entry.write);
-    }
-    d->watched.clear();
 }
 
 QNetworkReply* BoundedAccessManager::createRequest(Operation operation, const QNetworkRequest& request,
