@@ -4,6 +4,7 @@
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
 #include "tests/kernel/logcollector.h"
+#include "tests/kernel/residentmemory.h"
 #include "tests/rawhostilehttp.h"
 #include "tests/sim/grdweb/grdwebsim.h"
 
@@ -445,8 +446,8 @@ private slots:
     // A head, or a chunk line, that never ends, sent at full speed, or a body
     // dripping a byte every 50 ms: a command and the event stream's login
     // each fail by their deadline, counted once; destroying the connection
-    // afterwards is prompt, the server sees its connections closed and no
-    // thread of the requests is left.
+    // afterwards is prompt, the server sees its connections closed, no
+    // thread of the requests is left and resident memory is where it was.
     void hostileService_data()
     {
         QTest::addColumn<int>("mode");
@@ -465,6 +466,7 @@ private slots:
         server.mode = RawHostileHttp::Mode(mode);
         const int deadline = 1000;
         const QStringList threads = tasks();
+        const qint64 resident = currentResident();
         const int requests = server.requests;
         QElapsedTimer clock;
         clock.start();
@@ -489,6 +491,8 @@ private slots:
         QVERIFY2(destroyed < deadline, qPrintable(QStringLiteral("%1 ms").arg(destroyed)));
         QTRY_COMPARE(server.open.load(), 0);
         QTRY_VERIFY2(threadsSince(threads).isEmpty(), qPrintable(threadsSince(threads).join(QLatin1Char(' '))));
+        QVERIFY2(currentResident() - resident < (qint64(16) << 20),
+                 qPrintable(QStringLiteral("resident grew by %1 MiB").arg((currentResident() - resident) >> 20)));
     }
 
     // An answer is held to its limit after it is inflated.
