@@ -33,15 +33,6 @@ QString toString(QNetworkAccessManager::Operation operation)
     return QStringLiteral("HTTPOP#%1").arg(int(operation));
 }
 
-void preloadNetworkAccessManager(QNetworkAccessManager& nam, const QUrl& url)
-{
-    const QString host = url.host(QUrl::FullyDecoded);
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        nam.connectToHostEncrypted(host, quint16(url.port(443)));
-    else
-        nam.connectToHost(host, quint16(url.port(80)));
-}
-
 QString toLogText(const QUrl& url)
 {
     QUrl shown = url;

@@ -14,10 +14,6 @@ int getStatusCode(QNetworkReply* reply);
 
 QString toString(QNetworkAccessManager::Operation operation);
 
-// Opens the connection to the URL's host ahead of the first request: TLS for
-// "https" (port 443 by default), plain otherwise (port 80 by default).
-void preloadNetworkAccessManager(QNetworkAccessManager& nam, const QUrl& url);
-
 // The URL as text for a log line: no user password, and the value of every
 // "password" query item replaced by "***".
 QString toLogText(const QUrl& url);

@@ -8,7 +8,7 @@ namespace velmor::io {
 QHttpLoop::QHttpLoop(QObject* parent)
     : QObject(parent)
     , owner(parent)
-    , nam(this)
+    , nam(answerLimit, this)
 {
     connect(&nam, &QNetworkAccessManager::finished, this, &QHttpLoop::onReplyFinished);
     QMetaObject::invokeMethod(this, &QHttpLoop::doRequire, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QNetworkAccessManager>
+#include "grdweb/boundedaccessmanager.h"
+
 #include <QObject>
 
 class QNetworkReply;
@@ -22,8 +23,11 @@ public:
     // is fully constructed.
     explicit QHttpLoop(QObject* parent);
 
+    // An answer of the loop, inflated, holds at most this much.
+    static constexpr qint64 answerLimit = qint64(16) << 20;
+
     QObject* owner;
-    QNetworkAccessManager nam;
+    BoundedAccessManager nam;
     int requestTimeout = 60000;
     int retryDelay = 30000;
 

@@ -25,7 +25,7 @@ Tvrgrdweb::Link::Link(Tvrgrdweb* owner)
     , login(owner->server.user)
     , password(owner->server.password)
     , proxy(owner->proxyType)
-    , nam(this)
+    , nam(answerLimit, this)
     , access(this)
 {
     if (owner->proxy.valid) {
@@ -34,10 +34,7 @@ Tvrgrdweb::Link::Link(Tvrgrdweb* owner)
         proxy.setUser(owner->proxy.user);
         proxy.setPassword(owner->proxy.password);
     }
-    // The early connection goes the way the requests will go.
     nam.setProxy(proxy);
-    if (url.isValid() && !url.host().isEmpty())
-        velmor::utils::preloadNetworkAccessManager(nam, url);
 }
 
 Tvrgrdweb::Link::~Link()

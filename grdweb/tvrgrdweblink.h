@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/util/thrsafe.h"
+#include "grdweb/boundedaccessmanager.h"
 #include "grdweb/queryparameters.h"
 #include "grdweb/tvrgrdweb.h"
 
 #include <QAtomicInteger>
 #include <QDebug>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QUrl>
 #include <QVariant>
@@ -79,7 +79,10 @@ public:
     const QString login;
     const QString password;
     QNetworkProxy proxy;
-    QNetworkAccessManager nam; // "/info" and the commands
+    // An answer to "/info" or a command, inflated, holds at most this much:
+    // the largest is a customer's image.
+    static constexpr qint64 answerLimit = qint64(64) << 20;
+    BoundedAccessManager nam; // "/info" and the commands
     EvtLine* evtLine = nullptr;
     Access access;
 };

@@ -1,26 +1,19 @@
 #include "vidsrv/boundedhttpget.h"
 
+#include "core/net/curlmultidriver.h"
+
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <curl/curl.h>
 
-#include <map>
-#include <mutex>
-#include <vector>
+#include <memory>
 
 namespace {
 
 constexpr size_t headerLineBytes = size_t(8) << 10;
 constexpr size_t headerBlockBytes = size_t(64) << 10;
 constexpr int challengesAnswered = 3;
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 } // namespace
 
@@ -32,12 +25,6 @@ BoundedHttpSession::~BoundedHttpSession()
 
 struct BoundedHttpGet::Transfer
 {
-    struct Watch
-    {
-        std::unique_ptr<QSocketNotifier> read;
-        std::unique_ptr<QSocketNotifier> write;
-    };
-
     BoundedHttpSession* session = nullptr;
     bool ownHandle = false; // a nested call's handle, not the session's
     QByteArray url;
@@ -47,14 +34,10 @@ struct BoundedHttpGet::Transfer
     qint64 wireLimit = 0;
     int deadlineMs = 0;
 
+    std::unique_ptr<CurlMultiDriver> driver;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::map<curl_socket_t, Watch> watched;
-    // Notifiers libcurl is done with, disabled at once and freed when the
-    // call ends: one may be the sender of the signal being handled.
-    std::vector<std::unique_ptr<QSocketNotifier>> retired;
-    QTimer curlTimer;
     QTimer deadline;
     QEventLoop loop;
 
@@ -85,55 +68,9 @@ struct BoundedHttpGet::Transfer
             return;
         ended = true;
         failure = why;
+        if (driver)
+            driver->halt();
         loop.quit();
-    }
-
-    void retire(std::unique_ptr<QSocketNotifier>& notifier)
-    {
-        if (!notifier)
-            return;
-        notifier->setEnabled(false);
-        retired.push_back(std::move(notifier));
-    }
-
-    void watch(curl_socket_t socket, int what)
-    {
-        if (what == CURL_POLL_REMOVE) {
-            const auto found = watched.find(socket);
-            if (found != watched.end()) {
-                retire(found->second.read);
-                retire(found->second.write);
-                watched.erase(found);
-            }
-            return;
-        }
-        Watch& entry = watched[socket];
-        const auto ensure = [&](std::unique_ptr<QSocketNotifier>& notifier, QSocketNotifier::Type type, int flag) {
-            if (!notifier) {
-                notifier = std::make_unique<QSocketNotifier>(qintptr(socket), type);
-                QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                                 [this, socket, flag] { act(socket, flag); });
-            }
-        };
-        const bool reading = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-        const bool writing = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-        if (reading)
-            ensure(entry.read, QSocketNotifier::Read, CURL_CSELECT_IN);
-        if (writing)
-            ensure(entry.write, QSocketNotifier::Write, CURL_CSELECT_OUT);
-        if (entry.read)
-            entry.read->setEnabled(reading);
-        if (entry.write)
-            entry.write->setEnabled(writing);
-    }
-
-    void act(curl_socket_t socket, int flags)
-    {
-        if (ended)
-            return;
-        int running = 0;
-        curl_multi_socket_action(multi, socket, flags, &running);
-        settle();
     }
 
     // After libcurl ran: whether the call has ended, and how.
@@ -164,6 +101,7 @@ struct BoundedHttpGet::Transfer
                 end(QStringLiteral("HTTP status %1").arg(status));
             } else {
                 ended = true;
+                driver->halt();
                 loop.quit();
             }
             return;
@@ -209,22 +147,6 @@ struct BoundedHttpGet::Transfer
         return bytes;
     }
 
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* self, void*)
-    {
-        static_cast<Transfer*>(self)->watch(socket, what);
-        return 0;
-    }
-
-    static int onTimer(CURLM*, long timeoutMs, void* self)
-    {
-        auto* transfer = static_cast<Transfer*>(self);
-        if (timeoutMs < 0)
-            transfer->curlTimer.stop();
-        else
-            transfer->curlTimer.start(int(qMin<long>(timeoutMs, transfer->deadlineMs)));
-        return 0;
-    }
-
     static size_t onHeader(char* data, size_t size, size_t count, void* self)
     {
         return static_cast<Transfer*>(self)->header(data, size * count);
@@ -261,12 +183,10 @@ BoundedHttpGet::BoundedHttpGet(BoundedHttpSession& session, QByteArray url, QStr
 
 BoundedHttpGet::~BoundedHttpGet()
 {
-    if (d->multi) {
-        if (d->easy)
-            curl_multi_remove_handle(d->multi, d->easy);
-        // Closes every connection the call kept.
-        curl_multi_cleanup(d->multi);
-    }
+    if (d->multi && d->easy)
+        curl_multi_remove_handle(d->multi, d->easy);
+    // Closes every connection the call kept.
+    d->driver.reset();
     if (d->easy)
         curl_easy_setopt(d->easy, CURLOPT_HTTPHEADER, nullptr);
     d->release();
@@ -278,9 +198,9 @@ bool BoundedHttpGet::run()
     if (d->started)
         return false;
     d->started = true;
-    initCurlOnce();
     Transfer& t = *d;
-    t.multi = curl_multi_init();
+    t.driver = std::make_unique<CurlMultiDriver>([&t] { t.settle(); }, t.deadlineMs);
+    t.multi = static_cast<CURLM*>(t.driver->handle());
     if (t.session->m_busy) {
         t.ownHandle = true;
         t.easy = curl_easy_init();
@@ -324,19 +244,6 @@ bool BoundedHttpGet::run()
     curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &t);
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
 
-    curl_multi_setopt(t.multi, CURLMOPT_SOCKETFUNCTION, &Transfer::onSocket);
-    curl_multi_setopt(t.multi, CURLMOPT_SOCKETDATA, &t);
-    curl_multi_setopt(t.multi, CURLMOPT_TIMERFUNCTION, &Transfer::onTimer);
-    curl_multi_setopt(t.multi, CURLMOPT_TIMERDATA, &t);
-
-    t.curlTimer.setSingleShot(true);
-    QObject::connect(&t.curlTimer, &QTimer::timeout, &t.loop, [&t] {
-        if (t.ended)
-            return;
-        int running = 0;
-        curl_multi_socket_action(t.multi, CURL_SOCKET_TIMEOUT, 0, &running);
-        t.settle();
-    });
     // One deadline for the whole call, never restarted: a server that drips
     // its answer holds the caller no longer than one that never answers.
     t.deadline.setSingleShot(true);
@@ -349,21 +256,14 @@ bool BoundedHttpGet::run()
     if (!t.ended)
         t.loop.exec();
     t.deadline.stop();
-    t.curlTimer.stop();
 
     // Nothing of the call outlives it but what the session learned: the
     // handle leaves, the connections close, the notifiers go.
     curl_multi_remove_handle(t.multi, easy);
-    curl_multi_cleanup(t.multi);
+    t.driver.reset();
     t.multi = nullptr;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     t.release();
-    for (auto& [socket, entry] : t.watched) {
-        t.retire(entry.read);
-        t.retire(entry.write);
-    }
-    t.watched.clear();
-    t.retired.clear();
 
     if (!t.failure.isEmpty()) {
         t.body.clear();

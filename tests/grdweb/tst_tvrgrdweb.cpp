@@ -1,11 +1,15 @@
 #include "core/util/cachelock.h"
+#include "grdweb/evtline.h"
 #include "grdweb/tvrgrdweb.h"
 #include "grdweb/tvrgrdweblink.h"
 #include "grdweb/tvrgrdwebresponse_info.h"
 #include "tests/kernel/logcollector.h"
+#include "tests/kernel/residentmemory.h"
+#include "tests/rawhostilehttp.h"
 #include "tests/sim/grdweb/grdwebsim.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QPointer>
@@ -27,6 +31,21 @@ QNetworkReply* finished(QNetworkReply* reply)
         spy.wait(5000);
     }
     return reply;
+}
+
+// Threads of this process.
+QStringList tasks()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The threads started since `before` was taken.
+QStringList threadsSince(const QStringList& before)
+{
+    QStringList started = tasks();
+    for (const QString& task : before)
+        started.removeAll(task);
+    return started;
 }
 
 } // namespace
@@ -57,6 +76,11 @@ private slots:
         QVERIFY(sim.start());
         sim.setCheckViewid(false);
         logcollector::install();
+        // Qt's network module starts its process-wide threads (bearer
+        // management) with the first request; they are not a request's.
+        Tvrgrdweb warm(nullptr, 1000, "warm", serverAt(""), QNetworkProxy::NoProxy, NetworkAddr());
+        QPointer<TvrgrdwebResponse_info> first = warm.getInfo();
+        QVERIFY(first->wait());
     }
 
     void cleanupTestCase()
@@ -417,6 +441,73 @@ private slots:
         QSslConfiguration::setDefaultConfiguration(original);
         QVERIFY(ok);
         QVERIFY(!accepted->appVer.isEmpty());
+    }
+
+    // A head, or a chunk line, that never ends, sent at full speed, or a body
+    // dripping a byte every 50 ms: a command and the event stream's login
+    // each fail by their deadline, counted once; destroying the connection
+    // afterwards is prompt, the server sees its connections closed, no
+    // thread of the requests is left and resident memory is where it was.
+    void hostileService_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("status line") << int(RawHostileHttp::EndlessStatusLine);
+        QTest::newRow("header") << int(RawHostileHttp::EndlessHeader);
+        QTest::newRow("header lines") << int(RawHostileHttp::EndlessHeaderLines);
+        QTest::newRow("chunk size") << int(RawHostileHttp::EndlessChunkSize);
+        QTest::newRow("chunk extension") << int(RawHostileHttp::EndlessChunkExtension);
+        QTest::newRow("dripping") << int(RawHostileHttp::Dripping);
+    }
+
+    void hostileService()
+    {
+        QFETCH(int, mode);
+        static RawHostileHttp server;
+        server.mode = RawHostileHttp::Mode(mode);
+        const int deadline = 1000;
+        const QStringList threads = tasks();
+        const qint64 resident = currentResident();
+        const int requests = server.requests;
+        QElapsedTimer clock;
+        clock.start();
+        auto grdweb = new Tvrgrdweb(nullptr, 1001, "web", NetworkAddr("http://127.0.0.1", server.port, "u", "p"),
+                                    QNetworkProxy::NoProxy, NetworkAddr());
+        grdweb->start();
+        // The event stream's first request waits for the event loop.
+        grdweb->link->nam.deadlineMs = deadline;
+        grdweb->link->evtLine->nam.deadlineMs = deadline;
+        QSignalSpy states(grdweb, &Tvrgrdweb::stateChanged);
+        QPointer<TvrgrdwebResponse_info> response = grdweb->getInfo();
+        QVERIFY(!response->wait());
+        QVERIFY(response->error != QNetworkReply::NoError);
+        QTRY_VERIFY(grdweb->state == Tvrgrdweb::Disconnected);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < 3 * deadline, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QCOMPARE(server.requests - requests, 2);
+
+        clock.restart();
+        delete grdweb;
+        const qint64 destroyed = clock.elapsed();
+        QVERIFY2(destroyed < deadline, qPrintable(QStringLiteral("%1 ms").arg(destroyed)));
+        QTRY_COMPARE(server.open.load(), 0);
+        QTRY_VERIFY2(threadsSince(threads).isEmpty(), qPrintable(threadsSince(threads).join(QLatin1Char(' '))));
+        QVERIFY2(currentResident() - resident < (qint64(16) << 20),
+                 qPrintable(QStringLiteral("resident grew by %1 MiB").arg((currentResident() - resident) >> 20)));
+    }
+
+    // An answer is held to its limit after it is inflated.
+    void answerOverLimitFails()
+    {
+        Tvrgrdweb grdweb(nullptr, 1001, "web", serverAt("/api"), QNetworkProxy::NoProxy, NetworkAddr());
+        Tvrgrdweb::Link* link = linkOf(grdweb);
+        link->nam.bodyLimit = 8;
+        QPointer<TvrgrdwebResponse_info> response = grdweb.getInfo();
+        QVERIFY(!response->wait());
+        QCOMPARE(response->error, int(QNetworkReply::ProtocolFailure));
+        link->nam.bodyLimit = Tvrgrdweb::Link::answerLimit;
+        QPointer<TvrgrdwebResponse_info> whole = grdweb.getInfo();
+        QVERIFY(whole->wait());
+        QVERIFY(!whole->appVer.isEmpty());
     }
 };
 

@@ -3,7 +3,7 @@
 #include "tests/kernel/logcollector.h"
 #include "tests/kernel/residentmemory.h"
 #include "tests/vidsrv/hostilehttp.h"
-#include "tests/vidsrv/rawhostilehttp.h"
+#include "tests/rawhostilehttp.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
 
 #include <QDir>

@@ -1,0 +1,491 @@
+#include "grdweb/boundedaccessmanager.h"
+
+#include "core/net/curlmultidriver.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <set>
+
+class BoundedReply;
+
+namespace {
+
+constexpr size_t headerLineBytes = size_t(8) << 10;
+constexpr size_t headerBlockBytes = size_t(64) << 10;
+
+// The certificates an "https" request trusts: the system's, and whatever the
+// request's TLS configuration adds, in PEM for libcurl.
+QByteArray trustedPem(const QNetworkRequest& request)
+{
+    static const QByteArray system = [] {
+        QByteArray pem;
+        for (const QSslCertificate& certificate : QSslConfiguration::systemCaCertificates())
+            pem += certificate.toPem();
+        return pem;
+    }();
+    QByteArray pem = system;
+    for (const QSslCertificate& certificate : request.sslConfiguration().caCertificates())
+        pem += certificate.toPem();
+    return pem;
+}
+
+// The Accept-Language line Qt's HTTP stack sends.
+QByteArray acceptLanguage()
+{
+    const QString locale = QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (locale == QLatin1String("C"))
+        return "en,*";
+    if (locale.startsWith(QLatin1String("en-")))
+        return (locale + QLatin1String(",*")).toLatin1();
+    return (locale + QLatin1String(",en,*")).toLatin1();
+}
+
+// The error Qt's HTTP stack reports for an HTTP status of 400 or more.
+QNetworkReply::NetworkError errorOfStatus(int status)
+{
+    switch (status) {
+    case 401: return QNetworkReply::AuthenticationRequiredError;
+    case 403: return QNetworkReply::ContentAccessDenied;
+    case 404: return QNetworkReply::ContentNotFoundError;
+    case 405: return QNetworkReply::ContentOperationNotPermittedError;
+    case 407: return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409: return QNetworkReply::ContentConflictError;
+    case 410: return QNetworkReply::ContentGoneError;
+    case 418: return QNetworkReply::ProtocolInvalidOperationError;
+    case 500: return QNetworkReply::InternalServerError;
+    case 501: return QNetworkReply::OperationNotImplementedError;
+    case 503: return QNetworkReply::ServiceUnavailableError;
+    default: return status < 500 ? QNetworkReply::UnknownContentError : QNetworkReply::UnknownServerError;
+    }
+}
+
+QNetworkReply::NetworkError errorOfCurl(CURLcode code, bool proxied)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return proxied ? QNetworkReply::ProxyConnectionRefusedError : QNetworkReply::ConnectionRefusedError;
+    case CURLE_COULDNT_RESOLVE_HOST: return QNetworkReply::HostNotFoundError;
+    case CURLE_COULDNT_RESOLVE_PROXY: return QNetworkReply::ProxyNotFoundError;
+    case CURLE_OPERATION_TIMEDOUT: return QNetworkReply::TimeoutError;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return QNetworkReply::SslHandshakeFailedError;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QNetworkReply::RemoteHostClosedError;
+    case CURLE_PROXY: return QNetworkReply::ProxyConnectionClosedError;
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_OUT_OF_MEMORY: // what libcurl reports for a header line over its own limit
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return QNetworkReply::ProtocolFailure;
+    default: return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+} // namespace
+
+// The manager's libcurl multi handle, whose connections outlive a request,
+// and the requests it runs.
+struct BoundedAccessManager::Driver
+{
+    std::unique_ptr<CurlMultiDriver> curl;
+    CURLM* multi = nullptr;
+    std::set<BoundedReply*> running;
+
+    void settle();
+};
+
+// One request made by libcurl. Its outcome is handed to the caller's slots
+// from the event loop, never from inside libcurl; abort() ends it at once, as
+// Qt's replies do.
+class BoundedReply : public QNetworkReply
+{
+public:
+    BoundedReply(BoundedAccessManager* manager, QNetworkAccessManager::Operation operation,
+                 const QNetworkRequest& request, QByteArray outgoing)
+        : QNetworkReply(manager)
+        , driver(manager->d.get())
+        , bodyLimit(manager->bodyLimit)
+        , wireLimit(2 * manager->bodyLimit + (qint64(1) << 20))
+        , outgoing(std::move(outgoing))
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&deadline, &QTimer::timeout, this, [this] {
+            fail(QNetworkReply::TimeoutError, QStringLiteral("No whole answer in time"));
+        });
+        start(manager, operation, request, qMax(manager->deadlineMs, 1));
+    }
+
+    ~BoundedReply() override { detach(); }
+
+    void abort() override
+    {
+        if (isFinished())
+            return;
+        fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+    }
+
+    qint64 bytesAvailable() const override { return received.size() - readPos + QNetworkReply::bytesAvailable(); }
+
+    bool isSequential() const override { return true; }
+
+    // libcurl ended the transfer: the outcome is told from the event loop.
+    void done(CURLcode result)
+    {
+        detach();
+        QMetaObject::invokeMethod(this, [this, result] { conclude(result); }, Qt::QueuedConnection);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = qMin<qint64>(maxSize, received.size() - readPos);
+        if (count <= 0)
+            return isFinished() ? -1 : 0;
+        memcpy(data, received.constData() + readPos, size_t(count));
+        readPos += count;
+        if (readPos == received.size()) {
+            received.clear();
+            readPos = 0;
+        }
+        return count;
+    }
+
+private:
+    void start(BoundedAccessManager* manager, QNetworkAccessManager::Operation operation,
+               const QNetworkRequest& request, int deadlineMs)
+    {
+        const QUrl target = request.url();
+        const QString scheme = target.scheme().toLower();
+        easy = curl_easy_init();
+        if (!easy || !driver->multi || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            || (operation != QNetworkAccessManager::GetOperation && operation != QNetworkAccessManager::PostOperation)) {
+            detach();
+            pending(QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(scheme));
+            return;
+        }
+        urlText = target.toEncoded();
+        curl_easy_setopt(easy, CURLOPT_URL, urlText.constData());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        if (operation == QNetworkAccessManager::PostOperation) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(outgoing.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, outgoing.constData());
+        }
+
+        QNetworkProxy proxy = manager->proxy();
+        if (proxy.type() == QNetworkProxy::DefaultProxy)
+            proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(target)).value(0);
+        const bool http = proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy;
+        if (http || proxy.type() == QNetworkProxy::Socks5Proxy) {
+            proxied = true;
+            // A SOCKS proxy is given the host's name, as Qt's SOCKS client did.
+            proxyText = QStringLiteral("%1://%2:%3")
+                            .arg(http ? QStringLiteral("http") : QStringLiteral("socks5h"), proxy.hostName())
+                            .arg(proxy.port())
+                            .toUtf8();
+            proxyUser = proxy.user().toUtf8();
+            proxyPassword = proxy.password().toUtf8();
+            curl_easy_setopt(easy, CURLOPT_PROXY, proxyText.constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            // The account is sent once the proxy asks for it.
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+            curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        } else {
+            // The environment's proxy is not ours to take.
+            curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        }
+        if (scheme == QLatin1String("https")) {
+            trusted = trustedPem(request);
+            curl_blob blob{trusted.data(), size_t(trusted.size()), CURL_BLOB_NOCOPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        }
+
+        // The request's own lines, then those Qt's HTTP stack added; libcurl
+        // adds Host, Content-Length and Accept-Encoding.
+        bool hasLanguage = false;
+        for (const QByteArray& name : request.rawHeaderList()) {
+            hasLanguage = hasLanguage || name.compare("Accept-Language", Qt::CaseInsensitive) == 0;
+            headers = curl_slist_append(headers, (name + ": " + request.rawHeader(name)).constData());
+        }
+        headers = curl_slist_append(headers, "Accept:");
+        headers = curl_slist_append(headers, "Expect:");
+        headers = curl_slist_append(headers, "Connection: Keep-Alive");
+        if (!hasLanguage)
+            headers = curl_slist_append(headers, ("Accept-Language: " + acceptLanguage()).constData());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        // gzip and deflate are inflated as they arrive; the body's limit
+        // holds for the inflated bytes.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(bodyLimit));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(deadlineMs));
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &BoundedReply::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &BoundedReply::onWrite);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &BoundedReply::onDebug);
+        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+
+        // One deadline for the whole request, never restarted: a server that
+        // drips its answer holds it no longer than one that never answers.
+        deadline.start(deadlineMs);
+        driver->running.insert(this);
+        if (curl_multi_add_handle(driver->multi, easy) != CURLM_OK) {
+            detach();
+            pending(QNetworkReply::UnknownNetworkError, QStringLiteral("No HTTP client"));
+        }
+    }
+
+    // Takes the request out of libcurl: its connection goes back to the
+    // manager's pool when libcurl ended it, else it is closed.
+    void detach()
+    {
+        deadline.stop();
+        if (easy) {
+            if (driver) {
+                driver->running.erase(this);
+                curl_multi_remove_handle(driver->multi, easy);
+            }
+            curl_easy_cleanup(easy);
+            easy = nullptr;
+        }
+        driver = nullptr;
+        curl_slist_free_all(headers);
+        headers = nullptr;
+    }
+
+    // A failure found before the request went out, told from the event loop
+    // as Qt's replies tell theirs.
+    void pending(QNetworkReply::NetworkError code, const QString& text)
+    {
+        QMetaObject::invokeMethod(this, [this, code, text] { fail(code, text); }, Qt::QueuedConnection);
+    }
+
+    void fail(QNetworkReply::NetworkError code, const QString& text)
+    {
+        if (isFinished())
+            return;
+        detach();
+        received.clear();
+        readPos = 0;
+        setError(code, text);
+        setFinished(true);
+        emit errorOccurred(code);
+        emit finished();
+    }
+
+    void conclude(CURLcode result)
+    {
+        if (isFinished())
+            return;
+        if (!failure.isEmpty()) {
+            fail(QNetworkReply::ProtocolFailure, failure);
+            return;
+        }
+        if (wireBytes > wireLimit) {
+            fail(QNetworkReply::ProtocolFailure, QStringLiteral("Answer over its limit on the wire"));
+            return;
+        }
+        if (result != CURLE_OK) {
+            const QString text = result == CURLE_FILESIZE_EXCEEDED ? QStringLiteral("Answer over its limit")
+                                                                   : QString::fromUtf8(curl_easy_strerror(result));
+            fail(errorOfCurl(result, proxied), text);
+            return;
+        }
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, reason);
+        // Lines of one name join as Qt's HTTP stack joins them.
+        for (const auto& [name, value] : qAsConst(fields)) {
+            QByteArray joined = rawHeader(name);
+            if (!joined.isEmpty())
+                joined += name.compare("set-cookie", Qt::CaseInsensitive) == 0 ? "\n" : ", ";
+            joined += value;
+            setRawHeader(name, joined);
+        }
+        emit metaDataChanged();
+        QPointer<BoundedReply> alive(this);
+        if (status >= 400) {
+            setError(errorOfStatus(status), QStringLiteral("Error transferring %1 - server replied: %2")
+                                                .arg(url().toString(), QString::fromLatin1(reason)));
+            emit errorOccurred(error());
+            if (!alive)
+                return;
+        }
+        setFinished(true);
+        if (!received.isEmpty()) {
+            emit readyRead();
+            if (!alive)
+                return;
+        }
+        emit readChannelFinished();
+        if (!alive)
+            return;
+        emit finished();
+    }
+
+    size_t header(const char* data, size_t bytes)
+    {
+        wireBytes += qint64(bytes);
+        if (bytes > headerLineBytes) {
+            failure = QStringLiteral("Header line over its limit");
+            return 0;
+        }
+        QByteArray line(data, int(bytes));
+        if (line.startsWith("HTTP/")) {
+            // A new answer: the last one was an interim one.
+            blockBytes = 0;
+            fields.clear();
+            long code = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+            status = int(code);
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            reason = parts.mid(2).join(' ');
+        } else if (!line.trimmed().isEmpty()) {
+            if ((line.startsWith(' ') || line.startsWith('\t')) && !fields.isEmpty()) {
+                fields.last().second += ' ' + line.trimmed();
+            } else {
+                const int colon = line.indexOf(':');
+                if (colon > 0)
+                    fields.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            }
+        }
+        blockBytes += bytes;
+        if (blockBytes > headerBlockBytes) {
+            failure = QStringLiteral("Headers over their limit");
+            return 0;
+        }
+        return bytes;
+    }
+
+    size_t write(const char* data, size_t bytes)
+    {
+        if (received.size() + qint64(bytes) > bodyLimit) {
+            failure = QStringLiteral("Answer over its limit");
+            return 0;
+        }
+        received.append(data, int(bytes));
+        return bytes;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<BoundedReply*>(self)->header(data, size * count);
+    }
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<BoundedReply*>(self)->write(data, size * count);
+    }
+
+    // Counts what is read off the network before it is unchunked or
+    // inflated: a chunk line's extension or a flood of framing is held by the
+    // same limit as the body.
+    static int onDebug(CURL*, curl_infotype type, char*, size_t bytes, void* self)
+    {
+        auto* reply = static_cast<BoundedReply*>(self);
+        if (type == CURLINFO_DATA_IN)
+            reply->wireBytes += qint64(bytes);
+        return 0;
+    }
+
+public:
+    bool overWire() const { return wireBytes > wireLimit; }
+
+private:
+    BoundedAccessManager::Driver* driver;
+    const qint64 bodyLimit;
+    const qint64 wireLimit;
+    const QByteArray outgoing;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    QByteArray urlText;
+    QByteArray proxyText;
+    QByteArray proxyUser;
+    QByteArray proxyPassword;
+    QByteArray trusted;
+    bool proxied = false;
+    QTimer deadline;
+
+    QByteArray received;
+    qint64 readPos = 0;
+    QList<QPair<QByteArray, QByteArray>> fields;
+    int status = 0;
+    QByteArray reason;
+    QString failure;
+    qint64 wireBytes = 0;
+    size_t blockBytes = 0;
+};
+
+void BoundedAccessManager::Driver::settle()
+{
+    // A flood stops at its limit even while libcurl would read on.
+    for (BoundedReply* reply : std::set<BoundedReply*>(running)) {
+        if (reply->overWire())
+            reply->done(CURLE_OK);
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        void* owner = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+        const CURLcode result = message->data.result;
+        if (auto* reply = static_cast<BoundedReply*>(owner); reply && running.count(reply))
+            reply->done(result);
+    }
+}
+
+BoundedAccessManager::BoundedAccessManager(qint64 bodyLimit, QObject* parent)
+    : QNetworkAccessManager(parent)
+    , bodyLimit(bodyLimit)
+    , d(std::make_unique<Driver>())
+{
+    Driver* driver = d.get();
+    d->curl = std::make_unique<CurlMultiDriver>([driver] { driver->settle(); }, deadlineMs);
+    d->multi = static_cast<CURLM*>(d->curl->handle());
+}
+
+BoundedAccessManager::~BoundedAccessManager()
+{
+    // Requests still running end here; their reply objects go with the
+    // manager's children. Then every connection closes.
+    for (BoundedReply* reply : std::set<BoundedReply*>(d->running))
+        reply->done(CURLE_ABORTED_BY_CALLBACK);
+    d->curl.reset();
+    d->multi = nullptr;
+}
+
+QNetworkReply* BoundedAccessManager::createRequest(Operation operation, const QNetworkRequest& request,
+                                                   QIODevice* outgoingData)
+{
+    QByteArray outgoing;
+    if (outgoingData)
+        outgoing = outgoingData->readAll();
+    return new BoundedReply(this, operation, request, outgoing);
+}
