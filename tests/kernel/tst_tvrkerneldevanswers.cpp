@@ -420,6 +420,47 @@ private slots:
         QVERIFY(waitHandled());
         QCOMPARE(photos.size(), 4);
     }
+
+    void photoLimit_data()
+    {
+        QTest::addColumn<qint64>("plain");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<bool>("stored");
+        // The largest photo a key holder's card takes, stated here on its own:
+        // a limit changed in the link fails a row.
+        const qint64 limit = qint64(16) << 20;
+        QTest::newRow("at the limit") << limit << limit << true;
+        QTest::newRow("one byte over") << limit + 1 << limit + 1 << false;
+        QTest::newRow("inflating past what it announced") << limit + 1 << qint64(5000) << false;
+    }
+
+    // A photo at its limit is stored whole; one a byte over it, or one whose
+    // stream inflates past the size it announced, is not kept at all.
+    void photoLimit()
+    {
+        QFETCH(qint64, plain);
+        QFETCH(qint64, announced);
+        QFETCH(bool, stored);
+        static int id = 60;
+        ++id;
+        QByteArray photo(int(plain), 'p');
+        photo.replace(0, 4, "\xFF\xD8\xFF\xE0");
+        QByteArray stream = kernelevent::compressed(photo);
+        qToLittleEndian<qint32>(qint32(announced), stream.data());
+        QSignalSpy photos(f.kernel.get(), &Tvrkernel::xophoto);
+        QVERIFY(f.sim->send(338, stream));
+        f.kernelLogin->sendEvent(QStringLiteral("<PHOTOEND><ID>%1</ID><REQ>3</REQ><SHA1>feed</SHA1></PHOTOEND>").arg(id));
+        QTRY_COMPARE_WITH_TIMEOUT(photos.size(), 1, ConnectionFixture::waitMs);
+        QCOMPARE(photos.at(0).at(1).toInt(), id);
+        const SharedTmpfile file = photos.at(0).at(2).value<SharedTmpfile>();
+        QCOMPARE(bool(file), stored);
+        QCOMPARE(bool(f.kernel->xophotos.getImage(id)), stored);
+        if (stored) {
+            QVERIFY(file->seek(0));
+            QCOMPARE(file->size(), plain);
+            QVERIFY(file->readAll() == photo);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTvrkernelDevanswers)
