@@ -111,12 +111,14 @@ struct Session
 
 // Growth of resident memory over a bomb that counts as holding it.
 constexpr qint64 bombPeakBytes = qint64(100) << 20;
+// What a bomb or a raw frame may cost the link's thread: the instrumented
+// build runs the inflating, the records and the reads four to six times
+// slower (a 64 MiB string data body: 328 ms processor, 1852 ms there).
+constexpr qint64 readStallMs = sanitizerbuild::address ? 4 * stallMs : stallMs;
 // The size of a raw frame, and what may stay resident once it has gone.
 // The instrumented build checks every byte the simulator writes, many times
-// slower: there a frame of 32 MiB, still over what each code carries, with
-// the processor bound widened by the instrumentation's slowdown.
+// slower: there a frame of 32 MiB, still over what each code carries.
 constexpr qint64 rawBytes = sanitizerbuild::address ? qint64(32) << 20 : qint64(512) << 20;
-constexpr qint64 rawStallMs = sanitizerbuild::address ? 4 * stallMs : stallMs;
 // The instrumented build holds freed memory a while in its quarantine.
 constexpr qint64 keptBytes = sanitizerbuild::address ? qint64(48) << 20 : qint64(16) << 20;
 // A bulk frame that stops mid-way: announcing 1023 MiB, stopping after 64.
@@ -232,14 +234,14 @@ private slots:
                                             .arg(peak >> 20);
                     std::printf("bomb %s\n", qPrintable(row));
                     QVERIFY2(sim.isConnected(), qPrintable(row));
-                    if (!back || handling.processor > stallMs)
+                    if (!back || handling.processor > readStallMs)
                         slow << row;
                     if (peak >= bombPeakBytes)
                         held << row;
                 }
             }
         }
-        QVERIFY2(slow.isEmpty(), qPrintable(QStringLiteral("markers costing more than %1 ms processor:\n").arg(stallMs)
+        QVERIFY2(slow.isEmpty(), qPrintable(QStringLiteral("markers costing more than %1 ms processor:\n").arg(readStallMs)
                                             + slow.join(QLatin1Char('\n'))));
         QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("resident peaks over 100 MiB:\n") + held.join(QLatin1Char('\n'))));
     }
@@ -278,7 +280,7 @@ private slots:
                                 .arg(kept >> 20);
         std::printf("%s\n", qPrintable(row));
         QVERIFY2(back && sim.connectionCount() == connections, qPrintable(row));
-        QVERIFY2(handling.processor <= rawStallMs, qPrintable(row));
+        QVERIFY2(handling.processor <= readStallMs, qPrintable(row));
         QVERIFY2(peak < bombPeakBytes, qPrintable(row));
         QVERIFY2(kept < keptBytes, qPrintable(row));
     }

@@ -19,7 +19,7 @@ class HostileHttp
 {
 public:
     enum Mode {
-        Huge,         // an endless JSON-looking body, sent chunked without a length
+        Huge,         // an endless body of spaces, sent chunked without a length, uncompressed
         HugeAnnounced, // a body of 512 MiB announced in its Content-Length
         GzipBomb,     // a gzip body of a MiB that inflates to a GiB of spaces
         Dripping,     // one byte every 50 ms, for ever
@@ -56,7 +56,10 @@ private:
         static const std::string block(1 << 16, ' ');
         switch (mode.load()) {
         case Huge:
-            response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+            // Not a type the server compresses: the client accepts gzip, and a
+            // compressed answer would carry a thousand counted bytes in each
+            // one on the wire (the gzip bomb's case).
+            response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
                 sent += static_cast<long long>(block.size());
                 return sink.write(block.data(), block.size());
             });
