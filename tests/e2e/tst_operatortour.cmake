@@ -20,3 +20,5 @@ cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} AP
 # The demo Kernel's search database runs on the embedded Firebird engine, its
 # lock files in a folder of this test's own.
 cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${test} APPEND PROPERTY ENVIRONMENT FIREBIRD_LOCK=${OPDESK_TEST_ROOT}/${test}/firebird)")
+# Its leak check passes over what glib allocates with g_malloc (see the file).
+set(test_lsan_suppressions tst_operatortour.lsan.supp)
