@@ -13,6 +13,7 @@ command -v faketime >/dev/null || { echo "needs faketime (Debian package faketim
 
 instants=(
     "2027-01-04 00:05:00"   # a Monday just after midnight
+    "2027-03-10 00:45:00"   # a day's first hour: fixtures spaced over the last hours straddle midnight
     "2027-01-03 23:58:00"   # a Sunday just before midnight
     "2027-01-01 00:02:00"   # New Year's first minutes
     "2026-12-31 23:59:00"   # the year's last minute

@@ -423,9 +423,12 @@ private slots:
         for (int row = 0; row < model->rowCount(); ++row)
             QCOMPARE(history->columnSpan(row, 0), isDayRow(model, row) ? columns : 1);
         QVERIFY(historyEvents()->canFetchMore(QModelIndex()));
-        // A selected row in the success colour.
-        history->selectRow(2);
-        QCOMPARE(model->index(2, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+        // A selected row in the success colour: the page's second event,
+        // below a day's row of its own when midnight lies between the two.
+        const int second = rowOfId(model, lastOfPage - 1);
+        QVERIFY(second >= 2);
+        history->selectRow(second);
+        QCOMPARE(model->index(second, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
                  velmor::tvra::color::palette::bg_green);
         save(page("tabHistory"), QStringLiteral("road-history"));
 
