@@ -1,5 +1,6 @@
 #include "grdweb/boundedaccessmanager.h"
 
+#include "core/net/curlanswerlimits.h"
 #include "core/net/curlmultidriver.h"
 
 #include <QLocale>
@@ -18,9 +19,6 @@
 class BoundedReply;
 
 namespace {
-
-constexpr size_t headerLineBytes = size_t(8) << 10;
-constexpr size_t headerBlockBytes = size_t(64) << 10;
 
 // The certificates an "https" request trusts: the system's, and whatever the
 // request's TLS configuration adds, in PEM for libcurl.
@@ -123,7 +121,7 @@ public:
         : QNetworkReply(manager)
         , driver(manager->d.get())
         , bodyLimit(manager->bodyLimit)
-        , wireLimit(2 * manager->bodyLimit + (qint64(1) << 20))
+        , limits(manager->bodyLimit)
         , outgoing(std::move(outgoing))
     {
         setRequest(request);
@@ -248,9 +246,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &BoundedReply::onWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &BoundedReply::onDebug);
-        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
-        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+        limits.watch(easy);
 
         // One deadline for the whole request, never restarted: a server that
         // drips its answer holds it no longer than one that never answers.
@@ -308,7 +304,7 @@ private:
             fail(QNetworkReply::ProtocolFailure, failure);
             return;
         }
-        if (wireBytes > wireLimit) {
+        if (limits.overWire()) {
             fail(QNetworkReply::ProtocolFailure, QStringLiteral("Answer over its limit on the wire"));
             return;
         }
@@ -351,15 +347,20 @@ private:
 
     size_t header(const char* data, size_t bytes)
     {
-        wireBytes += qint64(bytes);
-        if (bytes > headerLineBytes) {
+        const bool statusLine = bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0;
+        switch (limits.headerLine(bytes, statusLine)) {
+        case CurlAnswerLimits::LongHeaderLine:
             failure = QStringLiteral("Header line over its limit");
             return 0;
+        case CurlAnswerLimits::LongHeaderBlock:
+            failure = QStringLiteral("Headers over their limit");
+            return 0;
+        case CurlAnswerLimits::Within:
+            break;
         }
-        QByteArray line(data, int(bytes));
-        if (line.startsWith("HTTP/")) {
+        const QByteArray line(data, int(bytes));
+        if (statusLine) {
             // A new answer: the last one was an interim one.
-            blockBytes = 0;
             fields.clear();
             long code = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
@@ -374,11 +375,6 @@ private:
                 if (colon > 0)
                     fields.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
             }
-        }
-        blockBytes += bytes;
-        if (blockBytes > headerBlockBytes) {
-            failure = QStringLiteral("Headers over their limit");
-            return 0;
         }
         return bytes;
     }
@@ -403,24 +399,13 @@ private:
         return static_cast<BoundedReply*>(self)->write(data, size * count);
     }
 
-    // Counts what is read off the network before it is unchunked or
-    // inflated: a chunk line's extension or a flood of framing is held by the
-    // same limit as the body.
-    static int onDebug(CURL*, curl_infotype type, char*, size_t bytes, void* self)
-    {
-        auto* reply = static_cast<BoundedReply*>(self);
-        if (type == CURLINFO_DATA_IN)
-            reply->wireBytes += qint64(bytes);
-        return 0;
-    }
-
 public:
-    bool overWire() const { return wireBytes > wireLimit; }
+    bool overWire() const { return limits.overWire(); }
 
 private:
     BoundedAccessManager::Driver* driver;
     const qint64 bodyLimit;
-    const qint64 wireLimit;
+    CurlAnswerLimits limits;
     const QByteArray outgoing;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -438,8 +423,6 @@ private:
     int status = 0;
     QByteArray reason;
     QString failure;
-    qint64 wireBytes = 0;
-    size_t blockBytes = 0;
 };
 
 void BoundedAccessManager::Driver::settle()

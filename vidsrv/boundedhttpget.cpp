@@ -1,5 +1,6 @@
 #include "vidsrv/boundedhttpget.h"
 
+#include "core/net/curlanswerlimits.h"
 #include "core/net/curlmultidriver.h"
 
 #include <QEventLoop>
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr size_t headerLineBytes = size_t(8) << 10;
-constexpr size_t headerBlockBytes = size_t(64) << 10;
 constexpr int challengesAnswered = 3;
 
 } // namespace
@@ -25,13 +24,19 @@ BoundedHttpSession::~BoundedHttpSession()
 
 struct BoundedHttpGet::Transfer
 {
+    explicit Transfer(qint64 bodyLimit)
+        : bodyLimit(bodyLimit)
+        , limits(bodyLimit)
+    {
+    }
+
     BoundedHttpSession* session = nullptr;
     bool ownHandle = false; // a nested call's handle, not the session's
     QByteArray url;
     QByteArray user;
     QByteArray password;
-    qint64 bodyLimit = 0;
-    qint64 wireLimit = 0;
+    const qint64 bodyLimit;
+    CurlAnswerLimits limits;
     int deadlineMs = 0;
 
     std::unique_ptr<CurlMultiDriver> driver;
@@ -46,8 +51,6 @@ struct BoundedHttpGet::Transfer
     QString failure;
     QByteArray body;
     int status = 0;
-    qint64 wireBytes = 0;
-    size_t blockBytes = 0;
     int challenges = 0;
 
     // Gives the handle back to the session, or frees a nested call's own.
@@ -78,7 +81,7 @@ struct BoundedHttpGet::Transfer
     {
         if (ended)
             return;
-        if (wireBytes > wireLimit) {
+        if (limits.overWire()) {
             end(QStringLiteral("answer over its limit on the wire"));
             return;
         }
@@ -110,14 +113,19 @@ struct BoundedHttpGet::Transfer
 
     size_t header(const char* data, size_t bytes)
     {
-        wireBytes += qint64(bytes);
-        if (bytes > headerLineBytes) {
+        const bool statusLine = bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0;
+        switch (limits.headerLine(bytes, statusLine)) {
+        case CurlAnswerLimits::LongHeaderLine:
             failure = QStringLiteral("header line over its limit");
             return 0;
+        case CurlAnswerLimits::LongHeaderBlock:
+            failure = QStringLiteral("headers over their limit");
+            return 0;
+        case CurlAnswerLimits::Within:
+            break;
         }
-        if (bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0) {
+        if (statusLine) {
             // A new answer: the last one was a challenge or an interim answer.
-            blockBytes = 0;
             long code = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
             status = int(code);
@@ -125,11 +133,6 @@ struct BoundedHttpGet::Transfer
                 failure = QStringLiteral("challenged again after %1 answers").arg(challengesAnswered);
                 return 0;
             }
-        }
-        blockBytes += bytes;
-        if (blockBytes > headerBlockBytes) {
-            failure = QStringLiteral("headers over their limit");
-            return 0;
         }
         return bytes;
     }
@@ -156,28 +159,16 @@ struct BoundedHttpGet::Transfer
     {
         return static_cast<Transfer*>(self)->write(data, size * count);
     }
-
-    // Counts what is read off the network before it is unchunked or
-    // inflated: a chunk line's extension or a flood of framing is held by
-    // the same limit as the body.
-    static int onDebug(CURL*, curl_infotype type, char*, size_t bytes, void* self)
-    {
-        if (type == CURLINFO_DATA_IN)
-            static_cast<Transfer*>(self)->wireBytes += qint64(bytes);
-        return 0;
-    }
 };
 
 BoundedHttpGet::BoundedHttpGet(BoundedHttpSession& session, QByteArray url, QString user, QString password,
                                qint64 bodyLimit, int deadlineMs)
-    : d(std::make_unique<Transfer>())
+    : d(std::make_unique<Transfer>(bodyLimit))
 {
     d->session = &session;
     d->url = std::move(url);
     d->user = user.toUtf8();
     d->password = password.toUtf8();
-    d->bodyLimit = bodyLimit;
-    d->wireLimit = 2 * bodyLimit + (qint64(1) << 20);
     d->deadlineMs = qMax(deadlineMs, 1);
 }
 
@@ -240,9 +231,7 @@ bool BoundedHttpGet::run()
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    t.limits.watch(easy);
 
     // One deadline for the whole call, never restarted: a server that drips
     // its answer holds the caller no longer than one that never answers.

@@ -8,7 +8,6 @@
 #include "tests/rawhostilehttp.h"
 #include "tests/sim/grdweb/grdwebsim.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkCookie>
 #include <QNetworkReply>
@@ -33,16 +32,10 @@ QNetworkReply* finished(QNetworkReply* reply)
     return reply;
 }
 
-// Threads of this process.
-QStringList tasks()
-{
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-}
-
 // The threads started since `before` was taken.
 QStringList threadsSince(const QStringList& before)
 {
-    QStringList started = tasks();
+    QStringList started = processThreads();
     for (const QString& task : before)
         started.removeAll(task);
     return started;
@@ -465,7 +458,7 @@ private slots:
         static RawHostileHttp server;
         server.mode = RawHostileHttp::Mode(mode);
         const int deadline = 1000;
-        const QStringList threads = tasks();
+        const QStringList threads = processThreads();
         const qint64 resident = currentResident();
         const int requests = server.requests;
         QElapsedTimer clock;

@@ -2,11 +2,14 @@
 
 // Resident memory of the test process from /proc/self/status, for tests that
 // show a frame allocated nothing large: now (VmRSS) and the peak (VmHWM),
-// which resetPeakResident starts anew from what is resident now.
+// which resetPeakResident starts anew from what is resident now. Also the
+// threads of the process, for tests that show a client left none behind.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 inline qint64 statusBytes(const char* field)
 {
@@ -36,4 +39,10 @@ inline void resetPeakResident()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
+}
+
+// The ids of the process's threads (/proc/self/task).
+inline QStringList processThreads()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }

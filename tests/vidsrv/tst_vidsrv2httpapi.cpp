@@ -6,7 +6,6 @@
 #include "tests/rawhostilehttp.h"
 #include "tests/sim/vidsrv/vidsrvsim.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
@@ -24,12 +23,6 @@ const QString secret = QStringLiteral("p@ss:w/rd");
 QDateTime moscow(int y, int mo, int d, int h, int mi, int s = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
-}
-
-// Threads of this process.
-int taskCount()
-{
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
 int failLines()
@@ -483,7 +476,7 @@ private slots:
         static RawHostileHttp server;
         server.mode = RawHostileHttp::Mode(mode);
         const int deadline = 1000;
-        const int threads = taskCount();
+        const int threads = processThreads().size();
         const qint64 resident = currentResident();
         const int requests = server.requests;
         QElapsedTimer clock;
@@ -495,7 +488,7 @@ private slots:
         QCOMPARE(failLines(), 1);
         QVERIFY2(took < deadline + 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
         QTRY_COMPARE(server.open.load(), 0);
-        QTRY_COMPARE(taskCount(), threads);
+        QTRY_COMPARE(processThreads().size(), threads);
         QVERIFY2(currentResident() - resident < (qint64(16) << 20),
                  qPrintable(QStringLiteral("resident grew by %1 MiB").arg((currentResident() - resident) >> 20)));
         // The first request and at most three answered challenges.
