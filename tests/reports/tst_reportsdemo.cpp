@@ -1,11 +1,14 @@
 // The demo Kernel answers bulk work: a list report of one of its ranges and
-// the card data of a local load come from its generated base.
+// the card data of a local load come from its generated base, and an arming
+// of the card that owns the ranges' equipment arms the equipment.
+#include "core/vocab/custstate.h"
 #include "reports/objsmodel.h"
 
 #include "tests/director/demofixture.h"
 #include "tests/sim/kernel/kernelanswers.h"
 #include "tests/sim/kernel/kerneldemo.h"
 
+#include <QBrush>
 #include <QSignalSpy>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -149,6 +152,47 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!cardData.isEmpty(), waitMs);
         QVERIFY(model.index(0, ComplexObjsModel::ColAddress).data().toString().startsWith(
             QStringLiteral("ул. Садовая")));
+    }
+
+    // Arming the card that owns the complex arms its devices, controllers,
+    // modules and loops: bulk work opened afterwards shows each of their
+    // rows armed, in the armed colour, with the time of the change (relays
+    // and readers are not armed).
+    void armedCardShowsItsObjectsArmed()
+    {
+        Director* director = Director::getInstance();
+        const int idcust = demo->customerId(0);
+        ObjsModel before(Director::local);
+        before.set(1, roots, true);
+        QVERIFY(before.rowCount() > 0);
+        const QString disarmed = velmor::tvra::cust::state::toString(3, false);
+        QCOMPARE(before.index(0, ComplexObjsModel::ColState).data().toString(), disarmed);
+
+        const QDateTime armedFrom = QDateTime::currentDateTime().addSecs(-1);
+        director->doActcmdTvrkernel(1, demo->deviceOf(idcust), idcust, Director::Arm);
+        int state = -1, extstate = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(director->getCustState(1, idcust, state, extstate) && state == 2, waitMs);
+
+        ObjsModel model(Director::local);
+        model.set(1, roots, true);
+        QCOMPARE(model.rowCount(), before.rowCount());
+        const QString armed = velmor::tvra::cust::state::toString(2, false);
+        QCOMPARE(armed, QStringLiteral("Охраняется (Взят)"));
+        int guarded = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const int type = model.index(row, 0).data(ComplexObjsModel::TypeRole).toInt();
+            if (!QList<int>{150, 155, 157, 162}.contains(type))
+                continue;
+            ++guarded;
+            const QString label = director->getObj(1, model.index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt())
+                                      ->label.text();
+            QVERIFY2(model.index(row, ComplexObjsModel::ColState).data().toString() == armed, qPrintable(label));
+            QCOMPARE(model.index(row, ComplexObjsModel::ColState).data(Qt::BackgroundRole).value<QBrush>().color(),
+                     velmor::tvra::cust::state::toColor(2, false));
+            QVERIFY2(model.index(row, ComplexObjsModel::ColStateTime).data().toDateTime() >= armedFrom,
+                     qPrintable(label));
+        }
+        QVERIFY(guarded > model.rowCount() / 2);
     }
 };
 

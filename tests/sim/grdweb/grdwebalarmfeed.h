@@ -7,8 +7,10 @@
 class GrdwebSim;
 
 // The reaction web service's part of the demo, on top of a GrdwebSim: one
-// Kernel ("Ядро демо", id 1) with a few guarded cards and their devices and
-// the operator's rights to decide on the crew's alarms, and
+// Kernel ("Ядро демо", id 1) with a few guarded cards (each answered with its
+// card and schedules) and their devices, the dictionaries of inspection
+// results (260) and alarm reasons (261), and the operator's rights to decide
+// on the crew's alarms, and
 // now and then a new alarm of one of them for the reaction crew (executor 3),
 // marked as not yet seen by the operator; each alarm is withdrawn after a
 // while, so at most a few are held. Lives on the thread that made it; the

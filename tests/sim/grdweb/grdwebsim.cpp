@@ -94,6 +94,12 @@ struct GrdwebSim::Impl
     std::deque<QJsonObject> batches;
     std::map<QString, QList<QByteArray>> cookies;
     std::map<QString, Reply> commandReplies;
+    struct Customer
+    {
+        QJsonObject card;
+        QJsonObject schedules;
+    };
+    std::map<std::pair<QString, QString>, Customer> customers; // by the Kernel's and the customer's id texts
     QJsonObject kernels;
     QJsonObject alarmState;
     int failEvery = 0;
@@ -112,6 +118,9 @@ struct GrdwebSim::Impl
     // false when the alarm is not held. The caller holds the mutex.
     bool updateHeld(const QString& k, const QString& e, const QString& a, const QJsonObject& fields);
     Reply heldActions(const Request& request) const;
+    // The customer's card or schedules; false when the command asks for
+    // neither or the customer is not set.
+    bool customerAnswer(const QString& cmd, const Request& request, Reply& reply) const;
     static void write(const Reply& reply, httplib::Response& res);
 };
 
@@ -187,6 +196,9 @@ GrdwebSim::Reply GrdwebSim::Impl::answer(const Request& request, std::unique_loc
         const auto found = commandReplies.find(cmd);
         if (found != commandReplies.end())
             return found->second;
+        Reply customer;
+        if (customerAnswer(cmd, request, customer))
+            return customer;
         if (recordDecisions && cmd == QLatin1String("setAlarmreact"))
             return recordDecision(request);
         if (recordDecisions && cmd == QLatin1String("getAlarmreact"))
@@ -269,6 +281,29 @@ GrdwebSim::Reply GrdwebSim::Impl::heldActions(const Request& request) const
          QJsonObject{{request.queryValue("idOrgReact"),
                       QJsonObject{{request.queryValue("idAlarm"),
                                    QJsonObject{{"actions", alarm.value(QStringLiteral("actions"))}}}}}}}});
+}
+
+bool GrdwebSim::Impl::customerAnswer(const QString& cmd, const Request& request, Reply& reply) const
+{
+    const bool card = cmd == QLatin1String("getCustInfo") || cmd == QLatin1String("getCustShortInfo");
+    if (!card && cmd != QLatin1String("getTzInfo"))
+        return false;
+    const auto found = customers.find({request.queryValue("idKernel"), request.queryValue("idCust")});
+    if (found == customers.end())
+        return false;
+    if (card) {
+        QJsonObject answer = found->second.card;
+        answer.insert(QStringLiteral("idKernel"), request.queryValue("idKernel").toInt());
+        answer.insert(QStringLiteral("idCust"), request.queryValue("idCust").toInt());
+        reply = jsonReply(answer);
+        return true;
+    }
+    bool ok = false;
+    const qint64 seconds = request.queryValue("dt").toLongLong(&ok);
+    const QDateTime asked = ok ? QDateTime::fromSecsSinceEpoch(seconds) : QDateTime::currentDateTime();
+    const qint64 day = asked.date().startOfDay().toMSecsSinceEpoch();
+    reply = jsonReply(QJsonObject{{QString::number(day), found->second.schedules}});
+    return true;
 }
 
 GrdwebSim::Reply GrdwebSim::Impl::answerEvt(const Request& request, std::unique_lock<std::mutex>& lock)
@@ -487,6 +522,12 @@ void GrdwebSim::setCommandReply(const QString& cmd, const Reply& reply)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->commandReplies[cmd] = reply;
+}
+
+void GrdwebSim::setCustomer(int idKernel, int idCust, const QJsonObject& card, const QJsonObject& schedules)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->customers[{QString::number(idKernel), QString::number(idCust)}] = Impl::Customer{card, schedules};
 }
 
 void GrdwebSim::setRecordDecisions(bool record)

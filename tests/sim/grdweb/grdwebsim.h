@@ -105,6 +105,13 @@ public:
 
     // "/client/cmd": the answer to a command by its "cmd" value; "{}" by default.
     void setCommandReply(const QString& cmd, const Reply& reply);
+    // A customer's card and schedules, answered while no reply of the
+    // command's own is set: "getCustInfo" and "getCustShortInfo" of that
+    // customer get the card with its "idKernel" and "idCust" added;
+    // "getTzInfo" gets the schedules ("LTZRegime", "LTZTrouble",
+    // "LTZDisarm") under the start of the local day of the request's "dt".
+    // Customers not set get "{}".
+    void setCustomer(int idKernel, int idCust, const QJsonObject& card, const QJsonObject& schedules);
     // While on (off by default), a "setAlarmreact" without a reply of its own
     // adds its codes, as actions of the logged-in account with the comment,
     // to the alarm held and reports them in an "updAlarmreact" batch; a

@@ -279,6 +279,15 @@ void KernelAnswers::answerCommand(const QByteArray& body)
         device.hwstate = card.state;
         devices << device;
     }
+    if (!poll) {
+        const double now = kernelevent::tdatetime(QDateTime::currentDateTime());
+        for (KernelData::ObjState& object : cardObjects[idcust]) {
+            object.state = card.state;
+            object.value1 = now;
+            if (!(changesDeviceState && object.idobj == card.idobj))
+                devices << object;
+        }
+    }
     sim->send(KernelData::stateFrame(devices, {change}));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernelcards.h"
+#include "kerneldata.h"
 #include "kernelframe.h"
 
 #include <QDateTime>
@@ -140,6 +141,11 @@ public:
     // device, its state and hardware state set to the card's new state; off
     // by default.
     bool changesDeviceState = false;
+    // An object of the card, in its state as the base holds it: an arming or
+    // disarming of the card also reports it in the card's new state (its
+    // other fields kept, its state time the moment of the change), as a
+    // Kernel reports every device and loop of the card it armed.
+    void addCardObject(int idcust, const KernelData::ObjState& object) { cardObjects[idcust].append(object); }
     // Whether an alarm drop (1105) is followed by the alarm's removal (1338),
     // as a Kernel that accepted it reports; off by default. A test may
     // switch it while the simulator runs.
@@ -248,6 +254,7 @@ private:
     KernelSim* sim;
     QMap<int, Card> cards;
     QMap<int, kernelcards::FullCard> fullCards;
+    QMap<int, QList<KernelData::ObjState>> cardObjects;
     QMap<int, Car> cars;
     QMap<int, bool> refused;
     QList<Event> events;

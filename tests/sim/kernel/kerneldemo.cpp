@@ -426,6 +426,19 @@ KernelDemo::KernelDemo(KernelSim* sim, const Options& options, QObject* parent)
         if (object.type == 150 && object.idcust > 0)
             commandsPart->addDevice(object.id, object.idcust);
     }
+    // Arming or disarming a card arms or disarms its devices, controllers,
+    // modules and loops with it.
+    for (const KernelData::Object& object : qAsConst(base.objects)) {
+        if (object.idcust > 0 && QList<int>{150, 155, 157, 162}.contains(object.type)) {
+            KernelData::ObjState state;
+            state.idobj = object.id;
+            state.state = object.state;
+            state.extstate = object.extstate;
+            state.hwstate = object.hwstate;
+            state.status2 = object.chanstate;
+            answersPart->addCardObject(object.idcust, state);
+        }
+    }
     attachAdmin();
     attachReports();
     // The journal holds a request and a mark for the first card, both of the
