@@ -5,7 +5,6 @@
 
 #include "devices/devsetupform.h"
 
-#include "core/app/appenv.h"
 #include "core/util/utils.h"
 #include "core/vocab/fwtable.h"
 #include "core/vocab/objmodel.h"
@@ -119,8 +118,7 @@ void DevSetup::on_button_fwOpen_clicked()
         filter = tr("Подходящие по типу устройства (%1);;").arg(mask) + tr("Все прошивки Тавиро-А (%1);;").arg(family)
             + tr("Все файлы (*)");
     }
-    fwPath = QFileDialog::getOpenFileName(this, QString(), velmor::tvra::fileDialogFolder(), filter);
-    velmor::tvra::rememberFileDialogFolder(fwPath);
+    fwPath = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
 
     ui->label_fwPath->clear();
     ui->label_fwPath->setToolTip(QString());

@@ -1,7 +1,6 @@
 // The terminal of the set-up window: the exchange with the device line by
 // line, the device's messages and its SIM phone reports.
 #include "devices/devsetup.h"
-#include "core/app/appenv.h"
 #include "core/app/log.h"
 
 #include "devices/devsetupform.h"
@@ -12,7 +11,6 @@
 #include "kernel/tvrkernel.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -88,13 +86,10 @@ void DevSetup::on_button_terminalSave_clicked()
     base.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     const QString suggestion = tr("Терминал_%1_%2")
                                    .arg(base, QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyy_hhmmss")));
-    const QString path = QFileDialog::getSaveFileName(this, QString(),
-                                                      QDir(velmor::tvra::fileDialogFolder()).filePath(suggestion),
-                                                      QStringLiteral("Text File Format (*.txt)"));
-    if (path.isEmpty())
-        return;
-    velmor::tvra::rememberFileDialogFolder(path);
-    velmor::utils::saveToFile(path, ui->textEdit_terminal->toPlainText());
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), suggestion, QStringLiteral("Text File Format (*.txt)"));
+    if (!path.isEmpty())
+        velmor::utils::saveToFile(path, ui->textEdit_terminal->toPlainText());
 }
 
 void DevSetup::on_button_terminalClear_clicked()

@@ -5,7 +5,6 @@
 #include "devices/devsetup.h"
 #include "devices/devsetupform.h"
 
-#include "core/app/appenv.h"
 #include "devices/chooseparams.h"
 #include "director/director.h"
 
@@ -331,10 +330,9 @@ void DevSetup::executePhones(const QString& name, int cmdnum)
 
 void DevSetup::on_button_commandsOpen_clicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), velmor::tvra::fileDialogFolder(), QString());
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QString());
     if (path.isEmpty())
         return;
-    velmor::tvra::rememberFileDialogFolder(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;

@@ -418,6 +418,7 @@ void ComplexWork::showCategories(bool chosen, const QString& text, bool reload)
 
 bool ComplexWork::setReportParams()
 {
+    qDebug().noquote() << "><>setReportParams";
     int id = objsModel->tvrkernelId();
     if (!ui->edit_FilterCustdiaps->isHidden()) {
         id = tvrkernel ? tvrkernel() : -1;

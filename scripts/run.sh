@@ -172,8 +172,9 @@ if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 # The terminal shows the workstation's errors, the lines it echoes with the
-# marks E, F and "!"; OPDESK_TERMINAL=all shows every line it echoes (I, D and
-# the trace lines T too). Its log files keep what the log level says either
+# marks E, F and "!", and the info lines that say whether the sound server
+# answers (without it no alarm sounds); OPDESK_TERMINAL=all shows every line
+# it echoes (I, D and the trace lines T too). Its log files keep what the log level says either
 # way. The filter ignores Ctrl-C: it reads on while opdesk quits as the menu's
 # quit does.
 run_opdesk() {
@@ -182,7 +183,7 @@ run_opdesk() {
         return
     fi
     local status=0 filter out
-    exec {out}> >(trap '' INT; exec grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|[EF!] ')
+    exec {out}> >(trap '' INT; exec grep --line-buffered -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\|([EF!] |I \[audio\] the sound server )')
     filter=$!
     "$@" >&"$out" || status=$?
     exec {out}>&-

@@ -132,6 +132,9 @@ void Startup::showMainWindow()
 
 int Startup::run(QApplication& application)
 {
+    // The lines before logging starts (the QML registration's, the
+    // installation identifier's) are marked and logged like all others.
+    tvra::log::hold();
     registerQmlTypes();
     // The group control panel sits below the editors: its " + " opens the
     // editor of the group statuses through this.

@@ -147,7 +147,9 @@ void SoundController::onServerChecked(bool answers)
         }
     } else if (!toldUnreachable) {
         toldUnreachable = true;
-        qWarning().noquote() << "[audio]" << "the sound server cannot be reached: no sound plays until it answers";
+        // An info line, as its counterpart: the log file keeps both from the
+        // level release up, so a shift without sound is told why.
+        qInfo().noquote() << "[audio]" << "the sound server cannot be reached: no sound plays until it answers";
     }
     emit serverChecked(answers);
 }

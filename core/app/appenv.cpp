@@ -178,33 +178,6 @@ QString userHome()
     return root.isEmpty() ? QDir::homePath() : root + QStringLiteral("/home");
 }
 
-namespace {
-
-std::mutex dialogFolderLock;
-QString lastDialogFolder;
-
-} // namespace
-
-QString fileDialogFolder()
-{
-    {
-        const std::lock_guard<std::mutex> guard(dialogFolderLock);
-        if (!lastDialogFolder.isEmpty() && QFileInfo(lastDialogFolder).isDir())
-            return lastDialogFolder;
-    }
-    const QString home = userHome();
-    QDir().mkpath(home);
-    return home;
-}
-
-void rememberFileDialogFolder(QString const& chosenFile)
-{
-    if (chosenFile.isEmpty())
-        return;
-    const std::lock_guard<std::mutex> guard(dialogFolderLock);
-    lastDialogFolder = QFileInfo(chosenFile).absolutePath();
-}
-
 QString userfolder(QString const& sub, bool create)
 {
     const QString path = withSub(userHome() + QLatin1Char('/') + orgName + QLatin1Char('/')

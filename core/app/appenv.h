@@ -41,13 +41,6 @@ QString userfolder(QString const& sub, bool create);
 // user folder): with OPDESK_ROOT set, its "home" sub-folder, so that tests and
 // the demo leave the real user's files alone.
 QString userHome();
-// The folder a file dialog of the operator's opens in: the folder of the file
-// last chosen in one during this run while it exists, else the operator's
-// home (userHome, made when missing), never the program's working folder.
-QString fileDialogFolder();
-// Remembers the folder of a file the operator chose; an empty path (a
-// cancelled dialog) changes nothing.
-void rememberFileDialogFolder(QString const& chosenFile);
 
 // Handles a single "-v", "-r" or "-p" argument: prints and returns 1.
 int argsHandle(int argc, char** argv);

@@ -33,6 +33,10 @@ inline QDebug traceLine()
     return QMessageLogger().warning();
 }
 
+// Installs the handler before the level is known: the lines until employ()
+// are echoed with their mark at once and held, and employ() writes them to
+// the files as its level says.
+void hold();
 void employ(QCoreApplication& app, Level level);
 void setLevel(Level level);
 Level level();

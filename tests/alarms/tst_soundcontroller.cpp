@@ -7,6 +7,9 @@
 
 #include "alarms/audio/soundcontroller.h"
 #include "alarms/audio/soundserverwatch.h"
+#include "core/app/global.h"
+#include "core/app/log.h"
+#include "tests/logfiles.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -287,6 +290,10 @@ private slots:
         QTest::newRow("never nested") << QStringLiteral("noServerNestedChild") << QByteArray("nested play returned");
         QTest::newRow("server comes and goes")
             << QStringLiteral("serverComesAndGoesChild") << QByteArray("told once each way");
+        // An info line: marked "I" on standard output, in the log file at
+        // the level the program starts with.
+        QTest::newRow("logged as info")
+            << QStringLiteral("noServerLogChild") << QByteArray("|I [audio] the sound server cannot be reached");
     }
 
     void noServer()
@@ -328,6 +335,22 @@ private slots:
         QCOMPARE(logLines.filter(unreachable).size(), 1);
         QVERIFY2(logLines.filter("pa_context_connect").isEmpty(), qPrintable(logLines.join('\n')));
         qInfo("gave up");
+    }
+
+    void noServerLogChild()
+    {
+        if (!qEnvironmentVariableIsSet(qPrintable(childFlag)))
+            QSKIP("runs only as the child of noServer");
+        const QString logs = testRoot() + QStringLiteral("/var/log/velmor/taviroa-arm");
+        QVERIFY(QDir(logs).removeRecursively() && QDir().mkpath(logs));
+        velmor::tvra::Global::getInstance();
+        velmor::tvra::log::employ(*QCoreApplication::instance(), velmor::tvra::log::level());
+        SoundController* lonely = SoundController::getInstance();
+        QVERIFY(!lonely->play(sound(1), false));
+        if (lonely->serverAnswers())
+            QSKIP("a sound server answered after all");
+        const QString log = logfiles::appText();
+        QVERIFY2(log.contains(unreachable), qPrintable(log));
     }
 
     // An alarm's alert inside the wait of the one before: the second play

@@ -650,33 +650,35 @@ private slots:
         QCOMPARE(terminalText(window), QString());
     }
 
-    // "Сохранить как" opens in the folder of the last file chosen while it
-    // exists, else in the operator's home, under OPDESK_ROOT here: never in
-    // the program's working folder.
-    void terminalSaveFolder()
+    // The window's file dialogs name no start folder of their own: each opens
+    // where the framework opens a dialog without one, here a folder that is
+    // both the working folder and the one last visited.
+    void fileDialogStartFolder_data()
     {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::newRow("terminal save") << QByteArray("on_button_terminalSave_clicked");
+        QTest::newRow("command file") << QByteArray("on_button_commandsOpen_clicked");
+        QTest::newRow("firmware") << QByteArray("on_button_fwOpen_clicked");
+    }
+
+    void fileDialogStartFolder()
+    {
+        QFETCH(QByteArray, slot);
         DevSetup* window = open(1, ukta);
         QVERIFY(window);
-        const QString folder = testroot::path() + QStringLiteral("/saved");
-        QVERIFY(QDir().mkpath(folder));
-        {
-            ModalAnswerer answerer(QMessageBox::Ok, folder + QStringLiteral("/terminal.txt"));
-            child<QToolButton>(window, "button_terminalSave")->click();
-            QCOMPARE(answerer.folders.size(), 1);
-        }
-        QVERIFY(QFile::exists(folder + QStringLiteral("/terminal.txt")));
+        const QString start = testroot::path() + QStringLiteral("/start");
+        QVERIFY(QDir().mkpath(start));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(start));
+        QFileDialog().setDirectory(start);
+        QStringList folders;
         {
             ModalAnswerer answerer(QMessageBox::Ok);
-            child<QToolButton>(window, "button_terminalSave")->click();
-            QCOMPARE(answerer.folders, QStringList{folder});
+            QMetaObject::invokeMethod(window, slot.constData());
+            folders = answerer.folders;
         }
-        QVERIFY(QDir(folder).removeRecursively());
-        {
-            ModalAnswerer answerer(QMessageBox::Ok);
-            child<QToolButton>(window, "button_terminalSave")->click();
-            QCOMPARE(answerer.folders, QStringList{testroot::path() + QStringLiteral("/home")});
-        }
-        QVERIFY(QDir::currentPath() != testroot::path() + QStringLiteral("/home"));
+        QVERIFY(QDir::setCurrent(working));
+        QCOMPARE(folders, QStringList{start});
     }
 
     void simPhone_data()

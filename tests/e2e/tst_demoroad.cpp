@@ -29,6 +29,7 @@
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
+#include "tests/logfiles.h"
 #include "tests/processage.h"
 #include "tests/shell/windowanswerer.h"
 #include "tests/testroot.h"
@@ -38,7 +39,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QQuickItem>
@@ -73,15 +73,7 @@ double loadAverage()
 
 QString appLog()
 {
-    QString text;
-    QDirIterator it(testroot::path() + QStringLiteral("/var/log"), {QStringLiteral("*.log")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
+    return logfiles::text(QStringLiteral("*.log"));
 }
 
 // A shown top-level window holding a label with the text.

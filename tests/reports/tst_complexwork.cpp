@@ -949,6 +949,8 @@ private slots:
         QSignalSpy requested(window.model(), &ObjsModel::dataRequested);
         chosen = noConnection ? -1 : 1;
         ParamsAnswer answer(false);
+        // Every call writes its debug line first, a refused one too.
+        QTest::ignoreMessage(QtDebugMsg, "><>setReportParams");
         QVERIFY(!window.setReportParams());
         QCOMPARE(answer.seen, noConnection ? 0 : 1);
         QCOMPARE(requested.count(), 0);

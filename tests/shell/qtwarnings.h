@@ -58,12 +58,11 @@ inline void collect(QtMsgType type, const QMessageLogContext& context, const QSt
     // The Director traces its history requests at warning level; the window
     // starts one when it turns the full history on.
     const bool directorTrace = message.startsWith(QLatin1String("[D$history]"));
-    // Without a sound server the sound player says so once; with one, the
+    // Without a sound server the multimedia library says so; with one, the
     // same line is a fault and counts.
     static const bool soundServer = soundServerAnswers();
     const bool noSoundServer =
-        !soundServer && (message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))
-                         || message.startsWith(QLatin1String("[audio] the sound server cannot be reached")));
+        !soundServer && message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"));
     if (type != QtDebugMsg && type != QtInfoMsg && !directorTrace && !noSoundServer)
         all().append(message);
     previous()(type, context, message);

@@ -11,6 +11,7 @@
 #include "reports/engine/qpreprep.h"
 #include "shell/mainwindow.h"
 #include "shell/splash.h"
+#include "tests/logfiles.h"
 #include "tests/shell/opdeskprocess.h"
 #include "tests/testpaths.h"
 #include "tests/testroot.h"
@@ -19,7 +20,6 @@
 #include "tests/shell/mainwindowmain.h"
 
 #include <QDialog>
-#include <QDirIterator>
 #include <QLibrary>
 #include <QMenu>
 #include <QProcess>
@@ -49,20 +49,6 @@ struct RecordedBox
     QString text;
 };
 
-// The text of every "app" log file the run wrote under the root.
-QString appLog()
-{
-    QString text;
-    QDirIterator it(qEnvironmentVariable("OPDESK_ROOT") + QStringLiteral("/var/log"), {QStringLiteral("*app_*.log")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
-
 // The start-up's "LOAD" lines in the order they appear, up to the event loop
 // (the sound player and the QML panels log "LOAD" with a file name of their own).
 QStringList loadLines(const QString& text)
@@ -79,6 +65,18 @@ QStringList loadLines(const QString& text)
             break;
     }
     return lines;
+}
+
+// The lines of the output that carry the time stamp and the given mark.
+QString markedLines(const QByteArray& output, QChar mark)
+{
+    const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\|%1 ").arg(mark));
+    QString marked;
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        if (stamped.match(line).hasMatch())
+            marked += line + QLatin1Char('\n');
+    }
+    return marked;
 }
 
 const QStringList startupLines{
@@ -249,8 +247,8 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Failed to load repcore64.so:PrepareReportForPrintWithBlank. Приложение будет закрыто."));
         QCOMPARE(soundsLoaded, 0);
         QVERIFY(!velmor::QPreprep::m_inited);
-        QVERIFY(appLog().contains(QStringLiteral("LOAD preprep...")));
-        QVERIFY(!appLog().contains(QStringLiteral("LOAD preprep: complete")));
+        QVERIFY(logfiles::appText().contains(QStringLiteral("LOAD preprep...")));
+        QVERIFY(!logfiles::appText().contains(QStringLiteral("LOAD preprep: complete")));
     }
 
     void failureInStep5_data()
@@ -304,7 +302,7 @@ private slots:
         QCOMPARE(newStartup().run(*qApp), 0);
         QCOMPARE(box.shown, 0);
         QVERIFY(!velmor::QPreprep::m_inited);
-        const QString log = appLog();
+        const QString log = logfiles::appText();
         QVERIFY2(log.contains(QStringLiteral("LOAD preprep: file not found (repcore64.so)")), qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("LOAD preprep: complete")));
         QVERIFY(log.contains(QStringLiteral("LOAD exec...")));
@@ -408,7 +406,7 @@ private slots:
         QCOMPARE(splashText, QStringLiteral("Инициализация интерфейса..."));
         QCOMPARE(soundsLoaded, 1);
         QVERIFY(velmor::QPreprep::m_inited);
-        const QString log = appLog();
+        const QString log = logfiles::appText();
         QVERIFY2(log.contains(QStringLiteral("LOAD preprep: complete")), qPrintable(log));
 
         // A first start: no saved geometry, so the window's minimum size.
@@ -446,8 +444,10 @@ private slots:
         QCOMPARE(process->exitCode(), 255);
     }
 
-    // The start-up lines of the executable, in order, up to the event loop;
-    // the two of the QML registration come before logging starts.
+    // The start-up lines of the executable, in order, up to the event loop,
+    // each a debug line with its mark on standard output and in the log
+    // file: the QML registration's and the installation identifier's too,
+    // which come before the log level is known.
     void processLogOrder()
     {
         if (!requires("process"))
@@ -460,7 +460,15 @@ private slots:
         QByteArray output;
         QVERIFY2(opdeskprocess::endAtEventLoop(*process, output, waitMs), output.constData());
         QCOMPARE(loadLines(QString::fromUtf8(output)), startupLines);
-        QCOMPARE(loadLines(appLog()), startupLines.mid(2));
+        QCOMPARE(loadLines(markedLines(output, QLatin1Char('D'))), startupLines);
+        QCOMPARE(loadLines(logfiles::appText()), startupLines);
+
+        QFile guidFile(root + QStringLiteral("/etc/velmor/taviroa-arm/.guid"));
+        QVERIFY(guidFile.open(QIODevice::ReadOnly));
+        const QString guidLine = QStringLiteral("guid \"\\\"%1\\\"\"").arg(QString::fromUtf8(guidFile.readAll()));
+        QVERIFY2(markedLines(output, QLatin1Char('D')).contains(QStringLiteral("|D ") + guidLine + QLatin1Char('\n')),
+                 output.constData());
+        QVERIFY2(logfiles::appText().contains(guidLine), qPrintable(logfiles::appText()));
     }
 };
 
