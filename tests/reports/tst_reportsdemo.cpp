@@ -37,6 +37,16 @@ class TestReportsDemo : public QObject
     KernelDemo* demo = nullptr;
     QList<int> roots;
 
+    // The name of the demo's card, as its base holds it.
+    QString cardName(int idcust) const
+    {
+        for (const KernelData::Customer& customer : demo->data().customers) {
+            if (customer.id == idcust)
+                return customer.name;
+        }
+        return QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -74,7 +84,7 @@ private slots:
 
     // "Список всех ТС" lists the alarm loops of the demo's equipment: the
     // window's type filter keeps rows of the Kernel's answer. The loops are
-    // all one card's: each row names its loop beside the card.
+    // all one card's: each row reads that card's name.
     void listOfTransmitters()
     {
         ObjsModel model(Director::remoteTs);
@@ -88,8 +98,7 @@ private slots:
             const SharedObjrec obj = director->getObj(1, model.index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
             QVERIFY(obj);
             QCOMPARE(obj->type, 162);
-            const QString name = model.index(row, ComplexObjsModel::ColName).data().toString();
-            QCOMPARE(name, QStringLiteral("%1 (%2)").arg(director->getCustName(1, obj->idcust), obj->label.text()));
+            QCOMPARE(model.index(row, ComplexObjsModel::ColName).data().toString(), cardName(obj->idcust));
         }
     }
 
