@@ -4,6 +4,7 @@
 
 #include "tests/director/demofixture.h"
 #include "tests/sim/kernel/kernelanswers.h"
+#include "tests/sim/kernel/kernelcards.h"
 #include "tests/sim/kernel/kerneldemo.h"
 
 #include <QSignalSpy>
@@ -84,7 +85,7 @@ private slots:
 
     // "Список всех ТС" lists the alarm loops of the demo's equipment: the
     // window's type filter keeps rows of the Kernel's answer. The loops are
-    // all one card's: each row reads that card's name.
+    // all one card's: each row reads that card's name and its first phone.
     void listOfTransmitters()
     {
         ObjsModel model(Director::remoteTs);
@@ -99,6 +100,7 @@ private slots:
             QVERIFY(obj);
             QCOMPARE(obj->type, 162);
             QCOMPARE(model.index(row, ComplexObjsModel::ColName).data().toString(), cardName(obj->idcust));
+            QCOMPARE(model.index(row, ComplexObjsModel::ColPhone).data().toString(), kernelcards::cardPhone);
         }
     }
 
