@@ -110,12 +110,7 @@ QString ComplexObjsModel::displayName(int row) const
     } else if (const CustData* data = custData.value(o.idcust)) {
         name = data->name;
     }
-    if (name.isEmpty())
-        return o.label.text();
-    // Several rows of one card (a card's loops) would all read the card's
-    // name: each names its own object beside it.
-    const QSet<int>* sameCard = custRows.value(o.idcust);
-    return sameCard && sameCard->size() > 1 ? QStringLiteral("%1 (%2)").arg(name, o.label.text()) : name;
+    return name.isEmpty() ? o.label.text() : name;
 }
 
 QVariant ComplexObjsModel::display(int row, int column) const

@@ -21,9 +21,7 @@
 // objects chosen for group commands, printing and SMS. Answers are taken only
 // when they carry the connection id and stamp of the table's request. The
 // number, card-cache name, long arming and category are asked of the Director
-// on every read, nothing is cached. A card's name in the name column is
-// followed by the object's own label when the card has several rows, so that
-// each row names its object. Driven by ObjsModel; GUI thread only.
+// on every read, nothing is cached. Driven by ObjsModel; GUI thread only.
 //
 // Eleven columns and the roles 257-270. The distinct and test-mode rules look
 // only at the rows added so far. Report answers arrive queued, the card and

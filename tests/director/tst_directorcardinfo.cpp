@@ -255,8 +255,8 @@ private slots:
         QSignalSpy tzinfo(director, &Director::setTzinfo);
         selectCard(21, 1);
         disconnect(seen);
-        QCOMPARE(args, (QVariantList{1, 21, "0042", QStringList{"123 (дом)", "456"}, "ДОГОВОР ПРИОСТАНОВЛЕН", 5,
-                                     "роза", "S-1", "77", true}));
+        QCOMPARE(args, (QVariantList{1, 21, "0042", QStringList{"555-01", "123 (дом)", "456"},
+                                     "ДОГОВОР ПРИОСТАНОВЛЕН", 5, "роза", "S-1", "77", true}));
         QCOMPARE(schedules.at(0).name, QStringLiteral("нет"));
         QCOMPARE(schedules.at(0).intervals, (QList<QList<int>>{{8, 0, 20, 30}}));
         QVERIFY(schedules.at(1).showName);

@@ -158,14 +158,15 @@ inline int potTab(const QTabBar* bar, int idpot)
     return -1;
 }
 
-// A text of the card information panel's card page, or "<none>".
-inline QString cardText(const QWidget* window, const char* name)
+// A text of the card information panel's card page (its shown text, or
+// another property such as its hint's "content"), or "<none>".
+inline QString cardText(const QWidget* window, const char* name, const char* property = "text")
 {
     auto* panel = window->findChild<QQuickWidget*>(QStringLiteral("quick_Deskinfo"));
     QObject* page = panel && panel->rootObject() ? panel->rootObject()->findChild<QObject*>(QStringLiteral("custinfo"))
                                                  : nullptr;
     QObject* item = page ? page->findChild<QObject*>(QLatin1String(name)) : nullptr;
-    return item ? item->property("text").toString() : QStringLiteral("<none>");
+    return item ? item->property(property).toString() : QStringLiteral("<none>");
 }
 
 // The first panel of the demo's equipment complex (card 1) current, and the

@@ -26,6 +26,7 @@
 #include "shell/mainwindow.h"
 #include "tests/sim/grdweb/grdwebalarmfeed.h"
 #include "tests/sim/grdweb/grdwebsim.h"
+#include "tests/sim/kernel/kernelcards.h"
 #include "tests/sim/kernel/kerneldemo.h"
 #include "tests/sim/kernel/kernellogin.h"
 #include "tests/sim/kernel/kernelsim.h"
@@ -188,7 +189,10 @@ class TestDemoRoad : public QObject
     {
         tabs()->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
     }
-    QString cardText(const char* name) const { return demostation::cardText(window, name); }
+    QString cardText(const char* name, const char* property = "text") const
+    {
+        return demostation::cardText(window, name, property);
+    }
     // The customer commands (1104) the Kernel received since `from`, as their texts.
     QStringList custCommands(int from) const
     {
@@ -351,13 +355,17 @@ private slots:
         shot(window, QStringLiteral("07-history"));
     }
 
-    // The card panel shows the selected card.
+    // The card panel shows the selected card; its phones field the first
+    // phone with " ..." for the others, its hint every phone, the first one
+    // first.
     void cardPanel()
     {
         const int idcust = demo->customerId(4);
         const QString number = QStringLiteral("%1").arg(demo->custnumOf(idcust), 4, 10, QLatin1Char('0'));
         QTRY_COMPARE_WITH_TIMEOUT(cardText("lbCardNum"), number, waitMs);
         QCOMPARE(cardText("lbAddress"), QStringLiteral("ул. Садовая, %1").arg(demo->custnumOf(idcust)));
+        QCOMPARE(cardText("lbPhone"), kernelcards::cardPhone + QStringLiteral(" ..."));
+        QCOMPARE(cardText("lbPhone", "content"), kernelcards::cardPhone + QStringLiteral("\n123 (дом)\n456"));
         QVERIFY(!cardText("lbCardStatus").isEmpty());
         showPage("tabAlarms");
         shot(window, QStringLiteral("08-card-panel"));

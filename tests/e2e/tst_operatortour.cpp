@@ -799,7 +799,8 @@ private slots:
             QStringLiteral("lbPhone"));
         QCOMPARE(phones->property("width").toInt(), 150);
         const QString content = phones->property("content").toString();
-        QVERIFY2(content.contains(QStringLiteral("123")) && content.contains(QStringLiteral("456")), qPrintable(content));
+        QCOMPARE(content.split(QLatin1Char('\n')),
+                 QStringList({kernelcards::cardPhone, QStringLiteral("123 (дом)"), QStringLiteral("456")}));
         QVERIFY(shot(window, QStringLiteral("layouts-cut-texts")));
 
         // The access points' command buttons shown, each as wide as it asks.

@@ -269,25 +269,26 @@ private slots:
         QCOMPARE(table->index(0, ComplexObjsModel::ColAddress).data().toString(), QStringLiteral("Адрес 101"));
     }
 
-    // The card's name, followed by the object's label where the card has
-    // several rows (device 10 and its loops are card 9's; loop 22 alone is
-    // card 10.1's).
+    // The card's name, the same on every row of a card (device 10 and its
+    // loops are card 9's; loop 22 alone is card 10.1's); the object's own
+    // label only where the card has no name.
     void displayName_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("idobj");
         QTest::addColumn<QString>("name");
         QTest::newRow("local: the label") << int(Director::local) << 10 << QStringLiteral("Прибор 10");
-        QTest::newRow("all loops: the card cache") << int(Director::remoteTs) << 10
-                                                   << QStringLiteral("Девятая (Прибор 10)");
-        QTest::newRow("all loops: a card's loop") << int(Director::remoteTs) << 11
-                                                  << QStringLiteral("Девятая (Шлейф 11)");
+        QTest::newRow("local: a loop's label") << int(Director::local) << 11 << QStringLiteral("Шлейф 11");
+        QTest::newRow("all loops: the card cache") << int(Director::remoteTs) << 10 << QStringLiteral("Девятая");
+        QTest::newRow("all loops: a loop of the same card") << int(Director::remoteTs) << 11
+                                                            << QStringLiteral("Девятая");
         QTest::newRow("all loops: a card's only row") << int(Director::remoteTs) << 22
                                                       << QStringLiteral("Десятая первая");
-        QTest::newRow("untested: the card cache") << int(Director::remoteTsUntested) << 10
-                                                  << QStringLiteral("Девятая (Прибор 10)");
+        QTest::newRow("untested: the card cache") << int(Director::remoteTsUntested) << 10 << QStringLiteral("Девятая");
         QTest::newRow("armed without zones: the report") << int(Director::remoteArmedNoTz) << 10
-                                                         << QStringLiteral("Отчёт 100 (Прибор 10)");
+                                                         << QStringLiteral("Отчёт 100");
+        QTest::newRow("armed without zones: a loop of the same card") << int(Director::remoteArmedNoTz) << 11
+                                                                      << QStringLiteral("Отчёт 100");
     }
 
     void displayName()

@@ -286,9 +286,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(generated.size(), 1, waitMs);
         QCOMPARE(idSet(objIds(&model)), QSet<int>({10, 11, 12, 40, 41}));
         QCOMPARE(model.index(0, 0).data(ComplexObjsModel::TvrkernelIdRole).toInt(), 1);
-        // Names of the card cache for the loop reports, each with its object's
-        // label where the card has several rows.
-        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Девятая (Прибор 10)"));
+        // Names of the card cache for the loop reports.
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Девятая"));
     }
 
     // The local kind on an unknown connection loads nothing and asks for

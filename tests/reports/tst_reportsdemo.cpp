@@ -6,6 +6,7 @@
 
 #include "tests/director/demofixture.h"
 #include "tests/sim/kernel/kernelanswers.h"
+#include "tests/sim/kernel/kernelcards.h"
 #include "tests/sim/kernel/kerneldemo.h"
 
 #include <QBrush>
@@ -39,6 +40,16 @@ class TestReportsDemo : public QObject
     std::unique_ptr<KernelSim> sim;
     KernelDemo* demo = nullptr;
     QList<int> roots;
+
+    // The name of the demo's card, as its base holds it.
+    QString cardName(int idcust) const
+    {
+        for (const KernelData::Customer& customer : demo->data().customers) {
+            if (customer.id == idcust)
+                return customer.name;
+        }
+        return QString();
+    }
 
 private slots:
     void initTestCase()
@@ -77,7 +88,7 @@ private slots:
 
     // "Список всех ТС" lists the alarm loops of the demo's equipment: the
     // window's type filter keeps rows of the Kernel's answer. The loops are
-    // all one card's: each row names its loop beside the card.
+    // all one card's: each row reads that card's name and its first phone.
     void listOfTransmitters()
     {
         ObjsModel model(Director::remoteTs);
@@ -91,8 +102,8 @@ private slots:
             const SharedObjrec obj = director->getObj(1, model.index(row, 0).data(ComplexObjsModel::ObjIdRole).toInt());
             QVERIFY(obj);
             QCOMPARE(obj->type, 162);
-            const QString name = model.index(row, ComplexObjsModel::ColName).data().toString();
-            QCOMPARE(name, QStringLiteral("%1 (%2)").arg(director->getCustName(1, obj->idcust), obj->label.text()));
+            QCOMPARE(model.index(row, ComplexObjsModel::ColName).data().toString(), cardName(obj->idcust));
+            QCOMPARE(model.index(row, ComplexObjsModel::ColPhone).data().toString(), kernelcards::cardPhone);
         }
     }
 

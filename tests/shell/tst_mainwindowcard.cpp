@@ -284,9 +284,11 @@ private slots:
         QCOMPARE(text("custinfo", "lbCardName"), QStringLiteral("Магазин"));
         QCOMPARE(text("custinfo", "lbCardPasswd"), QStringLiteral("роза"));
         QCOMPARE(text("custinfo", "lbAddress"), QStringLiteral("ул. Ленина, 1"));
-        // The first phone, " ..." for the others; the hint holds the list, one a line.
+        // The first phone, " ..." for the others; the hint holds the list of
+        // every phone, the first one too, one a line.
         QCOMPARE(text("custinfo", "lbPhone"), QStringLiteral("555-01 ..."));
-        QCOMPARE(field("custinfo", "lbPhone")->property("content").toString().split('\n').size(), 2);
+        QCOMPARE(field("custinfo", "lbPhone")->property("content").toString(),
+                 QStringLiteral("555-01\n123 (дом)\n456"));
         QCOMPARE(text("custinfo", "lbContractActive"), QStringLiteral("Договор приостановлен"));
         QCOMPARE(colour("custinfo", "lbContractActive"), QColor(Qt::red));
         QCOMPARE(text("custinfo", "lbPodezd"), QStringLiteral("2"));

@@ -17,7 +17,7 @@ QString custInfoXml(int idcust, const FullCard& card)
     element(QStringLiteral("Наименование"), card.name);
     element(QStringLiteral("Адрес"), card.address);
     element(QStringLiteral("Тактика"), QStringLiteral("звонить"));
-    element(QStringLiteral("Телефон_1"), cardPhone);
+    element(QStringLiteral("Телефон_1"), card.phones.isEmpty() ? QString() : card.phones.first().number);
     element(QStringLiteral("PHONETYPE"), QStringLiteral("2"));
     element(QStringLiteral("Подъезд"), card.entrance);
     element(QStringLiteral("Этаж"), QStringLiteral("3"));
@@ -35,8 +35,15 @@ QString custInfoXml(int idcust, const FullCard& card)
     parts << QStringLiteral("<Cостояние><Карточки>%1</Карточки><Охрана>%2</Охрана></Cостояние>")
                  .arg(card.state)
                  .arg(card.longarm ? 4096 : 0);
-    parts << QStringLiteral("<Телефоны><Телефон><Номер>123</Номер><Коментарий>дом</Коментарий></Телефон>"
-                            "<Телефон><Номер>456</Номер></Телефон></Телефоны>");
+    parts << QStringLiteral("<Телефоны>");
+    for (const Phone& phone : card.phones) {
+        parts << QStringLiteral("<Телефон>");
+        element(QStringLiteral("Номер"), phone.number);
+        if (!phone.comment.isEmpty())
+            element(QStringLiteral("Коментарий"), phone.comment);
+        parts << QStringLiteral("</Телефон>");
+    }
+    parts << QStringLiteral("</Телефоны>");
     parts << QStringLiteral("<Хоз.Органы>");
     for (const Holder& holder : card.holders) {
         parts << QStringLiteral("<Хоз.Орган>");

@@ -13,6 +13,13 @@ namespace kernelcards {
 inline const QString cardPhone = QStringLiteral("555-01");
 constexpr int exitTime = 30;
 
+// A phone as the card lists it: the number and its comment (empty: none).
+struct Phone
+{
+    QString number;
+    QString comment;
+};
+
 // A key holder as the card lists it; empty texts are left out.
 struct Holder
 {
@@ -34,6 +41,10 @@ struct FullCard
     QString entrance = QStringLiteral("2");
     QString ident;                          // empty: the Kernel leaves the identifier out
     QString serial = QStringLiteral("S-1");
+    // Every phone of the card, the first one too: it goes out on its own as
+    // the card's first phone and again at the head of the list.
+    QList<Phone> phones = {{cardPhone, QString()}, {QStringLiteral("123"), QStringLiteral("дом")},
+                           {QStringLiteral("456"), QString()}};
     int state = 5;                          // the card's state (CustState and the state group's "Карточки")
     bool longarm = false;
     // The regime schedule's kind word ("free", "true", "false" or empty)

@@ -115,7 +115,8 @@ SearchDb::CardRow searchCardOf(const KernelData& base, const KernelData::Custome
     row.settlement = dictEntry(base, 286, 0);
     row.street = dictEntry(base, 273, 0);
     row.house = QString::number(customer.custnum);
-    row.phones = QStringList{kernelcards::cardPhone};
+    for (const kernelcards::Phone& phone : card.phones)
+        row.phones << phone.number;
     row.contract = card.contract;
     row.category = dictEntry(base, 245, customer.id);
     row.type = dictEntry(base, 240, customer.id);
@@ -792,13 +793,15 @@ QList<QPair<int, QString>> KernelDemo::addSetupDevices()
 void KernelDemo::attachAdmin()
 {
     adminPart = new KernelAdmin(sim, this);
-    // List reports list the generated objects of the requested ranges.
+    // List reports list the generated objects of the requested ranges; they
+    // and the card data of bulk work carry each card's number, name, address
+    // and its first phone, as the card shows them.
     adminPart->setBase(&base);
     adminPart->customers.clear();
     for (const KernelData::Customer& customer : qAsConst(base.customers)) {
         adminPart->customers.append({customer.id, QStringLiteral("%1").arg(customer.custnum, 4, 10, QLatin1Char('0')),
                                      customer.name, QStringLiteral("ул. Садовая, %1").arg(customer.custnum),
-                                     QString()});
+                                     kernelcards::cardPhone});
     }
     if (options.searchDb.isEmpty())
         return;
