@@ -486,9 +486,13 @@ private slots:
                                                   NetworkAddr("http://127.0.0.1", server.port, "u", "s3cr3t"),
                                                   QNetworkProxy::NoProxy, NetworkAddr());
         grdweb->start();
-        // The event stream's first request waits for the event loop.
+        // The event stream's first request waits for the event loop. Answers
+        // of a MiB: a flood stops at 3 MiB on the wire, well within the
+        // deadline on a loaded machine.
         grdweb->link->nam.deadlineMs = deadline;
         grdweb->link->evtLine->nam.deadlineMs = deadline;
+        grdweb->link->nam.bodyLimit = qint64(1) << 20;
+        grdweb->link->evtLine->nam.bodyLimit = qint64(1) << 20;
         QSignalSpy states(grdweb.get(), &Tvrgrdweb::stateChanged);
         QPointer<TvrgrdwebResponse_info> response = grdweb->getInfo();
         // A wait that outlives three deadlines is ended from outside.
