@@ -2,6 +2,7 @@
 
 #include "core/net/curlanswerlimits.h"
 #include "core/net/curlmultidriver.h"
+#include "grdweb/curlfailure.h"
 
 #include <QLocale>
 #include <QMetaObject>
@@ -47,56 +48,6 @@ QByteArray acceptLanguage()
     return (locale + QLatin1String(",en,*")).toLatin1();
 }
 
-// The error Qt's HTTP stack reports for an HTTP status of 400 or more.
-QNetworkReply::NetworkError errorOfStatus(int status)
-{
-    switch (status) {
-    case 401: return QNetworkReply::AuthenticationRequiredError;
-    case 403: return QNetworkReply::ContentAccessDenied;
-    case 404: return QNetworkReply::ContentNotFoundError;
-    case 405: return QNetworkReply::ContentOperationNotPermittedError;
-    case 407: return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409: return QNetworkReply::ContentConflictError;
-    case 410: return QNetworkReply::ContentGoneError;
-    case 418: return QNetworkReply::ProtocolInvalidOperationError;
-    case 500: return QNetworkReply::InternalServerError;
-    case 501: return QNetworkReply::OperationNotImplementedError;
-    case 503: return QNetworkReply::ServiceUnavailableError;
-    default: return status < 500 ? QNetworkReply::UnknownContentError : QNetworkReply::UnknownServerError;
-    }
-}
-
-QNetworkReply::NetworkError errorOfCurl(CURLcode code, bool proxied)
-{
-    switch (code) {
-    case CURLE_COULDNT_CONNECT:
-        return proxied ? QNetworkReply::ProxyConnectionRefusedError : QNetworkReply::ConnectionRefusedError;
-    case CURLE_COULDNT_RESOLVE_HOST: return QNetworkReply::HostNotFoundError;
-    case CURLE_COULDNT_RESOLVE_PROXY: return QNetworkReply::ProxyNotFoundError;
-    case CURLE_OPERATION_TIMEDOUT: return QNetworkReply::TimeoutError;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        return QNetworkReply::SslHandshakeFailedError;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return QNetworkReply::RemoteHostClosedError;
-    case CURLE_PROXY: return QNetworkReply::ProxyConnectionClosedError;
-    case CURLE_FILESIZE_EXCEEDED:
-    case CURLE_OUT_OF_MEMORY: // what libcurl reports for a header line over its own limit
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING:
-        return QNetworkReply::ProtocolFailure;
-    default: return QNetworkReply::UnknownNetworkError;
-    }
-}
-
 } // namespace
 
 // The manager's libcurl multi handle, whose connections outlive a request,
@@ -120,7 +71,6 @@ public:
                  const QNetworkRequest& request, QByteArray outgoing)
         : QNetworkReply(manager)
         , driver(manager->d.get())
-        , bodyLimit(manager->bodyLimit)
         , limits(manager->bodyLimit)
         , outgoing(std::move(outgoing))
     {
@@ -130,9 +80,7 @@ public:
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         deadline.setSingleShot(true);
         deadline.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&deadline, &QTimer::timeout, this, [this] {
-            fail(QNetworkReply::TimeoutError, QStringLiteral("No whole answer in time"));
-        });
+        QObject::connect(&deadline, &QTimer::timeout, this, [this] { fail(CurlFailure::timedOut()); });
         start(manager, operation, request, qMax(manager->deadlineMs, 1));
     }
 
@@ -142,7 +90,7 @@ public:
     {
         if (isFinished())
             return;
-        fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+        fail(CurlFailure::canceled());
     }
 
     qint64 bytesAvailable() const override { return received.size() - readPos + QNetworkReply::bytesAvailable(); }
@@ -181,7 +129,7 @@ private:
         if (!easy || !driver->multi || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
             || (operation != QNetworkAccessManager::GetOperation && operation != QNetworkAccessManager::PostOperation)) {
             detach();
-            pending(QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(scheme));
+            pending({QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(scheme)});
             return;
         }
         urlText = target.toEncoded();
@@ -240,7 +188,6 @@ private:
         // gzip and deflate are inflated as they arrive; the body's limit
         // holds for the inflated bytes.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(bodyLimit));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(deadlineMs));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &BoundedReply::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -254,7 +201,7 @@ private:
         driver->running.insert(this);
         if (curl_multi_add_handle(driver->multi, easy) != CURLM_OK) {
             detach();
-            pending(QNetworkReply::UnknownNetworkError, QStringLiteral("No HTTP client"));
+            pending(CurlFailure::noClient());
         }
     }
 
@@ -278,21 +225,21 @@ private:
 
     // A failure found before the request went out, told from the event loop
     // as Qt's replies tell theirs.
-    void pending(QNetworkReply::NetworkError code, const QString& text)
+    void pending(const CurlFailure& why)
     {
-        QMetaObject::invokeMethod(this, [this, code, text] { fail(code, text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, why] { fail(why); }, Qt::QueuedConnection);
     }
 
-    void fail(QNetworkReply::NetworkError code, const QString& text)
+    void fail(const CurlFailure& why)
     {
         if (isFinished())
             return;
         detach();
         received.clear();
         readPos = 0;
-        setError(code, text);
+        setError(why.error, why.text);
         setFinished(true);
-        emit errorOccurred(code);
+        emit errorOccurred(why.error);
         emit finished();
     }
 
@@ -300,18 +247,16 @@ private:
     {
         if (isFinished())
             return;
-        if (!failure.isEmpty()) {
-            fail(QNetworkReply::ProtocolFailure, failure);
+        if (failure.failed()) {
+            fail(failure);
             return;
         }
-        if (limits.overWire()) {
-            fail(QNetworkReply::ProtocolFailure, QStringLiteral("Answer over its limit on the wire"));
+        if (const CurlAnswerLimits::Breach breach = limits.wire()) {
+            fail(CurlFailure::ofBreach(breach));
             return;
         }
         if (result != CURLE_OK) {
-            const QString text = result == CURLE_FILESIZE_EXCEEDED ? QStringLiteral("Answer over its limit")
-                                                                   : QString::fromUtf8(curl_easy_strerror(result));
-            fail(errorOfCurl(result, proxied), text);
+            fail(CurlFailure::ofResult(result, proxied, limits));
             return;
         }
         setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
@@ -327,8 +272,8 @@ private:
         emit metaDataChanged();
         QPointer<BoundedReply> alive(this);
         if (status >= 400) {
-            setError(errorOfStatus(status), QStringLiteral("Error transferring %1 - server replied: %2")
-                                                .arg(url().toString(), QString::fromLatin1(reason)));
+            const CurlFailure refused = CurlFailure::ofStatus(status, url(), reason);
+            setError(refused.error, refused.text);
             emit errorOccurred(error());
             if (!alive)
                 return;
@@ -347,19 +292,12 @@ private:
 
     size_t header(const char* data, size_t bytes)
     {
-        const bool statusLine = bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0;
-        switch (limits.headerLine(bytes, statusLine)) {
-        case CurlAnswerLimits::LongHeaderLine:
-            failure = QStringLiteral("Header line over its limit");
+        if (const CurlAnswerLimits::Breach breach = limits.headerLine(data, bytes)) {
+            failure = CurlFailure::ofBreach(breach);
             return 0;
-        case CurlAnswerLimits::LongHeaderBlock:
-            failure = QStringLiteral("Headers over their limit");
-            return 0;
-        case CurlAnswerLimits::Within:
-            break;
         }
         const QByteArray line(data, int(bytes));
-        if (statusLine) {
+        if (CurlAnswerLimits::statusLine(data, bytes)) {
             // A new answer: the last one was an interim one.
             fields.clear();
             long code = 0;
@@ -381,8 +319,8 @@ private:
 
     size_t write(const char* data, size_t bytes)
     {
-        if (received.size() + qint64(bytes) > bodyLimit) {
-            failure = QStringLiteral("Answer over its limit");
+        if (const CurlAnswerLimits::Breach breach = limits.body(received.size(), bytes)) {
+            failure = CurlFailure::ofBreach(breach);
             return 0;
         }
         received.append(data, int(bytes));
@@ -400,11 +338,10 @@ private:
     }
 
 public:
-    bool overWire() const { return limits.overWire(); }
+    bool overWire() const { return limits.wire() != CurlAnswerLimits::Within; }
 
 private:
     BoundedAccessManager::Driver* driver;
-    const qint64 bodyLimit;
     CurlAnswerLimits limits;
     const QByteArray outgoing;
     CURL* easy = nullptr;
@@ -422,7 +359,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> fields;
     int status = 0;
     QByteArray reason;
-    QString failure;
+    CurlFailure failure;
 };
 
 void BoundedAccessManager::Driver::settle()

@@ -2,8 +2,9 @@
 
 // A hostile HTTP server below any HTTP library, for what a library's server
 // cannot send: after a request's head it writes a head that never ends, or a
-// chunk line that never ends, at full speed; or it challenges every request
-// anew with a realm and a nonce of its own. Plain sockets on 127.0.0.1: one
+// chunk line that never ends, at full speed; or a header line of a length
+// given; or it challenges every request anew with a realm and a nonce of its
+// own. Plain sockets on 127.0.0.1: one
 // thread accepts, each connection is served on a thread of its own until the
 // client closes it or the server is destroyed.
 
@@ -27,6 +28,7 @@ public:
         EndlessStatusLine,     // "HTTP/1.1 200 " and a reason without end
         EndlessHeader,         // one header line without end
         EndlessHeaderLines,    // short header lines without end
+        LongHeaderLine,        // one header line of `lineBytes` with its CRLF, then a whole short answer "{}"
         EndlessChunkSize,      // a chunked body whose first size line is digits without end
         EndlessChunkExtension, // a chunk size followed by an extension without end
         ChangingRealm,         // 401 with a new Digest realm and nonce, marked stale, and a new Basic realm
@@ -60,6 +62,7 @@ public:
 
     int port = 0;
     std::atomic<Mode> mode{EndlessHeader};
+    std::atomic<int> lineBytes{8193}; // LongHeaderLine's line, "X-Long: ", its letters and CRLF
     std::atomic<int> requests{0};   // request heads read, all connections
     std::atomic<int> open{0};       // connections being served
     std::atomic<long long> sent{0}; // bytes written, all connections
@@ -146,6 +149,15 @@ private:
                     return;
             }
         }
+        if (now == LongHeaderLine) {
+            const std::string line = "X-Long: " + std::string(size_t(lineBytes.load()) - 10, 'a') + "\r\n";
+            const std::string answer = "HTTP/1.1 200 OK\r\n" + line +
+                                       "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+            // Every request on the connection, until the client closes it.
+            while (writeAll(connection, answer) && readHead(connection)) {
+            }
+            return;
+        }
         if (now == Dripping) {
             if (!writeAll(connection, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
                 return;
@@ -178,6 +190,7 @@ private:
             start = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;x=";
             filler = std::string(1 << 16, 'a');
             break;
+        case LongHeaderLine:
         case ChangingRealm:
         case Dripping:
             return;

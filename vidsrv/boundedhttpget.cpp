@@ -2,9 +2,11 @@
 
 #include "core/net/curlanswerlimits.h"
 #include "core/net/curlmultidriver.h"
+#include "grdweb/curlfailure.h"
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -25,8 +27,7 @@ BoundedHttpSession::~BoundedHttpSession()
 struct BoundedHttpGet::Transfer
 {
     explicit Transfer(qint64 bodyLimit)
-        : bodyLimit(bodyLimit)
-        , limits(bodyLimit)
+        : limits(bodyLimit)
     {
     }
 
@@ -35,7 +36,6 @@ struct BoundedHttpGet::Transfer
     QByteArray url;
     QByteArray user;
     QByteArray password;
-    const qint64 bodyLimit;
     CurlAnswerLimits limits;
     int deadlineMs = 0;
 
@@ -48,9 +48,10 @@ struct BoundedHttpGet::Transfer
 
     bool started = false;
     bool ended = false;
-    QString failure;
+    CurlFailure failure;
     QByteArray body;
     int status = 0;
+    QByteArray reason; // of the status line
     int challenges = 0;
 
     // Gives the handle back to the session, or frees a nested call's own.
@@ -65,7 +66,8 @@ struct BoundedHttpGet::Transfer
         easy = nullptr;
     }
 
-    void end(const QString& why)
+    // Ends the call, as failed when `why` says so.
+    void end(const CurlFailure& why)
     {
         if (ended)
             return;
@@ -81,56 +83,41 @@ struct BoundedHttpGet::Transfer
     {
         if (ended)
             return;
-        if (limits.overWire()) {
-            end(QStringLiteral("answer over its limit on the wire"));
+        if (const CurlAnswerLimits::Breach breach = limits.wire()) {
+            end(CurlFailure::ofBreach(breach));
             return;
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
-            if (!failure.isEmpty()) {
+            if (failure.failed())
                 end(failure);
-            } else if (message->data.result == CURLE_FILESIZE_EXCEEDED) {
-                end(QStringLiteral("answer over its limit"));
-            } else if (message->data.result == CURLE_OUT_OF_MEMORY) {
-                // What libcurl reports for a header line over its own limit.
-                end(QStringLiteral("header line over its limit, or no memory"));
-            } else if (message->data.result == CURLE_OPERATION_TIMEDOUT) {
-                end(QStringLiteral("no whole answer in time"));
-            } else if (message->data.result != CURLE_OK) {
-                end(QString::fromUtf8(curl_easy_strerror(message->data.result)));
-            } else if (status == 0 || status >= 400) {
-                end(QStringLiteral("HTTP status %1").arg(status));
-            } else {
-                ended = true;
-                driver->halt();
-                loop.quit();
-            }
+            else if (message->data.result != CURLE_OK)
+                end(CurlFailure::ofResult(message->data.result, false, limits));
+            else if (status == 0 || status >= 400)
+                end(CurlFailure::ofStatus(status, QUrl::fromEncoded(url), reason));
+            else
+                end({});
             return;
         }
     }
 
     size_t header(const char* data, size_t bytes)
     {
-        const bool statusLine = bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0;
-        switch (limits.headerLine(bytes, statusLine)) {
-        case CurlAnswerLimits::LongHeaderLine:
-            failure = QStringLiteral("header line over its limit");
+        if (const CurlAnswerLimits::Breach breach = limits.headerLine(data, bytes)) {
+            failure = CurlFailure::ofBreach(breach);
             return 0;
-        case CurlAnswerLimits::LongHeaderBlock:
-            failure = QStringLiteral("headers over their limit");
-            return 0;
-        case CurlAnswerLimits::Within:
-            break;
         }
-        if (statusLine) {
+        if (CurlAnswerLimits::statusLine(data, bytes)) {
             // A new answer: the last one was a challenge or an interim answer.
             long code = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
             status = int(code);
+            reason = QByteArray(data, int(bytes)).trimmed().split(' ').mid(2).join(' ');
             if (status == 401 && ++challenges > challengesAnswered) {
-                failure = QStringLiteral("challenged again after %1 answers").arg(challengesAnswered);
+                failure = {QNetworkReply::AuthenticationRequiredError,
+                           QStringLiteral("Challenged again after %1 answers").arg(challengesAnswered)};
                 return 0;
             }
         }
@@ -142,8 +129,8 @@ struct BoundedHttpGet::Transfer
         // A challenge's own page is not the answer.
         if (status == 401)
             return bytes;
-        if (body.size() + qint64(bytes) > bodyLimit) {
-            failure = QStringLiteral("answer over its limit");
+        if (const CurlAnswerLimits::Breach breach = limits.body(body.size(), bytes)) {
+            failure = CurlFailure::ofBreach(breach);
             return 0;
         }
         body.append(data, int(bytes));
@@ -202,7 +189,7 @@ bool BoundedHttpGet::run()
         t.session->m_busy = true;
     }
     if (!t.multi || !t.easy) {
-        t.failure = QStringLiteral("no HTTP client");
+        t.failure = CurlFailure::noClient();
         return false;
     }
     CURL* easy = t.easy;
@@ -225,7 +212,6 @@ bool BoundedHttpGet::run()
     t.headers = curl_slist_append(t.headers, "Connection: Keep-Alive");
     t.headers = curl_slist_append(t.headers, "User-Agent: Mozilla/5.0");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.bodyLimit));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(t.deadlineMs));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
@@ -236,12 +222,12 @@ bool BoundedHttpGet::run()
     // One deadline for the whole call, never restarted: a server that drips
     // its answer holds the caller no longer than one that never answers.
     t.deadline.setSingleShot(true);
-    QObject::connect(&t.deadline, &QTimer::timeout, &t.loop,
-                     [&t] { t.end(QStringLiteral("no whole answer in time")); });
+    t.deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&t.deadline, &QTimer::timeout, &t.loop, [&t] { t.end(CurlFailure::timedOut()); });
     t.deadline.start(t.deadlineMs);
 
     if (curl_multi_add_handle(t.multi, easy) != CURLM_OK)
-        t.end(QStringLiteral("no HTTP client"));
+        t.end(CurlFailure::noClient());
     if (!t.ended)
         t.loop.exec();
     t.deadline.stop();
@@ -254,7 +240,7 @@ bool BoundedHttpGet::run()
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     t.release();
 
-    if (!t.failure.isEmpty()) {
+    if (t.failure.failed()) {
         t.body.clear();
         return false;
     }
@@ -266,7 +252,7 @@ QByteArray BoundedHttpGet::body() const
     return d->body;
 }
 
-QString BoundedHttpGet::failure() const
+CurlFailure BoundedHttpGet::failure() const
 {
     return d->failure;
 }
@@ -279,5 +265,5 @@ int BoundedHttpGet::status() const
 void BoundedHttpGet::abort()
 {
     if (d->started)
-        d->end(QStringLiteral("aborted"));
+        d->end(CurlFailure::canceled());
 }

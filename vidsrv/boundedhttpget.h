@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grdweb/curlfailure.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -58,8 +60,9 @@ public:
 
     // The answer's inflated body (empty after a failure).
     QByteArray body() const;
-    // Why the call failed, for the log.
-    QString failure() const;
+    // Why the call failed, as Qt's HTTP stack tells a reply's failure (no
+    // error after a success).
+    CurlFailure failure() const;
     // HTTP status of the last answer, 0 before one came.
     int status() const;
 

@@ -142,7 +142,8 @@ QByteArray Vidsrv2HttpAPI::send(QString path, velmor::utils::QueryParameters par
     BoundedHttpGet call(m_session, url.toEncoded(), m_user, m_password, limit, m_timeout);
     connect(this, &Vidsrv2HttpAPI::finalize, &call, &BoundedHttpGet::abort);
     if (!call.run()) {
-        log(false) << "fail" << call.failure();
+        const CurlFailure failure = call.failure();
+        log(false) << "fail" << failure.name() << failure.text;
         return {};
     }
     const QByteArray result = call.body();

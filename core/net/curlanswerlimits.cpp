@@ -1,5 +1,7 @@
 #include "core/net/curlanswerlimits.h"
 
+#include <QByteArray>
+
 #include <curl/curl.h>
 
 namespace {
@@ -19,19 +21,30 @@ struct CurlAnswerLimits::WireCounter
     }
 };
 
-CurlAnswerLimits::Breach CurlAnswerLimits::headerLine(std::size_t bytes, bool statusLine)
+bool CurlAnswerLimits::statusLine(const char* data, std::size_t bytes)
+{
+    return bytes >= 5 && qstrncmp(data, "HTTP/", 5) == 0;
+}
+
+CurlAnswerLimits::Breach CurlAnswerLimits::headerLine(const char* data, std::size_t bytes)
 {
     m_wire += qint64(bytes);
     if (bytes > headerLineBytes)
         return LongHeaderLine;
-    if (statusLine)
+    if (statusLine(data, bytes)) {
         m_block = 0;
+        m_inHead = true;
+    } else if ((bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n')) {
+        m_inHead = false;
+    }
     m_block += bytes;
     return m_block > headerBlockBytes ? LongHeaderBlock : Within;
 }
 
 void CurlAnswerLimits::watch(void* easy)
 {
+    // An answer announcing a longer body is refused at its headers.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_bodyLimit));
     // The debug callback is libcurl's only view of the bytes as read; it is
     // called only with the verbose option on.
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &WireCounter::onDebug);

@@ -9,6 +9,7 @@
 #include "tests/sim/grdweb/grdwebsim.h"
 
 #include <QElapsedTimer>
+#include <QMetaEnum>
 #include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using velmor::utils::NetworkAddr;
@@ -436,50 +438,91 @@ private slots:
         QVERIFY(!accepted->appVer.isEmpty());
     }
 
-    // A head, or a chunk line, that never ends, sent at full speed, or a body
+    // A head, or a chunk line, that never ends, sent at full speed, a header
+    // line one byte over its 8 KiB in an answer otherwise whole, or a body
     // dripping a byte every 50 ms: a command and the event stream's login
-    // each fail by their deadline, counted once; destroying the connection
-    // afterwards is prompt, the server sees its connections closed, no
-    // thread of the requests is left and resident memory is where it was.
+    // each fail by the limit broken, or by their deadline, counted once; the
+    // failure names the error and says why, in the reply and in the log;
+    // destroying the connection afterwards is prompt, the server sees its
+    // connections closed, no thread of the requests is left and resident
+    // memory is where it was.
     void hostileService_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("status line") << int(RawHostileHttp::EndlessStatusLine);
-        QTest::newRow("header") << int(RawHostileHttp::EndlessHeader);
-        QTest::newRow("header lines") << int(RawHostileHttp::EndlessHeaderLines);
-        QTest::newRow("chunk size") << int(RawHostileHttp::EndlessChunkSize);
-        QTest::newRow("chunk extension") << int(RawHostileHttp::EndlessChunkExtension);
-        QTest::newRow("dripping") << int(RawHostileHttp::Dripping);
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        const int protocol = QNetworkReply::ProtocolFailure;
+        const QString lineOver = QStringLiteral("Header line over its limit");
+        QTest::newRow("status line") << int(RawHostileHttp::EndlessStatusLine) << protocol << lineOver;
+        QTest::newRow("header") << int(RawHostileHttp::EndlessHeader) << protocol << lineOver;
+        QTest::newRow("header lines") << int(RawHostileHttp::EndlessHeaderLines) << protocol
+                                      << "Headers over their limit";
+        QTest::newRow("long header line") << int(RawHostileHttp::LongHeaderLine) << protocol << lineOver;
+        QTest::newRow("chunk size") << int(RawHostileHttp::EndlessChunkSize) << int(QNetworkReply::RemoteHostClosedError)
+                                    << "Failure when receiving data from the peer";
+        QTest::newRow("chunk extension") << int(RawHostileHttp::EndlessChunkExtension) << protocol
+                                         << "Answer over its limit on the wire";
+        QTest::newRow("dripping") << int(RawHostileHttp::Dripping) << int(QNetworkReply::TimeoutError)
+                                  << "No whole answer in time";
     }
 
     void hostileService()
     {
         QFETCH(int, mode);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
         static RawHostileHttp server;
         server.mode = RawHostileHttp::Mode(mode);
+        server.lineBytes = 8 * 1024 + 1;
         const int deadline = 1000;
+        // A row that failed may have left its connection to end.
+        QTRY_COMPARE(server.open.load(), 0);
         const QStringList threads = processThreads();
         const qint64 resident = currentResident();
         const int requests = server.requests;
         QElapsedTimer clock;
         clock.start();
-        auto grdweb = new Tvrgrdweb(nullptr, 1001, "web", NetworkAddr("http://127.0.0.1", server.port, "u", "p"),
-                                    QNetworkProxy::NoProxy, NetworkAddr());
+        auto grdweb = std::make_unique<Tvrgrdweb>(nullptr, 1001, "web",
+                                                  NetworkAddr("http://127.0.0.1", server.port, "u", "s3cr3t"),
+                                                  QNetworkProxy::NoProxy, NetworkAddr());
         grdweb->start();
-        // The event stream's first request waits for the event loop.
+        // The event stream's first request waits for the event loop. Answers
+        // of a MiB: a flood stops at 3 MiB on the wire, well within the
+        // deadline on a loaded machine.
         grdweb->link->nam.deadlineMs = deadline;
         grdweb->link->evtLine->nam.deadlineMs = deadline;
-        QSignalSpy states(grdweb, &Tvrgrdweb::stateChanged);
+        grdweb->link->nam.bodyLimit = qint64(1) << 20;
+        grdweb->link->evtLine->nam.bodyLimit = qint64(1) << 20;
+        QSignalSpy states(grdweb.get(), &Tvrgrdweb::stateChanged);
         QPointer<TvrgrdwebResponse_info> response = grdweb->getInfo();
+        // A wait that outlives three deadlines is ended from outside.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, response.data(), &TvrgrdwebResponse_info::cancel);
+        watchdog.start(3 * deadline);
         QVERIFY(!response->wait());
-        QVERIFY(response->error != QNetworkReply::NoError);
+        // Within about twice the deadline; by the deadline, no sooner.
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited < 2 * deadline, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+        if (error == QNetworkReply::TimeoutError)
+            QVERIFY2(waited >= deadline, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+        QCOMPARE(response->error, error);
+        QCOMPARE(response->errorText, reason);
         QTRY_VERIFY(grdweb->state == Tvrgrdweb::Disconnected);
         const qint64 took = clock.elapsed();
         QVERIFY2(took < 3 * deadline, qPrintable(QStringLiteral("%1 ms").arg(took)));
         QCOMPARE(server.requests - requests, 2);
+        // The command's failure and the login's, each with the error's name
+        // and why.
+        const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+        const QString line = QStringLiteral(" %1 %2").arg(QLatin1String(name), reason);
+        const QStringList failures = logcollector::logged().filter(QStringLiteral(" fail "));
+        QCOMPARE(failures.size(), 2);
+        for (const QString& failure : failures)
+            QVERIFY2(failure.endsWith(line), qPrintable(failure));
 
         clock.restart();
-        delete grdweb;
+        grdweb.reset();
         const qint64 destroyed = clock.elapsed();
         QVERIFY2(destroyed < deadline, qPrintable(QStringLiteral("%1 ms").arg(destroyed)));
         QTRY_COMPARE(server.open.load(), 0);
@@ -497,6 +540,7 @@ private slots:
         QPointer<TvrgrdwebResponse_info> response = grdweb.getInfo();
         QVERIFY(!response->wait());
         QCOMPARE(response->error, int(QNetworkReply::ProtocolFailure));
+        QCOMPARE(response->errorText, QStringLiteral("Answer over its limit"));
         link->nam.bodyLimit = Tvrgrdweb::Link::answerLimit;
         QPointer<TvrgrdwebResponse_info> whole = grdweb.getInfo();
         QVERIFY(whole->wait());

@@ -88,7 +88,9 @@ private:
             break;
         }
         case Dripping:
-            response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
+            // Not a type the server compresses: compressed, the drops would
+            // stay in the compressor and nothing would drip.
+            response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 sent += 1;
                 return sink.write("{", 1);

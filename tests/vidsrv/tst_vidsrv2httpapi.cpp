@@ -30,6 +30,22 @@ int failLines()
     return logcollector::count([](const QString& line) { return line.contains(QLatin1String(" fail ")); });
 }
 
+// The one failure line logged, from "fail" on: the error's enumerator name
+// and its text.
+QString failLine()
+{
+    const QStringList lines = logcollector::logged().filter(QStringLiteral(" fail "));
+    return lines.size() == 1 ? lines.first().mid(lines.first().indexOf(QLatin1String(" fail ")) + 1) : QString();
+}
+
+// The failure line of an enumerator name and a text.
+QString failLine(const QString& name, const QString& text)
+{
+    return QStringLiteral("fail %1 \"%2\"").arg(name, text);
+}
+
+const QString timedOut = QStringLiteral("No whole answer in time");
+
 } // namespace
 
 // The video server's client: its RTSP addresses, and its requests against the
@@ -51,13 +67,14 @@ private:
     {
         bool answered = false;
         QList<VidsrvV2ArchiveRange> ranges;
-        bool watchdog = false; // the call outlived five deadlines and was ended from outside
+        bool watchdog = false; // the call outlived three deadlines and was ended from outside
+        qint64 took = 0;       // ms, the client's destruction included
     };
 
     // One archive call with the deadline given, its client destroyed right
-    // after. A call still waiting after five deadlines is ended by finalize()
-    // and marked: a deadline restarted by each byte of a dripping server
-    // would never end it.
+    // after. A call still waiting after three deadlines is ended by
+    // finalize() and marked: a deadline restarted by each byte of a dripping
+    // server would never end it.
     Outcome boundedCall(int port, int deadline)
     {
         const int saved = Vidsrv2HttpAPI::transferTimeout();
@@ -65,17 +82,30 @@ private:
         auto api = client(port);
         Vidsrv2HttpAPI::setTransferTimeout(saved);
         Outcome outcome;
+        QElapsedTimer clock;
+        clock.start();
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, api.get(), [&] {
             outcome.watchdog = true;
             emit api->finalize();
         });
-        watchdog.start(5 * deadline);
+        watchdog.start(3 * deadline);
         outcome.answered = api->getArchiveRanges(1, outcome.ranges, QDateTime());
         watchdog.stop();
         api.reset();
+        outcome.took = clock.elapsed();
         return outcome;
+    }
+
+    // A call that fails ends within about twice its deadline; one that ends
+    // by its deadline, no sooner.
+    static bool timely(const Outcome& outcome, int deadline, bool byDeadline)
+    {
+        const bool timely = outcome.took < 2 * deadline && (!byDeadline || outcome.took >= deadline);
+        if (!timely)
+            qWarning("the call took %lld ms against a deadline of %d ms", outcome.took, deadline);
+        return timely;
     }
 
 private slots:
@@ -240,16 +270,19 @@ private slots:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("read"); // "from-to" in seconds, "open" for no end
+        QTest::addColumn<QString>("error"); // the failure line's error; empty: none logged
         QTest::newRow("closed and open")
             << Reply{200, R"({"ranges":[{"from":1705300000,"to":1705303600},{"from":1705310000}]})"} << true
-            << "1705300000-1705303600|1705310000-open";
-        QTest::newRow("null end") << Reply{200, R"({"ranges":[{"from":100,"to":null}]})"} << true << "100-open";
-        QTest::newRow("odd elements") << Reply{200, R"({"ranges":[5,{"from":"x","to":7}]})"} << true << "0-7";
-        QTest::newRow("array") << Reply{200, "[]"} << true << "";
-        QTest::newRow("not json") << Reply{200, "oops"} << true << "";
-        QTest::newRow("empty body") << Reply{200, ""} << false << "";
-        QTest::newRow("status 500") << Reply{500, "{}"} << false << "";
-        QTest::newRow("closed socket") << Reply{200, "", true} << false << "";
+            << "1705300000-1705303600|1705310000-open" << "";
+        QTest::newRow("null end") << Reply{200, R"({"ranges":[{"from":100,"to":null}]})"} << true << "100-open"
+                                  << "";
+        QTest::newRow("odd elements") << Reply{200, R"({"ranges":[5,{"from":"x","to":7}]})"} << true << "0-7" << "";
+        QTest::newRow("array") << Reply{200, "[]"} << true << "" << "";
+        QTest::newRow("not json") << Reply{200, "oops"} << true << "" << "";
+        QTest::newRow("empty body") << Reply{200, ""} << false << "" << "";
+        QTest::newRow("status 500") << Reply{500, "{}"} << false << "" << "InternalServerError";
+        QTest::newRow("status 404") << Reply{404, "{}"} << false << "" << "ContentNotFoundError";
+        QTest::newRow("closed socket") << Reply{200, "", true} << false << "" << "RemoteHostClosedError";
     }
 
     void ranges()
@@ -257,6 +290,7 @@ private slots:
         QFETCH(Reply, reply);
         QFETCH(bool, result);
         QFETCH(QString, read);
+        QFETCH(QString, error);
         sim.queueReply("/getarchiveranges", reply);
         QList<VidsrvV2ArchiveRange> ranges;
         QCOMPARE(client()->getArchiveRanges(1, ranges, moscow(2024, 1, 15, 10, 0)), result);
@@ -267,8 +301,7 @@ private slots:
                 range.to.isValid() ? QString::number(range.to.toSecsSinceEpoch()) : QStringLiteral("open"));
         }
         QCOMPARE(got.join('|'), read);
-        const bool failed = reply.status != 200 || reply.closeSocket;
-        QCOMPARE(failLines(), failed ? 1 : 0);
+        QCOMPARE(failLine().section(QLatin1Char(' '), 1, 1), error);
     }
 
     void gotoPreset_data()
@@ -325,7 +358,7 @@ private slots:
         Vidsrv2HttpAPI other(nullptr, QStringLiteral("127.0.0.1"), sim.port(), account, QStringLiteral("wrong"));
         QList<VidsrvV2PtzPreset> presets;
         QVERIFY(!other.getPtzPresets(1, presets));
-        QCOMPARE(failLines(), 1);
+        QVERIFY2(failLine().startsWith(QLatin1String("fail AuthenticationRequiredError ")), qPrintable(failLine()));
     }
 
     // Once a call of a client was answered, its later calls send the account
@@ -393,7 +426,8 @@ private slots:
         QList<VidsrvV2ArchiveRange> ranges;
         QVERIFY(!api->getArchiveRanges(1, ranges, QDateTime()));
         QVERIFY(ranges.isEmpty());
-        QCOMPARE(failLines(), 1);
+        QCOMPARE(failLine(), finalize ? failLine("OperationCanceledError", "Operation canceled")
+                                      : failLine("TimeoutError", timedOut));
         sim.release();
     }
 
@@ -401,31 +435,36 @@ private slots:
     // body that would inflate to a GiB, one dripping a byte at a time. Each
     // call ends by its deadline, counted once from its start; the endless
     // answers are cut off near their limit, the bomb at its inflated limit,
-    // and resident memory holds no answer's worth.
+    // and resident memory holds no answer's worth. The failure line names
+    // the error and says why.
     void hostileServer_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("huge") << int(HostileHttp::Huge) << "over its limit";
-        QTest::newRow("huge, announced") << int(HostileHttp::HugeAnnounced) << "over its limit";
-        QTest::newRow("gzip bomb") << int(HostileHttp::GzipBomb) << "over its limit";
-        QTest::newRow("dripping") << int(HostileHttp::Dripping) << "in time";
+        const QString overLimit = QStringLiteral("Answer over its limit");
+        QTest::newRow("huge") << int(HostileHttp::Huge) << "ProtocolFailure" << overLimit;
+        QTest::newRow("huge, announced") << int(HostileHttp::HugeAnnounced) << "ProtocolFailure" << overLimit;
+        QTest::newRow("gzip bomb") << int(HostileHttp::GzipBomb) << "ProtocolFailure" << overLimit;
+        QTest::newRow("dripping") << int(HostileHttp::Dripping) << "TimeoutError" << timedOut;
     }
 
     void hostileServer()
     {
         QFETCH(int, mode);
+        QFETCH(QString, error);
         QFETCH(QString, reason);
         static HostileHttp server;
         server.mode = HostileHttp::Mode(mode);
         resetPeakResident();
         const qint64 before = peakResident();
-        const Outcome outcome = boundedCall(server.port, 1000);
+        const int deadline = 1000;
+        const Outcome outcome = boundedCall(server.port, deadline);
+        QVERIFY(timely(outcome, deadline, reason == timedOut));
         QVERIFY(!outcome.watchdog);
         QVERIFY(!outcome.answered);
         QVERIFY(outcome.ranges.isEmpty());
-        QCOMPARE(failLines(), 1);
-        QCOMPARE(logcollector::count([&](const QString& line) { return line.contains(reason); }), 1);
+        QCOMPARE(failLine(), failLine(error, reason));
         QVERIFY2(peakResident() - before < (qint64(100) << 20),
                  qPrintable(QStringLiteral("resident peak grew by %1 MiB").arg((peakResident() - before) >> 20)));
         if (mode == HostileHttp::Huge)
@@ -452,47 +491,71 @@ private slots:
         QCOMPARE(outcome.ranges.first().to.toSecsSinceEpoch(), 1705303600);
     }
 
-    // A head, or a chunk line, that never ends, sent at full speed; a
-    // challenge with a new realm on every answer; a body dripping a byte
-    // every 50 ms, which a deadline restarted by each read would never end. The call fails by its
-    // deadline, the client's destruction included; afterwards the server
-    // sees its connection closed, no thread of the call is left and resident
-    // memory is where it was.
+    // A head, or a chunk line, that never ends, sent at full speed; a header
+    // line one byte over its 8 KiB, in an answer otherwise whole; a challenge
+    // with a new realm on every answer; a body dripping a byte every 50 ms,
+    // which a deadline restarted by each read would never end. The call
+    // fails by the limit it broke, or by its deadline, the client's
+    // destruction included, and its failure line names the error and says
+    // why; afterwards the server sees its connection closed, no thread of the
+    // call is left and resident memory is where it was.
     void endlessServer_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("status line") << int(RawHostileHttp::EndlessStatusLine);
-        QTest::newRow("header") << int(RawHostileHttp::EndlessHeader);
-        QTest::newRow("header lines") << int(RawHostileHttp::EndlessHeaderLines);
-        QTest::newRow("chunk size") << int(RawHostileHttp::EndlessChunkSize);
-        QTest::newRow("chunk extension") << int(RawHostileHttp::EndlessChunkExtension);
-        QTest::newRow("changing realm") << int(RawHostileHttp::ChangingRealm);
-        QTest::newRow("dripping") << int(RawHostileHttp::Dripping);
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("reason");
+        const QString lineOver = QStringLiteral("Header line over its limit");
+        QTest::newRow("status line") << int(RawHostileHttp::EndlessStatusLine) << "ProtocolFailure" << lineOver;
+        QTest::newRow("header") << int(RawHostileHttp::EndlessHeader) << "ProtocolFailure" << lineOver;
+        QTest::newRow("header lines") << int(RawHostileHttp::EndlessHeaderLines) << "ProtocolFailure"
+                                      << "Headers over their limit";
+        QTest::newRow("long header line") << int(RawHostileHttp::LongHeaderLine) << "ProtocolFailure" << lineOver;
+        QTest::newRow("chunk size") << int(RawHostileHttp::EndlessChunkSize) << "RemoteHostClosedError"
+                                    << "Failure when receiving data from the peer";
+        QTest::newRow("chunk extension") << int(RawHostileHttp::EndlessChunkExtension) << "ProtocolFailure"
+                                         << "Answer over its limit on the wire";
+        QTest::newRow("changing realm") << int(RawHostileHttp::ChangingRealm) << "AuthenticationRequiredError"
+                                        << "Challenged again after 3 answers";
+        QTest::newRow("dripping") << int(RawHostileHttp::Dripping) << "TimeoutError" << timedOut;
     }
 
     void endlessServer()
     {
         QFETCH(int, mode);
+        QFETCH(QString, error);
+        QFETCH(QString, reason);
         static RawHostileHttp server;
         server.mode = RawHostileHttp::Mode(mode);
+        server.lineBytes = 8 * 1024 + 1;
         const int deadline = 1000;
+        // A row that failed may have left its connection to end.
+        QTRY_COMPARE(server.open.load(), 0);
         const int threads = processThreads().size();
         const qint64 resident = currentResident();
         const int requests = server.requests;
-        QElapsedTimer clock;
-        clock.start();
         const Outcome outcome = boundedCall(server.port, deadline);
-        const qint64 took = clock.elapsed();
+        QVERIFY(timely(outcome, deadline, reason == timedOut));
         QVERIFY(!outcome.watchdog);
         QVERIFY(!outcome.answered);
-        QCOMPARE(failLines(), 1);
-        QVERIFY2(took < deadline + 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QCOMPARE(failLine(), failLine(error, reason));
         QTRY_COMPARE(server.open.load(), 0);
         QTRY_COMPARE(processThreads().size(), threads);
         QVERIFY2(currentResident() - resident < (qint64(16) << 20),
                  qPrintable(QStringLiteral("resident grew by %1 MiB").arg((currentResident() - resident) >> 20)));
         // The first request and at most three answered challenges.
         QVERIFY2(server.requests - requests <= 4, qPrintable(QString::number(server.requests - requests)));
+    }
+
+    // A header line of 8 KiB with its line end is taken; one a byte longer
+    // fails the call (above).
+    void headerLineAtItsLimit()
+    {
+        RawHostileHttp server;
+        server.mode = RawHostileHttp::LongHeaderLine;
+        server.lineBytes = 8 * 1024;
+        const Outcome outcome = boundedCall(server.port, Vidsrv2HttpAPI::transferTimeout());
+        QVERIFY(outcome.answered);
+        QCOMPARE(failLines(), 0);
     }
 };
 
