@@ -1,12 +1,14 @@
 /* Our player library libvidcore.so, on GStreamer.
  *
  * A player is a pipeline rtspsrc -> decodebin -> videoconvert -> videoscale
- * -> capsfilter -> ximagesink (drawing into the caller's X window through the
- * video-overlay interface; the sink itself never scales, so the picture is
- * scaled to the window's size, keeping its proportions, with black borders),
- * with the sound through audioconvert -> audioresample -> pulsesink, or a
- * fake sink when no sound server answers. Each play() builds a fresh
- * pipeline, so a restart reconnects.
+ * -> ximagesink (drawing into the caller's X window through the
+ * video-overlay interface), with the sound through audioconvert ->
+ * audioresample -> pulsesink, or a fake sink when no sound server answers.
+ * Each play() builds a fresh pipeline, so a restart reconnects. The sink
+ * itself never scales, but whenever it reads a new size of its window it
+ * asks upstream for pictures of that size (its caps name the window's size
+ * first, and it sends a reconfigure event), and videoscale makes them,
+ * keeping the proportions with black borders.
  *
  * The library runs one thread of its own with a GLib main loop: every
  * pipeline's bus is watched there, pipelines are built and torn down there,
@@ -20,7 +22,7 @@
  * between is lost, and every later picture is drawn for the old size (off
  * centre) until the next resize. So the library watches each player's window
  * on an X connection of its own and has the sink read the size again after
- * every change, and the picture's size to follow it.
+ * every change, and so the picture's size follows it.
  *
  * Log lines go to stderr, prefixed "vidcore:"; a URL's account never appears
  * in them: the user name and password go to the RTSP source as its
@@ -71,7 +73,6 @@ typedef struct
     GstElement* pipeline;
     GSource* busWatch;
     GstElement* videoSink; /* the pipeline's, while it has a window */
-    GstElement* videoSize; /* the capsfilter that sets the picture's size, likewise */
     guint32 watchedWindow; /* 0: none */
 } VidcorePlayer;
 
@@ -192,28 +193,9 @@ static void vidcoreHandOver(VidcorePlayer* player, void (*work)(VidcorePlayer*, 
 
 /* ---- the players' windows (on the library's thread) ---- */
 
-/* The picture is scaled to the window's size: the next frames come at that
- * size, the proportions kept by black borders. A window of no size yet keeps
- * the picture's own size. */
-static void vidcoreSizePicture(VidcorePlayer* player, int width, int height)
-{
-    if (!player->videoSize)
-        return;
-    GstCaps* caps = width > 0 && height > 0
-                        ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
-                                              "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, NULL)
-                        : gst_caps_new_empty_simple("video/x-raw");
-    GstCaps* current = NULL;
-    g_object_get(player->videoSize, "caps", &current, NULL);
-    if (!current || !gst_caps_is_equal(current, caps))
-        g_object_set(player->videoSize, "caps", caps, NULL);
-    if (current)
-        gst_caps_unref(current);
-    gst_caps_unref(caps);
-}
-
 /* The sink of every player whose window changed reads the window's size
- * again and redraws its last picture for it. */
+ * again, redraws its last picture for it and asks for the next pictures at
+ * that size. */
 static void vidcoreXDrain(void)
 {
     GHashTable* changed = NULL;
@@ -227,7 +209,6 @@ static void vidcoreXDrain(void)
                 if (!changed)
                     changed = g_hash_table_new(NULL, NULL);
                 g_hash_table_add(changed, player);
-                vidcoreSizePicture(player, configure->width, configure->height);
             }
         }
         free(event);
@@ -291,11 +272,6 @@ static void vidcoreWatchWindow(VidcorePlayer* player, guintptr window)
     } else {
         g_hash_table_insert(vidcoreWatched, GUINT_TO_POINTER(id), player);
         player->watchedWindow = id;
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(vidcoreX, xcb_get_geometry(vidcoreX, id), NULL);
-        if (geometry) {
-            vidcoreSizePicture(player, geometry->width, geometry->height);
-            free(geometry);
-        }
     }
     /* The reply's wait may have queued events that no read of the socket
      * will announce again. */
@@ -321,7 +297,6 @@ static void vidcoreTeardown(VidcorePlayer* player)
 {
     vidcoreUnwatchWindow(player);
     player->videoSink = NULL;
-    player->videoSize = NULL;
     if (player->busWatch) {
         g_source_destroy(player->busWatch);
         g_source_unref(player->busWatch);
@@ -447,19 +422,15 @@ static GstElement* vidcoreBuildPipeline(VidcorePlayer* player)
     GstElement* source = gst_element_factory_make("rtspsrc", NULL);
     GstElement* convert = gst_element_factory_make("videoconvert", "vconvert");
     GstElement* scale = gst_element_factory_make("videoscale", NULL);
-    GstElement* size = gst_element_factory_make("capsfilter", NULL);
     GstElement* sink = gst_element_factory_make("ximagesink", NULL);
-    if (!pipeline || !source || !convert || !scale || !size || !sink) {
-        GstElement* made[] = {pipeline, source, convert, scale, size, sink};
+    if (!pipeline || !source || !convert || !scale || !sink) {
+        GstElement* made[] = {pipeline, source, convert, scale, sink};
         for (size_t i = 0; i < G_N_ELEMENTS(made); ++i)
             if (made[i])
                 gst_object_unref(made[i]);
         return NULL;
     }
     g_object_set(scale, "add-borders", TRUE, NULL);
-    /* A frame already on its way at the old size passes while the next size
-     * is negotiated, instead of failing the stream ("delayed"). */
-    gst_util_set_object_arg(G_OBJECT(size), "caps-change-mode", "delayed");
     g_object_set(source, "location", player->location, NULL);
     if (player->user)
         g_object_set(source, "user-id", player->user, "user-pw", player->password ? player->password : "", NULL);
@@ -475,7 +446,6 @@ static GstElement* vidcoreBuildPipeline(VidcorePlayer* player)
     g_mutex_unlock(&player->lock);
     if (window) {
         player->videoSink = sink;
-        player->videoSize = size;
         vidcoreWatchWindow(player, window);
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), window);
         /* The sink reads the window's size before it asks the X server for
@@ -486,8 +456,8 @@ static GstElement* vidcoreBuildPipeline(VidcorePlayer* player)
          * each change reaches the sink. */
         gst_video_overlay_expose(GST_VIDEO_OVERLAY(sink));
     }
-    gst_bin_add_many(GST_BIN(pipeline), source, convert, scale, size, sink, NULL);
-    gst_element_link_many(convert, scale, size, sink, NULL);
+    gst_bin_add_many(GST_BIN(pipeline), source, convert, scale, sink, NULL);
+    gst_element_link_many(convert, scale, sink, NULL);
     return pipeline;
 }
 
@@ -628,7 +598,7 @@ VIDCORE_EXPORT void* newMediaPlayer(void* mediaHandle)
     if (!media)
         return NULL;
     vidcoreInit();
-    static const char* const needed[] = {"rtspsrc", "decodebin", "videoconvert", "videoscale", "capsfilter", "ximagesink",
+    static const char* const needed[] = {"rtspsrc", "decodebin", "videoconvert", "videoscale", "ximagesink",
                                          "audioconvert", "audioresample", "fakesink"};
     for (size_t i = 0; i < G_N_ELEMENTS(needed); ++i)
         if (!vidcoreHasElement(needed[i]))

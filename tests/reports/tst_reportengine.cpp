@@ -310,7 +310,9 @@ private slots:
     // less (empty ones keep their titles' room): the list of all devices,
     // whose state and address columns would be cut while the empty time,
     // extended state and phone columns held the width, and the object
-    // history's event beside empty columns print their texts whole.
+    // history's event beside empty columns print their texts whole, also
+    // when the empty columns alone have room to give (every column with
+    // text as narrow as its title or narrower than its text).
     void fullTextsTakeRoomOfEmptyColumns_data()
     {
         QTest::addColumn<QStringList>("titles");
@@ -332,6 +334,12 @@ private slots:
             << QList<int>{80, 110, 120, 120, 150, 100, 120, 130} << QList<int>{text, text, text, text, text, text, text, text}
             << QVariantList{"140", "01.03.2026\n08:00:00", "Ядро", "", "Восстановление шлейфа", "", "", ""}
             << QStringList{"Восстановление шлейфа", "Пользователь", "Доп.Информация"};
+        QTest::newRow("object history, only its empty columns wide")
+            << QStringList{"Карточка", "Время", "Источник", "Пользователь", "Событие", "Хоз.Орган", "Информация",
+                           "Доп.Информация"}
+            << QList<int>{10, 10, 10, 120, 20, 120, 120, 130} << QList<int>{text, text, text, text, text, text, text, text}
+            << QVariantList{"140", "01.03.2026\n08:00:00", "Ядро", "", "Восстановление шлейфа", "", "", ""}
+            << QStringList{"Восстановление шлейфа", "01.03.2026", "08:00:00", "Доп.Информация"};
     }
 
     void fullTextsTakeRoomOfEmptyColumns()
