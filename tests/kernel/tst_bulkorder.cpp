@@ -78,6 +78,7 @@ class TestBulkOrder : public QObject, private SimLinkFixture
     // Alarms of a body the GUI thread heard of before the body's last
     // record was in the cache.
     int heardEarly = 0;
+    int lastOfBody = lastId;
     int custChanges = 0;
     QList<int> countsAtChange;
 
@@ -107,12 +108,13 @@ private slots:
         logcollector::clear();
         shown.clear();
         heardEarly = 0;
+        lastOfBody = lastId;
         custChanges = 0;
         countsAtChange.clear();
         connect(kernel.get(), &Tvrkernel::alarmAdded, &receiver, [this](SharedAlarmrec rec) {
             shown[rec->idalarm] = true;
-            const bool ofBody = rec->idalarm >= uint(firstId) && rec->idalarm <= uint(lastId);
-            if (ofBody && !kernel->alarmcache.get(lastId))
+            const bool ofBody = rec->idalarm >= uint(firstId) && rec->idalarm <= uint(lastOfBody);
+            if (ofBody && !kernel->alarmcache.get(lastOfBody))
                 ++heardEarly;
         }, Qt::QueuedConnection);
         connect(kernel.get(), &Tvrkernel::alarmRemoved, &receiver, [this](uint id) { shown[id] = false; },
@@ -236,8 +238,10 @@ private slots:
         if (customers) {
             frames = customerBody();
         } else {
+            // Alarms are stored faster than customers: a longer list.
+            lastOfBody = firstId + 4 * bodyRecords - 1;
             QList<KernelAlarms::Alarm> alarms;
-            for (int id = firstId; id <= lastId; ++id)
+            for (int id = firstId; id <= lastOfBody; ++id)
                 alarms << fixtureAlarm(quint32(id));
             frames = KernelAlarms::alarmList(1330, alarms);
         }
@@ -254,13 +258,16 @@ private slots:
         const auto look = [&] {
             if (customers)
                 counts << customerCount();
-            else if (kernel->alarmcache.get(firstId) && !kernel->alarmcache.get(lastId))
+            else if (kernel->alarmcache.get(firstId) && !kernel->alarmcache.get(lastOfBody))
                 ++partLists;
         };
         QElapsedTimer guard;
         guard.start();
         while (stops == stopsBefore && guard.elapsed() < waitMs) {
-            look();
+            // Many looks between turns of the event loop, whose turns are
+            // long while the body's signals come.
+            for (int i = 0; i < 64; ++i)
+                look();
             QCoreApplication::processEvents();
         }
         QVERIFY(stops > stopsBefore);
@@ -274,8 +281,8 @@ private slots:
             QCOMPARE(countsAtChange, QList<int>{after});
         } else {
             QCOMPARE(partLists, 0);
-            QVERIFY(kernel->alarmcache.get(lastId));
-            QCOMPARE(shown.value(lastId), true);
+            QVERIFY(kernel->alarmcache.get(lastOfBody));
+            QCOMPARE(shown.value(lastOfBody), true);
             QCOMPARE(heardEarly, 0);
         }
     }
