@@ -76,6 +76,13 @@ public:
         return frames.size();
     }
 
+    // Whether the last frame received so far is this one.
+    bool lastIs(const QByteArray& frame)
+    {
+        QMutexLocker locker(&lock);
+        return !frames.isEmpty() && frames.last().frame == frame;
+    }
+
     QList<Received> take()
     {
         QMutexLocker locker(&lock);
@@ -276,8 +283,9 @@ private slots:
         QVERIFY(sim.sendLong(code, quint32(largest - KernelFrame::headerSize + 1),
                              largest - KernelFrame::headerSize + 1));
         QVERIFY(sim.send(tail));
-        QTRY_COMPARE_WITH_TIMEOUT(link.count(), 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.lastIs(tail.toWire()), 10000);
         const QList<Received> frames = link.take();
+        QCOMPARE(frames.size(), 3);
         QCOMPARE(frames[0].frame, head.toWire());
         QCOMPARE(frames[1].frame.size(), largest);
         QCOMPARE(frames[1].frame, whole.toWire());
