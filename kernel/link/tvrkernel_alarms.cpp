@@ -361,6 +361,10 @@ void Tvrkernel::Link::emitHistoryEvent(Eventrec* rec)
 void Tvrkernel::Link::handleHistoryPage(QLinxMsg* msg)
 {
     msg->decompress(velmor::tvra::limits::maxHistoryPageBytes);
+    if (refusedOverBound(msg, "history page")) {
+        failHistory();
+        return;
+    }
     // History answers carry no request number: they go out with uid 0.
     if (msg->getByte(0, QStringLiteral("nopars")) == 1)
         emit kernel->historyError(0, translate("История доступна не полностью. Запустите сервер архивов и отчетов"));

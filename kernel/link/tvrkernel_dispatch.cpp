@@ -157,6 +157,11 @@ void Tvrkernel::Link::bulkCusts(QLinxMsg* msg)
 void Tvrkernel::Link::bulkSearch(QLinxMsg* msg)
 {
     const QString text = msg->asString(true, velmor::tvra::limits::maxBulkTextBytes).trimmed();
+    // Not "nothing found": the search says it failed.
+    if (refusedOverBound(msg, "search answer")) {
+        emit kernel->searchError();
+        return;
+    }
     QXmlStreamReader reader(text);
     QString idcust, custnum, custname, custadr;
     bool rowOpen = false;

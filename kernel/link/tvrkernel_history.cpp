@@ -9,6 +9,10 @@
 // alarmAdded and alarmRemoved as it goes; an exception inside it ends the
 // step with the lock released and the signals already emitted standing. The
 // other alarm bodies, bounded by their record count, are read under the lock.
+//
+// A history whose body is refused over its bound ends as failed, with the
+// history's error and then its end, never as an empty history; the object's
+// events are then not told at all, so its window keeps what it shows.
 
 #include "kernel/link/tvrkernellink.h"
 
@@ -18,6 +22,7 @@
 #include "kernel/records/eventorec.h"
 #include "kernel/transport/qlinxmsg.h"
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 
 #include <cstring>
@@ -242,6 +247,10 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
     if (!kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::objEvents)))
         return;
     msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
+    // The object's window keeps what it shows rather than an empty list
+    // that would read as an object without events.
+    if (refusedOverBound(msg, "object events"))
+        return;
     auto work = std::make_unique<Eventorec>();
     SharedEventrecs events;
     while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
@@ -249,10 +258,24 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
     emit kernel->objEvents(0, events);
 }
 
+void Tvrkernel::Link::failHistory()
+{
+    emit kernel->historyError(0, QCoreApplication::translate(
+                                     "QObject", "История не получена: событий больше, чем может принять рабочее "
+                                                "место. Выберите период короче"));
+    // The request still ends, with no events: the Director pairs every
+    // request with one end.
+    emit kernel->historyEnd(0, true);
+}
+
 void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
 {
-    emit kernel->historyBegin(0);
     msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
+    if (refusedOverBound(msg, "history")) {
+        failHistory();
+        return;
+    }
+    emit kernel->historyBegin(0);
     auto work = std::make_unique<Eventorec>();
     while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))
         emitHistoryEvent(new Eventrec(kernel->idtvrkernel, kernel->name, work.get()));
@@ -261,8 +284,12 @@ void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkArchiveHistory(QLinxMsg* msg)
 {
-    emit kernel->historyBegin(0);
     msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
+    if (refusedOverBound(msg, "history")) {
+        failHistory();
+        return;
+    }
+    emit kernel->historyBegin(0);
     const int before = msg->left();
     msg->skip(archiveHeaderSize);
     if (before <= archiveHeaderSize || before - msg->left() != archiveHeaderSize) {

@@ -198,6 +198,12 @@ bool Tvrkernel::Link::dispatchReportBulk(QLinxMsg* msg)
 void Tvrkernel::Link::bulkReportFile(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
+    // Not an empty report: the operator is told it did not come.
+    if (refusedOverBound(msg, "report")) {
+        emit kernel->reportFailed(
+            translated(QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Ошибка при получении отчета")));
+        return;
+    }
     auto file = std::make_unique<QTemporaryFile>(velmor::tvra::tempfolder(true) + QStringLiteral("/report.XXXXXX"));
     file->setAutoRemove(true);
     if (!file->open())
@@ -222,6 +228,9 @@ void Tvrkernel::Link::bulkReportFile(QLinxMsg* msg)
 void Tvrkernel::Link::bulkComplexReport(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
+    // Not an empty list: the list's window keeps waiting instead.
+    if (refusedOverBound(msg, "list report"))
+        return;
     const int ver = msg->getInt(-1, QStringLiteral("ver"));
     if (ver > complexReportVersion) {
         log(false) << "wrong complex-report format:" << ver;
@@ -270,6 +279,8 @@ void Tvrkernel::Link::bulkComplexReport(QLinxMsg* msg)
 void Tvrkernel::Link::bulkComplexCustData(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
+    if (refusedOverBound(msg, "cards' addresses and phones"))
+        return;
     msg->getInt(0, QString());
     msg->getInt(0, QString());
     const int count = msg->getInt(0, QStringLiteral("count"));
@@ -291,6 +302,9 @@ void Tvrkernel::Link::bulkTechjo(QLinxMsg* msg)
         return;
     const bool full = msg->code() == 1792 || msg->code() == 1793;
     msg->decompress(velmor::tvra::limits::maxReportBytes);
+    // A full list refused is not an empty journal: the journal keeps its own.
+    if (refusedOverBound(msg, "journal"))
+        return;
     const int ver = msg->getInt(-1, QStringLiteral("ver"));
     const int count = msg->getInt(0, QStringLiteral("count"));
     const int hsize = msg->getInt(-1, QStringLiteral("hsize"));

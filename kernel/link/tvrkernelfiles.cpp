@@ -275,6 +275,8 @@ void Tvrkernel::Link::handleObjfile(QLinxMsg* msg)
 void Tvrkernel::Link::handleReport(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
+    // A refused body writes nothing and fails below; the log says why.
+    static_cast<void>(refusedOverBound(msg, "report"));
     const QString nameTemplate = velmor::tvra::tempfolder(true) + QStringLiteral("/report.XXXXXX");
     QTemporaryFile* file = newTempFile(nameTemplate);
     QString error;

@@ -466,6 +466,14 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
     QLinxClient::handleRecv(msg);
 }
 
+bool Tvrkernel::Link::refusedOverBound(QLinxMsg* msg, const char* what)
+{
+    if (!(msg->flags() & QLinxMsg::Oversized))
+        return false;
+    log(true) << what << "not read:" << msg->comment();
+    return true;
+}
+
 bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
 {
     const unsigned short code = msg->code();

@@ -140,6 +140,10 @@ private:
 
     bool dispatch(velmor::tvra::QLinxMsg* msg);
     void handleRights(velmor::tvra::QLinxMsg* msg);
+    // Whether the body was refused over its bound (the message is flagged
+    // Oversized); logs that `what` was not read, and why. What waits for
+    // the body then ends as failed, never as complete or empty.
+    bool refusedOverBound(velmor::tvra::QLinxMsg* msg, const char* what);
 
     // Routing beyond login and XML events, the bulk bodies of objects,
     // customers, persons, searches and string data, the loading requests,
@@ -261,6 +265,9 @@ private:
     void takeAlarm(velmor::tvra::QLinxMsg* msg, const velmor::tvra::Alarmkrn& rec, int flags);
     // Emits a new history record when someone receives it, else drops it.
     void emitHistoryEvent(velmor::tvra::Eventrec* rec);
+    // Ends a history whose body was refused over its bound as failed: the
+    // error the history window shows, then the request's end.
+    void failHistory();
 
     // Reports and the technicians' journal: the bulk bodies (each handler's
     // code in brackets).

@@ -18,7 +18,9 @@ namespace velmor::tvra {
 //   warning; a file's requester gets the transfer's failure text.
 // - Every compressed body is inflated only up to what a real message of its
 //   code holds; a body announcing more is refused unread, and a zlib stream
-//   that inflates past what it announced stops there.
+//   that inflates past what it announced stops there. What waits for a
+//   refused body ends as failed, never as complete or empty (a history, a
+//   report, a search), and the link's log says why.
 // - Bulk bodies of records that a station may hold by the hundred thousand
 //   are inflated in pieces of a MiB as their records are read, never whole:
 //   the link reads a record at a time and looks at interrupted() between

@@ -4,7 +4,6 @@
 
 #include "kernel/transport/alinx.h"
 #include "kernel/transport/qlinxmsg.h"
-#include "platform/netcore64/framelimits.h"
 
 #include "tests/sim/kernel/kernelsim.h"
 
@@ -75,6 +74,13 @@ public:
     {
         QMutexLocker locker(&lock);
         return frames.size();
+    }
+
+    // Whether the last frame received so far is this one.
+    bool lastIs(const QByteArray& frame)
+    {
+        QMutexLocker locker(&lock);
+        return !frames.isEmpty() && frames.last().frame == frame;
     }
 
     QList<Received> take()
@@ -237,9 +243,24 @@ private slots:
     void framesOverTheirCodesLimit_data()
     {
         QTest::addColumn<quint16>("code");
-        QTest::newRow("a few fields") << quint16(82);
-        QTest::newRow("compressed text") << quint16(36);
-        QTest::newRow("history page") << quint16(385);
+        // The largest body a frame of the code may carry, stated here on its
+        // own: a limit changed in the transport fails its row.
+        QTest::addColumn<qint64>("largestBody");
+        // A compressed body of `plain` bytes at most: 64 bytes of fields,
+        // the int32 plain count and zlib's bound for a stream of that many.
+        const auto packed = [](qint64 plain) {
+            return 64 + 4 + plain + (plain >> 12) + (plain >> 14) + (plain >> 25) + 13;
+        };
+        const qint64 fields = qint64(1) << 20;
+        const qint64 text = qint64(4) << 20;
+        // A history page: its flag, its count and 1024 events of 1324 bytes.
+        const qint64 historyPage = 5 + 1024 * 1324;
+        QTest::newRow("a few fields") << quint16(82) << fields;
+        QTest::newRow("compressed text") << quint16(36) << packed(text);
+        QTest::newRow("history page") << quint16(385) << packed(historyPage);
+        // Plain texts: 64 bytes of fields and a text of 4 MiB.
+        for (const quint16 code : {quint16(784), quint16(1116), quint16(1136), quint16(1143)})
+            QTest::addRow("plain text %d", code) << code << 64 + text;
     }
 
     // A frame one byte longer than its code can carry is passed over as it
@@ -248,11 +269,12 @@ private slots:
     void framesOverTheirCodesLimit()
     {
         QFETCH(quint16, code);
+        QFETCH(qint64, largestBody);
         KernelSim sim;
         QVERIFY(sim.listen());
         TestLink link;
         QVERIFY(bringUp(link, sim));
-        const int largest = int(netcore::framelimits::maxFrameBody(code)) + KernelFrame::headerSize;
+        const int largest = int(largestBody) + KernelFrame::headerSize;
         const KernelFrame head = patterned(400, 100);
         const KernelFrame whole = patterned(code, largest);
         const KernelFrame tail = patterned(401, 50);
@@ -261,8 +283,9 @@ private slots:
         QVERIFY(sim.sendLong(code, quint32(largest - KernelFrame::headerSize + 1),
                              largest - KernelFrame::headerSize + 1));
         QVERIFY(sim.send(tail));
-        QTRY_COMPARE_WITH_TIMEOUT(link.count(), 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.lastIs(tail.toWire()), 10000);
         const QList<Received> frames = link.take();
+        QCOMPARE(frames.size(), 3);
         QCOMPARE(frames[0].frame, head.toWire());
         QCOMPARE(frames[1].frame.size(), largest);
         QCOMPARE(frames[1].frame, whole.toWire());

@@ -3,9 +3,9 @@
 // effect after the whole body, and a reader on the GUI thread finds the
 // cache as it was before the body or as it is after it, never in between.
 
+#include "logcollector.h"
 #include "simlinkfixture.h"
 
-#include "kernel/transport/linklimits.h"
 #include "tests/sim/kernel/kerneldata.h"
 
 #include <QElapsedTimer>
@@ -22,6 +22,7 @@ constexpr int bodyRecords = 5000;
 constexpr int firstId = 1000;
 // A record near the body's end, which its reader reaches last.
 constexpr int lateId = firstId + bodyRecords - 10;
+constexpr int lastId = firstId + bodyRecords - 1;
 constexpr int updatedState = 7;
 
 QList<KernelFrame> bulkBody(quint16 code, const QByteArray& plain, const QString& marker)
@@ -74,6 +75,10 @@ class TestBulkOrder : public QObject, private SimLinkFixture
 
     // Per alarm, whether the GUI thread last heard of it as added.
     QHash<uint, bool> shown;
+    // Alarms of a body the GUI thread heard of before the body's last
+    // record was in the cache.
+    int heardEarly = 0;
+    int lastOfBody = lastId;
     int custChanges = 0;
     QList<int> countsAtChange;
 
@@ -94,15 +99,24 @@ class TestBulkOrder : public QObject, private SimLinkFixture
     }
 
 private slots:
+    void initTestCase() { logcollector::install(); }
+
     void init()
     {
         QVERIFY(startLink(5, QStringLiteral("Ядро 5")));
         addCustomers();
+        logcollector::clear();
         shown.clear();
+        heardEarly = 0;
+        lastOfBody = lastId;
         custChanges = 0;
         countsAtChange.clear();
-        connect(kernel.get(), &Tvrkernel::alarmAdded, &receiver,
-                [this](SharedAlarmrec rec) { shown[rec->idalarm] = true; }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::alarmAdded, &receiver, [this](SharedAlarmrec rec) {
+            shown[rec->idalarm] = true;
+            const bool ofBody = rec->idalarm >= uint(firstId) && rec->idalarm <= uint(lastOfBody);
+            if (ofBody && !kernel->alarmcache.get(lastOfBody))
+                ++heardEarly;
+        }, Qt::QueuedConnection);
         connect(kernel.get(), &Tvrkernel::alarmRemoved, &receiver, [this](uint id) { shown[id] = false; },
                 Qt::QueuedConnection);
         connect(kernel.get(), &Tvrkernel::custChanged, &receiver, [this] {
@@ -172,7 +186,9 @@ private slots:
         QTest::addColumn<quint16>("code");
         QTest::addColumn<qint32>("announced");
         QTest::addColumn<bool>("read");
-        const qint32 limit = qint32(velmor::tvra::limits::maxRecordBodyBytes);
+        // What a body of records may announce: 128 MiB, stated here on its
+        // own so that a limit changed in the link fails these rows.
+        const qint32 limit = 134217728;
         for (const quint16 code : {quint16(342), quint16(1330)}) {
             QTest::addRow("%d announcing its limit", code) << code << limit << true;
             QTest::addRow("%d announcing a byte more", code) << code << limit + 1 << false;
@@ -197,17 +213,38 @@ private slots:
                          KernelData::xmlFrame(QStringLiteral("<%1/>").arg(marker))}));
         QVERIFY(handled());
         QCOMPARE(code == 342 ? bool(kernel->custcache.get(id)) : bool(kernel->alarmcache.get(id)), read);
+        const QString why = QStringLiteral("inflated size %1 over the limit 134217728").arg(announced);
+        QCOMPARE(logcollector::contains(why), !read);
     }
 
-    // While the link reads a customer body with messages waiting behind it,
-    // the GUI thread reads the number of customers as fast as it can: it
-    // finds the number before the body or after it, and hears of the body
-    // once, when it is whole.
+    void readerSeesTheBodyWhole_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::newRow("customers") << quint16(342);
+        QTest::newRow("alarm list") << quint16(1330);
+    }
+
+    // While the link reads a body of customers or alarms with messages
+    // waiting behind it, the GUI thread reads the cache as fast as it can:
+    // it finds the cache as it was before the body or as it is after it, and
+    // hears of the body's records once the body is whole.
     void readerSeesTheBodyWhole()
     {
+        QFETCH(quint16, code);
+        const bool customers = code == 342;
         const int before = customerCount();
         const int after = before + bodyRecords;
-        QList<KernelFrame> frames = customerBody();
+        QList<KernelFrame> frames;
+        if (customers) {
+            frames = customerBody();
+        } else {
+            // Alarms are stored faster than customers: a longer list.
+            lastOfBody = firstId + 4 * bodyRecords - 1;
+            QList<KernelAlarms::Alarm> alarms;
+            for (int id = firstId; id <= lastOfBody; ++id)
+                alarms << fixtureAlarm(quint32(id));
+            frames = KernelAlarms::alarmList(1330, alarms);
+        }
         for (int i = 0; i < 64; ++i)
             frames << KernelAlarms::alarmFrame({fixtureAlarm(quint32(100 + i))});
         frames << KernelAlarms::stopSoundFrame();
@@ -215,20 +252,39 @@ private slots:
         QVERIFY(sendAll(frames));
 
         QSet<int> counts;
+        // Alarm lists seen in part: the list's first alarm stored, its last
+        // not yet (the first is stored first).
+        int partLists = 0;
+        const auto look = [&] {
+            if (customers)
+                counts << customerCount();
+            else if (kernel->alarmcache.get(firstId) && !kernel->alarmcache.get(lastOfBody))
+                ++partLists;
+        };
         QElapsedTimer guard;
         guard.start();
         while (stops == stopsBefore && guard.elapsed() < waitMs) {
-            counts << customerCount();
+            // Many looks between turns of the event loop, whose turns are
+            // long while the body's signals come.
+            for (int i = 0; i < 64; ++i)
+                look();
             QCoreApplication::processEvents();
         }
         QVERIFY(stops > stopsBefore);
-        counts << customerCount();
+        look();
 
-        QVERIFY2(counts.subtract({before, after}).isEmpty(),
-                 qPrintable(QStringLiteral("partial counts seen, besides %1 and %2").arg(before).arg(after)));
-        QCOMPARE(customerCount(), after);
-        QCOMPARE(custChanges, 1);
-        QCOMPARE(countsAtChange, QList<int>{after});
+        if (customers) {
+            QVERIFY2(counts.subtract({before, after}).isEmpty(),
+                     qPrintable(QStringLiteral("partial counts seen, besides %1 and %2").arg(before).arg(after)));
+            QCOMPARE(customerCount(), after);
+            QCOMPARE(custChanges, 1);
+            QCOMPARE(countsAtChange, QList<int>{after});
+        } else {
+            QCOMPARE(partLists, 0);
+            QVERIFY(kernel->alarmcache.get(lastOfBody));
+            QCOMPARE(shown.value(lastOfBody), true);
+            QCOMPARE(heardEarly, 0);
+        }
     }
 };
 

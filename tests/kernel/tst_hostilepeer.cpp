@@ -18,7 +18,6 @@
 // only awaited up to a generous guard.
 
 #include "kernel/tvrkernel.h"
-#include "platform/netcore64/framelimits.h"
 #include "processortime.h"
 #include "residentmemory.h"
 #include "tests/sanitizerbuild.h"
@@ -53,6 +52,9 @@ constexpr qint64 markWaitMs = 60000;
 constexpr int batchFrames = 16;
 // Growth of resident memory over the run that counts as exhaustion.
 constexpr qint64 memoryLimitBytes = qint64(512) << 20;
+// A frame that gets no byte for this long drops its connection (the
+// transport's own deadline, stated here on its own).
+constexpr qint64 frameStallMs = 10000;
 // Markers are password answers (82) with request numbers from here on.
 constexpr quint32 markerBase = 0x5A000000;
 
@@ -296,7 +298,8 @@ private slots:
 
     // A frame that stops mid-way: the connection is dropped once it has been
     // silent as long as the transport allows, and not before; the workstation
-    // connects again, and what the frame held is given back.
+    // connects again within about twice that (it connects again a second
+    // after a loss), and what the frame held is given back.
     void stoppedFrames()
     {
         QFETCH(quint16, code);
@@ -315,8 +318,12 @@ private slots:
         QVERIFY(sim.flush(waitMs));
         QElapsedTimer silent;
         silent.start();
-        QVERIFY(sim.waitConnection(connections, waitMs));
+        const bool again = sim.waitConnection(connections, int(2 * frameStallMs));
         const qint64 dropped = silent.elapsed();
+        QVERIFY2(again, qPrintable(QStringLiteral("stopped %1: not connected again after %2 ms, twice the stall's %3 ms")
+                                       .arg(code)
+                                       .arg(dropped)
+                                       .arg(frameStallMs)));
         QVERIFY(QTest::qWaitFor([&] { return kernel.linkOnline(); }, waitMs));
         const qint64 peak = peakResident() - peakBefore;
         const qint64 kept = currentResident() - before;
@@ -329,7 +336,7 @@ private slots:
                                 .arg(peak >> 20)
                                 .arg(kept >> 20);
         std::printf("%s\n", qPrintable(row));
-        QVERIFY2(dropped >= netcore::framelimits::frameStallMs, qPrintable(row));
+        QVERIFY2(dropped >= frameStallMs, qPrintable(row));
         QVERIFY2(peak < bombPeakBytes, qPrintable(row));
         QVERIFY2(kept < keptBytes, qPrintable(row));
     }

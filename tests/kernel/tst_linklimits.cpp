@@ -278,6 +278,129 @@ private slots:
         QCOMPARE(kernel->state(), Tvrkernel::Registering);
     }
 
+    void refusedHistoryFails_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("refused");
+        // Events the history holds at its size: zero records, each a whole
+        // event, the rest of the body too short for one more.
+        QTest::addColumn<int>("events");
+        // A history page: its flag, its count and 1024 events of 1324
+        // bytes; a history body of 128 MiB.
+        const qint64 page = 5 + 1024 * 1324;
+        const qint64 body = qint64(128) << 20;
+        QTest::newRow("385 at its bound") << quint16(385) << page << false << 0;
+        QTest::newRow("385 a byte over") << quint16(385) << page + 1 << true << 0;
+        QTest::newRow("1357 at its bound") << quint16(1357) << body << false << int(body / 1324);
+        QTest::newRow("1357 a byte over") << quint16(1357) << body + 1 << true << 0;
+        // The archive's 48-byte header, then records of 954 bytes.
+        QTest::newRow("16387 at its bound") << quint16(16387) << body << false << int((body - 48) / 954);
+        QTest::newRow("16387 a byte over") << quint16(16387) << body + 1 << true << 0;
+    }
+
+    // A history whose body is refused over its bound ends as failed, with
+    // the error the history tab shows and then its end, no events and no
+    // beginning, and the log says why; at the bound it is read whole and
+    // ends complete.
+    void refusedHistoryFails()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint64, size);
+        QFETCH(bool, refused);
+        QFETCH(int, events);
+        // On the link thread, as the signals come: begin, error and end in
+        // order, and the events between begin and end.
+        QMutex traceLock;
+        QStringList steps;
+        int received = 0;
+        bool open = false;
+        const auto step = [&](const QString& text) {
+            QMutexLocker locker(&traceLock);
+            steps << text;
+        };
+        connect(kernel.get(), &Tvrkernel::historyBegin, &receiver, [&](int) {
+            step(QStringLiteral("begin"));
+            QMutexLocker locker(&traceLock);
+            open = true;
+        }, Qt::DirectConnection);
+        connect(kernel.get(), &Tvrkernel::historyEvent, &receiver, [&](int, velmor::tvra::Eventrec* event) {
+            delete event;
+            QMutexLocker locker(&traceLock);
+            received += open ? 1 : 0;
+        }, Qt::DirectConnection);
+        connect(kernel.get(), &Tvrkernel::historyError, &receiver,
+                [&](int, const QString& text) { step(QStringLiteral("error: ") + text); }, Qt::DirectConnection);
+        connect(kernel.get(), &Tvrkernel::historyEnd, &receiver, [&](int, bool fin) {
+            step(QStringLiteral("end %1").arg(fin));
+            QMutexLocker locker(&traceLock);
+            open = false;
+        }, Qt::DirectConnection);
+
+        QVERIFY(sim->sendAll(KernelHostile::bombFrames(code, size, qint32(size))));
+        QVERIFY(handled());
+        QMutexLocker locker(&traceLock);
+        const QString failed = QStringLiteral("error: История не получена: событий больше, чем может принять "
+                                              "рабочее место. Выберите период короче");
+        QCOMPARE(steps, refused ? (QStringList{failed, QStringLiteral("end 1")})
+                                : (QStringList{QStringLiteral("begin"), QStringLiteral("end 1")}));
+        QCOMPARE(received, events);
+        const QString why = QStringLiteral("not read: inflated size %1 over the limit %2").arg(size).arg(size - 1);
+        QCOMPARE(logcollector::contains(why), refused);
+    }
+
+    void refusedAnswersFail_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QStringList>("heard");
+        const qint64 bulkText = qint64(16) << 20;
+        const qint64 report = qint64(64) << 20;
+        const QStringList failedReport{QStringLiteral("reportFailed: Ошибка при получении отчета")};
+        QTest::newRow("search answer") << quint16(354) << bulkText << QStringLiteral("search answer")
+                                       << QStringList{QStringLiteral("searchError")};
+        QTest::newRow("report") << quint16(1310) << report << QStringLiteral("report") << failedReport;
+        QTest::newRow("operative report") << quint16(1301) << report << QStringLiteral("report") << failedReport;
+        // These keep what their windows show; the windows keep waiting.
+        QTest::newRow("list report") << quint16(1371) << report << QStringLiteral("list report") << QStringList();
+        QTest::newRow("cards' addresses") << quint16(1637) << report << QStringLiteral("cards' addresses and phones")
+                                          << QStringList();
+        QTest::newRow("journal") << quint16(1792) << report << QStringLiteral("journal") << QStringList();
+        QTest::newRow("object events") << quint16(1327) << (qint64(128) << 20) << QStringLiteral("object events")
+                                       << QStringList();
+    }
+
+    // An answer someone waits for, refused a byte over its bound, is never
+    // told as an empty or complete answer: it fails, or nothing is told,
+    // and the log says why.
+    void refusedAnswersFail()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint64, limit);
+        QFETCH(QString, what);
+        QFETCH(QStringList, heard);
+        QStringList told;
+        const auto tell = [&told](const QString& text) { told << text; };
+        connect(kernel.get(), &Tvrkernel::searchError, &receiver, [=] { tell(QStringLiteral("searchError")); });
+        connect(kernel.get(), &Tvrkernel::searchCustResult, &receiver,
+                [=] { tell(QStringLiteral("searchCustResult")); });
+        connect(kernel.get(), &Tvrkernel::reportFailed, &receiver,
+                [=](const QString& text) { tell(QStringLiteral("reportFailed: ") + text); });
+        connect(kernel.get(), &Tvrkernel::reportResponce, &receiver, [=] { tell(QStringLiteral("reportResponce")); });
+        connect(kernel.get(), &Tvrkernel::complexReport, &receiver, [=] { tell(QStringLiteral("complexReport")); });
+        connect(kernel.get(), &Tvrkernel::complexCustData, &receiver,
+                [=] { tell(QStringLiteral("complexCustData")); });
+        connect(kernel.get(), &Tvrkernel::techjoReqChanged, &receiver,
+                [=] { tell(QStringLiteral("techjoReqChanged")); });
+        connect(kernel.get(), &Tvrkernel::objEvents, &receiver, [=] { tell(QStringLiteral("objEvents")); });
+        QVERIFY(sim->sendAll(KernelHostile::bombFrames(code, qint64(1) << 20, qint32(limit + 1))));
+        QVERIFY(handled());
+        QCOMPARE(told, heard);
+        QVERIFY(logcollector::contains(
+            QStringLiteral("%1 not read: inflated size %2 over the limit %3").arg(what).arg(limit + 1).arg(limit)));
+    }
+
     // Two alarm streams open at once within one budget: the piece that
     // would take them past it drops its stream (logged), the other stream
     // ends whole, and once it has ended the dropped one fits again.

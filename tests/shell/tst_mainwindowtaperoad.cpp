@@ -640,6 +640,50 @@ private slots:
         QCOMPARE(history->columnSpan(marker.row(), 0), model->columnCount());
         save(page("tabHistory"), QStringLiteral("road-history-notfound"));
     }
+
+    // An archive whose body announces a byte more than the workstation
+    // reads (128 MiB, stated here on its own) is told as a failure, in the
+    // error style, with no events, total or progress; the next archive comes
+    // as before. (A body at the bound is read whole: tst_linklimits.)
+    void archiveOverItsBound()
+    {
+        tabs->setCurrentWidget(page("tabHistory"));
+        QAbstractItemModel* model = history->model();
+        auto* request = child<QLabel>("label_HistoryRequest");
+        auto* total = child<QLabel>("label_HistoryTotal");
+        auto* progress = child<QWidget>("progressBar_HistoryComplete");
+        director->setCurrent(1, cardA, objA);
+        QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(request->text(), QStringLiteral("полная"), waitMs);
+        const int answered = answers->answered();
+        answers->archiveAnnounced = (qint64(128) << 20) + 1;
+        child<QAction>("action_History_ForWeek")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(answers->answered() > answered, waitMs);
+        answers->archiveAnnounced = 0;
+        const QString failed = QStringLiteral("История не получена: событий больше, чем может принять "
+                                              "рабочее место. Выберите период короче");
+        QTRY_COMPARE_WITH_TIMEOUT(request->text(), failed, waitMs);
+        QCOMPARE(request->property("styleclass").toString(), QStringLiteral("error"));
+        QVERIFY(total->text().isEmpty());
+        QVERIFY(!progress->isVisible());
+        // The request's end came right behind its error: no event follows.
+        QCoreApplication::processEvents();
+        QCOMPARE(eventRows(model), 0);
+        save(page("tabHistory"), QStringLiteral("road-history-refused"));
+
+        // The request has ended: the next one is sent and answered.
+        const QDate today = QDate::currentDate();
+        const QDateTime monday(today.addDays(1 - today.dayOfWeek()), QTime(0, 0));
+        storeEventSince(monday);
+        int expected = 0;
+        for (const QDateTime& time : qAsConst(historyTimes))
+            expected += time >= monday ? 1 : 0;
+        QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(request->text(), QStringLiteral("полная"), waitMs);
+        child<QAction>("action_History_ForWeek")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(eventRows(model), expected, waitMs);
+        QCOMPARE(request->property("styleclass").toString(), QStringLiteral("distinct"));
+    }
 };
 
 MAINWINDOW_TEST_MAIN(TestMainWindowTapeRoad)

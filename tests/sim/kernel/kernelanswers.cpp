@@ -450,7 +450,17 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
     if (lastDay == to && to > from)
         lastDay -= 1;
     ++answerCount;
-    const QList<KernelFrame> frames = KernelAlarms::archiveHistory(found, from, lastDay, archiveStatus);
+    QList<KernelFrame> frames = KernelAlarms::archiveHistory(found, from, lastDay, archiveStatus);
+    if (archiveAnnounced > 0) {
+        QByteArray plain(48, '\0');
+        for (const KernelAlarms::Event& record : qAsConst(found))
+            plain.append(KernelAlarms::archevent(record));
+        QByteArray announcing = compressed(plain);
+        qToLittleEndian<qint32>(qint32(archiveAnnounced), announcing.data());
+        announcing.append(QByteArray(int(archiveAnnounced / 1000) + 4096, '\0'));
+        frames = KernelAlarms::bulk(16387, announcing, QString());
+        frames.last() = KernelAlarms::archiveEndFrame(from, lastDay, archiveStatus);
+    }
     for (const KernelFrame& frame : frames)
         sim->send(frame);
 }

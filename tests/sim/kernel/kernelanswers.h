@@ -191,6 +191,12 @@ public:
     bool historyIncomplete = false;
     // The archive end's status: negative when the archive file was not found.
     qint32 archiveStatus = 0;
+    // When above 0, the archive's body announces this many plain bytes, more
+    // than it holds: a test of the workstation's bound on the archive. Its
+    // stream ends after the period's events; bytes after the stream's end
+    // make the announcement plausible (zlib inflates at most 1032 bytes out
+    // of one).
+    qint64 archiveAnnounced = 0;
 
     // The record of an event.
     static QByteArray eventRecord(const Event& event);
