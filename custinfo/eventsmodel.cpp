@@ -344,6 +344,34 @@ void EventsModel::setCacheSize(int size)
     }
 }
 
+void EventsModel::removeUncountedDays()
+{
+    QMutexLocker locker(&mutex);
+    // From the end up: a removal moves only the rows already passed.
+    for (int row = rows.size() - 1; row >= 0; --row) {
+        const Eventrec& event = *rows.at(row);
+        // A day row with an id is an archive's status (a file not found),
+        // not a count.
+        if (event.kind != 1 || event.idevent != 0 || meter.count(event.date) != 0)
+            continue;
+        const qint64 serial = prepended - row;
+        beginRemoveRows(QModelIndex(), row, row);
+        rows.removeAt(row);
+        // The rows below moved up by one: the day rows among them keep
+        // row == prepended - serial with their serials one larger.
+        for (auto it = daySerials.begin(); it != daySerials.end();) {
+            if (it.value() == serial) {
+                it = daySerials.erase(it);
+                continue;
+            }
+            if (it.value() < serial)
+                ++it.value();
+            ++it;
+        }
+        endRemoveRows();
+    }
+}
+
 void EventsModel::clear()
 {
     QMutexLocker locker(&mutex);

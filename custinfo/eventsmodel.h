@@ -65,6 +65,9 @@ public slots:
     // that append() of each in turn would leave.
     void appendAll(const QList<SharedEventrec>& events);
     void clear();
+    // Takes out the day rows that count a day without events: after a
+    // history that failed, such a row would claim the day had none.
+    void removeUncountedDays();
     void blockFetch(bool b);
 
 signals:

@@ -30,6 +30,15 @@ HistoryModel::HistoryModel(QObject* parent)
                 events->prepend(event);
             },
             Qt::QueuedConnection);
+    // A history that failed counted nothing: a day row it brought (an
+    // archive's end comes ahead of the body that was refused) would claim
+    // a day without events under the error.
+    connect(director, &Director::historyError, this,
+            [this, events] {
+                flushPending();
+                events->removeUncountedDays();
+            },
+            Qt::QueuedConnection);
     // The event the last page was asked after in this history (0: none
     // yet). The view may ask again for the same page while the first
     // request's answer is on its way, and the Director takes the second

@@ -46,6 +46,7 @@ ObjHistoryForm::ObjHistoryForm(QWidget* parent)
 {
     model.eventsModel()->blockFetch(true);
     ui->setupUi(this);
+    showError(QString());
     velmor::tvra::mvc::setup(ui->tableView, &model, false, velmor::tvra::mvc::defaultTableItemDelegate, true);
     FontManager::getInstance()->load(ui->tableView, this, nullptr);
 }
@@ -70,6 +71,8 @@ void ObjHistoryForm::bind(const Tvrkernel* held)
         if (k != held)
             return;
         connections.append(connect(k, &Tvrkernel::objEvents, this, &ObjHistoryForm::setEvents, Qt::QueuedConnection));
+        connections.append(
+            connect(k, &Tvrkernel::objEventsFailed, this, &ObjHistoryForm::setEventsFailed, Qt::QueuedConnection));
         tvrkernel = k;
     });
 }
@@ -78,6 +81,13 @@ void ObjHistoryForm::clearRows()
 {
     model.eventsModel()->clear();
     requestedIdobj = -1;
+    showError(QString());
+}
+
+void ObjHistoryForm::showError(const QString& errstr)
+{
+    ui->label_Error->setText(errstr);
+    ui->label_Error->setVisible(!errstr.isEmpty());
 }
 
 void ObjHistoryForm::showHistory(int idtvrkernel, int idobj)
@@ -154,6 +164,16 @@ void ObjHistoryForm::setEvents(int, SharedEventrecs events)
     list->clear();
     for (const SharedEventrec& event : qAsConst(events))
         list->append(event);
+    showError(QString());
+    enablePrinting(historyTime.isValid());
+}
+
+void ObjHistoryForm::setEventsFailed(int, QString errstr)
+{
+    // Rows of an earlier reply would pass for the history asked now.
+    model.eventsModel()->clear();
+    showError(errstr);
+    enablePrinting(false);
 }
 
 void ObjHistoryForm::copyRole(int role)

@@ -55,6 +55,9 @@ public:
 public slots:
     // A history reply of the bound connection: replaces the rows.
     void setEvents(int uid, SharedEventrecs events);
+    // A history reply of the bound connection that could not be read: the
+    // rows go, the error says so and there is nothing to print.
+    void setEventsFailed(int uid, QString errstr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +76,7 @@ private:
     void copyRole(int role);
     void enablePrinting(bool enabled);
     void clearRows();
+    void showError(const QString& errstr);
 
     QList<QMetaObject::Connection> connections;
     QString objLabel;

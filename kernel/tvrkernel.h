@@ -402,6 +402,8 @@ signals:
     // still frees the record.
     void evtapeEvent(SharedEventrec alarm, bool initial, bool fullShort);
     void objEvents(int uid, SharedEventrecs alarm);
+    // An object's events that came but could not be read: errstr says why.
+    void objEventsFailed(int uid, QString errstr);
     void cmdSent(int idcust, int cmdcode);
     void cmdPosted(int idcust, QString cmdstr);
     void cmdResult(int idcust, bool succ, int state, int extstate, QString param0, QString param1, int param2);

@@ -247,10 +247,14 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
     if (!kernel->isSignalConnected(QMetaMethod::fromSignal(&Tvrkernel::objEvents)))
         return;
     msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
-    // The object's window keeps what it shows rather than an empty list
-    // that would read as an object without events.
-    if (refusedOverBound(msg, "object events"))
+    // Not an empty list, which would read as an object without events: the
+    // object's window is told the history did not come.
+    if (refusedOverBound(msg, "object events")) {
+        emit kernel->objEventsFailed(0, QCoreApplication::translate(
+                                            "QObject", "История не получена: событий больше, чем может принять "
+                                                       "рабочее место"));
         return;
+    }
     auto work = std::make_unique<Eventorec>();
     SharedEventrecs events;
     while (!interrupted() && msg->getUData(work.get(), sizeof(Eventorec), QStringLiteral("oevent"), 0))

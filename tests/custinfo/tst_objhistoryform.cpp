@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -221,6 +222,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rows(), 1, waitMs);
         QTest::qWait(200);
         QCOMPARE(rows(), 1);
+    }
+
+    // An object's events whose body announces a byte more than the
+    // workstation reads (128 MiB, stated here on its own) are told as a
+    // failure in the error style: no rows, nothing to print. The next reply
+    // comes as before. Looked at.
+    void eventsOverTheirBound()
+    {
+        QVERIFY(showAndWait(101, 1));
+        auto* error = form->findChild<QLabel*>(QStringLiteral("label_Error"));
+        QVERIFY(error);
+        QVERIFY(!error->isVisible());
+        answers->objEventsAnnounced = (qint64(128) << 20) + 1;
+        const int before = kernel->countOf(356);
+        form->showHistory(1, 100);
+        QVERIFY(requested(before + 1));
+        QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), waitMs);
+        answers->objEventsAnnounced = 0;
+        QCOMPARE(error->text(), QStringLiteral("История не получена: событий больше, чем может принять рабочее место"));
+        QCOMPARE(error->property("styleclass").toString(), QStringLiteral("error"));
+        QCOMPARE(rows(), 0);
+        QVERIFY(!action("action_Print")->isEnabled());
+        QVERIFY(action("action_Refresh")->isEnabled());
+        QVERIFY(form->grab().save(testroot::path() + QStringLiteral("/objhistory-refused.png")));
+
+        // The same object again: its events come, the error goes.
+        form->showHistory(1, 100);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), 3, waitMs);
+        QVERIFY(!error->isVisible());
+        QVERIFY(action("action_Print")->isEnabled());
     }
 
     void closeThenReopenBindsAgain()

@@ -666,9 +666,11 @@ private slots:
         QCOMPARE(request->property("styleclass").toString(), QStringLiteral("error"));
         QVERIFY(total->text().isEmpty());
         QVERIFY(!progress->isVisible());
-        // The request's end came right behind its error: no event follows.
+        // The request's end came right behind its error: no event follows,
+        // and no day row under the error claims a day without events.
         QCoreApplication::processEvents();
         QCOMPARE(eventRows(model), 0);
+        QCOMPARE(model->rowCount(), 0);
         save(page("tabHistory"), QStringLiteral("road-history-refused"));
 
         // The request has ended: the next one is sent and answered.

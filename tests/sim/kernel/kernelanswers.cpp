@@ -341,7 +341,8 @@ void KernelAnswers::answerObjEvents(const QByteArray& body)
         if (event.idobj == idobj)
             records += eventRecord(event);
     }
-    sendBulk(1327, compressed(records));
+    sendBulk(1327, objEventsAnnounced > 0 ? kernelevent::overAnnounced(records, objEventsAnnounced)
+                                          : compressed(records));
     sendEvent(QStringLiteral("<ObjHistory2End/>"));
 }
 
@@ -455,10 +456,7 @@ void KernelAnswers::answerHistoryPeriod(const QByteArray& body)
         QByteArray plain(48, '\0');
         for (const KernelAlarms::Event& record : qAsConst(found))
             plain.append(KernelAlarms::archevent(record));
-        QByteArray announcing = compressed(plain);
-        qToLittleEndian<qint32>(qint32(archiveAnnounced), announcing.data());
-        announcing.append(QByteArray(int(archiveAnnounced / 1000) + 4096, '\0'));
-        frames = KernelAlarms::bulk(16387, announcing, QString());
+        frames = KernelAlarms::bulk(16387, kernelevent::overAnnounced(plain, archiveAnnounced), QString());
         frames.last() = KernelAlarms::archiveEndFrame(from, lastDay, archiveStatus);
     }
     for (const KernelFrame& frame : frames)

@@ -192,11 +192,11 @@ public:
     // The archive end's status: negative when the archive file was not found.
     qint32 archiveStatus = 0;
     // When above 0, the archive's body announces this many plain bytes, more
-    // than it holds: a test of the workstation's bound on the archive. Its
-    // stream ends after the period's events; bytes after the stream's end
-    // make the announcement plausible (zlib inflates at most 1032 bytes out
-    // of one).
+    // than it holds (kernelevent::overAnnounced): a test of the workstation's
+    // bound on the archive.
     qint64 archiveAnnounced = 0;
+    // The same for the body of an object's events (1327).
+    qint64 objEventsAnnounced = 0;
 
     // The record of an event.
     static QByteArray eventRecord(const Event& event);

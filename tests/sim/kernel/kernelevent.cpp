@@ -36,6 +36,14 @@ QByteArray compressed(const QByteArray& plain)
     return body;
 }
 
+QByteArray overAnnounced(const QByteArray& plain, qint64 announced)
+{
+    QByteArray body = compressed(plain);
+    qToLittleEndian<qint32>(qint32(announced), body.data());
+    body.append(QByteArray(int(announced / 1000) + 4096, '\0'));
+    return body;
+}
+
 QByteArray inflated(const QByteArray& body)
 {
     constexpr quint32 largest = 64u * 1024u * 1024u;

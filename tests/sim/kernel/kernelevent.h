@@ -23,6 +23,11 @@ QString element(const QString& name, qint64 value);
 
 // A compressed block as the Kernel writes it: int32 plain size, zlib stream.
 QByteArray compressed(const QByteArray& plain);
+// Such a block that announces `announced` plain bytes, more than it holds:
+// its stream ends after the plain bytes, and bytes after the stream's end
+// make the announcement plausible (zlib inflates at most 1032 bytes out of
+// one). A test of the workstation's bound on a body.
+QByteArray overAnnounced(const QByteArray& plain, qint64 announced);
 // The plain bytes of such a block; empty when it does not inflate or claims
 // more than 64 MiB (a body of another layout under the same code).
 QByteArray inflated(const QByteArray& body);
