@@ -648,6 +648,7 @@ public slots:
     void onTvrkernelReportResponce(SharedTmpfile file);
     void onTvrkernelReportFailed(QString message);
     void onTvrkernelComplexReport(QString stamp, SharedObjrecs objs, SharedCustComplexdatas custdata);
+    void onTvrkernelComplexReportFailed(QString errstr);
     void onTvrkernelComplexCustData(QString stamp, SharedCustComplexdatas custComplexdata);
     void onTvrkernelComplexTestmodeData(QString stamp, SharedTestmodeComplexdatas testmodeComplexdata);
 
@@ -836,6 +837,8 @@ signals:
     void showReport(uint msguid, SharedTmpfile file);
     void showFailReport(uint msguid, QString message);
     void setComplexReport(int idtvrkernel, QString stamp, SharedObjrecs objs, SharedCustComplexdatas custdata);
+    // A list report or cards' data of that connection could not be read.
+    void complexReportFailed(int idtvrkernel, QString errstr);
     void setCustComplexdata(int idtvrkernel, QString stamp, SharedCustComplexdatas custComplexdata);
     void setTestmodeComplexdata(int idtvrkernel, QString stamp, SharedTestmodeComplexdatas testmodeComplexdata);
     void updCustimgs();

@@ -26,6 +26,7 @@ void Director::connectSearch(Tvrkernel* k)
     routeSlot(k, &Tvrkernel::reportFailed, &Director::onTvrkernelReportFailed);
     routeSlot(k, &Tvrkernel::complexCustData, &Director::onTvrkernelComplexCustData);
     routeSlot(k, &Tvrkernel::complexReport, &Director::onTvrkernelComplexReport);
+    routeSlot(k, &Tvrkernel::complexReportFailed, &Director::onTvrkernelComplexReportFailed);
     routeSlot(k, &Tvrkernel::complexTestmodeData, &Director::onTvrkernelComplexTestmodeData);
 }
 
@@ -168,6 +169,13 @@ void Director::onTvrkernelComplexReport(QString stamp, SharedObjrecs objs, Share
     const int id = senderTvrkernelId();
     if (id >= 0)
         emit setComplexReport(id, stamp, objs, custdata);
+}
+
+void Director::onTvrkernelComplexReportFailed(QString errstr)
+{
+    const int id = senderTvrkernelId();
+    if (id >= 0)
+        emit complexReportFailed(id, errstr);
 }
 
 void Director::onTvrkernelComplexCustData(QString stamp, SharedCustComplexdatas custComplexdata)

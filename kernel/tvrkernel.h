@@ -463,6 +463,9 @@ signals:
     void complexReport(QString stamp, SharedObjrecs objs, SharedCustComplexdatas custComplexdata);
     void complexCustData(QString stamp, SharedCustComplexdatas custComplexdata);
     void complexTestmodeData(QString stamp, SharedTestmodeComplexdatas testmodeComplexdata);
+    // A list report or the cards' data of a list that came but could not be
+    // read (it carries no stamp): errstr says why.
+    void complexReportFailed(QString errstr);
     void clientconns(SharedClientconns list);
     void banMsg(QString message);
     void errMsg(QString message);

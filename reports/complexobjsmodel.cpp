@@ -66,6 +66,7 @@ ComplexObjsModel::ComplexObjsModel(QObject* parent, bool namesFromCardCache)
     connect(director, &Director::hasObjUpdates, this, &ComplexObjsModel::updObj, Qt::QueuedConnection);
     connect(director, &Director::hasCustUpdates, this, &ComplexObjsModel::updCust, Qt::QueuedConnection);
     connect(director, &Director::setComplexReport, this, &ComplexObjsModel::setData_Objs, Qt::QueuedConnection);
+    connect(director, &Director::complexReportFailed, this, &ComplexObjsModel::setData_Failed, Qt::QueuedConnection);
     connect(director, &Director::setCustComplexdata, this, &ComplexObjsModel::setData_Cust, Qt::AutoConnection);
     connect(director, &Director::setTestmodeComplexdata, this, &ComplexObjsModel::setData_Testmode,
             Qt::AutoConnection);
@@ -236,10 +237,11 @@ QList<int> ComplexObjsModel::getCustIds() const
     return custRows.keys();
 }
 
-void ComplexObjsModel::setRequest(int id, QString requestStamp)
+void ComplexObjsModel::setRequest(int id, QString requestStamp, bool answerAwaited)
 {
     idtvrkernel = id;
     stamp = requestStamp;
+    awaited = answerAwaited;
 }
 
 void ComplexObjsModel::set(QList<SharedObjrec>& objs)
@@ -459,6 +461,7 @@ void ComplexObjsModel::setData_Objs(int id, QString answerStamp, SharedObjrecs o
 {
     if (!isRequest(id, answerStamp))
         return;
+    awaited = false;
     beginResetModel();
     // Test-mode data of this request came before its objects: it stays.
     rows.clear();
@@ -478,6 +481,7 @@ void ComplexObjsModel::setData_Cust(int id, QString answerStamp, SharedCustCompl
 {
     if (!isRequest(id, answerStamp))
         return;
+    awaited = false;
     beginResetModel();
     setContent_CustData(custdata);
     endResetModel();
@@ -490,6 +494,17 @@ void ComplexObjsModel::setData_Testmode(int id, QString answerStamp, SharedTestm
     beginResetModel();
     setContent_TestmodeData(testmodedata);
     endResetModel();
+}
+
+void ComplexObjsModel::setData_Failed(int id, QString errstr)
+{
+    // A body that could not be read carries no stamp: it is taken as the
+    // answer of a request of that connection still waited for, and only
+    // once. The rows stay as they are.
+    if (id != idtvrkernel || !awaited)
+        return;
+    awaited = false;
+    emit requestFailed(errstr);
 }
 
 void ComplexObjsModel::notifyRow(int row)

@@ -130,7 +130,9 @@ public:
     void setChecked(QSet<int>& rows);
     // The card ids of the rows, each once, ascending.
     QList<int> getCustIds() const;
-    void setRequest(int idtvrkernel, QString stamp);
+    // The request the table's answers must match; awaited while its answer
+    // is still to come.
+    void setRequest(int idtvrkernel, QString stamp, bool awaited = true);
     int requestTvrkernelId() const { return idtvrkernel; }
     QString requestStamp() const { return stamp; }
 
@@ -159,11 +161,14 @@ public:
 
 signals:
     void contentUpdated();
+    // The awaited answer came but could not be read: errstr says why.
+    void requestFailed(QString errstr);
 
 public slots:
     void setData_Objs(int idtvrkernel, QString stamp, SharedObjrecs objs, SharedCustComplexdatas custdata);
     void setData_Cust(int idtvrkernel, QString stamp, SharedCustComplexdatas custdata);
     void setData_Testmode(int idtvrkernel, QString stamp, SharedTestmodeComplexdatas testmodedata);
+    void setData_Failed(int idtvrkernel, QString errstr);
     void updObj(int idtvrkernel, int idobj);
     void updCust(int idtvrkernel, int idcust);
 
@@ -204,6 +209,7 @@ private:
 
     int idtvrkernel = -1;
     QString stamp;
+    bool awaited = false;
     QColor defaultColor = QColor(169, 173, 199);
     bool namesFromCardCache = false;
 };

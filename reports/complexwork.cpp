@@ -79,6 +79,7 @@ ComplexWork::ComplexWork(QWidget* parent, QString title, Director::ComplexReport
     connect(objsModel, SIGNAL(tvrkernelChanged(int)), this, SLOT(assignTvrkernel(int)));
     connect(objsModel, SIGNAL(dataRequested()), this, SLOT(waitResult()));
     connect(objsModel, SIGNAL(generated()), this, SLOT(fixResult()));
+    connect(objsModel, &ObjsModel::failed, this, &ComplexWork::failResult);
 
     ui->edit_FilterCategories->setText(QStringLiteral("<все>"));
 
@@ -541,6 +542,17 @@ void ComplexWork::fixResult()
     }
     ui->label_TotalCount->setText(QString::number(objsModel->rowCount()));
     ui->label_TimestampValue->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+}
+
+void ComplexWork::failResult(QString errstr)
+{
+    // Nothing more will come for this request: the cover goes, the rows and
+    // the status row stay as they are, and the operator is told why.
+    ui->tableView->setStyleSheet(
+        QStringLiteral("#%1 {background: %2}").arg(ui->tableView->objectName(), QStringLiteral("white")));
+    if (loadingLabel)
+        loadingLabel->hide();
+    QMessageBox::warning(this, windowTitle(), errstr);
 }
 
 void ComplexWork::centerizeLoadingLabel()

@@ -80,6 +80,7 @@ public slots:
     void toggleFilter();
     void waitResult();
     void fixResult();
+    void failResult(QString errstr);
     void assignTvrkernel(int idtvrkernel);
     void updTvrkernel(int idtvrkernel, QString name, bool online);
     void updActions();

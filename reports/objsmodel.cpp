@@ -40,6 +40,7 @@ ObjsModel::ObjsModel(Director::ComplexReportType kind, QObject* parent)
     setDynamicSortFilter(false);
     setSourceModel(objs);
     connect(objs, &ComplexObjsModel::contentUpdated, this, &ObjsModel::generated);
+    connect(objs, &ComplexObjsModel::requestFailed, this, &ObjsModel::failed);
     connect(objs, &ComplexObjsModel::dataChanged, this, &ObjsModel::objsChanged);
     connect(this, &ObjsModel::filterChanged, this, &ObjsModel::reset);
     // Every change of the source drops the number keys before the proxy
@@ -63,14 +64,14 @@ void ObjsModel::set(int id, QList<int>& rootList, bool paused)
     withPaused = paused;
     Director* director = Director::getInstance();
     if (local) {
-        objs->setRequest(id, QString());
+        objs->setRequest(id, QString(), false);
         SharedObjrecs list;
         for (int root : qAsConst(roots))
             director->getObjsBy(id, root, list, [](int, int) { return true; }, true, true, false);
         objs->set(list);
         const QList<int> cards = objs->getCustIds();
         if (!cards.isEmpty())
-            director->getComplexCustdata(id, cards);
+            objs->setRequest(id, QString(), director->getComplexCustdata(id, cards));
         return;
     }
     objs->clear();

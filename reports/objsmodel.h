@@ -103,6 +103,8 @@ signals:
     void generated();
     void filterChanged();
     void dataRequested();
+    // The list or the cards' data asked could not be read: errstr says why.
+    void failed(QString errstr);
     void tvrkernelChanged(int newtvrkernelid);
 
 public slots:

@@ -228,9 +228,13 @@ void Tvrkernel::Link::bulkReportFile(QLinxMsg* msg)
 void Tvrkernel::Link::bulkComplexReport(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
-    // Not an empty list: the list's window keeps waiting instead.
-    if (refusedOverBound(msg, "list report"))
+    // Not an empty list, which would read as no object selected: the list's
+    // window is told the list did not come.
+    if (refusedOverBound(msg, "list report")) {
+        emit kernel->complexReportFailed(translated(QT_TRANSLATE_NOOP(
+            "velmor::tvra::QLinxClient", "Список не получен: объектов больше, чем может принять рабочее место")));
         return;
+    }
     const int ver = msg->getInt(-1, QStringLiteral("ver"));
     if (ver > complexReportVersion) {
         log(false) << "wrong complex-report format:" << ver;
@@ -279,8 +283,12 @@ void Tvrkernel::Link::bulkComplexReport(QLinxMsg* msg)
 void Tvrkernel::Link::bulkComplexCustData(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxReportBytes);
-    if (refusedOverBound(msg, "cards' addresses and phones"))
+    if (refusedOverBound(msg, "cards' addresses and phones")) {
+        emit kernel->complexReportFailed(translated(
+            QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient", "Адреса и телефоны карточек не получены: данных больше, "
+                                                           "чем может принять рабочее место")));
         return;
+    }
     msg->getInt(0, QString());
     msg->getInt(0, QString());
     const int count = msg->getInt(0, QStringLiteral("count"));

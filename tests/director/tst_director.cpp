@@ -302,7 +302,8 @@ private slots:
             "custoths",          "devinfo",            "planImage",         "placeImage",
             "carinfo",           "xophoto",            "showVideocam",      "evtapeEvent",
             "searchError",       "searchCustResult",   "reportRequest",     "reportResponce",
-            "reportFailed",      "complexCustData",    "complexReport",     "complexTestmodeData"};
+            "reportFailed",      "complexCustData",    "complexReport",     "complexTestmodeData",
+            "complexReportFailed"};
         const auto rowsOf = [](const QMetaObject& meta, const QSet<QByteArray>& names, QMap<QByteArray, int>& rows) {
             for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
                 const QMetaMethod method = meta.method(i);
@@ -311,7 +312,7 @@ private slots:
             }
         };
         rowsOf(Tvrkernel::staticMetaObject, routed, kernelRows);
-        QCOMPARE(kernelRows.size(), 13 + 44);
+        QCOMPARE(kernelRows.size(), 13 + 45);
         QCOMPARE(ReceiverCount::added(tvrkernel(1), &bareKernel), kernelRows);
         QMap<QByteArray, int> webRows{
             {"alarmActions(int,int,uint,velmor::tvra::reactarm::ReactarmAlarmActions,bool)", 1}};

@@ -720,6 +720,60 @@ private slots:
             QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" in ") + text));
     }
 
+    // A list whose body announces a byte more than the workstation reads of
+    // a report (64 MiB, stated here on its own) ends the waiting: the cover
+    // goes and a warning titled as the window says the list did not come.
+    // The next list comes as before. Looked at.
+    void listOverItsBound()
+    {
+        const QString title = QStringLiteral("Список всех ТС");
+        ComplexWork window(nullptr, title, Director::remoteTs, reportKernel);
+        window.resize(900, 600);
+        window.show();
+        KernelAdmin* admin = kernels[0]->admin;
+        admin->reportAnnounced = (qint64(64) << 20) + 1;
+        const auto restore = qScopeGuard([admin] { admin->reportAnnounced = 0; });
+        auto* cover = part<QLabel>(&window, "label_Loading");
+        auto* total = part<QLabel>(&window, "label_TotalCount");
+        QString boxTitle, boxText;
+        bool warning = false, coverGone = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !boxTitle.isEmpty())
+                return;
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            warning = box->icon() == QMessageBox::Warning;
+            coverGone = cover->isHidden();
+            QVERIFY(window.grab().save(testroot::path() + QStringLiteral("/complexwork_refused.png")));
+            QVERIFY(box->grab().save(testroot::path() + QStringLiteral("/complexwork_refused_box.png")));
+            box->accept();
+        });
+        watch.start(20);
+        {
+            ParamsAnswer answer(true);
+            QVERIFY(window.setReportParams());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!boxTitle.isEmpty(), waitMs);
+        QCOMPARE(boxTitle, title);
+        QCOMPARE(boxText, QStringLiteral("Список не получен: объектов больше, чем может принять рабочее место"));
+        QVERIFY(warning);
+        QVERIFY(coverGone);
+        QVERIFY(cover->isHidden());
+        QCOMPARE(total->text(), QStringLiteral("-"));
+        QCOMPARE(window.model()->rowCount(), 0);
+
+        // Asked again, the list comes and no further warning.
+        admin->reportAnnounced = 0;
+        boxTitle.clear();
+        part<QPushButton>(&window, "button_Refresh")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(total->text() != QStringLiteral("-"), waitMs);
+        QVERIFY(cover->isHidden());
+        QVERIFY(window.model()->rowCount() > 0);
+        QVERIFY(boxTitle.isEmpty());
+    }
+
     // Without a card range in the source list there is no connection: the
     // category chooser is not offered.
     void categoriesWithoutConnection()

@@ -206,8 +206,8 @@ void KernelAdmin::answerComplexReport(quint16 code, const QByteArray& body)
         marker = QStringLiteral("NGIR_CUSTSBYFILTER_MS");
         break;
     }
-    const QList<KernelFrame> frames =
-        KernelReports::complexReport(1, testMode ? KernelReports::testmodeType : 1, stamp, entries, marker);
+    const QList<KernelFrame> frames = KernelReports::complexReport(
+        1, testMode ? KernelReports::testmodeType : 1, stamp, entries, marker, true, -1, reportAnnounced);
     if (holdReports)
         held.append(frames);
     else

@@ -153,6 +153,9 @@ public:
     // (TDateTime, 0: none); objects not listed are sent with 45000.5 to
     // 45000.75.
     QMap<int, QPair<double, double>> testPeriods;
+    // When above 0, a list report's body announces this many plain bytes,
+    // more than it holds: a test of the workstation's bound on it.
+    qint64 reportAnnounced = 0;
     // While set, list-report answers are kept back until releaseReports().
     bool holdReports = false;
     // Sends the kept answers in the order of their requests.

@@ -51,9 +51,12 @@ public:
     static QList<KernelFrame> reportFile(const QByteArray& content, int chunkSize = 4096);
     // 1371 closed by `marker`: version, type, stamp, then, unless withCount is
     // false, the count and the entries (with the test-mode fields when the
-    // type is 3). count -1 means the number of entries.
+    // type is 3). count -1 means the number of entries. announced above 0:
+    // the body announces that many plain bytes, more than it holds
+    // (kernelevent::overAnnounced).
     static QList<KernelFrame> complexReport(qint32 ver, qint32 type, const QString& stamp, const QList<Entry>& entries,
-                                            const QString& marker, bool withCount = true, qint32 count = -1);
+                                            const QString& marker, bool withCount = true, qint32 count = -1,
+                                            qint64 announced = 0);
     // 1637 ("CustsListCardAddrPh"): two unused ints, the count, the customers.
     static QList<KernelFrame> custData(const QList<Customer>& customers);
 
