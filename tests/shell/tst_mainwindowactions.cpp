@@ -17,6 +17,7 @@
 #include "uikit/tableform.h"
 #include "uikit/widgets/qactionbutton.h"
 #include "uikit/widgets/qactionmenu.h"
+#include "tests/guithreadlog.h"
 #include "tests/shell/mainwindowmain.h"
 
 #include <QAction>
@@ -311,6 +312,7 @@ class TestMainWindowActions : public QObject
 private slots:
     void initTestCase()
     {
+        guithreadlog::install();
         prepareRoot();
         registerDirectorTypes();
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
