@@ -643,7 +643,7 @@ public slots:
     void onTvrkernelCmtcmd(int idobj);
     // Answers to searches and reports, passed on with the connection's id.
     void onTvrkernelSearchCustResult(SharedSearchrecs recs);
-    void onTvrkernelSearchError();
+    void onTvrkernelSearchError(bool refused);
     void onTvrkernelReportRequest();
     void onTvrkernelReportResponce(SharedTmpfile file);
     void onTvrkernelReportFailed(QString message);
@@ -832,7 +832,9 @@ signals:
     void refresh();
     void stopSound(bool preventBroadcast);
     void cmtcmd(int idtvrkernel, int idobj);
-    void setSearchError(int idtvrkernel);
+    // The search of that connection failed; refused: its answer was refused
+    // over its bound, not the filter found wrong.
+    void setSearchError(int idtvrkernel, bool refused);
     void setSearchCusts(int idtvrkernel, SharedSearchrecs result);
     void showReport(uint msguid, SharedTmpfile file);
     void showFailReport(uint msguid, QString message);

@@ -134,11 +134,11 @@ void Director::onTvrkernelSearchCustResult(SharedSearchrecs recs)
         emit setSearchCusts(id, recs);
 }
 
-void Director::onTvrkernelSearchError()
+void Director::onTvrkernelSearchError(bool refused)
 {
     const int id = senderTvrkernelId();
     if (id >= 0)
-        emit setSearchError(id);
+        emit setSearchError(id, refused);
 }
 
 void Director::onTvrkernelReportRequest()

@@ -449,7 +449,9 @@ signals:
     void updAlarmreactActiveExecs(QList<int> activeExecs);
     void updAlarmreactStatusExecs(QMap<int, QString> statusMap);
     void profile(QString xml);
-    void searchError();
+    // The search failed: the Kernel found the filter wrong, or (refused) its
+    // answer was refused over its bound.
+    void searchError(bool refused);
     void searchCustResult(SharedSearchrecs records);
     void techjoMans(SharedTechmans techmans);
     void techjoOrgs(SharedSinodes orgservs);
@@ -457,6 +459,9 @@ signals:
     void techjoReqRemoved(int idtr);
     void techjoMarkChanged(SharedTechmarks techmarks, bool full);
     void techjoMarkRemoved(int idtm);
+    // A full list of the journal (marks: the technicians' marks, otherwise
+    // the requests) was refused over its bound: it does not come.
+    void techjoListFailed(bool marks, QString errstr);
     void reportRequest();
     void reportResponce(SharedTmpfile file);
     void reportFailed(QString message);

@@ -676,7 +676,7 @@ public slots:
     // negative) by the search dialog's filter.
     void showSearchCust(int idtvrkernel = -1);
     void showFindCustByPhone();
-    void setSearchError(int idtvrkernel);
+    void setSearchError(int idtvrkernel, bool refused);
     void setSearchCusts(int idtvrkernel, SharedSearchrecs result);
     // The search tab idle: no rows, neither the table nor the loading picture.
     void clearSearch();

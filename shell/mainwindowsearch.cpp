@@ -269,11 +269,16 @@ void MainWindow::setSearchCusts(int idtvrkernel, SharedSearchrecs result)
                   true);
 }
 
-void MainWindow::setSearchError(int idtvrkernel)
+void MainWindow::setSearchError(int idtvrkernel, bool refused)
 {
     Q_UNUSED(idtvrkernel)
     clearSearch();
-    searchBox(QMessageBox::NoIcon, tr("Поиск"), tr("Неправильно заполнены поля для поиска карточек"), true);
+    // An answer refused over its bound is a search that failed, not a filter
+    // filled in wrong.
+    if (refused)
+        searchBox(QMessageBox::Warning, searchCust->windowTitle(), tr("Не удалось выполнить поиск"), true);
+    else
+        searchBox(QMessageBox::NoIcon, tr("Поиск"), tr("Неправильно заполнены поля для поиска карточек"), true);
 }
 
 void MainWindow::on_tableView_Search_clicked(const QModelIndex& index)

@@ -249,6 +249,7 @@ void Techjoeditor::bind(const Tvrkernel* tvrkernel)
     connect(k, &Tvrkernel::techjoReqRemoved, this, &Techjoeditor::delReq, Qt::QueuedConnection);
     connect(k, &Tvrkernel::techjoMarkChanged, this, &Techjoeditor::setMarks, Qt::QueuedConnection);
     connect(k, &Tvrkernel::techjoMarkRemoved, this, &Techjoeditor::delMark, Qt::QueuedConnection);
+    connect(k, &Tvrkernel::techjoListFailed, this, &Techjoeditor::listFailed, Qt::QueuedConnection);
 }
 
 void Techjoeditor::actUpdate()
@@ -338,11 +339,13 @@ void Techjoeditor::updStatusbar()
         ui->label_Remark->clear();
         return;
     }
-    const TechjoFilterModel* proxy = nullptr;
-    if (ui->tabWidget->currentWidget() == ui->tab_Techreqs)
-        proxy = &reqFilter;
-    else
-        proxy = &markFilter;
+    const bool onReqs = ui->tabWidget->currentWidget() == ui->tab_Techreqs;
+    if (onReqs ? reqsFailed : marksFailed) {
+        ui->label_Total->setText(QStringLiteral("-"));
+        ui->label_Remark->setText(tr("(список не получен)"));
+        return;
+    }
+    const TechjoFilterModel* proxy = onReqs ? static_cast<const TechjoFilterModel*>(&reqFilter) : &markFilter;
     ui->label_Total->setText(QString::number(visibleRecords(proxy)));
     if (proxy->filtered())
         ui->label_Remark->setText(tr("(применен фильтр)"));
@@ -410,6 +413,8 @@ void Techjoeditor::setReqs(SharedTechreqs reqs, bool full)
 {
     if (full) {
         reqModel.set(reqs);
+        reqsFailed = false;
+        ui->treeView_Techreqs->setEnabled(true);
         completeLoading();
     } else {
         for (const SharedTechreq& req : reqs)
@@ -422,12 +427,22 @@ void Techjoeditor::setMarks(SharedTechmarks marks, bool full)
 {
     if (full) {
         markModel.set(marks);
+        marksFailed = false;
+        ui->treeView_Techmarks->setEnabled(true);
         completeLoading();
     } else {
         for (const SharedTechmark& mark : marks)
             markModel.add(mark);
     }
     markFilter.invalidate();
+}
+
+void Techjoeditor::listFailed(bool marks, QString errstr)
+{
+    (marks ? marksFailed : reqsFailed) = true;
+    (marks ? ui->treeView_Techmarks : ui->treeView_Techreqs)->setEnabled(false);
+    completeLoading();
+    QMessageBox::warning(this, windowTitle(), errstr);
 }
 
 void Techjoeditor::delReq(int idtr)

@@ -102,6 +102,9 @@ public slots:
     void delReq(int idtr);
     void setMarks(SharedTechmarks marks, bool full);
     void delMark(int idtm);
+    // A full list did not come: the loading ends, the list's tab shows no
+    // total and a greyed list, and a warning titled as the window says why.
+    void listFailed(bool marks, QString errstr);
 
 private slots:
     void on_button_FilterApply_clicked();
@@ -180,4 +183,7 @@ private:
     bool allowMarkAdd = false;
     bool allowMarkUpd = false;
     bool allowMarkDel = false;
+    // Full lists that did not come, until one does.
+    bool reqsFailed = false;
+    bool marksFailed = false;
 };

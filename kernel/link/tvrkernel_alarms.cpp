@@ -362,7 +362,8 @@ void Tvrkernel::Link::handleHistoryPage(QLinxMsg* msg)
 {
     msg->decompress(velmor::tvra::limits::maxHistoryPageBytes);
     if (refusedOverBound(msg, "history page")) {
-        failHistory();
+        // A page of operative history has no period to choose.
+        failHistory(false);
         return;
     }
     // History answers carry no request number: they go out with uid 0.
@@ -383,6 +384,12 @@ void Tvrkernel::Link::handleHistoryPage(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleArchiveEnd(QLinxMsg* msg)
 {
+    // The end of the archive lost on its way: the history does not come.
+    if (refusedOverBound(msg, "archive end")) {
+        delete bulk->get(16387);
+        failHistory();
+        return;
+    }
     if (msg->left() >= 8) {
         msg->skip(8);
         getTDateTime(msg, QStringLiteral("dt1"));
@@ -397,9 +404,7 @@ void Tvrkernel::Link::handleArchiveEnd(QLinxMsg* msg)
         emitHistoryEvent(new Eventrec(0, param1, -1, -1, 0, end, date, time, -1, -1, QString(), QString(), 0,
                                       QString(), QString(), text, QString(), kernel->name, 1));
     }
-    QByteArray* body = bulk->get(16387);
-    if (body)
-        handleRecv(new QLinxMsg(16387, body), false);
+    endStream(16387);
 }
 
 void Tvrkernel::Link::handleVideocam(QLinxMsg* msg)

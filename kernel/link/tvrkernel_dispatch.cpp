@@ -159,7 +159,7 @@ void Tvrkernel::Link::bulkSearch(QLinxMsg* msg)
     const QString text = msg->asString(true, velmor::tvra::limits::maxBulkTextBytes).trimmed();
     // Not "nothing found": the search says it failed.
     if (refusedOverBound(msg, "search answer")) {
-        emit kernel->searchError();
+        emit kernel->searchError(true);
         return;
     }
     QXmlStreamReader reader(text);

@@ -12,7 +12,8 @@
 //
 // A history whose body is refused over its bound ends as failed, with the
 // history's error and then its end, never as an empty history; the object's
-// events are then not told at all, so its window keeps what it shows.
+// events refused end as objEventsFailed, which the object history window
+// shows in place of its rows.
 
 #include "kernel/link/tvrkernellink.h"
 
@@ -262,11 +263,13 @@ void Tvrkernel::Link::bulkObjEvents(QLinxMsg* msg)
     emit kernel->objEvents(0, events);
 }
 
-void Tvrkernel::Link::failHistory()
+void Tvrkernel::Link::failHistory(bool period)
 {
-    emit kernel->historyError(0, QCoreApplication::translate(
-                                     "QObject", "История не получена: событий больше, чем может принять рабочее "
-                                                "место. Выберите период короче"));
+    emit kernel->historyError(
+        0, period ? QCoreApplication::translate("QObject", "История не получена: событий больше, чем может принять "
+                                                           "рабочее место. Выберите период короче")
+                  : QCoreApplication::translate(
+                      "QObject", "История не получена: событий больше, чем может принять рабочее место"));
     // The request still ends, with no events: the Director pairs every
     // request with one end.
     emit kernel->historyEnd(0, true);

@@ -310,9 +310,17 @@ void Tvrkernel::Link::bulkTechjo(QLinxMsg* msg)
         return;
     const bool full = msg->code() == 1792 || msg->code() == 1793;
     msg->decompress(velmor::tvra::limits::maxReportBytes);
-    // A full list refused is not an empty journal: the journal keeps its own.
-    if (refusedOverBound(msg, "journal"))
+    // A full list refused is not an empty journal: the window is told the
+    // list did not come. A refused change is only logged.
+    if (refusedOverBound(msg, "journal")) {
+        if (msg->code() == 1792)
+            emit kernel->techjoListFailed(false, translated(QT_TRANSLATE_NOOP(
+                "velmor::tvra::QLinxClient", "Список заявок не получен: данных больше, чем может принять рабочее место")));
+        else if (msg->code() == 1793)
+            emit kernel->techjoListFailed(true, translated(QT_TRANSLATE_NOOP(
+                "velmor::tvra::QLinxClient", "Список отметок не получен: данных больше, чем может принять рабочее место")));
         return;
+    }
     const int ver = msg->getInt(-1, QStringLiteral("ver"));
     const int count = msg->getInt(0, QStringLiteral("count"));
     const int hsize = msg->getInt(-1, QStringLiteral("hsize"));

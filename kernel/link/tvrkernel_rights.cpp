@@ -39,9 +39,18 @@ constexpr char loadingVersion = 2;
 void Tvrkernel::Link::handleRights(QLinxMsg* msg)
 {
     const QString text = msg->asString(true);
-    // Rights too large to be real are not read: those held stay.
-    if (msg->flags() & QLinxMsg::Oversized)
+    // Rights too large to be real are not read: those held stay. A login
+    // waiting for them fails, and the operator may try again.
+    if (refusedOverBound(msg, "rights")) {
+        const State state = kernel->state();
+        if (state == Login || state == LoginFail) {
+            setAuthenticated(false);
+            kernel->setState(LoginFail, true);
+            emit kernel->errMsg(
+                tr("Права оператора не получены: данных больше, чем может принять рабочее место"));
+        }
         return;
+    }
     QXmlStreamReader reader(text);
     QString username = kernel->operatorName();
     int userid = kernel->operatorId();

@@ -258,6 +258,9 @@ void deviceState(const velmor::tvra::Objrec& obj, const CustState& rec, int& cur
 
 void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
 {
+    // A snapshot the transport passed over has no body: it is read as one
+    // that cannot be read, and the log says why.
+    const bool refused = refusedOverBound(msg, "snapshot");
     QByteArray directory(directoryLength, '\0');
     const int length = msg->getInt(0, QStringLiteral(""));
     const bool readable = length == directoryLength
@@ -265,8 +268,9 @@ void Tvrkernel::Link::handleSnapshot(QLinxMsg* msg)
     if (!readable) {
         // Nothing of the Kernel's data can be read: the connection still goes
         // Online, but not silently.
-        qCritical().noquote() << kernel << static_cast<QObject*>(this) << msg->toString()
-                              << QStringLiteral("wrong directory %1").arg(length);
+        if (!refused)
+            qCritical().noquote() << kernel << static_cast<QObject*>(this) << msg->toString()
+                                  << QStringLiteral("wrong directory %1").arg(length);
         emit kernel->errMsg(tr("Не удалось прочитать данные ядра \"%1\": список объектов и карточек не загружен")
                                 .arg(kernel->name));
     }

@@ -194,6 +194,11 @@ QDebug Tvrkernel::Link::AssBufferWrapper::log()
     return link->log(true);
 }
 
+QDebug Tvrkernel::Link::AssBufferWrapper::refusalLog()
+{
+    return link->logError();
+}
+
 Tvrkernel::Link::AssCustimg::AssCustimg(Link* link, velmor::tvra::FileBudget* budget)
     : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/custimg.XXXXXX"), budget)
     , link(link)
@@ -441,6 +446,33 @@ bool isBulkCode(unsigned short code)
     }
 }
 
+// Streams that a window waits for: a search, the operative report, an
+// object's events, the histories, the list reports and the journal's full
+// lists. Their handlers fail the wait when the stream was dropped.
+bool isAwaitedStream(unsigned short code)
+{
+    switch (code) {
+    case 354: case 1301: case 1327: case 1357: case 1371: case 1637: case 1792: case 1793: case 16387:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Answers that something waits for and whose handlers end the wait as
+// failed when the frame was passed over: the rights a login waits for, the
+// snapshot the loading waits for, a history page, the archive's end and a
+// prepared report.
+bool isAwaitedAnswer(unsigned short code)
+{
+    switch (code) {
+    case 35: case 40: case 1358: case 385: case 1310: case 16402:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void Tvrkernel::Link::handleRecv(QLinxMsg* msg)
@@ -463,6 +495,10 @@ void Tvrkernel::Link::handleRecv(QLinxMsg* msg, bool flag)
     }
     if (!handled)
         msg->setFlags(msg->flags() | QLinxMsg::Unhandled);
+    // Every refusal reaches the log once: the handlers that know what was
+    // not read say so themselves, the rest is said here.
+    if ((msg->flags() & (QLinxMsg::Oversized | QLinxMsg::Reported)) == QLinxMsg::Oversized)
+        logError() << "message" << msg->code() << "not read:" << msg->comment();
     QLinxClient::handleRecv(msg);
 }
 
@@ -470,13 +506,46 @@ bool Tvrkernel::Link::refusedOverBound(QLinxMsg* msg, const char* what)
 {
     if (!(msg->flags() & QLinxMsg::Oversized))
         return false;
-    log(true) << what << "not read:" << msg->comment();
+    if (!(msg->flags() & QLinxMsg::Reported)) {
+        logError() << what << "not read:" << msg->comment();
+        msg->setFlags(msg->flags() | QLinxMsg::Reported);
+    }
     return true;
+}
+
+void Tvrkernel::Link::endStream(unsigned short code)
+{
+    QString dropped;
+    if (QByteArray* body = bulk->get(code, &dropped)) {
+        handleRecv(new QLinxMsg(code, body), false);
+        return;
+    }
+    // A stream dropped on its way ends what waits for it as failed, through
+    // the refusal of its handler; the drop is in the log already.
+    if (dropped.isEmpty() || !isAwaitedStream(code))
+        return;
+    auto* msg = new QLinxMsg(code, new QByteArray);
+    msg->refuse(dropped);
+    msg->setFlags(msg->flags() | QLinxMsg::Reported);
+    handleRecv(msg, false);
 }
 
 bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
 {
     const unsigned short code = msg->code();
+    if (msg->flags() & QLinxMsg::PassedOver) {
+        // The transport passed over a frame too long for its code. A piece
+        // of a stream drops its stream, whose end then fails what waits for
+        // it; an answer that something waits for fails it now; any other
+        // frame is only logged.
+        if (isBulkCode(code)) {
+            bulk->drop(code, msg->bodyLength(), msg->comment());
+            msg->setFlags(msg->flags() | QLinxMsg::Reported);
+            return true;
+        }
+        if (!isAwaitedAnswer(code))
+            return true;
+    }
     if (isBulkCode(code)) {
         bulk->put(code, msg->buffer().constData() + msg->cursor(), msg->left());
         return true;

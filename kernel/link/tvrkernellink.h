@@ -38,6 +38,7 @@ public:
     public:
         explicit AssBufferWrapper(Link* link) : link(link) {}
         QDebug log() override;
+        QDebug refusalLog() override;
 
     private:
         Link* link;
@@ -144,6 +145,10 @@ private:
     // Oversized); logs that `what` was not read, and why. What waits for
     // the body then ends as failed, never as complete or empty.
     bool refusedOverBound(velmor::tvra::QLinxMsg* msg, const char* what);
+    // Hands the code's assembled stream to its handler; a stream dropped on
+    // its way goes to the handler as a body refused, when a window waits for
+    // it.
+    void endStream(unsigned short code);
 
     // Routing beyond login and XML events, the bulk bodies of objects,
     // customers, persons, searches and string data, the loading requests,
@@ -266,8 +271,9 @@ private:
     // Emits a new history record when someone receives it, else drops it.
     void emitHistoryEvent(velmor::tvra::Eventrec* rec);
     // Ends a history whose body was refused over its bound as failed: the
-    // error the history window shows, then the request's end.
-    void failHistory();
+    // error the history window shows (with period, the advice to choose a
+    // shorter one), then the request's end.
+    void failHistory(bool period = true);
 
     // Reports and the technicians' journal: the bulk bodies (each handler's
     // code in brackets).

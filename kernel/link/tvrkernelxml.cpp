@@ -104,7 +104,7 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
         } else if (name == QLatin1String("CUST_OTHER_FIELDS")) {
             xmlCustOthers(reader);
         } else if (name == QLatin1String("ErrorFilter")) {
-            emit kernel->searchError();
+            emit kernel->searchError(false);
         } else if (name == QLatin1String("FreeFilter")) {
             emit kernel->searchCustResult(SharedSearchrecs());
         } else if (name == QLatin1String("UPDATEOBJECTS")) {
@@ -147,10 +147,8 @@ void Tvrkernel::Link::handleXml(QLinxMsg* msg)
             msg->setFlags(msg->flags() | QLinxMsg::Unhandled);
         }
     }
-    if (handback == 0)
-        return;
-    if (QByteArray* body = bulk->get(handback))
-        handleRecv(new QLinxMsg(handback, body), false);
+    if (handback != 0)
+        endStream(handback);
 }
 
 void Tvrkernel::Link::xmlAutorization(QXmlStreamReader& reader)

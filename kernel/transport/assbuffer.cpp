@@ -13,6 +13,11 @@ QDebug AssBuffer::log()
     return velmor::tvra::log::traceLine().noquote();
 }
 
+QDebug AssBuffer::refusalLog()
+{
+    return QMessageLogger().critical().noquote();
+}
+
 void AssBuffer::put(unsigned short code, char const* data, int len)
 {
     if (len <= 0 || dropped.contains(code))
@@ -20,11 +25,11 @@ void AssBuffer::put(unsigned short code, char const* data, int len)
     const QByteArray* const open = buffers.value(code);
     const qint64 size = open ? open->size() : 0;
     if (size + len > limit) {
-        drop(code, len, "stream too large");
+        drop(code, len, QStringLiteral("stream too large"));
         return;
     }
     if (heldBytes + len > budget.load(std::memory_order_relaxed)) {
-        drop(code, len, "open streams over budget");
+        drop(code, len, QStringLiteral("open streams over budget"));
         return;
     }
     heldBytes += len;
@@ -39,20 +44,24 @@ void AssBuffer::put(unsigned short code, char const* data, int len)
           << QString::asprintf("0x%.4x/%d +%d", code, int(array->size()), len);
 }
 
-void AssBuffer::drop(unsigned short code, int len, const char* reason)
+void AssBuffer::drop(unsigned short code, qint64 len, const QString& reason)
 {
+    if (dropped.contains(code))
+        return;
     QByteArray* array = buffers.take(code);
     const qint64 size = array ? array->size() : 0;
-    log() << "[assbuf]" << static_cast<void*>(array) << "drop"
-          << QString::asprintf("0x%.4x/%lld +%d: %s", code, size, len, reason);
+    refusalLog() << "[assbuf]" << static_cast<void*>(array) << "drop"
+                 << QString::asprintf("0x%.4x/%lld +%lld:", code, size, len) << reason;
     heldBytes -= size;
     delete array;
-    dropped.insert(code);
+    dropped.insert(code, reason);
 }
 
-QByteArray* AssBuffer::get(unsigned short code)
+QByteArray* AssBuffer::get(unsigned short code, QString* droppedWhy)
 {
-    dropped.remove(code);
+    const QString why = dropped.take(code);
+    if (droppedWhy)
+        *droppedWhy = why;
     QByteArray* array = buffers.take(code);
     if (array) {
         heldBytes -= array->size();

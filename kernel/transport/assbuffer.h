@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QMap>
-#include <QSet>
+#include <QHash>
+#include <QString>
 
 #include <atomic>
 
@@ -15,10 +16,11 @@ namespace velmor::tvra {
 // with the same code, and the pieces are appended per code until the stream's
 // end marker takes the whole body out. The buffer owns the arrays in its map
 // until `get` hands one over. A stream that grows past the transfer limit, or
-// whose piece would take the streams held together past their budget, is
-// dropped with a warning, and so is the rest of it: its end marker then finds
-// nothing. Used on one link thread only; the budget alone may be set from
-// another thread before the streams it is meant for arrive.
+// whose piece would take the streams held together past their budget, or
+// whose piece the transport passed over, is dropped with an error line, and
+// so is the rest of it: its end marker then finds no body, only the reason
+// it was dropped. Used on one link thread only; the budget alone may be set
+// from another thread before the streams it is meant for arrive.
 class AssBuffer
 {
 public:
@@ -32,27 +34,31 @@ public:
     AssBuffer& operator=(const AssBuffer&) = delete;
     virtual ~AssBuffer();
 
-    // The stream on which the buffer writes its lines (warning channel).
+    // The stream on which the buffer writes its lines (warning channel), and
+    // the one on which it says why it dropped a stream (error channel).
     virtual QDebug log();
+    virtual QDebug refusalLog();
 
     void put(unsigned short code, char const* data, int len);
-    // Takes the code's array out; the caller owns it. Null when the code has none.
-    QByteArray* get(unsigned short code);
+    // Drops the code's stream and the rest of it, saying why; `len` is the
+    // piece's length.
+    void drop(unsigned short code, qint64 len, const QString& reason);
+    // Takes the code's array out; the caller owns it. Null when the code has
+    // none; `dropped`, when given, then receives why its stream was dropped
+    // (empty when it was not).
+    QByteArray* get(unsigned short code, QString* dropped = nullptr);
     void clear();
     void setBudget(qint64 bytes) { budget.store(bytes, std::memory_order_relaxed); }
     // The bytes all open streams hold.
     qint64 held() const { return heldBytes; }
 
 private:
-    // Drops the code's stream and the rest of it, saying why.
-    void drop(unsigned short code, int len, const char* reason);
-
     qint64 limit;
     std::atomic<qint64> budget;
     qint64 heldBytes = 0;
     QMap<unsigned short, QByteArray*> buffers;
-    // Codes whose stream went past the limit, until their end marker.
-    QSet<unsigned short> dropped;
+    // Codes whose stream was dropped, with the reason, until their end marker.
+    QHash<unsigned short, QString> dropped;
 };
 
 } // namespace velmor::tvra

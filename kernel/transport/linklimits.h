@@ -12,15 +12,19 @@ namespace velmor::tvra {
 //
 // - The sizes come from the transport's table of what a frame of each code
 //   can carry (platform/netcore64/framelimits.h): the transport passes over
-//   a body longer than its code's, before it holds any of it.
+//   a body longer than its code's, before it holds any of it, and hands
+//   the link the frame's header alone, which the link reads as a body
+//   refused: what waits for an answer of that code fails, a piece of a
+//   bulk stream drops its stream, any other frame is logged.
 // - A bulk stream or a chunked file larger than maxTransferBytes (1 GiB, the
-//   transport's cap for a frame of a bulk or file code) is dropped with a
-//   warning; a file's requester gets the transfer's failure text.
+//   transport's cap for a frame of a bulk or file code) is dropped with an
+//   error line; a file's requester gets the transfer's failure text, and
+//   the end of a dropped stream that a window waits for fails it.
 // - Every compressed body is inflated only up to what a real message of its
 //   code holds; a body announcing more is refused unread, and a zlib stream
 //   that inflates past what it announced stops there. What waits for a
 //   refused body ends as failed, never as complete or empty (a history, a
-//   report, a search), and the link's log says why.
+//   report, a search), and the link's log says why, once, as an error line.
 // - Bulk bodies of records that a station may hold by the hundred thousand
 //   are inflated in pieces of a MiB as their records are read, never whole:
 //   the link reads a record at a time and looks at interrupted() between
@@ -52,7 +56,7 @@ namespace velmor::tvra {
 //   stream that inflates past what it announced stops there: a small frame
 //   can make the link inflate no more than that.
 // - All unfinished bulk streams of a connection share maxOpenStreamBytes; the
-//   stream whose piece would go past it is dropped with a warning.
+//   stream whose piece would go past it is dropped with an error line.
 // - A connection assembles at most maxOpenFiles chunked files at once, whose
 //   announced totals share maxOpenFileBytes; a chunk that would start one more
 //   is dropped and its requester gets the transfer's failure text.

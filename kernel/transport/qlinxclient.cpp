@@ -99,6 +99,13 @@ QDebug QLinxClient::log(bool warning)
     return stream;
 }
 
+QDebug QLinxClient::logError()
+{
+    QDebug stream = QMessageLogger().critical();
+    stream.noquote() << ownerObject << static_cast<QObject*>(this);
+    return stream;
+}
+
 bool QLinxClient::recv(QByteArray* frame)
 {
     QLinxMsg* msg = nullptr;

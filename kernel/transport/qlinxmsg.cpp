@@ -141,6 +141,21 @@ void QLinxMsg::readHeader()
         m_code = qFromLittleEndian<quint16>(m_buffer->constData());
         m_bodyLength = qFromLittleEndian<quint32>(m_buffer->constData() + 2);
     }
+    // The transport delivers the header alone of a frame too long for its
+    // code: the body it announces was passed over, and the message is read
+    // as one refused over its bound.
+    const qint64 limit = netcore::framelimits::maxFrameBody(m_code);
+    if (m_buffer->size() == headerLength && qint64(m_bodyLength) > limit) {
+        refuse(QString::asprintf("frame body %u over the limit %lld of its code, passed over", m_bodyLength,
+                                 static_cast<long long>(limit)));
+        m_flags |= PassedOver;
+    }
+}
+
+void QLinxMsg::refuse(const QString& why)
+{
+    m_flags |= Oversized;
+    m_comment = why;
 }
 
 void QLinxMsg::trace(char const* verb, char const* format, ...) const
@@ -619,8 +634,7 @@ bool QLinxMsg::withinLimit(int announced, qint64 limit)
 {
     if (announced <= limit)
         return true;
-    m_flags |= Oversized;
-    m_comment = QString::asprintf("inflated size %d over the limit %lld", announced, static_cast<long long>(limit));
+    refuse(QString::asprintf("inflated size %d over the limit %lld", announced, static_cast<long long>(limit)));
     trace("big", "%d > %lld", announced, static_cast<long long>(limit));
     return false;
 }

@@ -34,9 +34,13 @@ class QLinxMsg
 {
 public:
     enum State { New = 0, Reading = 1, Writing = 2, Wrapped = 3 };
-    // Oversized: a compressed body announced more plain bytes than its limit
-    // and was not inflated (the message's comment says so).
-    enum Flag : unsigned int { Unhandled = 0x1, Oversized = 0x2 };
+    // Oversized: the body is refused over its bound and not read (the
+    // message's comment says why): a compressed body announced more plain
+    // bytes than its limit, the transport passed over a frame too long for
+    // its code and delivered its header alone, or a bulk stream was dropped.
+    // PassedOver (with Oversized): the transport passed the body over. Reported:
+    // the refusal is in the log already.
+    enum Flag : unsigned int { Unhandled = 0x1, Oversized = 0x2, Reported = 0x4, PassedOver = 0x8 };
 
     static constexpr int headerLength = 6;
 
@@ -177,6 +181,8 @@ public:
     // part of one that the description's cut left without its tag.
     void maskDescr(const QStringList& elements);
     void setComment(QString comment);
+    // Flags the message Oversized, `why` its comment.
+    void refuse(const QString& why);
     QString toString() const;
 
     static QString decode(char const* data, int len);

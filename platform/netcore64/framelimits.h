@@ -5,8 +5,9 @@
 // link) and, from them, the largest body a frame of each code can really
 // have on the wire. The transport checks a frame's length against it as soon
 // as the frame's header is there; a body over it is passed over unread and
-// never held. Plain C++: the transport library includes it as well as the
-// link.
+// never held, and the header alone is delivered in its place (the link reads
+// such a frame as a message refused over its bound). Plain C++: the transport
+// library includes it as well as the link.
 
 #include <cstdint>
 

@@ -14,7 +14,10 @@
 //
 // A frame's length is checked against what a message of its code can carry
 // (framelimits.h) as soon as its header is there: a longer body is passed over
-// as it arrives, never held, and the frames behind it go on. A large frame is
+// as it arrives, never held, and the frames behind it go on. The client still
+// learns of it, in order: the frame's header is delivered on its own, six
+// bytes whose length field announces the body that was passed over, so that
+// whoever waits for an answer of that code can end the wait. A large frame is
 // read into one buffer of its own size, which goes with the frame once it
 // has been picked; a connection whose frame stops arriving mid-way for longer
 // than framelimits.h allows is dropped.
@@ -338,8 +341,12 @@ bool Client::cutFrames(Reading& reading)
         const std::uint64_t body = readLe32(header + 2);
         const std::size_t there = pending.size() - reading.consumed;
         if (static_cast<std::int64_t>(body) > netcore::framelimits::maxFrameBody(code)) {
-            // Longer than any message of its code: passed over as it comes.
+            // Longer than any message of its code: its header alone goes to
+            // the client at once, as a frame of six bytes announcing the
+            // body it does not hold, and the body is passed over as it comes.
             note("netcore64: a frame from %s:%d is too long for its code, passed over\n", host, port);
+            sizes.push_back(static_cast<std::uint32_t>(headerSize));
+            length += headerSize;
             flush();
             const std::size_t here = static_cast<std::size_t>(std::min<std::uint64_t>(there - headerSize, body));
             reading.consumed += headerSize + here;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -235,6 +236,8 @@ private slots:
         QVERIFY(error);
         QVERIFY(!error->isVisible());
         answers->objEventsAnnounced = (qint64(128) << 20) + 1;
+        // Reset however the function ends: the next one must not inherit it.
+        const auto restore = qScopeGuard([this] { answers->objEventsAnnounced = 0; });
         const int before = kernel->countOf(356);
         form->showHistory(1, 100);
         QVERIFY(requested(before + 1));

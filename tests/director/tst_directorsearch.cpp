@@ -144,6 +144,7 @@ private slots:
         QVERIFY(director->searchRequest_byFilter(1, filter));
         QVERIFY(errors.wait(waitMs));
         QCOMPARE(errors.first().at(0).toInt(), 1);
+        QCOMPARE(errors.first().at(1).toBool(), false);
         QCOMPARE(cards.size(), 0);
     }
 

@@ -23,6 +23,13 @@ inline QStringList& lines()
     return all;
 }
 
+// The type of each line kept, in the same order.
+inline QList<QtMsgType>& types()
+{
+    static QList<QtMsgType> all;
+    return all;
+}
+
 inline QtMessageHandler& previous()
 {
     static QtMessageHandler handler = nullptr;
@@ -34,6 +41,7 @@ inline void collect(QtMsgType type, const QMessageLogContext& context, const QSt
     {
         QMutexLocker locker(&lock());
         lines() << text;
+        types() << type;
     }
     previous()(type, context, text);
 }
@@ -48,6 +56,7 @@ inline void clear()
 {
     QMutexLocker locker(&lock());
     lines().clear();
+    types().clear();
 }
 
 inline QStringList logged()
@@ -74,6 +83,17 @@ inline int count(const QString& part)
 inline bool contains(const QString& part)
 {
     return count(part) > 0;
+}
+
+// How many lines of that type hold the text: an error line (QtCriticalMsg)
+// is kept by the log files at every level but none, a warning only at trace.
+inline int count(QtMsgType type, const QString& part)
+{
+    QMutexLocker locker(&lock());
+    int found = 0;
+    for (int i = 0; i < lines().size(); ++i)
+        found += types().at(i) == type && lines().at(i).contains(part) ? 1 : 0;
+    return found;
 }
 
 } // namespace logcollector

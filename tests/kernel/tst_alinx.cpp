@@ -264,8 +264,9 @@ private slots:
     }
 
     // A frame one byte longer than its code can carry is passed over as it
-    // arrives; the largest one the code may carry and the frames around
-    // them arrive whole, in order, on the same connection.
+    // arrives, and its header alone arrives in its place, announcing the
+    // body passed over; the largest one the code may carry and the frames
+    // around them arrive whole, in order, on the same connection.
     void framesOverTheirCodesLimit()
     {
         QFETCH(quint16, code);
@@ -285,11 +286,15 @@ private slots:
         QVERIFY(sim.send(tail));
         QTRY_VERIFY_WITH_TIMEOUT(link.lastIs(tail.toWire()), 10000);
         const QList<Received> frames = link.take();
-        QCOMPARE(frames.size(), 3);
+        QCOMPARE(frames.size(), 4);
         QCOMPARE(frames[0].frame, head.toWire());
         QCOMPARE(frames[1].frame.size(), largest);
         QCOMPARE(frames[1].frame, whole.toWire());
-        QCOMPARE(frames[2].frame, tail.toWire());
+        QByteArray passedOver(KernelFrame::headerSize, '\0');
+        qToLittleEndian<quint16>(code, passedOver.data());
+        qToLittleEndian<quint32>(quint32(largestBody + 1), passedOver.data() + 2);
+        QCOMPARE(frames[2].frame, passedOver);
+        QCOMPARE(frames[3].frame, tail.toWire());
         QCOMPARE(link.connects.load(), 1);
         QCOMPARE(link.disconnects.load(), 0);
     }

@@ -2,9 +2,10 @@
 // compression bombs of every code read as compressed text are refused or cut
 // at what a real message of the code holds, so that the link thread goes on
 // at once with a small peak; every code that inflates a body holds it to
-// that code's own limit, to the byte; the open bulk streams of a connection
-// share one budget; and the chunked files open at once are bounded in count
-// and total.
+// that code's own limit, to the byte, and what waits for a body refused, or
+// for a frame that the transport passed over, is told that it failed; the
+// open bulk streams of a connection share one budget; and the chunked files
+// open at once are bounded in count and total.
 
 #include "logcollector.h"
 #include "processortime.h"
@@ -15,6 +16,7 @@
 #include "kernel/transport/linklimits.h"
 #include "kernel/transport/qlinxmsg.h"
 #include "tests/sim/kernel/kerneldata.h"
+#include "tests/sim/kernel/kernelevent.h"
 #include "tests/sim/kernel/kernelhostile.h"
 
 #include <QEventLoop>
@@ -340,13 +342,20 @@ private slots:
         QVERIFY(sim->sendAll(KernelHostile::bombFrames(code, size, qint32(size))));
         QVERIFY(handled());
         QMutexLocker locker(&traceLock);
+        // A page of operative history has no period to choose.
         const QString failed = QStringLiteral("error: История не получена: событий больше, чем может принять "
-                                              "рабочее место. Выберите период короче");
+                                              "рабочее место")
+            + (code == 385 ? QString() : QStringLiteral(". Выберите период короче"));
         QCOMPARE(steps, refused ? (QStringList{failed, QStringLiteral("end 1")})
                                 : (QStringList{QStringLiteral("begin"), QStringLiteral("end 1")}));
         QCOMPARE(received, events);
-        const QString why = QStringLiteral("not read: inflated size %1 over the limit %2").arg(size).arg(size - 1);
-        QCOMPARE(logcollector::contains(why), refused);
+        // Once, on the error channel that the log files keep by default.
+        const QString why = QStringLiteral("%1 not read: inflated size %2 over the limit %3")
+                                .arg(code == 385 ? QStringLiteral("history page") : QStringLiteral("history"))
+                                .arg(size)
+                                .arg(size - 1);
+        QCOMPARE(logcollector::count(QtCriticalMsg, why), refused ? 1 : 0);
+        QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("not read")), refused ? 1 : 0);
     }
 
     void refusedAnswersFail_data()
@@ -359,21 +368,34 @@ private slots:
         const qint64 report = qint64(64) << 20;
         const QStringList failedReport{QStringLiteral("reportFailed: Ошибка при получении отчета")};
         QTest::newRow("search answer") << quint16(354) << bulkText << QStringLiteral("search answer")
-                                       << QStringList{QStringLiteral("searchError")};
+                                       << QStringList{QStringLiteral("searchError refused")};
         QTest::newRow("report") << quint16(1310) << report << QStringLiteral("report") << failedReport;
         QTest::newRow("operative report") << quint16(1301) << report << QStringLiteral("report") << failedReport;
-        // These keep what their windows show; the windows keep waiting.
-        QTest::newRow("list report") << quint16(1371) << report << QStringLiteral("list report") << QStringList();
-        QTest::newRow("cards' addresses") << quint16(1637) << report << QStringLiteral("cards' addresses and phones")
-                                          << QStringList();
-        QTest::newRow("journal") << quint16(1792) << report << QStringLiteral("journal") << QStringList();
-        QTest::newRow("object events") << quint16(1327) << (qint64(128) << 20) << QStringLiteral("object events")
-                                       << QStringList();
+        QTest::newRow("list report")
+            << quint16(1371) << report << QStringLiteral("list report")
+            << QStringList{QStringLiteral(
+                   "complexReportFailed: Список не получен: объектов больше, чем может принять рабочее место")};
+        QTest::newRow("cards' addresses")
+            << quint16(1637) << report << QStringLiteral("cards' addresses and phones")
+            << QStringList{QStringLiteral("complexReportFailed: Адреса и телефоны карточек не получены: данных больше, "
+                                          "чем может принять рабочее место")};
+        QTest::newRow("journal's requests")
+            << quint16(1792) << report << QStringLiteral("journal")
+            << QStringList{QStringLiteral(
+                   "techjoListFailed requests: Список заявок не получен: данных больше, чем может принять рабочее место")};
+        QTest::newRow("journal's marks")
+            << quint16(1793) << report << QStringLiteral("journal")
+            << QStringList{QStringLiteral(
+                   "techjoListFailed marks: Список отметок не получен: данных больше, чем может принять рабочее место")};
+        QTest::newRow("object events")
+            << quint16(1327) << (qint64(128) << 20) << QStringLiteral("object events")
+            << QStringList{QStringLiteral(
+                   "objEventsFailed: История не получена: событий больше, чем может принять рабочее место")};
     }
 
     // An answer someone waits for, refused a byte over its bound, is never
-    // told as an empty or complete answer: it fails, or nothing is told,
-    // and the log says why.
+    // told as an empty or complete answer: it fails, and the log says why,
+    // once, on the error channel.
     void refusedAnswersFail()
     {
         QFETCH(quint16, code);
@@ -382,7 +404,9 @@ private slots:
         QFETCH(QStringList, heard);
         QStringList told;
         const auto tell = [&told](const QString& text) { told << text; };
-        connect(kernel.get(), &Tvrkernel::searchError, &receiver, [=] { tell(QStringLiteral("searchError")); });
+        connect(kernel.get(), &Tvrkernel::searchError, &receiver, [=](bool refused) {
+            tell(QStringLiteral("searchError") + (refused ? QStringLiteral(" refused") : QString()));
+        });
         connect(kernel.get(), &Tvrkernel::searchCustResult, &receiver,
                 [=] { tell(QStringLiteral("searchCustResult")); });
         connect(kernel.get(), &Tvrkernel::reportFailed, &receiver,
@@ -393,12 +417,96 @@ private slots:
                 [=] { tell(QStringLiteral("complexCustData")); });
         connect(kernel.get(), &Tvrkernel::techjoReqChanged, &receiver,
                 [=] { tell(QStringLiteral("techjoReqChanged")); });
+        connect(kernel.get(), &Tvrkernel::techjoMarkChanged, &receiver,
+                [=] { tell(QStringLiteral("techjoMarkChanged")); });
         connect(kernel.get(), &Tvrkernel::objEvents, &receiver, [=] { tell(QStringLiteral("objEvents")); });
+        connect(kernel.get(), &Tvrkernel::complexReportFailed, &receiver,
+                [=](const QString& text) { tell(QStringLiteral("complexReportFailed: ") + text); });
+        connect(kernel.get(), &Tvrkernel::techjoListFailed, &receiver, [=](bool marks, const QString& text) {
+            tell(QStringLiteral("techjoListFailed ") + (marks ? QStringLiteral("marks: ") : QStringLiteral("requests: "))
+                 + text);
+        });
+        connect(kernel.get(), &Tvrkernel::objEventsFailed, &receiver,
+                [=](int, const QString& text) { tell(QStringLiteral("objEventsFailed: ") + text); });
         QVERIFY(sim->sendAll(KernelHostile::bombFrames(code, qint64(1) << 20, qint32(limit + 1))));
         QVERIFY(handled());
         QCOMPARE(told, heard);
-        QVERIFY(logcollector::contains(
-            QStringLiteral("%1 not read: inflated size %2 over the limit %3").arg(what).arg(limit + 1).arg(limit)));
+        QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("%1 not read: inflated size %2 over the limit %3")
+                                                        .arg(what)
+                                                        .arg(limit + 1)
+                                                        .arg(limit)),
+                 1);
+        QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("not read")), 1);
+    }
+
+    void framesPassedOver_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<QStringList>("heard");
+        const QString noHistory = QStringLiteral("historyError: История не получена: событий больше, чем может "
+                                                 "принять рабочее место");
+        const QStringList failedHistory{noHistory + QStringLiteral(". Выберите период короче"),
+                                        QStringLiteral("historyEnd 1")};
+        // Each a byte over what a frame of its code may carry: a history page
+        // of 1024 events compressed, a message of a few fields, a report of
+        // 64 MiB compressed, a piece of a bulk stream, records of 16 MiB.
+        QTest::newRow("history page") << quint16(385) << qint64(1356276)
+                                      << QStringList{noHistory, QStringLiteral("historyEnd 1")};
+        QTest::newRow("archive's end") << quint16(16402) << qint64(1048577) << failedHistory;
+        QTest::newRow("report") << quint16(1310) << qint64(67129428)
+                                << QStringList{QStringLiteral("reportFailed: Ошибка при получении отчета")};
+        QTest::newRow("piece of a history stream") << quint16(1357) << qint64(1073741825) << failedHistory;
+        // The snapshot that the loading waits for: read as one that cannot
+        // be read, the connection goes online and says so.
+        QTest::newRow("snapshot") << quint16(1358) << qint64(1073741825)
+                                  << QStringList{QStringLiteral("errMsg: Не удалось прочитать данные ядра \"Ядро 5\": "
+                                                                "список объектов и карточек не загружен")};
+        // Nobody waits for the states: only the log hears of them.
+        QTest::newRow("states") << quint16(1354) << qint64(16777217) << QStringList();
+    }
+
+    // A frame longer than its code may carry is passed over by the
+    // transport, but whoever waits for an answer of its code is told at
+    // once that it failed; the log says so once, on the error channel; the
+    // connection stays and the next history on it loads.
+    void framesPassedOver()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint64, announced);
+        QFETCH(QStringList, heard);
+        QStringList told;
+        const auto tell = [&told](const QString& text) { told << text; };
+        connect(kernel.get(), &Tvrkernel::historyBegin, &receiver, [=] { tell(QStringLiteral("historyBegin")); });
+        connect(kernel.get(), &Tvrkernel::historyError, &receiver,
+                [=](int, const QString& text) { tell(QStringLiteral("historyError: ") + text); });
+        connect(kernel.get(), &Tvrkernel::historyEnd, &receiver,
+                [=](int, bool fin) { tell(QStringLiteral("historyEnd %1").arg(fin)); });
+        connect(kernel.get(), &Tvrkernel::reportFailed, &receiver,
+                [=](const QString& text) { tell(QStringLiteral("reportFailed: ") + text); });
+        connect(kernel.get(), &Tvrkernel::reportResponce, &receiver, [=] { tell(QStringLiteral("reportResponce")); });
+        connect(kernel.get(), &Tvrkernel::objChanged, &receiver, [=] { tell(QStringLiteral("objChanged")); });
+        connect(kernel.get(), &Tvrkernel::errMsg, &receiver,
+                [=](const QString& text) { tell(QStringLiteral("errMsg: ") + text); });
+        const int connections = sim->connectionCount();
+
+        QVERIFY(sim->sendLong(code, quint32(announced), announced));
+        // The end of the stream that the piece belonged to.
+        if (code == 1357)
+            QVERIFY(sim->sendAll({kernelevent::frame(QStringLiteral("<HistoryPeriodEnd/>"))}));
+        QVERIFY(handled());
+        QCOMPARE(told, heard);
+        const QString why = QStringLiteral("frame body %1 over the limit %2 of its code, passed over")
+                                .arg(announced)
+                                .arg(announced - 1);
+        QCOMPARE(logcollector::count(QtCriticalMsg, why), 1);
+
+        // A history page of no events, within its bound.
+        told.clear();
+        QVERIFY(sim->sendAll(KernelHostile::bombFrames(385, 5, 5)));
+        QVERIFY(handled());
+        QCOMPARE(told, (QStringList{QStringLiteral("historyBegin"), QStringLiteral("historyEnd 1")}));
+        QCOMPARE(sim->connectionCount(), connections);
     }
 
     // Two alarm streams open at once within one budget: the piece that

@@ -6,6 +6,7 @@
 #include "logcollector.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -174,6 +175,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(states.count(Tvrkernel::LoginFail), 2, waitMs);
         QVERIFY(kernel->sendAuth(user, password));
         QTRY_COMPARE_WITH_TIMEOUT(kernel->state(), Tvrkernel::Loading, waitMs);
+    }
+
+    // Rights larger than the workstation takes, whether refused by the link
+    // (4 MiB of text and a byte) or passed over by the transport (a frame a
+    // byte over a compressed text of 4 MiB), fail the login that waits for
+    // them, with the reason; the operator's next login goes through.
+    void rightsOverTheirBound_data()
+    {
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<qint64>("frameBytes");
+        QTest::newRow("text over its bound") << (qint64(4) << 20) + 1 << qint64(0);
+        QTest::newRow("frame over its bound") << qint64(0) << qint64(4195666);
+    }
+    void rightsOverTheirBound()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, frameBytes);
+        kernelLogin->rightsAnnounced = announced;
+        kernelLogin->rightsFrameBytes = frameBytes;
+        const auto restore = qScopeGuard([this] {
+            kernelLogin->rightsAnnounced = 0;
+            kernelLogin->rightsFrameBytes = 0;
+        });
+        QVERIFY(reachLogin());
+        QSignalSpy errors(kernel.get(), &Tvrkernel::errMsg);
+        QVERIFY(kernel->sendAuth(user, password));
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, waitMs);
+        QCOMPARE(errors.first().first().toString(),
+                 QStringLiteral("Права оператора не получены: данных больше, чем может принять рабочее место"));
+        QCOMPARE(kernel->state(), Tvrkernel::LoginFail);
+        QCOMPARE(kernelLogin->logins(), 1);
+
+        kernelLogin->rightsAnnounced = 0;
+        kernelLogin->rightsFrameBytes = 0;
+        QVERIFY(kernel->sendAuth(user, password));
+        QTRY_COMPARE_WITH_TIMEOUT(kernel->state(), Tvrkernel::Loading, waitMs);
+        QCOMPARE(errors.size(), 1);
     }
 
     // After a transport loss the link logs in again by itself, with the same

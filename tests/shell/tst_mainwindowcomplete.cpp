@@ -162,7 +162,7 @@ private slots:
             {"delTvrkernel", [director] { emit director->delTvrkernel(nullptr); }},
             {"outTvrkernel", [director] { emit director->outTvrkernel(nullptr); }},
             {"historyError", [director] { emit director->historyError(QString()); }},
-            {"setSearchError", [director] { emit director->setSearchError(999); }},
+            {"setSearchError", [director] { emit director->setSearchError(999, false); }},
             {"grdwebStatus", [director] { emit director->grdwebStatus({}); }},
         };
         for (const auto& [name, emission] : queued)

@@ -279,7 +279,7 @@ private slots:
     {
         QTest::addColumn<int>("kernel");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("answer");     // rows, none, error
+        QTest::addColumn<QString>("answer");     // rows, none, error, oversized
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QStringList>("cards");
         QTest::addColumn<QString>("state");
@@ -292,6 +292,9 @@ private slots:
             << "Внимание: Не найдено ни одной карточки, удовлетворяющей условиям поиска";
         QTest::newRow("error answer") << 1 << "Объект" << "error" << true << QStringList() << "idle"
                                       << "Поиск: Неправильно заполнены поля для поиска карточек";
+        // Too many cards to take: the search failed, the filter was right.
+        QTest::newRow("answer over its bound") << 1 << "Объект" << "oversized" << true << QStringList() << "idle"
+                                               << "Параметры фильтра: Не удалось выполнить поиск";
         QTest::newRow("empty filter") << 1 << "" << "rows" << false << QStringList() << "idle"
                                       << "Параметры фильтра: Не определены параметры запроса";
         QTest::newRow("no such connection") << 9 << "Объект" << "rows" << false << QStringList() << "idle"
@@ -311,6 +314,7 @@ private slots:
         if (answer == QLatin1String("none"))
             admin->customers.clear();
         admin->refuseSearches = answer == QLatin1String("error");
+        admin->oversizeSearches = answer == QLatin1String("oversized");
         const int firstBefore = first->countOf(1645) + first->countOf(1315);
         const int secondBefore = second->countOf(1645) + second->countOf(1315);
         window->clearSearch();

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -641,12 +642,22 @@ private slots:
         save(page("tabHistory"), QStringLiteral("road-history-notfound"));
     }
 
-    // An archive whose body announces a byte more than the workstation
-    // reads (128 MiB, stated here on its own) is told as a failure, in the
-    // error style, with no events, total or progress; the next archive comes
-    // as before. (A body at the bound is read whole: tst_linklimits.)
-    void archiveOverItsBound()
+    void historyOverItsBound_data()
     {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("archive announcing more than it may") << true;
+        QTest::newRow("operative page longer than its frame may be") << false;
+    }
+
+    // An archive whose body announces a byte more than the workstation
+    // reads (128 MiB, stated here on its own), or a page of operative
+    // history sent as one frame a byte longer than a page may be (passed
+    // over by the transport), is told as a failure, in the error style, with
+    // no events, total or progress; the next history on the connection comes
+    // as before. (A body at the bound is read whole: tst_linklimits.)
+    void historyOverItsBound()
+    {
+        QFETCH(bool, archive);
         tabs->setCurrentWidget(page("tabHistory"));
         QAbstractItemModel* model = history->model();
         auto* request = child<QLabel>("label_HistoryRequest");
@@ -655,13 +666,35 @@ private slots:
         director->setCurrent(1, cardA, objA);
         QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(request->text(), QStringLiteral("полная"), waitMs);
+        if (!archive) {
+            // From an archive that has ended, so that the operative button
+            // asks again.
+            const int before = answers->answered();
+            child<QAction>("action_History_ForWeek")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(answers->answered() > before, waitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(request->property("styleclass").toString(), QStringLiteral("distinct"), waitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), waitMs);
+        }
         const int answered = answers->answered();
-        answers->archiveAnnounced = (qint64(128) << 20) + 1;
-        child<QAction>("action_History_ForWeek")->trigger();
+        const auto restore = qScopeGuard([this] {
+            answers->archiveAnnounced = 0;
+            answers->historyPageFrameBytes = 0;
+        });
+        if (archive) {
+            answers->archiveAnnounced = (qint64(128) << 20) + 1;
+            child<QAction>("action_History_ForWeek")->trigger();
+        } else {
+            // A compressed page of 1024 events of 1324 bytes at most.
+            answers->historyPageFrameBytes = 1356276;
+            QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(answers->answered() > answered, waitMs);
         answers->archiveAnnounced = 0;
+        answers->historyPageFrameBytes = 0;
+        // An operative page has no period to choose.
         const QString failed = QStringLiteral("История не получена: событий больше, чем может принять "
-                                              "рабочее место. Выберите период короче");
+                                              "рабочее место")
+            + (archive ? QStringLiteral(". Выберите период короче") : QString());
         QTRY_COMPARE_WITH_TIMEOUT(request->text(), failed, waitMs);
         QCOMPARE(request->property("styleclass").toString(), QStringLiteral("error"));
         QVERIFY(total->text().isEmpty());
@@ -671,7 +704,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(eventRows(model), 0);
         QCOMPARE(model->rowCount(), 0);
-        save(page("tabHistory"), QStringLiteral("road-history-refused"));
+        save(page("tabHistory"), QStringLiteral("road-history-refused-") + QTest::currentDataTag());
 
         // The request has ended: the next one is sent and answered.
         const QDate today = QDate::currentDate();
@@ -680,11 +713,17 @@ private slots:
         int expected = 0;
         for (const QDateTime& time : qAsConst(historyTimes))
             expected += time >= monday ? 1 : 0;
-        QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(request->text(), QStringLiteral("полная"), waitMs);
+        if (archive) {
+            QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(request->text(), QStringLiteral("полная"), waitMs);
+        }
         child<QAction>("action_History_ForWeek")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(eventRows(model), expected, waitMs);
         QCOMPARE(request->property("styleclass").toString(), QStringLiteral("distinct"));
+        if (!archive) {
+            QTest::mouseClick(child<QToolButton>("button_HistoryOper"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(request->text(), QStringLiteral("полная"), waitMs);
+        }
     }
 };
 

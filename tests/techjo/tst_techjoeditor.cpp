@@ -8,6 +8,7 @@
 #include "editorfixture.h"
 
 #include "techjo/techjoeditor.h"
+#include "tests/shell/windowanswerer.h"
 #include "techjo/techjofiltermodel.h"
 #include "tests/sim/kernel/kerneladmin.h"
 #include "tests/sim/kernel/kerneljournal.h"
@@ -410,6 +411,78 @@ private slots:
         QCOMPARE(one->kernel->countOf(1792) + two->kernel->countOf(1792), asked);
         QVERIFY(Techjoeditor::instance->grab().toImage().save(testroot::path() + QStringLiteral("/loading-")
                                                               + QTest::currentDataTag() + QStringLiteral(".png")));
+    }
+
+    // A full list refused over its bound is not shown as a loaded, empty
+    // list: the loading ends, the refused tab shows no total and a greyed
+    // list, and a warning titled as the window says which list did not come.
+    // The window opened again loads both.
+    void refusedListsFail_data()
+    {
+        QTest::addColumn<QList<quint16>>("refused");
+        QTest::newRow("requests") << QList<quint16>{1792};
+        QTest::newRow("marks") << QList<quint16>{1793};
+        QTest::newRow("both") << QList<quint16>{1792, 1793};
+    }
+    void refusedListsFail()
+    {
+        QFETCH(QList<quint16>, refused);
+        struct Oversized
+        {
+            KernelJournal* journal;
+            ~Oversized() { journal->oversized.clear(); }
+        } oversized{one->journal};
+        one->journal->oversized = QSet<quint16>(refused.cbegin(), refused.cend());
+        QStringList seen;
+        Answerer<QMessageBox> boxes(
+            [&seen](QMessageBox* box) {
+                seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            },
+            true);
+
+        Techjoeditor::show(nullptr, 1, Techjoeditor::Requests, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), refused.size(), waitMs);
+        QVERIFY(QTest::qWaitFor(loaded, waitMs));
+        QVERIFY(!win<QLabel>("label_Loading")->isVisibleTo(Techjoeditor::instance));
+        const QString title = Techjoeditor::instance->windowTitle();
+        QStringList expected;
+        if (refused.contains(1792))
+            expected << title + QStringLiteral(": Список заявок не получен: данных больше, чем может принять рабочее место");
+        if (refused.contains(1793))
+            expected << title + QStringLiteral(": Список отметок не получен: данных больше, чем может принять рабочее место");
+        seen.sort();
+        expected.sort();
+        QCOMPARE(seen, expected);
+
+        auto* tabs = win<QTabWidget>("tabWidget");
+        const struct
+        {
+            quint16 code;
+            const char* tab;
+            QTreeView* view;
+        } lists[] = {{1792, "tab_Techreqs", reqView()}, {1793, "tab_Techmarks", markView()}};
+        for (const auto& list : lists) {
+            tabs->setCurrentWidget(win<QWidget>(list.tab));
+            const bool failed = refused.contains(list.code);
+            // The answer that did come is in; the refused one shows no total.
+            QTRY_COMPARE_WITH_TIMEOUT(win<QLabel>("label_Total")->text() == QLatin1String("-"), failed, waitMs);
+            QCOMPARE(win<QLabel>("label_Remark")->text() == QStringLiteral("(список не получен)"), failed);
+            QCOMPARE(list.view->isEnabled(), !failed);
+            QVERIFY(Techjoeditor::instance->grab().toImage().save(
+                testroot::path() + QStringLiteral("/refused-%1-%2.png").arg(QTest::currentDataTag(), list.tab)));
+        }
+
+        one->journal->oversized.clear();
+        closeJournal();
+        QVERIFY(openJournal(1, Techjoeditor::Requests));
+        for (const auto& list : lists) {
+            tabs = win<QTabWidget>("tabWidget");
+            tabs->setCurrentWidget(win<QWidget>(list.tab));
+            QVERIFY(win<QTreeView>(list.code == 1792 ? "treeView_Techreqs" : "treeView_Techmarks")->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(win<QLabel>("label_Total")->text() != QLatin1String("-"), waitMs);
+        }
+        QCOMPARE(seen.size(), refused.size());
     }
 
     // The date buttons with an injected today; the bounds reach the filter.

@@ -1,6 +1,7 @@
 #include "kerneladmin.h"
 
 #include "kernelevent.h"
+#include "kernelhostile.h"
 #include "kernelreports.h"
 #include "kernelsim.h"
 #include "searchdb.h"
@@ -99,6 +100,10 @@ void KernelAdmin::answerSearch()
 {
     if (refuseSearches) {
         sim->send(kernelevent::frame(QStringLiteral("<ErrorFilter/>")));
+        return;
+    }
+    if (oversizeSearches) {
+        sim->sendAll(KernelHostile::bombFrames(354, qint64(1) << 20, (16 << 20) + 1));
         return;
     }
     QList<Customer> found = customers;

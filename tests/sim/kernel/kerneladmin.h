@@ -166,6 +166,9 @@ public:
     // While set, every search is answered with the code-36 event
     // "ErrorFilter", as a Kernel answers a condition it cannot run.
     bool refuseSearches = false;
+    // While set, every search is answered with a stream of cards announcing
+    // a text of 16 MiB and a byte, more than the workstation takes.
+    bool oversizeSearches = false;
 
     // The last search condition received.
     QString lastCondition() const { return condition; }

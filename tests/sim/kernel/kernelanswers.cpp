@@ -398,11 +398,15 @@ void KernelAnswers::answerHistoryPage(const QByteArray& body)
         if (event.idcust == idcust && (idobj < 0 || event.idobj == idobj))
             page.append(event);
     }
+    ++answerCount;
+    if (historyPageFrameBytes > 0) {
+        sim->sendLong(385, quint32(historyPageFrameBytes), historyPageFrameBytes);
+        return;
+    }
     KernelFrame plain;
     plain.putByte(historyIncomplete ? 1 : 0).putInt(page.size());
     for (const Event& event : qAsConst(page))
         plain.putData(eventRecord(event));
-    ++answerCount;
     sim->send(KernelFrame(385, compressed(plain.body())));
 }
 

@@ -197,6 +197,10 @@ public:
     qint64 archiveAnnounced = 0;
     // The same for the body of an object's events (1327).
     qint64 objEventsAnnounced = 0;
+    // When above 0, a page of operative history goes out as one frame whose
+    // body is this many zero bytes, longer than a page can be: a test of
+    // what the workstation does with a frame its transport passes over.
+    qint64 historyPageFrameBytes = 0;
 
     // The record of an event.
     static QByteArray eventRecord(const Event& event);

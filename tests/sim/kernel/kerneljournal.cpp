@@ -2,6 +2,7 @@
 
 #include "kernelalarms.h"
 #include "kernelevent.h"
+#include "kernelhostile.h"
 #include "kernelsim.h"
 
 #include <QXmlStreamReader>
@@ -69,6 +70,10 @@ int KernelJournal::add(const Mark& mark)
 void KernelJournal::onFrame(const KernelFrame& frame)
 {
     const quint16 code = frame.code();
+    if ((code == 1792 || code == 1793) && oversized.contains(code)) {
+        sim->sendAll(KernelHostile::bombFrames(code, qint64(1) << 20, (64 << 20) + 1));
+        return;
+    }
     if (code == 1792) {
         sendRequests(1792, requestList.keys());
         return;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class KernelSim;
@@ -96,6 +97,10 @@ public:
 
     const QMap<int, Request>& requests() const { return requestList; }
     const QMap<int, Mark>& marks() const { return markList; }
+
+    // The full lists (1792, 1793) answered with a body announcing 64 MiB and
+    // a byte, more than the workstation takes.
+    QSet<quint16> oversized;
 
 private:
     void onFrame(const KernelFrame& frame);

@@ -2,6 +2,7 @@
 
 #include "kerneldeviceanswers.h"
 #include "kernelevent.h"
+#include "kernelhostile.h"
 #include "kernelsim.h"
 
 #include <QDebug>
@@ -191,7 +192,13 @@ void KernelLogin::onLogin(const KernelFrame& frame)
         rights = rightsXml;
     else
         rights = kernelevent::declaration() + rights;
-    sim->send(KernelFrame(frame.code() == 40 ? 40 : 35, KernelFrame::compressedText(rights)));
+    const quint16 rightsCode = frame.code() == 40 ? 40 : 35;
+    if (rightsAnnounced > 0)
+        sim->send(KernelFrame(rightsCode, KernelHostile::bomb(qint64(1) << 20, qint32(rightsAnnounced))));
+    else if (rightsFrameBytes > 0)
+        sim->sendLong(rightsCode, quint32(rightsFrameBytes), rightsFrameBytes);
+    else
+        sim->send(KernelFrame(rightsCode, KernelFrame::compressedText(rights)));
     if (!profileXml.isEmpty())
         sim->send(KernelFrame(49, KernelFrame::compressedText(kernelevent::declaration() + profileXml)));
     emit loggedIn(user);

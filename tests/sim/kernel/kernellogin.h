@@ -49,6 +49,11 @@ public:
     // The rights document sent on every accepted login instead of one built
     // from `granted` (see KernelData::rightsXml); empty: built.
     QString rightsXml;
+    // Rights larger than the workstation takes, sent on an accepted login
+    // instead of the document when set: a compressed text announcing this
+    // many bytes, or a frame whose body is this long.
+    qint64 rightsAnnounced = 0;
+    qint64 rightsFrameBytes = 0;
     // The operator's interface profile ("<PROPERTIES>...</PROPERTIES>") sent
     // as message 49 after the rights of every accepted login; empty: none.
     QString profileXml;

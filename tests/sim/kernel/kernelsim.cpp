@@ -74,7 +74,7 @@ bool KernelSim::sendLong(quint16 code, quint32 announced, qint64 sent)
 
 void KernelSim::writeLong()
 {
-    static const QByteArray zeros(1 << 20, '\0');
+    static const QByteArray zeros(4 << 20, '\0');
     constexpr qint64 ahead = qint64(4) << 20;
     while (socket && longBytes > 0 && socket->bytesToWrite() < ahead) {
         const qint64 piece = qMin<qint64>(longBytes, zeros.size());

@@ -41,8 +41,8 @@ public:
     bool sendAll(const QList<KernelFrame>& frames);
     // A frame whose header announces `announced` body bytes, followed by
     // `sent` zero bytes: all of them, or fewer for a frame that stops
-    // mid-way. Written as the connection takes it, a MiB at a time, so that
-    // the simulator never holds more than a few MiB of it; frames sent
+    // mid-way. Written as the connection takes it, 4 MiB at a time, so that
+    // the simulator never holds more than 20 MiB of it; frames sent
     // meanwhile go out behind it. False without a connection or while
     // another long frame is being written.
     bool sendLong(quint16 code, quint32 announced, qint64 sent);
