@@ -103,6 +103,9 @@ public:
     // Marks the next event-tape message as the initial one.
     bool isInitialEvtape() const { return initialEvtape.load(); }
     void setInitialEvtape(bool on) { initialEvtape.store(on); }
+    // The request number of the latest password check sent (any thread): an
+    // answer that the transport passed over carries none, and fails this one.
+    void awaitCheckpwd(uint uid) { awaitedCheckpwd.store(uid); }
 
     AssBufferWrapper* bulkBuffer() const { return bulk; }
     AssCustimg* imageAssembler() const { return images; }
@@ -292,6 +295,7 @@ private:
     mutable QMutex loginLock;
     StoredLogin login;
     std::atomic<bool> initialEvtape{false};
+    std::atomic<uint> awaitedCheckpwd{0};
     mutable QMutex premisesLock;
     QString premisesText;
 };

@@ -136,6 +136,16 @@ void Tvrkernel::Link::handleDailyPassword(QLinxMsg* msg)
 
 void Tvrkernel::Link::handleCheckPwd(QLinxMsg* msg)
 {
+    // An answer passed over by the transport names no check: the latest one
+    // sent fails, its one rule saying why (the dialog shows the rule list
+    // only when it holds a rule).
+    if (refusedOverBound(msg, "password check")) {
+        auto reason = SharedPwdRule::create();
+        reason->title = QStringLiteral("!");
+        reason->text = tr("Проверка пароля не получена: данных больше, чем может принять рабочее место");
+        emit kernel->checkPwd(awaitedCheckpwd.load(), false, SharedPwdRule(), SharedPwdRules{reason});
+        return;
+    }
     const uint uid = msg->getUint(0, QStringLiteral("uid"));
     if (msg->left() <= 0)
         return;

@@ -38,6 +38,7 @@ bool Tvrkernel::sendCheckpwd(uint uid, QString password)
     QLinxMsg msg(81);
     msg.putString(password, false, QLinxMsg::secret(QString()));
     msg.putUint(uid, QStringLiteral("uid"));
+    link->awaitCheckpwd(uid);
     return link->send(&msg);
 }
 

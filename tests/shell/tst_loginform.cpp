@@ -22,6 +22,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QtTest>
@@ -138,6 +139,7 @@ private slots:
     void passwordChange();
     void changeRefusals();
     void latestAnswerCounts();
+    void checkAnswerPassedOver();
     void ruleListFollowsTheAnswer();
     void secretsStayOutOfTheLog();
     void screenshots();
@@ -674,6 +676,43 @@ void TestLoginForm::latestAnswerCounts()
     QCOMPARE(fresh->echoMode(), QLineEdit::Normal);
     eye->trigger();
     QCOMPARE(fresh->echoMode(), QLineEdit::Password);
+}
+
+// A check answered with one frame longer than an answer of a few fields may
+// be (1 MiB and a byte, passed over by the transport) ends as failed: the
+// spinner stops, the verdict is "not met", the rule list's one row says why,
+// and confirming stays off. The next check is answered as before.
+void TestLoginForm::checkAnswerPassedOver()
+{
+    LoginForm* dialog = reachChange();
+    QVERIFY(dialog);
+    auto* fresh = child<QLineEdit>(dialog, "edit_NewPassword");
+    auto* status = child<QLabel>(dialog, "label_NewPasswordStatus");
+    auto* rules = child<QWidget>(dialog, "frame_NewRules");
+    QAction* spinner = fresh->actions().last();
+    auto* confirm = child<QLineEdit>(dialog, "edit_NewConfirm");
+    fresh->setText(QStringLiteral("Nw7-sekr"));
+    QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled(), waitMs);
+    const int answered = answers->answered();
+    answers->checkpwdFrameBytes = 1048577;
+    const auto restore = qScopeGuard([this] { answers->checkpwdFrameBytes = 0; });
+    QTest::keyClicks(fresh, QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(answers->answered(), answered + 1, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ruleRows(dialog), (QStringList{QStringLiteral(
+                                  "!|Проверка пароля не получена: данных больше, чем может принять рабочее место")}),
+                              waitMs);
+    QVERIFY(rules->isVisible());
+    QVERIFY(!child<QLabel>(dialog, "label_NewErrmsg")->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("Не выполнены требования"));
+    QVERIFY(!spinner->isVisible());
+    QVERIFY(!confirm->isEnabled());
+    QVERIFY(dialog->grab().save(qEnvironmentVariable("OPDESK_ROOT") + QStringLiteral("/loginform-check-passed-over.png")));
+
+    answers->checkpwdFrameBytes = 0;
+    QTest::keyClicks(fresh, QStringLiteral("2"));
+    QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled(), waitMs);
+    QVERIFY(status->text().isEmpty());
+    QCOMPARE(ruleRows(dialog), QStringList({QStringLiteral("✓|Не менее 6 символов")}));
 }
 
 void TestLoginForm::ruleListFollowsTheAnswer()

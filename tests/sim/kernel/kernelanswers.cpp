@@ -104,6 +104,11 @@ void KernelAnswers::answerCheckpwd(const QByteArray& body)
     qint32 uid = 0;
     if (!reader.readText(password) || !reader.readInt(uid))
         return;
+    if (checkpwdFrameBytes > 0) {
+        ++answerCount;
+        sim->sendLong(81, quint32(checkpwdFrameBytes), checkpwdFrameBytes);
+        return;
+    }
     const bool longEnough = password.size() >= minPasswordLength;
     bool verified = longEnough;
     for (const PasswordRule& rule : qAsConst(extraRules))

@@ -228,6 +228,9 @@ public:
     // While set, answers to checks and generations are kept back until
     // released, in their order or newest first.
     bool holdPasswordAnswers = false;
+    // When above 0, a password check is answered with one frame whose body
+    // is this many zero bytes, longer than an answer of a few fields may be.
+    qint64 checkpwdFrameBytes = 0;
     int heldPasswordAnswers() const { return held.size(); }
     void releasePasswordAnswers(bool newestFirst);
 
