@@ -313,12 +313,16 @@ void Tvrkernel::Link::bulkTechjo(QLinxMsg* msg)
     // A full list refused is not an empty journal: the window is told the
     // list did not come. A refused change is only logged.
     if (refusedOverBound(msg, "journal")) {
-        if (msg->code() == 1792)
-            emit kernel->techjoListFailed(false, translated(QT_TRANSLATE_NOOP(
-                "velmor::tvra::QLinxClient", "Список заявок не получен: данных больше, чем может принять рабочее место")));
-        else if (msg->code() == 1793)
-            emit kernel->techjoListFailed(true, translated(QT_TRANSLATE_NOOP(
-                "velmor::tvra::QLinxClient", "Список отметок не получен: данных больше, чем может принять рабочее место")));
+        if (!full)
+            return;
+        const bool marks = body == JournalBody::Marks;
+        emit kernel->techjoListFailed(
+            marks, marks ? translated(QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient",
+                                                        "Список отметок не получен: данных больше, чем может "
+                                                        "принять рабочее место"))
+                         : translated(QT_TRANSLATE_NOOP("velmor::tvra::QLinxClient",
+                                                        "Список заявок не получен: данных больше, чем может "
+                                                        "принять рабочее место")));
         return;
     }
     const int ver = msg->getInt(-1, QStringLiteral("ver"));

@@ -69,8 +69,12 @@ KernelData searchBase()
 struct Boxes
 {
     QStringList seen;
+    // Where each box is saved as a picture before it is answered; none when empty.
+    QString picture;
     Answerer<QMessageBox> answerer{[this](QMessageBox* box) {
                                        seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+                                       if (!picture.isEmpty())
+                                           box->grab().save(picture);
                                        box->button(QMessageBox::Ok)->click();
                                    },
                                    true};
@@ -321,6 +325,8 @@ private slots:
         ui()->tabWidget->setCurrentWidget(ui()->tabXolist);
 
         Boxes boxes;
+        if (answer == QLatin1String("oversized"))
+            boxes.picture = qEnvironmentVariable("OPDESK_ROOT") + QStringLiteral("/search-refused.png");
         searchByName(kernel, name);
         if (sent) {
             // Sent: the loading picture until the answer.
