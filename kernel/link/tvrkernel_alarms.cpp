@@ -385,9 +385,10 @@ void Tvrkernel::Link::handleHistoryPage(QLinxMsg* msg)
 void Tvrkernel::Link::handleArchiveEnd(QLinxMsg* msg)
 {
     // The end of the archive lost on its way: the history does not come.
+    // Its events may have been few, so no shorter period is advised.
     if (refusedOverBound(msg, "archive end")) {
         delete bulk->get(16387);
-        failHistory();
+        failHistory(false);
         return;
     }
     if (msg->left() >= 8) {

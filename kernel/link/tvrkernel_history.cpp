@@ -279,7 +279,7 @@ void Tvrkernel::Link::bulkHistory(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     if (refusedOverBound(msg, "history")) {
-        failHistory();
+        failHistory(!(msg->flags() & QLinxMsg::PassedOver));
         return;
     }
     emit kernel->historyBegin(0);
@@ -293,7 +293,7 @@ void Tvrkernel::Link::bulkArchiveHistory(QLinxMsg* msg)
 {
     msg->inflateInPieces(velmor::tvra::limits::maxRecordBodyBytes);
     if (refusedOverBound(msg, "history")) {
-        failHistory();
+        failHistory(!(msg->flags() & QLinxMsg::PassedOver));
         return;
     }
     emit kernel->historyBegin(0);

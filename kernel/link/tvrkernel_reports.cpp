@@ -312,7 +312,7 @@ void Tvrkernel::Link::bulkTechjo(QLinxMsg* msg)
     msg->decompress(velmor::tvra::limits::maxReportBytes);
     // A full list refused is not an empty journal: the window is told the
     // list did not come. A refused change is only logged.
-    if (refusedOverBound(msg, "journal")) {
+    if (refusedOverBound(msg, streamContents(msg->code()))) {
         if (!full)
             return;
         const bool marks = body == JournalBody::Marks;

@@ -199,6 +199,44 @@ QDebug Tvrkernel::Link::AssBufferWrapper::refusalLog()
     return link->logError();
 }
 
+QString Tvrkernel::Link::AssBufferWrapper::streamName(unsigned short code)
+{
+    if (const char* what = streamContents(code))
+        return QLatin1String(what);
+    return AssBuffer::streamName(code);
+}
+
+const char* Tvrkernel::Link::streamContents(unsigned short code)
+{
+    switch (code) {
+    case 265: return "removed objects";
+    case 338: return "key holder's photo";
+    case 342: return "cards";
+    case 354: return "search answer";
+    case 357: return "premises description";
+    case 776: return "objects";
+    case 1300: return "persons";
+    case 1301: return "operative report";
+    case 1327: return "object events";
+    case 1330: case 1340: return "alarm list";
+    case 1338: return "alarm changes";
+    case 1341: return "alarm updates";
+    case 1357: case 16387: return "history";
+    case 1371: return "list report";
+    case 1622: return "string data";
+    case 1637: return "cards' addresses and phones";
+    case 1792: return "journal requests";
+    case 1793: return "journal marks";
+    case 1801: return "journal request added";
+    case 1808: return "journal request changed";
+    case 1809: return "journal request removed";
+    case 1810: return "journal mark added";
+    case 1811: return "journal mark removed";
+    case 1812: return "journal mark changed";
+    default: return nullptr;
+    }
+}
+
 Tvrkernel::Link::AssCustimg::AssCustimg(Link* link, velmor::tvra::FileBudget* budget)
     : velmor::tvra::AssFile<int>(velmor::tvra::tempfolder(true) + QStringLiteral("/custimg.XXXXXX"), budget)
     , link(link)
@@ -513,7 +551,7 @@ bool Tvrkernel::Link::refusedOverBound(QLinxMsg* msg, const char* what)
     return true;
 }
 
-void Tvrkernel::Link::endStream(unsigned short code)
+void Tvrkernel::Link::endStream(unsigned short code, bool markerPassedOver)
 {
     QString dropped;
     if (QByteArray* body = bulk->get(code, &dropped)) {
@@ -526,8 +564,20 @@ void Tvrkernel::Link::endStream(unsigned short code)
         return;
     auto* msg = new QLinxMsg(code, new QByteArray);
     msg->refuse(dropped);
-    msg->setFlags(msg->flags() | QLinxMsg::Reported);
+    msg->setFlags(msg->flags() | QLinxMsg::Reported | (markerPassedOver ? unsigned(QLinxMsg::PassedOver) : 0u));
     handleRecv(msg, false);
+}
+
+void Tvrkernel::Link::endEventStreams()
+{
+    for (const unsigned short code : bulk->pending()) {
+        // The archive's history ends with an answer of its own, never with
+        // an event.
+        if (code == 16387)
+            continue;
+        bulk->drop(code, 0, QStringLiteral("an event that may have ended it was passed over"));
+        endStream(code, true);
+    }
 }
 
 bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
@@ -536,13 +586,16 @@ bool Tvrkernel::Link::dispatch(QLinxMsg* msg)
     if (msg->flags() & QLinxMsg::PassedOver) {
         // The transport passed over a frame too long for its code. A piece
         // of a stream drops its stream, whose end then fails what waits for
-        // it; an answer that something waits for fails it now; any other
-        // frame is only logged.
+        // it; an answer that something waits for fails it now; an event
+        // ends every stream it may have ended; any other frame is only
+        // logged.
         if (isBulkCode(code)) {
             bulk->drop(code, msg->bodyLength(), msg->comment());
             msg->setFlags(msg->flags() | QLinxMsg::Reported);
             return true;
         }
+        if (code == 36)
+            endEventStreams();
         if (!isAwaitedAnswer(code))
             return true;
     }

@@ -39,6 +39,7 @@ public:
         explicit AssBufferWrapper(Link* link) : link(link) {}
         QDebug log() override;
         QDebug refusalLog() override;
+        QString streamName(unsigned short code) override;
 
     private:
         Link* link;
@@ -118,6 +119,10 @@ public:
     // The body text of message 20.
     static QString catalogue();
 
+    // What a bulk stream of the code holds, in words, for the log ("journal
+    // requests"); null for a code that is no bulk stream.
+    static const char* streamContents(unsigned short code);
+
     // The dispatcher: flag true for a received message, false for a bulk
     // body that the bulk buffer has reassembled, which is read at once and
     // whole, before the link takes its next message: the messages that
@@ -150,8 +155,14 @@ private:
     bool refusedOverBound(velmor::tvra::QLinxMsg* msg, const char* what);
     // Hands the code's assembled stream to its handler; a stream dropped on
     // its way goes to the handler as a body refused, when a window waits for
-    // it.
-    void endStream(unsigned short code);
+    // it, flagged PassedOver when its end marker was the frame passed over
+    // (the stream itself may have been small).
+    void endStream(unsigned short code, bool markerPassedOver = false);
+    // An event passed over on its way may have been the end marker of any
+    // stream open then, and names none: every stream that an event ends is
+    // dropped, what waits for it fails as for any dropped stream, and a
+    // later stream of the code starts from nothing.
+    void endEventStreams();
 
     // Routing beyond login and XML events, the bulk bodies of objects,
     // customers, persons, searches and string data, the loading requests,

@@ -1,6 +1,8 @@
 #include "assbuffer.h"
 #include "core/app/log.h"
 
+#include <algorithm>
+
 namespace velmor::tvra {
 
 AssBuffer::~AssBuffer()
@@ -16,6 +18,11 @@ QDebug AssBuffer::log()
 QDebug AssBuffer::refusalLog()
 {
     return QMessageLogger().critical().noquote();
+}
+
+QString AssBuffer::streamName(unsigned short code)
+{
+    return QStringLiteral("stream %1").arg(code);
 }
 
 void AssBuffer::put(unsigned short code, char const* data, int len)
@@ -50,8 +57,9 @@ void AssBuffer::drop(unsigned short code, qint64 len, const QString& reason)
         return;
     QByteArray* array = buffers.take(code);
     const qint64 size = array ? array->size() : 0;
-    refusalLog() << "[assbuf]" << static_cast<void*>(array) << "drop"
-                 << QString::asprintf("0x%.4x/%lld +%lld:", code, size, len) << reason;
+    const QString what = len > 0 ? QString::asprintf("(stream dropped: %lld bytes held, a piece of %lld)", size, len)
+                                 : QString::asprintf("(stream dropped: %lld bytes held)", size);
+    refusalLog() << "[assbuf]" << streamName(code) << "not read:" << reason << what;
     heldBytes -= size;
     delete array;
     dropped.insert(code, reason);
@@ -68,6 +76,17 @@ QByteArray* AssBuffer::get(unsigned short code, QString* droppedWhy)
         log() << "[assbuf]" << static_cast<void*>(array) << "rem" << QString::asprintf("0x%.4x/%d", code, int(array->size()));
     }
     return array;
+}
+
+QList<unsigned short> AssBuffer::pending() const
+{
+    QList<unsigned short> codes = buffers.keys();
+    for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
+        if (!buffers.contains(it.key()))
+            codes.append(it.key());
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 void AssBuffer::clear()

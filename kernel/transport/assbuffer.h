@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QMap>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -38,11 +39,17 @@ public:
     // the one on which it says why it dropped a stream (error channel).
     virtual QDebug log();
     virtual QDebug refusalLog();
+    // What a code's stream holds, in words, for the line that says it was
+    // not read ("journal requests"); by default "stream <code>".
+    virtual QString streamName(unsigned short code);
 
     void put(unsigned short code, char const* data, int len);
     // Drops the code's stream and the rest of it, saying why; `len` is the
-    // piece's length.
+    // piece's length (0 when no piece caused it).
     void drop(unsigned short code, qint64 len, const QString& reason);
+    // The codes whose stream is open or was dropped, and whose end marker
+    // has not come yet, in ascending order.
+    QList<unsigned short> pending() const;
     // Takes the code's array out; the caller owns it. Null when the code has
     // none; `dropped`, when given, then receives why its stream was dropped
     // (empty when it was not).

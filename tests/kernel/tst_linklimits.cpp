@@ -123,6 +123,51 @@ class TestLinkLimits : public QObject, private SimLinkFixture
         return added.contains(id);
     }
 
+    // What the connection tells of the answers the tests fail, in order.
+    void listen(QStringList& told)
+    {
+        const auto tell = [&told](const QString& text) { told << text; };
+        connect(kernel.get(), &Tvrkernel::historyBegin, &receiver, [=] { tell(QStringLiteral("historyBegin")); });
+        connect(kernel.get(), &Tvrkernel::historyError, &receiver,
+                [=](int, const QString& text) { tell(QStringLiteral("historyError: ") + text); });
+        connect(kernel.get(), &Tvrkernel::historyEnd, &receiver,
+                [=](int, bool fin) { tell(QStringLiteral("historyEnd %1").arg(fin)); });
+        connect(kernel.get(), &Tvrkernel::reportFailed, &receiver,
+                [=](const QString& text) { tell(QStringLiteral("reportFailed: ") + text); });
+        connect(kernel.get(), &Tvrkernel::reportResponce, &receiver, [=] { tell(QStringLiteral("reportResponce")); });
+        connect(kernel.get(), &Tvrkernel::objChanged, &receiver, [=] { tell(QStringLiteral("objChanged")); });
+        connect(kernel.get(), &Tvrkernel::errMsg, &receiver,
+                [=](const QString& text) { tell(QStringLiteral("errMsg: ") + text); });
+        connect(kernel.get(), &Tvrkernel::searchError, &receiver, [=](bool refused) {
+            tell(QStringLiteral("searchError") + (refused ? QStringLiteral(" refused") : QString()));
+        });
+        connect(kernel.get(), &Tvrkernel::searchCustResult, &receiver, [=](const SharedSearchrecs& found) {
+            QStringList ids;
+            for (const SharedSearchrec& record : found)
+                ids << QString::number(record->idcust);
+            tell(QStringLiteral("searchCustResult ") + ids.join(QLatin1Char(',')));
+        });
+        connect(kernel.get(), &Tvrkernel::techjoReqChanged, &receiver,
+                [=] { tell(QStringLiteral("techjoReqChanged")); });
+        connect(kernel.get(), &Tvrkernel::techjoListFailed, &receiver, [=](bool marks, const QString& text) {
+            tell(QStringLiteral("techjoListFailed ") + (marks ? QStringLiteral("marks: ") : QStringLiteral("requests: "))
+                 + text);
+        });
+    }
+
+    // A search answer of the cards, and the event that ends it.
+    static QList<KernelFrame> searchStream(const QList<int>& cards)
+    {
+        QString xml = QStringLiteral("<CustsByFilter>");
+        for (int idcust : cards)
+            xml += QStringLiteral("<CustByFilter><ShowOffShl>1</ShowOffShl><id_cust>%1</id_cust><custnum>%2</custnum>"
+                                  "<custname>Карточка %1</custname><custadr/></CustByFilter>")
+                       .arg(idcust)
+                       .arg(idcust, 4, 10, QLatin1Char('0'));
+        xml += QStringLiteral("</CustsByFilter>");
+        return {KernelFrame(354, KernelFrame::compressedText(xml)), kernelevent::frame(QStringLiteral("<CustsByFilter/>"))};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -380,11 +425,11 @@ private slots:
             << QStringList{QStringLiteral("complexReportFailed: Адреса и телефоны карточек не получены: данных больше, "
                                           "чем может принять рабочее место")};
         QTest::newRow("journal's requests")
-            << quint16(1792) << report << QStringLiteral("journal")
+            << quint16(1792) << report << QStringLiteral("journal requests")
             << QStringList{QStringLiteral(
                    "techjoListFailed requests: Список заявок не получен: данных больше, чем может принять рабочее место")};
         QTest::newRow("journal's marks")
-            << quint16(1793) << report << QStringLiteral("journal")
+            << quint16(1793) << report << QStringLiteral("journal marks")
             << QStringList{QStringLiteral(
                    "techjoListFailed marks: Список отметок не получен: данных больше, чем может принять рабочее место")};
         QTest::newRow("object events")
@@ -442,64 +487,78 @@ private slots:
     void framesPassedOver_data()
     {
         QTest::addColumn<quint16>("code");
-        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<quint32>("announced");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("end");
         QTest::addColumn<QStringList>("heard");
         const QString noHistory = QStringLiteral("historyError: История не получена: событий больше, чем может "
                                                  "принять рабочее место");
-        const QStringList failedHistory{noHistory + QStringLiteral(". Выберите период короче"),
-                                        QStringLiteral("historyEnd 1")};
+        const QStringList failedHistory{noHistory, QStringLiteral("historyEnd 1")};
         // Each a byte over what a frame of its code may carry: a history page
         // of 1024 events compressed, a message of a few fields, a report of
         // 64 MiB compressed, a piece of a bulk stream, records of 16 MiB.
-        QTest::newRow("history page") << quint16(385) << qint64(1356276)
-                                      << QStringList{noHistory, QStringLiteral("historyEnd 1")};
-        QTest::newRow("archive's end") << quint16(16402) << qint64(1048577) << failedHistory;
-        QTest::newRow("report") << quint16(1310) << qint64(67129428)
+        QTest::newRow("history page") << quint16(385) << quint32(1356276) << qint64(1356275) << QString()
+                                      << failedHistory;
+        // The archive's end says nothing of how many events came: no
+        // shorter period is advised.
+        QTest::newRow("archive's end") << quint16(16402) << quint32(1048577) << qint64(1048576) << QString()
+                                       << failedHistory;
+        QTest::newRow("report") << quint16(1310) << quint32(67129428) << qint64(67129427) << QString()
                                 << QStringList{QStringLiteral("reportFailed: Ошибка при получении отчета")};
-        QTest::newRow("piece of a history stream") << quint16(1357) << qint64(1073741825) << failedHistory;
+        QTest::newRow("piece of a history stream")
+            << quint16(1357) << quint32(1073741825) << qint64(1073741824) << QStringLiteral("<HistoryPeriodEnd/>")
+            << QStringList{noHistory + QStringLiteral(". Выберите период короче"), QStringLiteral("historyEnd 1")};
+        QTest::newRow("piece of a search stream")
+            << quint16(354) << quint32(1073741825) << qint64(1073741824) << QStringLiteral("<CustsByFilter/>")
+            << QStringList{QStringLiteral("searchError refused")};
+        QTest::newRow("piece of the journal's requests")
+            << quint16(1792) << quint32(1073741825) << qint64(1073741824) << QStringLiteral("<ENDREQUESTS_MS/>")
+            << QStringList{QStringLiteral(
+                   "techjoListFailed requests: Список заявок не получен: данных больше, чем может принять рабочее место")};
         // The snapshot that the loading waits for: read as one that cannot
         // be read, the connection goes online and says so.
-        QTest::newRow("snapshot") << quint16(1358) << qint64(1073741825)
+        QTest::newRow("snapshot") << quint16(1358) << quint32(1073741825) << qint64(1073741824) << QString()
                                   << QStringList{QStringLiteral("errMsg: Не удалось прочитать данные ядра \"Ядро 5\": "
                                                                 "список объектов и карточек не загружен")};
         // Nobody waits for the states: only the log hears of them.
-        QTest::newRow("states") << quint16(1354) << qint64(16777217) << QStringList();
+        QTest::newRow("states") << quint16(1354) << quint32(16777217) << qint64(16777216) << QString() << QStringList();
+        // A length of 2 GiB and more is still a length, not a negative
+        // number that a short frame would fit: the page fails. Only the
+        // header and a few bytes are sent, so the frame never ends.
+        QTest::newRow("history page announcing 4 GiB")
+            << quint16(385) << quint32(0xFFFFFFFF) << qint64(1356275) << QString() << failedHistory;
     }
 
     // A frame longer than its code may carry is passed over by the
     // transport, but whoever waits for an answer of its code is told at
-    // once that it failed; the log says so once, on the error channel; the
-    // connection stays and the next history on it loads.
+    // once that it failed; a piece of a stream fails the stream at its end;
+    // the log says so once, on the error channel; the connection stays and
+    // the next history on it loads.
     void framesPassedOver()
     {
         QFETCH(quint16, code);
-        QFETCH(qint64, announced);
+        QFETCH(quint32, announced);
+        QFETCH(qint64, limit);
+        QFETCH(QString, end);
         QFETCH(QStringList, heard);
         QStringList told;
-        const auto tell = [&told](const QString& text) { told << text; };
-        connect(kernel.get(), &Tvrkernel::historyBegin, &receiver, [=] { tell(QStringLiteral("historyBegin")); });
-        connect(kernel.get(), &Tvrkernel::historyError, &receiver,
-                [=](int, const QString& text) { tell(QStringLiteral("historyError: ") + text); });
-        connect(kernel.get(), &Tvrkernel::historyEnd, &receiver,
-                [=](int, bool fin) { tell(QStringLiteral("historyEnd %1").arg(fin)); });
-        connect(kernel.get(), &Tvrkernel::reportFailed, &receiver,
-                [=](const QString& text) { tell(QStringLiteral("reportFailed: ") + text); });
-        connect(kernel.get(), &Tvrkernel::reportResponce, &receiver, [=] { tell(QStringLiteral("reportResponce")); });
-        connect(kernel.get(), &Tvrkernel::objChanged, &receiver, [=] { tell(QStringLiteral("objChanged")); });
-        connect(kernel.get(), &Tvrkernel::errMsg, &receiver,
-                [=](const QString& text) { tell(QStringLiteral("errMsg: ") + text); });
+        listen(told);
         const int connections = sim->connectionCount();
+        // A frame that never ends holds back whatever is sent behind it.
+        const bool whole = announced < 0xFFFFFFFF;
 
-        QVERIFY(sim->sendLong(code, quint32(announced), announced));
-        // The end of the stream that the piece belonged to.
-        if (code == 1357)
-            QVERIFY(sim->sendAll({kernelevent::frame(QStringLiteral("<HistoryPeriodEnd/>"))}));
-        QVERIFY(handled());
-        QCOMPARE(told, heard);
-        const QString why = QStringLiteral("frame body %1 over the limit %2 of its code, passed over")
-                                .arg(announced)
-                                .arg(announced - 1);
+        QVERIFY(sim->sendLong(code, announced, whole ? qint64(announced) : 16));
+        if (!end.isEmpty())
+            QVERIFY(sim->sendAll({kernelevent::frame(end)}));
+        if (whole)
+            QVERIFY(handled());
+        QTRY_COMPARE_WITH_TIMEOUT(told, heard, waitMs);
+        const QString why =
+            QStringLiteral("frame body %1 over the limit %2 of its code, passed over").arg(announced).arg(limit);
         QCOMPARE(logcollector::count(QtCriticalMsg, why), 1);
+        QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("not read")), 1);
+        if (!whole)
+            return;
 
         // A history page of no events, within its bound.
         told.clear();
@@ -507,6 +566,80 @@ private slots:
         QVERIFY(handled());
         QCOMPARE(told, (QStringList{QStringLiteral("historyBegin"), QStringLiteral("historyEnd 1")}));
         QCOMPARE(sim->connectionCount(), connections);
+    }
+
+    void eventPassedOver_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<bool>("piecePassedOver");
+        QTest::addColumn<QList<KernelFrame>>("before");
+        QTest::addColumn<QStringList>("failed");
+        QTest::addColumn<QList<KernelFrame>>("later");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QList<uint>>("alarms");
+        const QList<KernelFrame> lostSearch = searchStream({21, 22});
+        const QList<KernelFrame> lostList = KernelAlarms::alarmList(1340, {fixtureAlarm(31), fixtureAlarm(32)});
+        const QList<KernelFrame> archive = KernelHostile::bombFrames(16387, 4096, 4096);
+        QTest::newRow("search")
+            << quint16(354) << false << lostSearch.mid(0, 1) << QStringList{QStringLiteral("searchError refused")}
+            << searchStream({23}) << QStringList{QStringLiteral("searchCustResult 23")} << QList<uint>();
+        // Its piece passed over, the stream waited for its end.
+        QTest::newRow("search dropped on its way")
+            << quint16(354) << true << QList<KernelFrame>() << QStringList{QStringLiteral("searchError refused")} << searchStream({23})
+            << QStringList{QStringLiteral("searchCustResult 23")} << QList<uint>();
+        // Nobody waits for an alarm list: it is lost, the next one whole.
+        QTest::newRow("alarm list") << quint16(1340) << false << lostList.mid(0, lostList.size() - 1) << QStringList()
+                                    << KernelAlarms::alarmList(1340, {fixtureAlarm(41)}) << QStringList()
+                                    << QList<uint>{41};
+        // The archive's history ends with an answer, never with an event: it
+        // goes on.
+        QTest::newRow("archive history")
+            << quint16(16387) << false << archive.mid(0, 1) << QStringList() << archive.mid(1)
+            << QStringList{QStringLiteral("historyBegin"), QStringLiteral("historyEnd 1")} << QList<uint>();
+    }
+
+    // An event passed over names no stream and may have ended any: every
+    // stream that an event ends, open then, fails at once, with one error
+    // line each besides the event's own; a later stream of the same code
+    // starts from nothing, so a later search shows its own cards alone.
+    void eventPassedOver()
+    {
+        QFETCH(quint16, code);
+        QFETCH(bool, piecePassedOver);
+        QFETCH(QList<KernelFrame>, before);
+        QFETCH(QStringList, failed);
+        QFETCH(QList<KernelFrame>, later);
+        QFETCH(QStringList, heard);
+        QFETCH(QList<uint>, alarms);
+        QStringList told;
+        listen(told);
+        if (piecePassedOver) {
+            QVERIFY(sim->sendLong(code, 1073741825, 1073741825));
+            QTRY_COMPARE_WITH_TIMEOUT(sim->longLeft(), qint64(0), waitMs);
+        }
+        QVERIFY(sim->sendAll(before));
+        // An event a byte over a compressed text of 4 MiB.
+        QVERIFY(sim->sendLong(36, 4195666, 4195666));
+        QVERIFY(handled());
+        QCOMPARE(told, failed);
+        QCOMPARE(logcollector::count(QtCriticalMsg,
+                                     QStringLiteral("message 36 not read: frame body 4195666 over the limit 4195665 "
+                                                    "of its code, passed over")),
+                 1);
+        const int dropped = code == 16387 ? 0 : 1;
+        QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("not read")), 1 + dropped);
+        if (code == 354 && !piecePassedOver)
+            QCOMPARE(logcollector::count(QtCriticalMsg,
+                                         QStringLiteral("[assbuf] search answer not read: an event that may have "
+                                                        "ended it was passed over")),
+                     1);
+
+        told.clear();
+        QVERIFY(sim->sendAll(later));
+        QVERIFY(handled());
+        QCOMPARE(told, heard);
+        QCOMPARE(added, alarms);
+        QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("not read")), 1 + dropped);
     }
 
     // Two alarm streams open at once within one budget: the piece that

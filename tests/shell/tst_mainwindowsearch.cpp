@@ -237,6 +237,8 @@ private slots:
         secondAdmin->customers = secondCustomers;
         firstAdmin->refuseSearches = false;
         secondAdmin->refuseSearches = false;
+        firstAdmin->oversizeSearches = false;
+        firstAdmin->passOverSearchEnds = false;
         firstAdmin->reportFile = reportFile;
     }
 
@@ -353,6 +355,31 @@ private slots:
                 QCOMPARE(item->data(Qt::UserRole + 1).toInt(), cards.at(row).toInt());
             }
         }
+    }
+
+    // A search whose end the transport passed over fails at once, and the
+    // next search shows its own cards alone, none of the lost one's.
+    void searchAfterItsEndPassedOver()
+    {
+        window->clearSearch();
+        firstAdmin->passOverSearchEnds = true;
+        {
+            Boxes boxes;
+            searchByName(1, QStringLiteral("Объект"));
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.join('\n'), QStringLiteral("Параметры фильтра: Не удалось выполнить поиск"),
+                                      waitMs);
+            QCOMPARE(tabState(), QStringLiteral("idle"));
+            QCOMPARE(rows(), QStringList());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(first->sim->longLeft(), qint64(0), waitMs);
+
+        firstAdmin->passOverSearchEnds = false;
+        firstAdmin->customers = {{3, "3", "Объект 3", "пр. Мира, 5", QString()}};
+        Boxes boxes;
+        searchByName(1, QStringLiteral("Объект"));
+        QTRY_COMPARE_WITH_TIMEOUT(tabState(), QStringLiteral("shown"), waitMs);
+        QCOMPARE(rows(), QStringList{QStringLiteral("3")});
+        QCOMPARE(boxes.seen, QStringList());
     }
 
     // The action asks for the connection; cancelling the choice or the

@@ -137,7 +137,11 @@ void KernelAdmin::answerSearch()
     }
     xml += QStringLiteral("</CustsByFilter>");
     sim->send(354, KernelFrame::compressedText(xml));
-    sim->send(kernelevent::frame(QStringLiteral("<CustsByFilter/>")));
+    // An event's frame may carry a compressed text of 4 MiB, 4195665 bytes.
+    if (passOverSearchEnds)
+        sim->sendLong(36, 4195666, 4195666);
+    else
+        sim->send(kernelevent::frame(QStringLiteral("<CustsByFilter/>")));
 }
 
 void KernelAdmin::answerCustomerData(const QByteArray& body)

@@ -169,6 +169,10 @@ public:
     // While set, every search is answered with a stream of cards announcing
     // a text of 16 MiB and a byte, more than the workstation takes.
     bool oversizeSearches = false;
+    // While set, every search's cards are sent as usual, but the event that
+    // ends their stream comes as one frame a byte over what an event may
+    // carry, which the workstation's transport passes over.
+    bool passOverSearchEnds = false;
 
     // The last search condition received.
     QString lastCondition() const { return condition; }
