@@ -79,6 +79,8 @@ void Techjoeditor::show(QWidget* parent, int idtvrkernel, Mode mode, QString cus
         auto* editor = new Techjoeditor(parent, idtvrkernel);
         instance = editor;
         Director::getInstance()->useTvrkernel(idtvrkernel, [editor](const Tvrkernel* k) { editor->bind(k); });
+        editor->reqsLoading = true;
+        editor->marksLoading = true;
         emit editor->requireTechmans();
         emit editor->requireTechreqs();
         emit editor->requireTechmarks();
@@ -414,6 +416,7 @@ void Techjoeditor::setReqs(SharedTechreqs reqs, bool full)
     if (full) {
         reqModel.set(reqs);
         reqsFailed = false;
+        reqsLoading = false;
         ui->treeView_Techreqs->setEnabled(true);
         completeLoading();
     } else {
@@ -428,6 +431,7 @@ void Techjoeditor::setMarks(SharedTechmarks marks, bool full)
     if (full) {
         markModel.set(marks);
         marksFailed = false;
+        marksLoading = false;
         ui->treeView_Techmarks->setEnabled(true);
         completeLoading();
     } else {
@@ -439,10 +443,16 @@ void Techjoeditor::setMarks(SharedTechmarks marks, bool full)
 
 void Techjoeditor::listFailed(bool marks, QString errstr)
 {
+    bool& loading = marks ? marksLoading : reqsLoading;
+    const bool awaited = loading;
+    // Ended before the box opens: the same refusal again, delivered inside
+    // the box's modal loop, finds the list no longer loading.
+    loading = false;
     (marks ? marksFailed : reqsFailed) = true;
     (marks ? ui->treeView_Techmarks : ui->treeView_Techreqs)->setEnabled(false);
     completeLoading();
-    QMessageBox::warning(this, windowTitle(), errstr);
+    if (awaited)
+        QMessageBox::warning(this, windowTitle(), errstr);
 }
 
 void Techjoeditor::delReq(int idtr)

@@ -102,8 +102,10 @@ public slots:
     void delReq(int idtr);
     void setMarks(SharedTechmarks marks, bool full);
     void delMark(int idtm);
-    // A full list did not come: the loading ends, the list's tab shows no
-    // total and a greyed list, and a warning titled as the window says why.
+    // A full list did not come: the list's tab shows no total and a greyed
+    // list. A list the window is loading ends its loading, and a warning
+    // titled as the window says why; a refusal the window did not wait for
+    // opens no box.
     void listFailed(bool marks, QString errstr);
 
 private slots:
@@ -186,4 +188,8 @@ private:
     // Full lists that did not come, until one does.
     bool reqsFailed = false;
     bool marksFailed = false;
+    // Full lists asked for as the window opened, until each comes or is
+    // refused.
+    bool reqsLoading = false;
+    bool marksLoading = false;
 };

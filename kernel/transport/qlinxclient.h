@@ -78,9 +78,9 @@ public:
     // The link's log stream on the warning or the debug channel, already
     // naming the owner and the client.
     virtual QDebug log(bool warning);
-    // The link's error stream, naming the owner and the client: what the
-    // log files keep at every level but none (a body refused, a frame passed
-    // over, a broken body).
+    // The link's error stream, naming the owner and the client: its lines go
+    // to the "err" file at every level, none included (a body refused, a
+    // frame passed over, a broken body).
     QDebug logError();
     // Whether a line on that channel reaches a sink at all: a message's
     // description is built for the log only then.

@@ -86,7 +86,8 @@ inline bool contains(const QString& part)
 }
 
 // How many lines of that type hold the text: an error line (QtCriticalMsg)
-// is kept by the log files at every level but none, a warning only at trace.
+// goes to the "err" file at every level, none included; a warning to the
+// "app" file only at trace.
 inline int count(QtMsgType type, const QString& part)
 {
     QMutexLocker locker(&lock());

@@ -416,17 +416,28 @@ private slots:
     // A full list refused over its bound is not shown as a loaded, empty
     // list: the loading ends, the refused tab shows no total and a greyed
     // list, and a warning titled as the window says which list did not come.
-    // The window opened again loads both.
+    // Only a list the window is loading is warned of, once: the same refusal
+    // again, or one the window did not ask for (sent after both lists came),
+    // only marks its tab. The window opened again loads both.
     void refusedListsFail_data()
     {
-        QTest::addColumn<QList<quint16>>("refused");
-        QTest::newRow("requests") << QList<quint16>{1792};
-        QTest::newRow("marks") << QList<quint16>{1793};
-        QTest::newRow("both") << QList<quint16>{1792, 1793};
+        QTest::addColumn<QList<quint16>>("refused"); // the lists refused when the window asks
+        QTest::addColumn<QList<quint16>>("unasked"); // refused lists sent after both came
+        QTest::addColumn<int>("times");              // how often the Kernel sends each refusal
+        QTest::newRow("requests") << QList<quint16>{1792} << QList<quint16>{} << 1;
+        QTest::newRow("marks") << QList<quint16>{1793} << QList<quint16>{} << 1;
+        QTest::newRow("both") << QList<quint16>{1792, 1793} << QList<quint16>{} << 1;
+        QTest::newRow("requests twice") << QList<quint16>{1792} << QList<quint16>{} << 2;
+        QTest::newRow("both twice") << QList<quint16>{1792, 1793} << QList<quint16>{} << 2;
+        QTest::newRow("requests unasked") << QList<quint16>{} << QList<quint16>{1792} << 1;
+        QTest::newRow("marks unasked twice") << QList<quint16>{} << QList<quint16>{1793} << 2;
+        QTest::newRow("marks asked, requests unasked") << QList<quint16>{1793} << QList<quint16>{1792} << 1;
     }
     void refusedListsFail()
     {
         QFETCH(QList<quint16>, refused);
+        QFETCH(QList<quint16>, unasked);
+        QFETCH(int, times);
         struct Oversized
         {
             KernelJournal* journal;
@@ -440,11 +451,38 @@ private slots:
                 box->button(QMessageBox::Ok)->click();
             },
             true);
+        KernelSim* sim = one->kernel->sim.get();
+        const auto refuse = [sim](quint16 code, int count) {
+            for (int i = 0; i < count; ++i)
+                sim->sendAll(KernelJournal::oversizedList(code));
+        };
+        // The Kernel's repeats follow its answer to the window's request.
+        QObject context;
+        const QMetaObject::Connection repeats =
+            connect(sim, &KernelSim::frameReceived, &context, [&](const KernelFrame& frame) {
+                if (refused.contains(frame.code()))
+                    refuse(frame.code(), times - 1);
+            });
 
         Techjoeditor::show(nullptr, 1, Techjoeditor::Requests, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), refused.size(), waitMs);
+        // Queued behind the window's own: once counted, every refusal has
+        // reached the window and any box it opened has been answered.
+        int refusals = 0;
+        connect(tvrkernel(1), &Tvrkernel::techjoListFailed, &context, [&refusals] { ++refusals; },
+                Qt::QueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(refusals, refused.size() * times, waitMs);
         QVERIFY(QTest::qWaitFor(loaded, waitMs));
         QVERIFY(!win<QLabel>("label_Loading")->isVisibleTo(Techjoeditor::instance));
+        auto* tabs = win<QTabWidget>("tabWidget");
+        // Both lists in before the unasked refusals: the answer that did come
+        // shows its total.
+        for (const quint16 code : unasked) {
+            tabs->setCurrentWidget(win<QWidget>(code == 1792 ? "tab_Techreqs" : "tab_Techmarks"));
+            QTRY_VERIFY_WITH_TIMEOUT(win<QLabel>("label_Total")->text() != QLatin1String("-"), waitMs);
+            refuse(code, times);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(refusals, (refused.size() + unasked.size()) * times, waitMs);
+
         const QString title = Techjoeditor::instance->windowTitle();
         QStringList expected;
         if (refused.contains(1792))
@@ -455,7 +493,6 @@ private slots:
         expected.sort();
         QCOMPARE(seen, expected);
 
-        auto* tabs = win<QTabWidget>("tabWidget");
         const struct
         {
             quint16 code;
@@ -464,7 +501,7 @@ private slots:
         } lists[] = {{1792, "tab_Techreqs", reqView()}, {1793, "tab_Techmarks", markView()}};
         for (const auto& list : lists) {
             tabs->setCurrentWidget(win<QWidget>(list.tab));
-            const bool failed = refused.contains(list.code);
+            const bool failed = refused.contains(list.code) || unasked.contains(list.code);
             // The answer that did come is in; the refused one shows no total.
             QTRY_COMPARE_WITH_TIMEOUT(win<QLabel>("label_Total")->text() == QLatin1String("-"), failed, waitMs);
             QCOMPARE(win<QLabel>("label_Remark")->text() == QStringLiteral("(список не получен)"), failed);
@@ -474,6 +511,7 @@ private slots:
         }
 
         one->journal->oversized.clear();
+        disconnect(repeats);
         closeJournal();
         QVERIFY(openJournal(1, Techjoeditor::Requests));
         for (const auto& list : lists) {
@@ -482,7 +520,7 @@ private slots:
             QVERIFY(win<QTreeView>(list.code == 1792 ? "treeView_Techreqs" : "treeView_Techmarks")->isEnabled());
             QTRY_VERIFY_WITH_TIMEOUT(win<QLabel>("label_Total")->text() != QLatin1String("-"), waitMs);
         }
-        QCOMPARE(seen.size(), refused.size());
+        QCOMPARE(seen.size(), expected.size());
     }
 
     // The date buttons with an injected today; the bounds reach the filter.

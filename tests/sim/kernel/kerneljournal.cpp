@@ -67,11 +67,16 @@ int KernelJournal::add(const Mark& mark)
     return id;
 }
 
+QList<KernelFrame> KernelJournal::oversizedList(quint16 code)
+{
+    return KernelHostile::bombFrames(code, qint64(1) << 20, (64 << 20) + 1);
+}
+
 void KernelJournal::onFrame(const KernelFrame& frame)
 {
     const quint16 code = frame.code();
     if ((code == 1792 || code == 1793) && oversized.contains(code)) {
-        sim->sendAll(KernelHostile::bombFrames(code, qint64(1) << 20, (64 << 20) + 1));
+        sim->sendAll(oversizedList(code));
         return;
     }
     if (code == 1792) {

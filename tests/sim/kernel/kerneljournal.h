@@ -98,9 +98,10 @@ public:
     const QMap<int, Request>& requests() const { return requestList; }
     const QMap<int, Mark>& marks() const { return markList; }
 
-    // The full lists (1792, 1793) answered with a body announcing 64 MiB and
-    // a byte, more than the workstation takes.
+    // The full lists (1792, 1793) answered with oversizedList(): a body
+    // announcing 64 MiB and a byte, more than the workstation takes.
     QSet<quint16> oversized;
+    static QList<KernelFrame> oversizedList(quint16 code);
 
 private:
     void onFrame(const KernelFrame& frame);
