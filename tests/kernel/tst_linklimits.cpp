@@ -444,6 +444,8 @@ private slots:
         QTest::addColumn<quint16>("code");
         QTest::addColumn<qint64>("announced");
         QTest::addColumn<QStringList>("heard");
+        // The number of a password check or generation asked for before, 0: none.
+        QTest::addColumn<uint>("asked");
         const QString noHistory = QStringLiteral("historyError: История не получена: событий больше, чем может "
                                                  "принять рабочее место");
         const QStringList failedHistory{noHistory + QStringLiteral(". Выберите период короче"),
@@ -452,18 +454,31 @@ private slots:
         // of 1024 events compressed, a message of a few fields, a report of
         // 64 MiB compressed, a piece of a bulk stream, records of 16 MiB.
         QTest::newRow("history page") << quint16(385) << qint64(1356276)
-                                      << QStringList{noHistory, QStringLiteral("historyEnd 1")};
-        QTest::newRow("archive's end") << quint16(16402) << qint64(1048577) << failedHistory;
+                                      << QStringList{noHistory, QStringLiteral("historyEnd 1")} << 0u;
+        QTest::newRow("archive's end") << quint16(16402) << qint64(1048577) << failedHistory << 0u;
         QTest::newRow("report") << quint16(1310) << qint64(67129428)
-                                << QStringList{QStringLiteral("reportFailed: Ошибка при получении отчета")};
-        QTest::newRow("piece of a history stream") << quint16(1357) << qint64(1073741825) << failedHistory;
+                                << QStringList{QStringLiteral("reportFailed: Ошибка при получении отчета")} << 0u;
+        QTest::newRow("piece of a history stream") << quint16(1357) << qint64(1073741825) << failedHistory << 0u;
         // The snapshot that the loading waits for: read as one that cannot
         // be read, the connection goes online and says so.
         QTest::newRow("snapshot") << quint16(1358) << qint64(1073741825)
                                   << QStringList{QStringLiteral("errMsg: Не удалось прочитать данные ядра \"Ядро 5\": "
-                                                                "список объектов и карточек не загружен")};
+                                                                "список объектов и карточек не загружен")}
+                                  << 0u;
         // Nobody waits for the states: only the log hears of them.
-        QTest::newRow("states") << quint16(1354) << qint64(16777217) << QStringList();
+        QTest::newRow("states") << quint16(1354) << qint64(16777217) << QStringList() << 0u;
+        // The latest password check or generation asked for fails while it
+        // waits; with none waiting only the log hears of it.
+        QTest::newRow("password check") << quint16(81) << qint64(1048577)
+                                        << QStringList{QStringLiteral("checkPwd 7: !|Проверка пароля не получена: "
+                                                                      "данных больше, чем может принять рабочее место")}
+                                        << 7u;
+        QTest::newRow("password check, none waiting") << quint16(81) << qint64(1048577) << QStringList() << 0u;
+        QTest::newRow("generated password") << quint16(82) << qint64(1048577)
+                                            << QStringList{QStringLiteral("genPwdFailed 9: Пароль не сгенерирован: "
+                                                                          "данных больше, чем может принять рабочее место")}
+                                            << 9u;
+        QTest::newRow("generated password, none waiting") << quint16(82) << qint64(1048577) << QStringList() << 0u;
     }
 
     // A frame longer than its code may carry is passed over by the
@@ -475,6 +490,7 @@ private slots:
         QFETCH(quint16, code);
         QFETCH(qint64, announced);
         QFETCH(QStringList, heard);
+        QFETCH(uint, asked);
         QStringList told;
         const auto tell = [&told](const QString& text) { told << text; };
         connect(kernel.get(), &Tvrkernel::historyBegin, &receiver, [=] { tell(QStringLiteral("historyBegin")); });
@@ -488,7 +504,20 @@ private slots:
         connect(kernel.get(), &Tvrkernel::objChanged, &receiver, [=] { tell(QStringLiteral("objChanged")); });
         connect(kernel.get(), &Tvrkernel::errMsg, &receiver,
                 [=](const QString& text) { tell(QStringLiteral("errMsg: ") + text); });
+        connect(kernel.get(), &Tvrkernel::checkPwd, &receiver,
+                [=](uint uid, bool verified, SharedPwdRule, SharedPwdRules rules) {
+                    QString text = QStringLiteral("checkPwd %1:").arg(uid);
+                    if (verified)
+                        text += QStringLiteral(" verified");
+                    for (const SharedPwdRule& rule : rules)
+                        text += QStringLiteral(" %1|%2").arg(rule->title, rule->text);
+                    tell(text);
+                });
+        connect(kernel.get(), &Tvrkernel::genPwdFailed, &receiver,
+                [=](uint uid, const QString& text) { tell(QStringLiteral("genPwdFailed %1: %2").arg(uid).arg(text)); });
         const int connections = sim->connectionCount();
+        if (asked != 0)
+            QVERIFY(code == 81 ? kernel->sendCheckpwd(asked, QStringLiteral("Nw7-sekr")) : kernel->sendGenpwd(asked));
 
         QVERIFY(sim->sendLong(code, quint32(announced), announced));
         // The end of the stream that the piece belonged to.
