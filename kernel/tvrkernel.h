@@ -477,6 +477,8 @@ signals:
     void changePwd(QString username, QString title, QString reason);
     void checkPwd(uint uid, bool verified, SharedPwdRule errmsg, SharedPwdRules rules);
     void genPwd(uint uid, QString value);
+    // A generated password that came but could not be read: reason says why.
+    void genPwdFailed(uint uid, QString reason);
     void profileIntfChanged();
     void profileDiapsChanged();
     void schemepack(int uid, int idscheme, SharedTmpfile file, QString text);

@@ -89,6 +89,8 @@ void LoginForm::show(QWidget* parent, const QObject* link, QString title, int ke
             SLOT(setResultCheckpwd(uint, bool, SharedPwdRule, SharedPwdRules)), Qt::QueuedConnection);
     connect(link, SIGNAL(genPwd(uint, QString)), dialog, SLOT(setResultGenpwd(uint, QString)),
             Qt::QueuedConnection);
+    connect(link, SIGNAL(genPwdFailed(uint, QString)), dialog, SLOT(setResultGenpwdFailed(uint, QString)),
+            Qt::QueuedConnection);
     connect(reader, &velmor::KeyReader::readerState, dialog, &LoginForm::onReaderStateChanged);
     // The dialog's own destruction leaves the pool and the reader (destructor).
     connect(link, &QObject::destroyed, dialog, [link] { pool.remove(link); }, Qt::DirectConnection);
@@ -176,7 +178,7 @@ LoginForm::LoginForm(QWidget* parent, const QString& title)
         newPasswordStatus->setVisible(true);
     });
     // Until the first check answers there is no verdict to show.
-    showVerdict(newPasswordStatus, ui->label_NewPasswordStatus, true, false, QString(), QString());
+    showPasswordVerdict();
     on_edit_NewConfirm_textChanged(QString());
 }
 
@@ -394,16 +396,41 @@ void LoginForm::setResultGenpwd(uint uid, QString value)
         ui->edit_NewPassword->setText(value);
 }
 
+void LoginForm::setResultGenpwdFailed(uint uid, QString reason)
+{
+    if (ui->edit_NewPassword->property("genpwduid").toUInt() != uid)
+        return;
+    stopSpinner();
+    // The spinner took the verdict's place in the field; the password there
+    // is the one that verdict is about.
+    showPasswordVerdict();
+    auto why = SharedPwdRule::create();
+    why->title = QStringLiteral("!");
+    why->text = reason;
+    showRules({why});
+}
+
+void LoginForm::stopSpinner()
+{
+    spinnerDelay->stop();
+    smallSpinner->stop();
+}
+
+void LoginForm::showPasswordVerdict()
+{
+    // The first letter of the verdict is a Latin C, as the Kernel's clients have always shown it.
+    showVerdict(newPasswordStatus, ui->label_NewPasswordStatus, checkedEmpty, checkedVerified,
+                tr("Cоответствует требованиям"), tr("Не выполнены требования"));
+}
+
 void LoginForm::setResultCheckpwd(uint uid, bool verified, SharedPwdRule errmsg, SharedPwdRules rules)
 {
     if (ui->edit_NewPassword->property("checkpwduid").toUInt() != uid)
         return;
-    spinnerDelay->stop();
-    smallSpinner->stop();
-
-    // The first letter of the verdict is a Latin C, as the Kernel's clients have always shown it.
-    showVerdict(newPasswordStatus, ui->label_NewPasswordStatus, ui->edit_NewPassword->text().isEmpty(), verified,
-                tr("Cоответствует требованиям"), tr("Не выполнены требования"));
+    stopSpinner();
+    checkedEmpty = ui->edit_NewPassword->text().isEmpty();
+    checkedVerified = verified;
+    showPasswordVerdict();
 
     // The Kernel marks its texts with style spans even when they hold no words:
     // an error line with nothing to read stays hidden.
@@ -413,7 +440,12 @@ void LoginForm::setResultCheckpwd(uint uid, bool verified, SharedPwdRule errmsg,
         ui->label_NewErrmsg->setText(styled(errmsg->text, QStringLiteral("color:red")));
     }
     ui->label_NewErrmsg->setVisible(hasError);
+    showRules(rules);
+    ui->edit_NewConfirm->setEnabled(verified);
+}
 
+void LoginForm::showRules(const SharedPwdRules& rules)
+{
     QFormLayout* list = ui->layout_NewRules;
     while (list->rowCount() > rules.size())
         list->removeRow(list->rowCount() - 1);
@@ -435,7 +467,6 @@ void LoginForm::setResultCheckpwd(uint uid, bool verified, SharedPwdRule errmsg,
         setResultCheckpwdRule(rule, title, text);
     }
     ui->frame_NewInfo->setVisible(!rules.isEmpty());
-    ui->edit_NewConfirm->setEnabled(verified);
 }
 
 void LoginForm::setResultCheckpwdRule(const PwdRule* rule, QLabel* title, QLabel* text)

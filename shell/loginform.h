@@ -60,6 +60,9 @@ public slots:
     void setModeChangepwd(QString username, QString title, QString reason = QString());
     void setResultCheckpwd(uint uid, bool verified, SharedPwdRule errmsg, SharedPwdRules rules);
     void setResultGenpwd(uint uid, QString value);
+    // A generation that failed: the spinner stops and the rule list says why;
+    // the fields and the verdict on the password in them stay as they are.
+    void setResultGenpwdFailed(uint uid, QString reason);
     void setKeyMode(int mode);
     void onReaderStateChanged(bool online);
     void operatorNameIdentified(QString username);
@@ -77,6 +80,11 @@ private:
     void setMode(Mode mode);
     void updateKeyFrameVisibility();
     void setResultCheckpwdRule(const velmor::tvra::PwdRule* rule, QLabel* title, QLabel* text);
+    // The rule list with these rows, shown when it has any.
+    void showRules(const SharedPwdRules& rules);
+    // The verdict of the latest check answered, over whatever the spinner left.
+    void showPasswordVerdict();
+    void stopSpinner();
     void loginStep();
     void changeStep();
     // A field's verdict: nothing when the field is empty; a good one as the
@@ -96,6 +104,9 @@ private:
     QAction* newConfirmStatus = nullptr;
     QMovie* smallSpinner = nullptr;
     QTimer* spinnerDelay = nullptr;
+    // The latest check answered: for an empty password, and verified.
+    bool checkedEmpty = true;
+    bool checkedVerified = false;
     QString key;
     int keyModeValue = 0;
     bool readerOnline = false;

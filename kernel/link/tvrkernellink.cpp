@@ -499,12 +499,12 @@ bool isAwaitedStream(unsigned short code)
 
 // Answers that something waits for and whose handlers end the wait as
 // failed when the frame was passed over: the rights a login waits for, a
-// password check, the snapshot the loading waits for, a history page, the
-// archive's end and a prepared report.
+// password check or generation, the snapshot the loading waits for, a
+// history page, the archive's end and a prepared report.
 bool isAwaitedAnswer(unsigned short code)
 {
     switch (code) {
-    case 35: case 40: case 81: case 1358: case 385: case 1310: case 16402:
+    case 35: case 40: case 81: case 82: case 1358: case 385: case 1310: case 16402:
         return true;
     default:
         return false;

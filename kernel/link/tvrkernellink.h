@@ -104,9 +104,12 @@ public:
     // Marks the next event-tape message as the initial one.
     bool isInitialEvtape() const { return initialEvtape.load(); }
     void setInitialEvtape(bool on) { initialEvtape.store(on); }
-    // The request number of the latest password check sent (any thread): an
-    // answer that the transport passed over carries none, and fails this one.
+    // The request number of the latest password check sent (any thread),
+    // until its answer comes: an answer that the transport passed over
+    // carries none, and fails this one if it still waits (0: none waits).
     void awaitCheckpwd(uint uid) { awaitedCheckpwd.store(uid); }
+    // The same for the latest password generation asked for.
+    void awaitGenpwd(uint uid) { awaitedGenpwd.store(uid); }
 
     AssBufferWrapper* bulkBuffer() const { return bulk; }
     AssCustimg* imageAssembler() const { return images; }
@@ -307,6 +310,7 @@ private:
     StoredLogin login;
     std::atomic<bool> initialEvtape{false};
     std::atomic<uint> awaitedCheckpwd{0};
+    std::atomic<uint> awaitedGenpwd{0};
     mutable QMutex premisesLock;
     QString premisesText;
 };

@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 
 using velmor::tvra::PwdRule;
 using velmor::tvra::QLinxMsg;
@@ -20,6 +21,13 @@ namespace {
 
 // The "maxlen" the Kernel is answered with after each profile.
 constexpr int profileMaxlen = 50;
+
+// An answer ends the wait of its request only while that request is still
+// the latest one sent: an older answer leaves a newer request waiting.
+void answered(std::atomic<uint>& awaited, uint uid)
+{
+    awaited.compare_exchange_strong(uid, 0);
+}
 
 // A fragment of a rule's text that gets marks.
 struct Frag
@@ -137,13 +145,16 @@ void Tvrkernel::Link::handleDailyPassword(QLinxMsg* msg)
 void Tvrkernel::Link::handleCheckPwd(QLinxMsg* msg)
 {
     // An answer passed over by the transport names no check: the latest one
-    // sent fails, its one rule saying why (the dialog shows the rule list
-    // only when it holds a rule).
+    // sent fails if it still waits, its one rule saying why (the dialog shows
+    // the rule list only when it holds a rule).
     if (refusedOverBound(msg, "password check")) {
+        const uint awaited = awaitedCheckpwd.exchange(0);
+        if (awaited == 0)
+            return;
         auto reason = SharedPwdRule::create();
         reason->title = QStringLiteral("!");
         reason->text = tr("Проверка пароля не получена: данных больше, чем может принять рабочее место");
-        emit kernel->checkPwd(awaitedCheckpwd.load(), false, SharedPwdRule(), SharedPwdRules{reason});
+        emit kernel->checkPwd(awaited, false, SharedPwdRule(), SharedPwdRules{reason});
         return;
     }
     const uint uid = msg->getUint(0, QStringLiteral("uid"));
@@ -155,12 +166,22 @@ void Tvrkernel::Link::handleCheckPwd(QLinxMsg* msg)
     SharedPwdRules rules;
     for (int i = 0; i < count && msg->left() > 0; ++i)
         rules << readRule(msg, 1);
+    answered(awaitedCheckpwd, uid);
     emit kernel->checkPwd(uid, verified, errmsg, rules);
 }
 
 void Tvrkernel::Link::handleGenPwd(QLinxMsg* msg)
 {
+    // As for a check: the latest generation asked for fails if it still waits.
+    if (refusedOverBound(msg, "generated password")) {
+        const uint awaited = awaitedGenpwd.exchange(0);
+        if (awaited != 0)
+            emit kernel->genPwdFailed(
+                awaited, tr("Пароль не сгенерирован: данных больше, чем может принять рабочее место"));
+        return;
+    }
     const uint uid = msg->getUint(0, QStringLiteral("uid"));
     const QString value = msg->getString(-1, QLinxMsg::secret(QStringLiteral("value")));
+    answered(awaitedGenpwd, uid);
     emit kernel->genPwd(uid, value);
 }

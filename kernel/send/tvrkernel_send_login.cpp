@@ -48,5 +48,6 @@ bool Tvrkernel::sendGenpwd(uint uid)
         return false;
     QLinxMsg msg(82);
     msg.putUint(uid, QStringLiteral("uid"));
+    link->awaitGenpwd(uid);
     return link->send(&msg);
 }

@@ -149,6 +149,17 @@ class TestLinkLimits : public QObject, private SimLinkFixture
         });
         connect(kernel.get(), &Tvrkernel::techjoReqChanged, &receiver,
                 [=] { tell(QStringLiteral("techjoReqChanged")); });
+        connect(kernel.get(), &Tvrkernel::checkPwd, &receiver,
+                [=](uint uid, bool verified, SharedPwdRule, SharedPwdRules rules) {
+                    QString text = QStringLiteral("checkPwd %1:").arg(uid);
+                    if (verified)
+                        text += QStringLiteral(" verified");
+                    for (const SharedPwdRule& rule : rules)
+                        text += QStringLiteral(" %1|%2").arg(rule->title, rule->text);
+                    tell(text);
+                });
+        connect(kernel.get(), &Tvrkernel::genPwdFailed, &receiver,
+                [=](uint uid, const QString& text) { tell(QStringLiteral("genPwdFailed %1: %2").arg(uid).arg(text)); });
         connect(kernel.get(), &Tvrkernel::techjoListFailed, &receiver, [=](bool marks, const QString& text) {
             tell(QStringLiteral("techjoListFailed ") + (marks ? QStringLiteral("marks: ") : QStringLiteral("requests: "))
                  + text);
@@ -491,6 +502,8 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QStringList>("heard");
+        // The number of a password check or generation asked for before, 0: none.
+        QTest::addColumn<uint>("asked");
         const QString noHistory = QStringLiteral("historyError: История не получена: событий больше, чем может "
                                                  "принять рабочее место");
         const QStringList failedHistory{noHistory, QStringLiteral("historyEnd 1")};
@@ -498,35 +511,53 @@ private slots:
         // of 1024 events compressed, a message of a few fields, a report of
         // 64 MiB compressed, a piece of a bulk stream, records of 16 MiB.
         QTest::newRow("history page") << quint16(385) << quint32(1356276) << qint64(1356275) << QString()
-                                      << failedHistory;
+                                      << failedHistory << 0u;
         // The archive's end says nothing of how many events came: no
         // shorter period is advised.
         QTest::newRow("archive's end") << quint16(16402) << quint32(1048577) << qint64(1048576) << QString()
-                                       << failedHistory;
+                                       << failedHistory << 0u;
         QTest::newRow("report") << quint16(1310) << quint32(67129428) << qint64(67129427) << QString()
-                                << QStringList{QStringLiteral("reportFailed: Ошибка при получении отчета")};
+                                << QStringList{QStringLiteral("reportFailed: Ошибка при получении отчета")} << 0u;
         QTest::newRow("piece of a history stream")
             << quint16(1357) << quint32(1073741825) << qint64(1073741824) << QStringLiteral("<HistoryPeriodEnd/>")
-            << QStringList{noHistory + QStringLiteral(". Выберите период короче"), QStringLiteral("historyEnd 1")};
+            << QStringList{noHistory + QStringLiteral(". Выберите период короче"), QStringLiteral("historyEnd 1")} << 0u;
         QTest::newRow("piece of a search stream")
             << quint16(354) << quint32(1073741825) << qint64(1073741824) << QStringLiteral("<CustsByFilter/>")
-            << QStringList{QStringLiteral("searchError refused")};
+            << QStringList{QStringLiteral("searchError refused")} << 0u;
         QTest::newRow("piece of the journal's requests")
             << quint16(1792) << quint32(1073741825) << qint64(1073741824) << QStringLiteral("<ENDREQUESTS_MS/>")
             << QStringList{QStringLiteral(
-                   "techjoListFailed requests: Список заявок не получен: данных больше, чем может принять рабочее место")};
+                   "techjoListFailed requests: Список заявок не получен: данных больше, чем может принять рабочее место")} << 0u;
         // The snapshot that the loading waits for: read as one that cannot
         // be read, the connection goes online and says so.
         QTest::newRow("snapshot") << quint16(1358) << quint32(1073741825) << qint64(1073741824) << QString()
                                   << QStringList{QStringLiteral("errMsg: Не удалось прочитать данные ядра \"Ядро 5\": "
-                                                                "список объектов и карточек не загружен")};
+                                                                "список объектов и карточек не загружен")}
+                                  << 0u;
         // Nobody waits for the states: only the log hears of them.
-        QTest::newRow("states") << quint16(1354) << quint32(16777217) << qint64(16777216) << QString() << QStringList();
+        QTest::newRow("states") << quint16(1354) << quint32(16777217) << qint64(16777216) << QString() << QStringList()
+                                << 0u;
         // A length of 2 GiB and more is still a length, not a negative
         // number that a short frame would fit: the page fails. Only the
         // header and a few bytes are sent, so the frame never ends.
         QTest::newRow("history page announcing 4 GiB")
-            << quint16(385) << quint32(0xFFFFFFFF) << qint64(1356275) << QString() << failedHistory;
+            << quint16(385) << quint32(0xFFFFFFFF) << qint64(1356275) << QString() << failedHistory << 0u;
+        // The latest password check or generation asked for fails while it
+        // waits; with none waiting only the log hears of it.
+        QTest::newRow("password check")
+            << quint16(81) << quint32(1048577) << qint64(1048576) << QString()
+            << QStringList{QStringLiteral("checkPwd 7: !|Проверка пароля не получена: "
+                                          "данных больше, чем может принять рабочее место")}
+            << 7u;
+        QTest::newRow("password check, none waiting")
+            << quint16(81) << quint32(1048577) << qint64(1048576) << QString() << QStringList() << 0u;
+        QTest::newRow("generated password")
+            << quint16(82) << quint32(1048577) << qint64(1048576) << QString()
+            << QStringList{QStringLiteral("genPwdFailed 9: Пароль не сгенерирован: "
+                                          "данных больше, чем может принять рабочее место")}
+            << 9u;
+        QTest::newRow("generated password, none waiting")
+            << quint16(82) << quint32(1048577) << qint64(1048576) << QString() << QStringList() << 0u;
     }
 
     // A frame longer than its code may carry is passed over by the
@@ -541,11 +572,14 @@ private slots:
         QFETCH(qint64, limit);
         QFETCH(QString, end);
         QFETCH(QStringList, heard);
+        QFETCH(uint, asked);
         QStringList told;
         listen(told);
         const int connections = sim->connectionCount();
         // A frame that never ends holds back whatever is sent behind it.
         const bool whole = announced < 0xFFFFFFFF;
+        if (asked != 0)
+            QVERIFY(code == 81 ? kernel->sendCheckpwd(asked, QStringLiteral("Nw7-sekr")) : kernel->sendGenpwd(asked));
 
         QVERIFY(sim->sendLong(code, announced, whole ? qint64(announced) : 16));
         if (!end.isEmpty())

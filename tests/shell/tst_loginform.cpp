@@ -140,6 +140,9 @@ private slots:
     void changeRefusals();
     void latestAnswerCounts();
     void checkAnswerPassedOver();
+    void staleAnswerPassedOver_data();
+    void staleAnswerPassedOver();
+    void generationPassedOver();
     void ruleListFollowsTheAnswer();
     void secretsStayOutOfTheLog();
     void screenshots();
@@ -152,6 +155,8 @@ private:
     void waitActive(QWidget* window);
     // A login by name that the Kernel answers with the change demand.
     LoginForm* reachChange();
+    // The change pane with "Nw7-sekr" in the new password field, verified.
+    LoginForm* reachVerified();
 
     QTemporaryDir dir;
     QString control;
@@ -239,6 +244,16 @@ LoginForm* TestLoginForm::reachChange()
         return nullptr;
     QTest::qWait(100);
     return dialog;
+}
+
+LoginForm* TestLoginForm::reachVerified()
+{
+    LoginForm* dialog = reachChange();
+    if (!dialog)
+        return nullptr;
+    child<QLineEdit>(dialog, "edit_NewPassword")->setText(QStringLiteral("Nw7-sekr"));
+    auto* confirm = child<QLineEdit>(dialog, "edit_NewConfirm");
+    return QTest::qWaitFor([confirm] { return confirm->isEnabled(); }, waitMs) ? dialog : nullptr;
 }
 
 // The pictures load under both spellings, and the spinners move.
@@ -684,15 +699,13 @@ void TestLoginForm::latestAnswerCounts()
 // and confirming stays off. The next check is answered as before.
 void TestLoginForm::checkAnswerPassedOver()
 {
-    LoginForm* dialog = reachChange();
+    LoginForm* dialog = reachVerified();
     QVERIFY(dialog);
     auto* fresh = child<QLineEdit>(dialog, "edit_NewPassword");
     auto* status = child<QLabel>(dialog, "label_NewPasswordStatus");
     auto* rules = child<QWidget>(dialog, "frame_NewRules");
     QAction* spinner = fresh->actions().last();
     auto* confirm = child<QLineEdit>(dialog, "edit_NewConfirm");
-    fresh->setText(QStringLiteral("Nw7-sekr"));
-    QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled(), waitMs);
     const int answered = answers->answered();
     answers->checkpwdFrameBytes = 1048577;
     const auto restore = qScopeGuard([this] { answers->checkpwdFrameBytes = 0; });
@@ -713,6 +726,127 @@ void TestLoginForm::checkAnswerPassedOver()
     QTRY_VERIFY_WITH_TIMEOUT(confirm->isEnabled(), waitMs);
     QVERIFY(status->text().isEmpty());
     QCOMPARE(ruleRows(dialog), QStringList({QStringLiteral("✓|Не менее 6 символов")}));
+}
+
+void TestLoginForm::staleAnswerPassedOver_data()
+{
+    QTest::addColumn<bool>("generation");
+    QTest::addColumn<QString>("what"); // how the log names the answer
+    QTest::newRow("check") << false << QStringLiteral("password check");
+    QTest::newRow("generation") << true << QStringLiteral("generated password");
+}
+
+// Two checks or two generations asked for: the newest answered first as
+// usual, then the older one's answer passed over by the transport (1 MiB
+// and a byte). The newest no longer waits, so nothing fails: the verdict and
+// the rule list stay, and the log has its one error line.
+void TestLoginForm::staleAnswerPassedOver()
+{
+    QFETCH(bool, generation);
+    QFETCH(QString, what);
+    LoginForm* dialog = reachVerified();
+    QVERIFY(dialog);
+    auto* fresh = child<QLineEdit>(dialog, "edit_NewPassword");
+    auto* status = child<QLabel>(dialog, "label_NewPasswordStatus");
+    QAction* verdict = fresh->actions().last();
+    auto* confirm = child<QLineEdit>(dialog, "edit_NewConfirm");
+    const QStringList rules{QStringLiteral("✓|Не менее 6 символов")};
+    QCOMPARE(ruleRows(dialog), rules);
+    const auto ask = [&](const char* keys) {
+        if (generation)
+            QTest::mouseClick(child<QLabel>(dialog, "label_NewGenerate"), Qt::LeftButton);
+        else
+            QTest::keyClicks(fresh, QLatin1String(keys));
+    };
+    qint64& frameBytes = generation ? answers->genpwdFrameBytes : answers->checkpwdFrameBytes;
+    const auto restore = qScopeGuard([this, &frameBytes] {
+        frameBytes = 0;
+        answers->holdPasswordAnswers = false;
+        answers->releasePasswordAnswers(false);
+    });
+    const int refused = logcollector::count(QtCriticalMsg, what + QStringLiteral(" not read:"));
+
+    answers->holdPasswordAnswers = true;
+    frameBytes = 1048577;
+    ask("1");
+    QTRY_COMPARE_WITH_TIMEOUT(answers->heldPasswordAnswers(), 1, waitMs);
+    frameBytes = 0;
+    ask("2");
+    QTRY_COMPARE_WITH_TIMEOUT(answers->heldPasswordAnswers(), 2, waitMs);
+    answers->releasePasswordAnswers(true);
+    QTRY_COMPARE_WITH_TIMEOUT(logcollector::count(QtCriticalMsg, what + QStringLiteral(" not read:")), refused + 1,
+                              waitMs);
+    QTest::qWait(300);
+    QCOMPARE(ruleRows(dialog), rules);
+    if (generation) {
+        // The check of the generated password waits until the end.
+        QCOMPARE(fresh->text(), answers->generatedPassword);
+        return;
+    }
+    QCOMPARE(fresh->text(), QStringLiteral("Nw7-sekr12"));
+    QVERIFY(status->text().isEmpty());
+    QVERIFY(verdict->isVisible());
+    QCOMPARE(verdict->toolTip(), QStringLiteral("Cоответствует требованиям"));
+    QVERIFY(confirm->isEnabled());
+}
+
+// A generation answered with a frame passed over (1 MiB and a byte) ends as
+// failed: the spinner stops, the rule list's one row says why, and the
+// password, its confirmation and the verdict on them stay as they were, so
+// no new check goes out. The next generation fills the field as before.
+void TestLoginForm::generationPassedOver()
+{
+    LoginForm* dialog = reachVerified();
+    QVERIFY(dialog);
+    auto* fresh = child<QLineEdit>(dialog, "edit_NewPassword");
+    auto* status = child<QLabel>(dialog, "label_NewPasswordStatus");
+    QAction* verdict = fresh->actions().last();
+    auto* confirm = child<QLineEdit>(dialog, "edit_NewConfirm");
+    auto* generate = child<QLabel>(dialog, "label_NewGenerate");
+    QMovie* spinner = nullptr;
+    for (QMovie* movie : dialog->findChildren<QMovie*>())
+        spinner = movie->fileName().endsWith(QStringLiteral("loading_16.gif")) ? movie : spinner;
+    QVERIFY(spinner);
+    confirm->setText(QStringLiteral("Nw7-sekr"));
+    const int checks = framesOf(81).size();
+    const int refused = logcollector::count(QtCriticalMsg, QStringLiteral("generated password not read:"));
+    const auto restore = qScopeGuard([this] {
+        answers->genpwdFrameBytes = 0;
+        answers->holdPasswordAnswers = false;
+    });
+
+    // Held until the spinner turns, then passed over.
+    answers->holdPasswordAnswers = true;
+    answers->genpwdFrameBytes = 1048577;
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answers->heldPasswordAnswers(), 1, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(spinner->state() == QMovie::Running && verdict->toolTip() == QStringLiteral("Загрузка..."),
+                             waitMs);
+    answers->releasePasswordAnswers(false);
+    QTRY_COMPARE_WITH_TIMEOUT(ruleRows(dialog), (QStringList{QStringLiteral(
+                                  "!|Пароль не сгенерирован: данных больше, чем может принять рабочее место")}),
+                              waitMs);
+    QVERIFY(child<QWidget>(dialog, "frame_NewRules")->isVisible());
+    QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("generated password not read:")), refused + 1);
+    // Past the spinner's delay: it stays still.
+    QTest::qWait(1500);
+    QCOMPARE(spinner->state(), QMovie::NotRunning);
+    QVERIFY(verdict->isVisible());
+    QCOMPARE(verdict->toolTip(), QStringLiteral("Cоответствует требованиям"));
+    QVERIFY(status->text().isEmpty());
+    QCOMPARE(fresh->text(), QStringLiteral("Nw7-sekr"));
+    QCOMPARE(confirm->text(), QStringLiteral("Nw7-sekr"));
+    QVERIFY(confirm->isEnabled());
+    QCOMPARE(framesOf(81).size(), checks);
+    QVERIFY(dialog->grab().save(qEnvironmentVariable("OPDESK_ROOT") + QStringLiteral("/loginform-generation-passed-over.png")));
+
+    answers->holdPasswordAnswers = false;
+    answers->genpwdFrameBytes = 0;
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fresh->text(), answers->generatedPassword, waitMs);
+    QVERIFY(confirm->text().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(ruleRows(dialog), QStringList({QStringLiteral("✓|Не менее 6 символов")}), waitMs);
+    QVERIFY(confirm->isEnabled());
 }
 
 void TestLoginForm::ruleListFollowsTheAnswer()

@@ -105,8 +105,7 @@ void KernelAnswers::answerCheckpwd(const QByteArray& body)
     if (!reader.readText(password) || !reader.readInt(uid))
         return;
     if (checkpwdFrameBytes > 0) {
-        ++answerCount;
-        sim->sendLong(81, quint32(checkpwdFrameBytes), checkpwdFrameBytes);
+        sendPasswordAnswer(KernelFrame(81), checkpwdFrameBytes);
         return;
     }
     const bool longEnough = password.size() >= minPasswordLength;
@@ -129,20 +128,28 @@ void KernelAnswers::answerCheckpwd(const QByteArray& body)
     sendPasswordAnswer(answer);
 }
 
-void KernelAnswers::sendPasswordAnswer(const KernelFrame& answer)
+void KernelAnswers::sendPasswordAnswer(const KernelFrame& answer, qint64 longBytes)
 {
     ++answerCount;
     if (holdPasswordAnswers)
-        held << answer;
+        held << HeldAnswer{answer, longBytes};
     else
-        sim->send(answer);
+        writePasswordAnswer({answer, longBytes});
+}
+
+void KernelAnswers::writePasswordAnswer(const HeldAnswer& answer)
+{
+    if (answer.longBytes > 0)
+        sim->sendLong(answer.frame.code(), quint32(answer.longBytes), answer.longBytes);
+    else
+        sim->send(answer.frame);
 }
 
 void KernelAnswers::releasePasswordAnswers(bool newestFirst)
 {
-    const QList<KernelFrame> answers = std::exchange(held, {});
+    const QList<HeldAnswer> answers = std::exchange(held, {});
     for (int i = 0; i < answers.size(); ++i)
-        sim->send(answers.at(newestFirst ? answers.size() - 1 - i : i));
+        writePasswordAnswer(answers.at(newestFirst ? answers.size() - 1 - i : i));
 }
 
 void KernelAnswers::answerGenpwd(const QByteArray& body)
@@ -151,7 +158,10 @@ void KernelAnswers::answerGenpwd(const QByteArray& body)
     qint32 uid = 0;
     if (!reader.readInt(uid))
         return;
-    sendPasswordAnswer(KernelFrame(82).putUint(quint32(uid)).putText(generatedPassword));
+    if (genpwdFrameBytes > 0)
+        sendPasswordAnswer(KernelFrame(82), genpwdFrameBytes);
+    else
+        sendPasswordAnswer(KernelFrame(82).putUint(quint32(uid)).putText(generatedPassword));
 }
 
 void KernelAnswers::addFullCard(int idcust, const kernelcards::FullCard& card, int idobj)

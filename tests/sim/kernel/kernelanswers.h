@@ -228,9 +228,12 @@ public:
     // While set, answers to checks and generations are kept back until
     // released, in their order or newest first.
     bool holdPasswordAnswers = false;
-    // When above 0, a password check is answered with one frame whose body
-    // is this many zero bytes, longer than an answer of a few fields may be.
+    // When above 0, a password check or a generation is answered with one
+    // frame whose body is this many zero bytes, longer than an answer of a
+    // few fields may be; it is kept back like any other answer, and one such
+    // frame goes out at a time.
     qint64 checkpwdFrameBytes = 0;
+    qint64 genpwdFrameBytes = 0;
     int heldPasswordAnswers() const { return held.size(); }
     void releasePasswordAnswers(bool newestFirst);
 
@@ -238,7 +241,9 @@ private:
     void onFrame(const KernelFrame& frame);
     void answerCheckpwd(const QByteArray& body);
     void answerGenpwd(const QByteArray& body);
-    void sendPasswordAnswer(const KernelFrame& answer);
+    // An answer, or one frame of its code and longBytes zero bytes when that
+    // is above 0.
+    void sendPasswordAnswer(const KernelFrame& answer, qint64 longBytes = 0);
     void answerCard(quint16 code, const QByteArray& body);
     void answerCar(const QByteArray& body);
     void answerCommand(const QByteArray& body);
@@ -278,5 +283,11 @@ private:
     QMap<int, Schemepack> schemepacks;
     QMap<int, QPair<QByteArray, QString>> photos;
     int answerCount = 0;
-    QList<KernelFrame> held;
+    struct HeldAnswer
+    {
+        KernelFrame frame;
+        qint64 longBytes = 0;
+    };
+    QList<HeldAnswer> held;
+    void writePasswordAnswer(const HeldAnswer& answer);
 };
