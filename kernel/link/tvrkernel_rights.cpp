@@ -40,10 +40,13 @@ void Tvrkernel::Link::handleRights(QLinxMsg* msg)
 {
     const QString text = msg->asString(true);
     // Rights too large to be real are not read: those held stay. A login
-    // waiting for them fails, and the operator may try again.
+    // waiting for them fails, and the operator may try again. A login waits
+    // in Login and LoginFail, and in Registering once the link sent the
+    // login again by itself after a reconnection; before that nothing in
+    // Registering waits, and the stored login stays for it.
     if (refusedOverBound(msg, "rights")) {
         const State state = kernel->state();
-        if (state == Login || state == LoginFail) {
+        if (state == Login || state == LoginFail || (state == Registering && loginSent.load())) {
             setAuthenticated(false);
             kernel->setState(LoginFail, true);
             emit kernel->errMsg(

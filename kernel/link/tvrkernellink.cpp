@@ -311,6 +311,7 @@ Tvrkernel::Link::~Link()
 
 void Tvrkernel::Link::handleConnect()
 {
+    loginSent.store(false);
     kernel->setState(Registering);
     QLinxClient::handleConnect();
 }
@@ -414,6 +415,8 @@ bool Tvrkernel::Link::auth(QString key, QString user, QString password, bool rel
         login.password = newPassword.isNull() ? password : newPassword;
         login.authenticated = false;
     }
+    // Before the send: the answer may come before the send returns.
+    loginSent.store(true);
     QLinxMsg msg(relogin ? 40 : 23);
     msg.putInt(QLinxClient::appId, QStringLiteral("appid"));
     msg.putString(user, loginFieldCapacity, QStringLiteral("username"));

@@ -309,6 +309,9 @@ private:
     mutable QMutex loginLock;
     StoredLogin login;
     std::atomic<bool> initialEvtape{false};
+    // Whether a login (23 or 40) went out on this connection: set by auth()
+    // on any thread, cleared on the link thread as the connection comes up.
+    std::atomic<bool> loginSent{false};
     std::atomic<uint> awaitedCheckpwd{0};
     std::atomic<uint> awaitedGenpwd{0};
     mutable QMutex premisesLock;

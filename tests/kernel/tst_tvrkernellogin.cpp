@@ -18,12 +18,28 @@ const QString user = QStringLiteral("oper");
 const QString password = QStringLiteral("Pa$$w0rd-7f3");
 const QString newPassword = QStringLiteral("N3w-s3cr3t-91");
 const QString keyText = QStringLiteral("FF00000012345601");
+const QString rightsRefused =
+    QStringLiteral("Права оператора не получены: данных больше, чем может принять рабочее место");
 
 } // namespace
 
 class TestTvrkernelLogin : public QObject, private ConnectionFixture
 {
     Q_OBJECT
+
+    bool logIn(bool byKey) { return byKey ? kernel->sendAuthKey(keyText) : kernel->sendAuth(user, password); }
+
+    // The simulator answers the next logins with rights over their bound,
+    // until the guard returned goes.
+    auto refuseRights(qint64 announced, qint64 frameBytes)
+    {
+        kernelLogin->rightsAnnounced = announced;
+        kernelLogin->rightsFrameBytes = frameBytes;
+        return qScopeGuard([this] {
+            kernelLogin->rightsAnnounced = 0;
+            kernelLogin->rightsFrameBytes = 0;
+        });
+    }
 
 private slots:
     void initTestCase()
@@ -180,38 +196,98 @@ private slots:
     // Rights larger than the workstation takes, whether refused by the link
     // (4 MiB of text and a byte) or passed over by the transport (a frame a
     // byte over a compressed text of 4 MiB), fail the login that waits for
-    // them, with the reason; the operator's next login goes through.
+    // them, with the reason; the operator's next login goes through. A login
+    // by key here gets its rights as 40.
     void rightsOverTheirBound_data()
     {
         QTest::addColumn<qint64>("announced");
         QTest::addColumn<qint64>("frameBytes");
-        QTest::newRow("text over its bound") << (qint64(4) << 20) + 1 << qint64(0);
-        QTest::newRow("frame over its bound") << qint64(0) << qint64(4195666);
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<quint16>("code");
+        QTest::newRow("text over its bound") << (qint64(4) << 20) + 1 << qint64(0) << false << quint16(35);
+        QTest::newRow("frame over its bound") << qint64(0) << qint64(4195666) << false << quint16(35);
+        QTest::newRow("key, frame over its bound as 40") << qint64(0) << qint64(4195666) << true << quint16(40);
     }
     void rightsOverTheirBound()
     {
         QFETCH(qint64, announced);
         QFETCH(qint64, frameBytes);
-        kernelLogin->rightsAnnounced = announced;
-        kernelLogin->rightsFrameBytes = frameBytes;
-        const auto restore = qScopeGuard([this] {
-            kernelLogin->rightsAnnounced = 0;
-            kernelLogin->rightsFrameBytes = 0;
-        });
+        QFETCH(bool, byKey);
+        QFETCH(quint16, code);
+        kernelLogin->rightsCode = code;
+        const auto restore = refuseRights(announced, frameBytes);
         QVERIFY(reachLogin());
         QSignalSpy errors(kernel.get(), &Tvrkernel::errMsg);
-        QVERIFY(kernel->sendAuth(user, password));
+        QVERIFY(logIn(byKey));
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, waitMs);
-        QCOMPARE(errors.first().first().toString(),
-                 QStringLiteral("Права оператора не получены: данных больше, чем может принять рабочее место"));
+        QCOMPARE(errors.first().first().toString(), rightsRefused);
         QCOMPARE(kernel->state(), Tvrkernel::LoginFail);
         QCOMPARE(kernelLogin->logins(), 1);
 
         kernelLogin->rightsAnnounced = 0;
         kernelLogin->rightsFrameBytes = 0;
-        QVERIFY(kernel->sendAuth(user, password));
+        QVERIFY(logIn(byKey));
         QTRY_COMPARE_WITH_TIMEOUT(kernel->state(), Tvrkernel::Loading, waitMs);
         QCOMPARE(errors.size(), 1);
+    }
+
+    // The login the link sends by itself after a reconnection fails the same
+    // way when its rights are refused: the reason once, LoginFail straight
+    // from Registering, the stored login forgotten; the operator's own login
+    // then goes through.
+    void refusedRightsFailTheRelogin_data() { rightsOverTheirBound_data(); }
+    void refusedRightsFailTheRelogin()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, frameBytes);
+        QFETCH(bool, byKey);
+        QFETCH(quint16, code);
+        QVERIFY(reachLogin());
+        QVERIFY(logIn(byKey));
+        QVERIFY(waitState(Tvrkernel::Loading));
+        kernelLogin->rightsCode = code;
+        const auto restore = refuseRights(announced, frameBytes);
+        QSignalSpy errors(kernel.get(), &Tvrkernel::errMsg);
+        const int before = states.size();
+        QVERIFY(reconnect());
+        QVERIFY(waitState(Tvrkernel::LoginFail));
+        QCOMPARE(kernelLogin->logins(), 2);
+        QCOMPARE(states.mid(before), QList<Tvrkernel::State>({Tvrkernel::Connecting, Tvrkernel::Registering,
+                                                               Tvrkernel::LoginFail}));
+        QVERIFY(!kernel->getLink()->isAuthenticated());
+        // Once handled, a later event has passed the refusal: one reason only.
+        QSignalSpy marker(kernel.get(), &Tvrkernel::searchError);
+        kernelLogin->sendEvent(QStringLiteral("<ErrorFilter/>"));
+        QTRY_COMPARE_WITH_TIMEOUT(marker.size(), 1, waitMs);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().first().toString(), rightsRefused);
+
+        kernelLogin->rightsAnnounced = 0;
+        kernelLogin->rightsFrameBytes = 0;
+        QVERIFY(logIn(byKey));
+        QVERIFY(waitState(Tvrkernel::Loading));
+        QCOMPARE(kernelLogin->logins(), 3);
+        QCOMPARE(errors.size(), 1);
+    }
+
+    // Refused rights that come in Registering before the link logged in again
+    // answer no login: they are only logged, and the automatic login that
+    // follows goes through.
+    void refusedRightsBeforeTheRelogin()
+    {
+        QVERIFY(reachLoading(user, password));
+        kernelLogin->announceVersion = false;
+        QSignalSpy errors(kernel.get(), &Tvrkernel::errMsg);
+        const int before = states.size();
+        QVERIFY(reconnect());
+        QVERIFY(waitState(Tvrkernel::Registering));
+        QVERIFY(sim->sendLong(35, 4195666, 4195666));
+        kernelLogin->sendDbversion();
+        QVERIFY(waitState(Tvrkernel::Loading));
+        QCOMPARE(kernelLogin->logins(), 2);
+        QCOMPARE(states.mid(before), QList<Tvrkernel::State>({Tvrkernel::Connecting, Tvrkernel::Registering,
+                                                               Tvrkernel::Loading}));
+        QCOMPARE(errors.size(), 0);
     }
 
     // After a transport loss the link logs in again by itself, with the same

@@ -192,13 +192,13 @@ void KernelLogin::onLogin(const KernelFrame& frame)
         rights = rightsXml;
     else
         rights = kernelevent::declaration() + rights;
-    const quint16 rightsCode = frame.code() == 40 ? 40 : 35;
+    const quint16 code = rightsCode != 0 ? rightsCode : frame.code() == 40 ? 40 : 35;
     if (rightsAnnounced > 0)
-        sim->send(KernelFrame(rightsCode, KernelHostile::bomb(qint64(1) << 20, qint32(rightsAnnounced))));
+        sim->send(KernelFrame(code, KernelHostile::bomb(qint64(1) << 20, qint32(rightsAnnounced))));
     else if (rightsFrameBytes > 0)
-        sim->sendLong(rightsCode, quint32(rightsFrameBytes), rightsFrameBytes);
+        sim->sendLong(code, quint32(rightsFrameBytes), rightsFrameBytes);
     else
-        sim->send(KernelFrame(rightsCode, KernelFrame::compressedText(rights)));
+        sim->send(KernelFrame(code, KernelFrame::compressedText(rights)));
     if (!profileXml.isEmpty())
         sim->send(KernelFrame(49, KernelFrame::compressedText(kernelevent::declaration() + profileXml)));
     emit loggedIn(user);

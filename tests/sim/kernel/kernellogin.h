@@ -54,6 +54,9 @@ public:
     // many bytes, or a frame whose body is this long.
     qint64 rightsAnnounced = 0;
     qint64 rightsFrameBytes = 0;
+    // The code the rights of every accepted login go out with; 0: 35, or
+    // 40 after a renewed login (40).
+    quint16 rightsCode = 0;
     // The operator's interface profile ("<PROPERTIES>...</PROPERTIES>") sent
     // as message 49 after the rights of every accepted login; empty: none.
     QString profileXml;
