@@ -473,18 +473,11 @@ bool Tvrkernel::Link::getReplinfo()
 namespace {
 
 // Codes whose messages are pieces of one bulk body, appended per code until
-// the stream's end marker hands the whole body to the bulk path.
+// the stream's end marker hands the whole body to the bulk path: those the
+// log names a stream for.
 bool isBulkCode(unsigned short code)
 {
-    switch (code) {
-    case 265: case 338: case 342: case 354: case 357: case 776: case 1300: case 1301: case 1327:
-    case 1330: case 1338: case 1340: case 1341: case 1357: case 1371: case 1622: case 1637:
-    case 1792: case 1793: case 1801: case 1808: case 1809: case 1810: case 1811: case 1812:
-    case 16387:
-        return true;
-    default:
-        return false;
-    }
+    return Tvrkernel::Link::streamContents(code) != nullptr;
 }
 
 // Streams that a window waits for: a search, the operative report, an

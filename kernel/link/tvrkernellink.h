@@ -123,7 +123,8 @@ public:
     static QString catalogue();
 
     // What a bulk stream of the code holds, in words, for the log ("journal
-    // requests"); null for a code that is no bulk stream.
+    // requests"); null for a code that is no bulk stream. The one list of
+    // the codes whose messages are pieces of a bulk stream.
     static const char* streamContents(unsigned short code);
 
     // The dispatcher: flag true for a received message, false for a bulk
