@@ -331,6 +331,7 @@
 #include "bench/benchapp.h"
 #include "bench/benchload.h"
 #include "bench/benchwait.h"
+#include "bench/procstatus.h"
 #include "core/profile/profilemanager.h"
 #include "kernel/transport/qlinxclient.h"
 #include "kernel/transport/qlinxmsg.h"
@@ -596,6 +597,153 @@ private:
     std::vector<qint64> onsets;
 };
 
+// The alarms tab on screen with pot 2's grid, once the pots have come.
+QTableGrid* showPotTwo(MainWindow& window)
+{
+    auto* pots = window.findChild<QTabBar*>(QStringLiteral("tabBar_Alarmpots"));
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    if (!waitUntil([pots] { return pots->count() == 3; }, waitMs))
+        return nullptr;
+    tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tabAlarms")));
+    for (int i = 0; i < pots->count(); ++i) {
+        if (pots->tabData(i).toInt() == 2)
+            pots->setCurrentIndex(i);
+    }
+    return window.findChild<QTableGrid*>(QStringLiteral("tableView_Alarmpot"));
+}
+
+// One body of `count` alarms (--body N): new alarms 1362 in one message, or
+// the guarded alarm list 1340 (--body-code 1340) in the Kernel's pieces and
+// its end marker, as a large station sends them in a mass event, alarms in
+// pots 2, 3 and 6 in turn. From the body's first frame leaving the
+// simulator: the last alarmAdded on the link thread, the last alarm in the
+// Director's slot, the last row in pot 2's view and the grid's first paint
+// after every alarm is in the list; the longest gap between ticks of a 10 ms
+// timer on the GUI thread meanwhile; the resident memory before and after,
+// and its peak. Ends with 1 when the list, a pot's count or pot 2's grid
+// misses an alarm.
+int runOneBody(MainWindowBench& bench, int count, quint16 code, BenchLoad& load)
+{
+    const int pots[] = {2, 3, 6};
+    QList<KernelAlarms::Alarm> alarms;
+    QMap<int, int> sentPerPot;
+    for (int i = 0; i < count; ++i) {
+        alarms << alarmsfixture::alarm(quint32(i + 1), pots[i % 3]);
+        ++sentPerPot[pots[i % 3]];
+    }
+    const std::vector<KernelFrame> frames = [&] {
+        const QList<KernelFrame> list
+            = code == 1340 ? KernelAlarms::alarmList(1340, alarms) : QList<KernelFrame>{KernelAlarms::alarmFrame(alarms)};
+        return std::vector<KernelFrame>(list.cbegin(), list.cend());
+    }();
+    qint64 bodyBytes = 0;
+    for (const KernelFrame& frame : frames)
+        bodyBytes += frame.body().size();
+    alarms.clear();
+
+    auto sender = std::make_unique<SenderThread>();
+    std::unique_ptr<MainWindow> window = bench.logIn(sender->sim.port);
+    if (!window)
+        return 2;
+    QTableGrid* grid = showPotTwo(*window);
+    if (!grid)
+        return 2;
+    AlarmsModel* list = AlarmsModel::getInstance();
+    QAbstractItemModel* view = grid->model();
+    benchWait(1000);
+    const double residentBefore = statusMb("VmRSS");
+
+    std::atomic<qint64> lastAddedNs{none};
+    QObject::connect(tvrkernel(1), &Tvrkernel::alarmAdded, tvrkernel(1),
+                     [&](SharedAlarmrec) { lastAddedNs.store(benchClock.nsecsElapsed()); }, Qt::DirectConnection);
+    int inDirector = 0;
+    qint64 lastDirectorNs = none;
+    QObject::connect(Director::getInstance(), &Director::addTvrkernelAlarm, &bench.app, [&](int, SharedAlarmrec) {
+        ++inDirector;
+        lastDirectorNs = benchClock.nsecsElapsed();
+    }, Qt::DirectConnection);
+    const int forPotTwo = sentPerPot.value(2);
+    qint64 lastInViewNs = none;
+    QObject::connect(view, &QAbstractItemModel::rowsInserted, &bench.app, [&] {
+        if (view->rowCount() >= forPotTwo && lastInViewNs == none)
+            lastInViewNs = benchClock.nsecsElapsed();
+    });
+    qint64 paintedNs = none;
+    bench.app.watched = grid->viewport();
+    bench.app.painted = [&] {
+        if (paintedNs == none && list->rowCount() >= count && view->rowCount() >= forPotTwo)
+            paintedNs = benchClock.nsecsElapsed();
+    };
+
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = benchClock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+
+    std::printf("one body: %d alarms in pots 2, 3, 6 as %s, %zu frame(s) of %.1f MB compressed\n%s\n", count,
+                code == 1340 ? "the guarded alarm list 1340" : "new alarms 1362", frames.size(), bodyBytes / 1e6,
+                qPrintable(load.describe()));
+    std::fflush(stdout);
+    const BenchSchedTimes start = benchThreadSchedTimes();
+    lastTick = benchClock.nsecsElapsed();
+    ticker.start(10);
+    std::atomic<qint64> sentNs{none};
+    sender->sim.thread.post([&] {
+        sentNs.store(benchClock.nsecsElapsed());
+        for (const KernelFrame& frame : frames)
+            sender->sim.kernel->sim->send(frame);
+    });
+    const auto allIn = [&] {
+        if (list->rowCount() < count || view->rowCount() < forPotTwo || paintedNs == none)
+            return false;
+        for (auto it = sentPerPot.cbegin(); it != sentPerPot.cend(); ++it) {
+            if (list->volmeter.value(it.key()) < uint(it.value()))
+                return false;
+        }
+        return true;
+    };
+    const bool done = waitUntil(allIn, 600000);
+    benchWait(200);
+    ticker.stop();
+    const BenchSchedTimes times = benchThreadSchedTimes().since(start);
+
+    const auto since = [&](qint64 ns) { return ns == none ? -1.0 : (ns - sentNs.load()) / 1e6; };
+    std::printf("  frame -> last alarmAdded         %9.1f ms\n", since(lastAddedNs.load()));
+    std::printf("  frame -> last in Director's slot %9.1f ms (%d alarms)\n", since(lastDirectorNs), inDirector);
+    std::printf("  frame -> last row in pot view    %9.1f ms\n", since(lastInViewNs));
+    std::printf("  frame -> last row painted        %9.1f ms\n", since(paintedNs));
+    std::printf("  longest gap between 10 ms ticks  %9.1f ms (goal < 1000 ms at 20,000: %s)\n", longestGap / 1e6,
+                longestGap < qint64(1000000000) ? "met" : "NOT met");
+    printSchedTimes("body", times);
+    benchWait(1000);
+    std::printf("  resident before %.1f MB, after %.1f MB, peak %.1f MB\n", residentBefore, statusMb("VmRSS"),
+                statusMb("VmHWM"));
+    bool countsEqual = list->rowCount() == count && view->rowCount() == forPotTwo;
+    std::printf("  list holds %d of %d alarms, pot 2's grid %d of %d\n", list->rowCount(), count, view->rowCount(),
+                forPotTwo);
+    for (auto it = sentPerPot.cbegin(); it != sentPerPot.cend(); ++it) {
+        const uint counted = list->volmeter.value(it.key());
+        std::printf("  pot %d: counted %u, sent %d\n", it.key(), counted, it.value());
+        countsEqual = countsEqual && counted == uint(it.value());
+    }
+    std::printf("one body: %s\n", done && countsEqual ? "every alarm in the list and the grid, counts equal"
+                                                     : "ALARMS MISSING or counts differ");
+    load.stop();
+    std::printf("%s\n", qPrintable(load.describe()));
+    std::fflush(stdout);
+    bench.app.watched = nullptr;
+    bench.app.painted = nullptr;
+    window.reset();
+    closeAllConnections();
+    sender.reset();
+    return done && countsEqual ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -614,6 +762,13 @@ int main(int argc, char** argv)
     const int steadyFirst = soundCount;
     const int burstFirst = soundCount + steadyCount;
     const int total = soundCount + steadyCount + burstCount;
+
+    const int bodyCount = bench.option("--body", 0);
+    if (bodyCount > 0) {
+        BenchLoad load(benchLoadOption(argc, argv), 1200);
+        benchClock.start();
+        return runOneBody(bench, bodyCount, quint16(bench.option("--body-code", 1362)), load);
+    }
 
     // --load N: N busy processes on this run's cores for its whole length.
     BenchLoad load(benchLoadOption(argc, argv),
@@ -663,16 +818,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the operator's profile was not loaded\n");
         return 2;
     }
-    auto* pots = window->findChild<QTabBar*>(QStringLiteral("tabBar_Alarmpots"));
-    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    auto* grid = window->findChild<QTableGrid*>(QStringLiteral("tableView_Alarmpot"));
-    if (!waitUntil([pots] { return pots->count() == 3; }, waitMs))
+    QTableGrid* grid = showPotTwo(*window);
+    if (!grid)
         return 2;
-    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabAlarms")));
-    for (int i = 0; i < pots->count(); ++i) {
-        if (pots->tabData(i).toInt() == 2)
-            pots->setCurrentIndex(i);
-    }
 
     // Every alarm of pot 2 starts the sound again.
     QString potSound;

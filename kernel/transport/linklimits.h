@@ -35,8 +35,12 @@ namespace velmor::tvra {
 //   customers, 100,000 history events). Objects 776 keep the transfer
 //   limit: a base of 2446-byte records can be that large, and a body ends at
 //   its first record with an invalid id.
-// - Alarm messages (1362) and the guarded alarm bodies (1338, 1340, 1341)
-//   carry records of a known size: at most maxAlarms of them. The reactions,
+// - Alarm bodies hold what they can carry, so that no alarm a real Kernel
+//   sends is refused: new alarms (1362) and the guarded alarm list (1340)
+//   as many records as the alarm list 1330 (maxRecordBodyBytes, 188,000
+//   alarms) behind their guard, alarm changes (1338) what their 16-bit
+//   counts say (32,767 removals and 32,767 additions), alarm updates (1341)
+//   maxRecordBodyBytes of updates behind their count. The reactions,
 //   executors, event tape, hardware statuses, key tables, device information,
 //   the scheme pack list and the snapshot's links hold at most
 //   maxRecordsBytes; a history page (385) at most maxHistoryPageBytes (1024
@@ -68,15 +72,15 @@ namespace frames = netcore::framelimits;
 constexpr qint64 maxTransferBytes = frames::maxTransferBytes;
 constexpr qint64 maxTextBytes = frames::maxTextBytes;
 constexpr qint64 maxBulkTextBytes = frames::maxBulkTextBytes;
-constexpr int maxAlarms = frames::maxAlarms;
-// An alarm record and, with the guard, the counts and a removed alarm's id
-// beside each record, what an alarm body holds.
-constexpr qint64 alarmRecordBytes = frames::alarmRecordBytes;
-constexpr qint64 maxAlarmBodyBytes = frames::maxAlarmBodyBytes;
 constexpr qint64 maxRecordsBytes = frames::maxRecordsBytes;
 // What a bulk body of records may hold up the queue for (see above): the
 // link reads it whole before the next message.
-constexpr qint64 maxRecordBodyBytes = qint64(128) << 20;
+constexpr qint64 maxRecordBodyBytes = frames::maxRecordBodyBytes;
+// The alarm bodies (see above): each what it can carry.
+constexpr qint64 alarmRecordBytes = frames::alarmRecordBytes;
+constexpr qint64 maxAlarmListBytes = frames::maxAlarmListBytes;
+constexpr qint64 maxAlarmChangesBytes = frames::maxAlarmChangesBytes;
+constexpr qint64 maxAlarmUpdatesBytes = frames::maxAlarmUpdatesBytes;
 constexpr int maxHistoryPageEvents = frames::maxHistoryPageEvents;
 constexpr qint64 historyEventBytes = frames::historyEventBytes;
 constexpr qint64 maxHistoryPageBytes = frames::maxHistoryPageBytes;

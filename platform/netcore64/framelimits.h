@@ -18,11 +18,26 @@ constexpr std::int64_t maxTransferBytes = std::int64_t(1) << 30;
 // The text of one message, and a text reassembled from a bulk stream.
 constexpr std::int64_t maxTextBytes = std::int64_t(4) << 20;
 constexpr std::int64_t maxBulkTextBytes = std::int64_t(16) << 20;
-// Alarm records, and an alarm body: the counts, and beside each record the
-// id of an alarm it removes.
-constexpr int maxAlarms = 16384;
+// What a body of records may hold up the link's queue for: the link reads
+// a body whole before it takes the next message (the alarm list 1330, the
+// customers, the histories).
+constexpr std::int64_t maxRecordBodyBytes = std::int64_t(128) << 20;
+// Alarm bodies, bounded by what each can carry and no lower, so that a
+// station whose alarms come by the tens of thousands in one body gets
+// them all: an alarm record, the guard (int32 size, uint32 CRC) before
+// the bodies of 1338, 1340 and 1362, and an update record of 1341.
 constexpr std::int64_t alarmRecordBytes = 711;
-constexpr std::int64_t maxAlarmBodyBytes = 16 + maxAlarms * (alarmRecordBytes + 4);
+constexpr std::int64_t alarmGuardBytes = 8;
+constexpr std::int64_t alarmUpdateBytes = 16;
+// 1340 and 1362: records to the body's end, as many as the alarm list
+// 1330 may hold, behind the guard.
+constexpr std::int64_t maxAlarmListBytes = alarmGuardBytes + maxRecordBodyBytes;
+// 1338: its int16 counts say at most 32,767 removals (a uint32 id each)
+// and 32,767 additions.
+constexpr std::int64_t maxAlarmChanges = 32767;
+constexpr std::int64_t maxAlarmChangesBytes = alarmGuardBytes + 2 + 2 + maxAlarmChanges * (4 + alarmRecordBytes);
+// 1341: its int32 count and as many updates as the same bound holds.
+constexpr std::int64_t maxAlarmUpdatesBytes = 4 + maxRecordBodyBytes;
 // Records of one message (reactions, executors, the event tape, statuses,
 // key tables, device information, scheme pack lists, a snapshot's links).
 constexpr std::int64_t maxRecordsBytes = std::int64_t(16) << 20;
@@ -72,7 +87,7 @@ constexpr std::int64_t maxFrameBody(unsigned int code)
     case 784: case 1116: case 1136: case 1143:
         return leadingFieldsBytes + maxTextBytes;
     case 1362:
-        return packedBytes(maxAlarmBodyBytes);
+        return packedBytes(maxAlarmListBytes);
     case 385:
         return packedBytes(maxHistoryPageBytes);
     case 1310:

@@ -2,7 +2,8 @@
 // compression bombs of every code read as compressed text are refused or cut
 // at what a real message of the code holds, so that the link thread goes on
 // at once with a small peak; every code that inflates a body holds it to
-// that code's own limit, to the byte, and what waits for a body refused, or
+// that code's own limit, to the byte (the alarm bodies, whose bounds are what
+// they can carry, are read whole at them), and what waits for a body refused, or
 // for a frame that the transport passed over, is told that it failed; the
 // open bulk streams of a connection share one budget; and the chunked files
 // open at once are bounded in count and total.
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QMap>
 #include <QMutex>
+#include <QtEndian>
 #include <QTimer>
 #include <QtTest>
 
@@ -179,6 +181,44 @@ class TestLinkLimits : public QObject, private SimLinkFixture
         return {KernelFrame(354, KernelFrame::compressedText(xml)), kernelevent::frame(QStringLiteral("<CustsByFilter/>"))};
     }
 
+    // One alarm body of `code` in its frames: alarm 1 withdrawn (1340,
+    // 1362) or removed first (1338), then `records` alarms from id 2 and
+    // `tail` zero bytes; 1341 its count, `records` updates (the first sets
+    // alarm 1's attribute word to 0x20, the rest are of no alarm) and the
+    // tail.
+    static QList<KernelFrame> alarmBody(quint16 code, int removals, int records, qint64 tail)
+    {
+        constexpr int chunk = 1 << 20;
+        QByteArray plain;
+        if (code == 1341) {
+            plain = QByteArray(4 + qint64(records) * 16 + tail, '\0');
+            qToLittleEndian<qint32>(records, plain.data());
+            qToLittleEndian<qint32>(0x20, plain.data() + 4);
+            qToLittleEndian<qint32>(-1, plain.data() + 8);
+            qToLittleEndian<quint32>(1, plain.data() + 12);
+            return KernelAlarms::bulk(1341, KernelData::compressed(plain), QStringLiteral("UpdateAlaVisAttrsEnd"),
+                                      chunk);
+        }
+        plain.reserve(int(4 + qint64(removals) * 4 + qint64(records + 1) * KernelAlarms::alarmSize + tail));
+        if (code == 1338) {
+            plain.resize(4 + removals * 4);
+            qToLittleEndian<qint16>(qint16(removals), plain.data());
+            qToLittleEndian<qint16>(qint16(records), plain.data() + 2);
+            for (int i = 0; i < removals; ++i)
+                qToLittleEndian<quint32>(i == 0 ? 1u : 1000000u + uint(i), plain.data() + 4 + 4 * i);
+        } else {
+            plain = KernelAlarms::alarmkrn(fixtureAlarm(1, 1, -1, true));
+        }
+        for (int i = 0; i < records; ++i)
+            plain.append(KernelAlarms::alarmkrn(fixtureAlarm(quint32(i + 2))));
+        plain.append(QByteArray(int(tail), '\0'));
+        const QByteArray body = KernelData::compressed(KernelAlarms::guarded(plain));
+        if (code == 1362)
+            return {KernelFrame(1362, body)};
+        return KernelAlarms::bulk(code, body,
+                                  code == 1338 ? QStringLiteral("AlarmData2End") : QStringLiteral("AlarmData4End"), chunk);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -266,10 +306,13 @@ private slots:
         const qint64 transfer = qint64(1) << 30;
         // Bodies of records read whole before the next message.
         const qint64 recordBody = qint64(128) << 20;
-        // 16384 alarm records of 711 bytes, each with a removed alarm's id,
-        // and the counts; 16384 alarm updates of 16 bytes and their count.
-        const qint64 alarms = 16 + 16384 * (711 + 4);
-        const qint64 updates = 4 + 16384 * 16;
+        // Alarm bodies, what each can carry: new alarms and the guarded list
+        // as many records as the alarm list behind their size and CRC; alarm
+        // changes behind the guard and two 16-bit counts 32,767 removed ids
+        // and 32,767 records of 711 bytes; updates behind their count.
+        const qint64 alarmList = 8 + recordBody;
+        const qint64 alarmChanges = 8 + 4 + 32767 * (4 + 711);
+        const qint64 alarmUpdates = 4 + recordBody;
         // A history page: its flag, its count and 1024 events of 1324 bytes.
         const qint64 historyPage = 5 + 1024 * 1324;
         const QList<QPair<qint64, QList<quint16>>> table = {
@@ -277,8 +320,9 @@ private slots:
             {bulkText, {354, 357}},
             {records, {369, 597, 1184, 1185, 1372, 16720, 16721, 16722, 16723}},
             {historyPage, {385}},
-            {alarms, {1338, 1340, 1362}},
-            {updates, {1341}},
+            {alarmList, {1340, 1362}},
+            {alarmChanges, {1338}},
+            {alarmUpdates, {1341}},
             {report, {1301, 1310, 1371, 1637, 1792, 1793, 1801, 1808, 1809, 1810, 1811, 1812}},
             {recordBody, {342, 1300, 1327, 1330, 1357, 1622, 16387}},
             {transfer, {776}},
@@ -322,6 +366,94 @@ private slots:
         QVERIFY(handled());
         QCOMPARE(inflatedBy(code), qint64(announced));
         QVERIFY(kernel->linkOnline());
+    }
+
+    void alarmBodies_data()
+    {
+        QTest::addColumn<quint16>("code");
+        // Ids that a 1338 removes, alarm 1 first.
+        QTest::addColumn<int>("removals");
+        // Alarms added, ids from 2 (1341: updates, the first of alarm 1).
+        QTest::addColumn<int>("records");
+        // Zero bytes behind the records.
+        QTest::addColumn<qint64>("tail");
+        // The refusal in the log; none when the body is read whole.
+        QTest::addColumn<QString>("refusal");
+        const auto over = [](qint64 size, qint64 limit) {
+            return QStringLiteral("inflated size %1 over the limit %2").arg(size).arg(limit);
+        };
+        // A station's alarms in a mass event, one body each.
+        QTest::newRow("1362 of 20,000") << quint16(1362) << 0 << 20000 << qint64(0) << QString();
+        QTest::newRow("1340 of 20,000") << quint16(1340) << 0 << 20000 << qint64(0) << QString();
+        QTest::newRow("1338 adding 20,000") << quint16(1338) << 1 << 20000 << qint64(0) << QString();
+        QTest::newRow("1340 of 100,000") << quint16(1340) << 0 << 100000 << qint64(0) << QString();
+        // New alarms and the guarded list: 8 + 128 MiB, the withdrawal of
+        // alarm 1 and 188,772 alarms, 125 bytes short of one more.
+        QTest::newRow("1362 at its bound") << quint16(1362) << 0 << 188772 << qint64(125) << QString();
+        QTest::newRow("1340 at its bound") << quint16(1340) << 0 << 188772 << qint64(125) << QString();
+        QTest::newRow("1362 a byte over") << quint16(1362) << 0 << 1 << qint64(134217737 - 8 - 2 * 711)
+                                          << over(134217737, 134217736);
+        QTest::newRow("1340 a byte over") << quint16(1340) << 0 << 1 << qint64(134217737 - 8 - 2 * 711)
+                                          << over(134217737, 134217736);
+        // Alarm changes: all their counts can say, 23,428,417 bytes.
+        QTest::newRow("1338 at its bound") << quint16(1338) << 32767 << 32767 << qint64(0) << QString();
+        QTest::newRow("1338 a byte over") << quint16(1338) << 32767 << 32767 << qint64(1)
+                                          << over(23428418, 23428417);
+        // Updates: 4 + 128 MiB, 8,388,608 of them.
+        QTest::newRow("1341 at its bound") << quint16(1341) << 0 << 8388608 << qint64(0) << QString();
+        QTest::newRow("1341 a byte over") << quint16(1341) << 0 << 8388608 << qint64(1)
+                                          << over(134217733, 134217732);
+    }
+
+    // One alarm body of a large station, after alarm 1 has come: read whole
+    // up to its bound, every alarm in the cache and signalled, alarm 1
+    // removed (updated by 1341); a byte over it, refused with one error
+    // line, nothing signalled, the cache as it was.
+    void alarmBodies()
+    {
+        QFETCH(quint16, code);
+        QFETCH(int, removals);
+        QFETCH(int, records);
+        QFETCH(qint64, tail);
+        QFETCH(QString, refusal);
+        int removed = 0;
+        QList<QSet<uint>> changed;
+        connect(kernel.get(), &Tvrkernel::alarmRemoved, &receiver, [&](uint) { ++removed; }, Qt::QueuedConnection);
+        connect(kernel.get(), &Tvrkernel::alarmChanged, &receiver, [&](const QSet<uint>& ids) { changed << ids; },
+                Qt::QueuedConnection);
+        QVERIFY(sim->send(KernelAlarms::alarmFrame({fixtureAlarm(1)})));
+        QVERIFY(alarmArrives(1));
+        added.clear();
+        logcollector::clear();
+
+        QVERIFY(sim->sendAll(alarmBody(code, removals, records, tail)));
+        // The marker's signal comes behind every signal of the body.
+        QVERIFY(handled());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(logcollector::count(QtCriticalMsg, refusal), 1);
+            QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("not read")), 1);
+            QCOMPARE(added.size(), 0);
+            QCOMPARE(removed, 0);
+            QCOMPARE(changed.size(), 0);
+            QVERIFY(kernel->alarmcache.get(1));
+            QCOMPARE(kernel->alarmcache.getAlarmFact(1), 0x10);
+            return;
+        }
+        QCOMPARE(logcollector::count(QtCriticalMsg, QStringLiteral("not read")), 0);
+        if (code == 1341) {
+            QCOMPARE(changed, (QList<QSet<uint>>{{1}}));
+            QCOMPARE(kernel->alarmcache.getAlarmFact(1), 0x20);
+            return;
+        }
+        QCOMPARE(added.size(), records);
+        bool inOrder = true;
+        for (int i = 0; i < records && inOrder; ++i)
+            inOrder = added.at(i) == uint(i + 2);
+        QVERIFY2(inOrder, "the alarms were not added one by one in the body's order");
+        QCOMPARE(removed, code == 1338 ? removals : 1);
+        QVERIFY(!kernel->alarmcache.get(1));
+        QVERIFY(kernel->alarmcache.get(2));
+        QVERIFY(kernel->alarmcache.get(uint(records + 1)));
     }
 
     // A rights message too large to be real is not read: the rights held
@@ -534,6 +666,10 @@ private slots:
                                   << QStringList{QStringLiteral("errMsg: Не удалось прочитать данные ядра \"Ядро 5\": "
                                                                 "список объектов и карточек не загружен")}
                                   << 0u;
+        // Nobody waits for new alarms either: 8 + 128 MiB of records
+        // compressed.
+        QTest::newRow("alarms") << quint16(1362) << quint32(134258782) << qint64(134258781) << QString()
+                                << QStringList() << 0u;
         // Nobody waits for the states: only the log hears of them.
         QTest::newRow("states") << quint16(1354) << quint32(16777217) << qint64(16777216) << QString() << QStringList()
                                 << 0u;
