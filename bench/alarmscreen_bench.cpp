@@ -10,7 +10,9 @@
 //     LD_LIBRARY_PATH=build/lib QT_QPA_PLATFORM=xcb build/bin/bench_alarmscreen 2>/dev/null
 // Options: --seconds N (steady phase, 600 by default), --rate N (alarms per
 // second in it, 50), --burst-seconds N (30), --burst-rate N (1000), --sounds
-// N (20), --load N (N busy processes on the same cores, bench/benchload.h).
+// N (20), --load N (N busy processes on the same cores, bench/benchload.h);
+// --body N runs the one-body mode alone (below), --body-code 1340 sends its
+// body as the guarded alarm list instead of new alarms 1362.
 // The test
 // command runs a short mode, --seconds 5 --burst-seconds 3 (test
 // bench_alarmscreen), which fails only when an alarm is lost or a pot
@@ -42,6 +44,48 @@
 //   with --load 2 under 150 ms);
 //   afterwards the list must hold every alarm sent, and each pot's count must
 //   equal the number sent to it (the program exits with 1 when not).
+//
+// - one-body mode (--body N, alone): one body of N alarms in pots 2, 3 and 6
+//   in turn, new alarms 1362 in one message or (--body-code 1340) the
+//   guarded alarm list in pieces of 4 KiB and its end marker: from its first
+//   frame leaving the simulator to the last alarmAdded, the last alarm in
+//   the Director's slot, the last row in pot 2's view and the grid's first
+//   paint once the list holds every alarm; the longest gap between ticks of
+//   a 10 ms timer on the GUI thread (goal: under 1 s at 20,000); resident
+//   memory before, after and at its peak. Exits with 1 when an alarm is
+//   missing from the list or pot 2's grid, or a pot miscounted.
+//
+// One-body mode, main 6213d7d, cores 0,1 (the rest of the machine idle), three
+// runs each, quiet (load average 0.4-0.7) and --load 2 (0.7-2.6); min /
+// median / max:
+//                                   1362                       1340
+//   20,000 quiet: last alarmAdded   256 / 259 / 273 ms         227 / 231 / 255 ms
+//                 Director's slot   444 / 461 / 523 ms         476 / 492 / 524 ms
+//                 last row painted  449 / 564 / 564 ms         591 / 727 / 744 ms
+//                 longest GUI gap   334 / 336 / 353 ms         359 / 363 / 651 ms (goal < 1 s)
+//                 GUI thread busy   0.59 / 0.62 / 0.79 s       0.78 / 0.81 / 0.81 s
+//                 resident          166 MB before, 195-198 MB after (the peak)
+//   20,000 --load 2: last painted   914 / 1078 / 1185 ms       1016 / 1173 / 1503 ms
+//                 longest GUI gap   733 / 883 / 942 ms         518 / 747 / 1576 ms
+//   100,000 quiet: last alarmAdded  1190 / 1230 / 1255 ms      965 / 1261 / 1454 ms
+//                 Director's slot   2525 / 2540 / 2582 ms      2388 / 2402 / 2597 ms
+//                 last row painted  2564 / 2640 / 2725 ms      3260 / 3298 / 3676 ms
+//                 longest GUI gap   2837 / 3028 / 3176 ms      1356 / 1800 / 2473 ms
+//                 GUI thread busy   3.75 / 3.87 / 4.02 s       2.84 / 3.77 / 4.28 s
+//                 resident after    254-256 MB, peak 297 MB    253-264 MB, peak 300-304 MB
+//   100,000 --load 2: last painted  5037 / 5400 / 5527 ms      5535 / 6336 / 7040 ms
+//                 longest GUI gap   3968 / 5031 / 7099 ms      3785 / 5279 / 5880 ms
+// Every alarm in the list and the grid, every pot counted, in all 24 runs.
+// The goal at 20,000 is met in every quiet run and in 5 of the 6 loaded
+// ones (the GUI thread there waits for a processor as long as it runs).
+// What the GUI thread does with such a body (perf, DWARF stacks, a quiet
+// 100,000 of 1362): two thirds MainWindow::updAlarmpots for each alarm's
+// new count, of it the tab bar laid out again for each new title (QTabBar
+// layoutTabs and text shaping, about a quarter of the body's time), the
+// alert (doAlert, its sound started again as the pots alternate) and their
+// log lines; the Director's slot (onTvrkernelAlarmAdded) most of the rest.
+// The queued calls that arrive while the GUI thread works are taken in one
+// pass of the event loop, so the timer waits for them all.
 //
 // Every figure below names its mode: the full run (the defaults: 20 sounds,
 // 600 s at 50/s, 30 s at 1,000/s) or a short one (its options given).
