@@ -180,7 +180,7 @@ protected:
         const bool counted = msg->code() == alarmCode;
         if (counted && inflate) {
             const qint64 cpuBefore = threadCpuNs();
-            msg->decompress(velmor::tvra::limits::maxAlarmListBytes);
+            msg->decompressGuarded(velmor::tvra::limits::maxAlarmListBytes);
             if (msg->checkGuard())
                 guarded.fetch_add(1);
             inflateCpuNs.fetch_add(threadCpuNs() - cpuBefore);

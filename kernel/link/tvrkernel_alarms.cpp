@@ -170,7 +170,7 @@ void Tvrkernel::Link::takeAlarm(QLinxMsg* msg, const Alarmkrn& rec, int flags)
 
 void Tvrkernel::Link::handleAlarms(QLinxMsg* msg)
 {
-    msg->decompress(velmor::tvra::limits::maxAlarmListBytes);
+    msg->decompressGuarded(velmor::tvra::limits::maxAlarmListBytes);
     // A broken body is dropped without a word: the Kernel sends it again.
     if (!msg->checkGuard())
         return;

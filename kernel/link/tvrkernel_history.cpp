@@ -163,7 +163,7 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
     // The guarded list is checked whole; the other is read in pieces.
     const bool guarded = msg->code() == 1340;
     if (guarded) {
-        msg->decompress(velmor::tvra::limits::maxAlarmListBytes);
+        msg->decompressGuarded(velmor::tvra::limits::maxAlarmListBytes);
         if (!checkBodyGuard(msg))
             return;
     } else {
@@ -192,7 +192,7 @@ void Tvrkernel::Link::bulkAlarms(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkAlarmChanges(QLinxMsg* msg)
 {
-    msg->decompress(velmor::tvra::limits::maxAlarmChangesBytes);
+    msg->decompressGuarded(velmor::tvra::limits::maxAlarmChangesBytes);
     if (!checkBodyGuard(msg))
         return;
     const int removals = msg->getShort(0, QStringLiteral("count_rem"));
@@ -216,9 +216,9 @@ void Tvrkernel::Link::bulkAlarmChanges(QLinxMsg* msg)
 
 void Tvrkernel::Link::bulkAlarmUpdates(QLinxMsg* msg)
 {
-    // Inflated whole before the lock: the cache's readers wait only for
-    // the updates themselves.
-    msg->decompress(velmor::tvra::limits::maxAlarmUpdatesBytes);
+    // No guard to check first: the updates inflate as they are read, and a
+    // body whose count says none inflates no further.
+    msg->inflateInPieces(velmor::tvra::limits::maxAlarmUpdatesBytes);
     const int count = msg->getInt(0, QStringLiteral("count"));
     if (count <= 0)
         return;

@@ -56,6 +56,30 @@ QString quoted(QString const& text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+// Inflates a guarded body of `size` plain bytes into `plain`, its first piece
+// first: true when the stream ended within them and the guard's size there
+// is `size`. `filled` gets the bytes the stream gave.
+bool inflateGuarded(const char* packed, unsigned long packedLength, char* plain, int size, unsigned long& filled)
+{
+    filled = 0;
+    z_stream stream{};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
+    stream.avail_in = static_cast<uInt>(packedLength);
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_out = reinterpret_cast<Bytef*>(plain);
+    stream.avail_out = static_cast<uInt>(qMin(size, pieceBytes));
+    int result = inflate(&stream, Z_NO_FLUSH);
+    const bool sizeHolds = stream.total_out < 4 || qFromLittleEndian<qint32>(plain) == size;
+    if (sizeHolds && result == Z_OK) {
+        stream.avail_out = static_cast<uInt>(size - static_cast<int>(stream.total_out));
+        result = inflate(&stream, Z_FINISH);
+    }
+    filled = stream.total_out;
+    inflateEnd(&stream);
+    return sizeHolds && result == Z_STREAM_END;
+}
+
 } // namespace
 
 // The inflation state of a body read in pieces: the compressed body (the
@@ -646,21 +670,43 @@ void QLinxMsg::setInflationProbe(InflationProbe probe)
 
 void QLinxMsg::decompress(qint64 limit)
 {
+    inflateBody(limit, false);
+}
+
+void QLinxMsg::decompressGuarded(qint64 limit)
+{
+    inflateBody(limit, true);
+}
+
+void QLinxMsg::inflateBody(qint64 limit, bool guarded)
+{
     if (m_pieces || !readable(4))
         return;
     const int announced = getInt(0, QStringLiteral("ZIP"));
-    const int size = withinLimit(announced, limit) ? plausibleLength(announced, left()) : 0;
+    int size = withinLimit(announced, limit) ? plausibleLength(announced, left()) : 0;
     // The plain body is inflated straight behind a copy of the header, into
     // the one buffer that replaces the frame.
     auto* frame = new QByteArray(m_bodyStart + size, Qt::Uninitialized);
     char* plain = frame->data() + m_bodyStart;
     std::memcpy(frame->data(), m_buffer->constData(), static_cast<size_t>(m_bodyStart));
     unsigned long filled = static_cast<unsigned long>(size);
+    const char* packed = m_buffer->constData() + m_cursor;
+    const auto packedLength = static_cast<unsigned long>(left());
     const bool inflatedWell = size > 0
-        && utils::decompress_buffer(m_buffer->constData() + m_cursor, static_cast<unsigned long>(left()), plain, filled);
+        && (guarded ? inflateGuarded(packed, packedLength, plain, size, filled)
+                    : utils::decompress_buffer(packed, packedLength, plain, filled));
     probeInflation(*this, static_cast<qint64>(filled));
-    if (!inflatedWell)
-        filled = 0; // a damaged body reads as zeros; guarded bodies then fail their checks
+    if (!inflatedWell) {
+        filled = 0;
+        // A guarded body fails its guard empty as it would with zeros.
+        if (guarded) {
+            size = 0;
+            frame->resize(m_bodyStart);
+            frame->squeeze();
+            plain = frame->data() + m_bodyStart;
+        }
+    }
+    // A damaged body reads as zeros; guarded bodies then fail their checks.
     std::memset(plain + filled, 0, static_cast<size_t>(size) - filled);
     if (m_bodyStart == headerLength)
         qToLittleEndian<quint32>(static_cast<quint32>(size), frame->data() + 2);

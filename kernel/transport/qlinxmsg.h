@@ -132,6 +132,12 @@ public:
     // than `limit` (the message is then flagged Oversized). Every code states
     // its own limit (linklimits.h).
     void decompress(qint64 limit);
+    // The same for a body that begins with its guard (int32 size, uint32
+    // CRC): its first piece is inflated alone, and when the size there is not
+    // the length announced, or the stream breaks, the body is left empty and
+    // fails its guard as the whole body would have, without the cost of
+    // inflating the rest.
+    void decompressGuarded(qint64 limit);
     // In place, in pieces: the body's plain bytes are inflated as the readers
     // reach them, a window of at most a few MiB at a time, up to the announced
     // size and no more than `limit`. The readers read on as over a plain body;
@@ -193,6 +199,8 @@ private:
     // Whether a compressed body announcing `announced` plain bytes stays
     // within `limit`; when not, flags the message and says so in its comment.
     bool withinLimit(int announced, qint64 limit);
+    // decompress and decompressGuarded.
+    void inflateBody(qint64 limit, bool guarded);
     // Inflates the compressed body at the cursor into out, at most `limit`
     // plain bytes; leaves the cursor at the end.
     bool inflateRest(QByteArray& out, qint64 limit);

@@ -24,11 +24,10 @@ constexpr std::int64_t maxBulkTextBytes = std::int64_t(16) << 20;
 constexpr std::int64_t maxRecordBodyBytes = std::int64_t(128) << 20;
 // Alarm bodies, bounded by what each can carry and no lower, so that a
 // station whose alarms come by the tens of thousands in one body gets
-// them all: an alarm record, the guard (int32 size, uint32 CRC) before
-// the bodies of 1338, 1340 and 1362, and an update record of 1341.
+// them all: an alarm record, and the guard (int32 size, uint32 CRC)
+// before the bodies of 1338, 1340 and 1362.
 constexpr std::int64_t alarmRecordBytes = 711;
 constexpr std::int64_t alarmGuardBytes = 8;
-constexpr std::int64_t alarmUpdateBytes = 16;
 // 1340 and 1362: records to the body's end, as many as the alarm list
 // 1330 may hold, behind the guard.
 constexpr std::int64_t maxAlarmListBytes = alarmGuardBytes + maxRecordBodyBytes;
@@ -36,7 +35,8 @@ constexpr std::int64_t maxAlarmListBytes = alarmGuardBytes + maxRecordBodyBytes;
 // and 32,767 additions.
 constexpr std::int64_t maxAlarmChanges = 32767;
 constexpr std::int64_t maxAlarmChangesBytes = alarmGuardBytes + 2 + 2 + maxAlarmChanges * (4 + alarmRecordBytes);
-// 1341: its int32 count and as many updates as the same bound holds.
+// 1341: its int32 count and as many updates of 16 bytes as the same bound
+// holds.
 constexpr std::int64_t maxAlarmUpdatesBytes = 4 + maxRecordBodyBytes;
 // Records of one message (reactions, executors, the event tape, statuses,
 // key tables, device information, scheme pack lists, a snapshot's links).

@@ -82,6 +82,24 @@ QByteArray body(const QLinxMsg& msg)
     return msg.buffer().mid(msg.bodyStart());
 }
 
+// A body behind its int32 size and the CRC-32 of it taken with the CRC zeroed.
+QByteArray guarded(const QByteArray& rest)
+{
+    QByteArray whole = le32(8 + rest.size()) + le32(0) + rest;
+    const auto crc = static_cast<quint32>(
+        ::crc32(0, reinterpret_cast<const Bytef*>(whole.constData()), static_cast<uInt>(whole.size())));
+    qToLittleEndian(crc, whole.data() + 4);
+    return whole;
+}
+
+// The plain bytes the last body inflated gave.
+qint64 inflatedPlain = -1;
+
+void recordInflation(const QLinxMsg&, qint64 plain)
+{
+    inflatedPlain = plain;
+}
+
 } // namespace
 
 class TestQLinxMsg : public QObject
@@ -537,6 +555,53 @@ private slots:
         wrapped.decompress(velmor::tvra::limits::maxTransferBytes);
         QCOMPARE(wrapped.buffer(), plain);
         QCOMPARE(wrapped.cursor(), 0);
+    }
+
+    void decompressGuarded_data()
+    {
+        QTest::addColumn<QByteArray>("body"); // announced length and stream
+        QTest::addColumn<QByteArray>("expected");
+        // The most plain bytes the stream may give: what a reader that
+        // inflated the whole body would have spent is not spent.
+        QTest::addColumn<qint64>("inflated");
+        QByteArray records;
+        for (int i = 0; i < 300000; ++i)
+            records += QByteArray::number(qint64(i) * 7919).rightJustified(10, '.');
+        const QByteArray whole = guarded(records);
+        const int length = whole.size();
+        QTest::newRow("whole, over several pieces") << le32(length) + zlibStream(whole) << whole << qint64(length);
+        const QByteArray small = guarded(records.left(92));
+        QTest::newRow("whole, within its first piece") << le32(100) + zlibStream(small) << small << qint64(100);
+        // A bomb's zeros: its size field says 0, the rest is never inflated.
+        QTest::newRow("size field not the length announced")
+            << le32(length) + zlibStream(QByteArray(length, '\0')) << QByteArray() << qint64(1 << 20);
+        QTest::newRow("stream longer than announced")
+            << le32(length - 1) + zlibStream(whole) << QByteArray() << qint64(length - 1);
+        QByteArray broken = zlibStream(whole);
+        broken[broken.size() / 2] = char(broken.at(broken.size() / 2) ^ 0x5a);
+        QTest::newRow("stream broken") << le32(length) + broken << QByteArray() << qint64(length);
+    }
+
+    // A guarded body inflates whole and passes its guard; one whose size
+    // field is not its announced length stops after its first piece, and
+    // one that would not inflate well, whole, is left empty: each fails the
+    // guard as the whole body of zeros would have.
+    void decompressGuarded()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, expected);
+        QFETCH(qint64, inflated);
+        QByteArray received = frame(1362, body);
+        QLinxMsg msg(received.constData(), static_cast<unsigned int>(received.size()));
+        inflatedPlain = -1;
+        QLinxMsg::setInflationProbe(recordInflation);
+        msg.decompressGuarded(velmor::tvra::limits::maxAlarmListBytes);
+        QLinxMsg::setInflationProbe(nullptr);
+        QCOMPARE(msg.bodySize(), expected.size());
+        QVERIFY(::body(msg) == expected);
+        QVERIFY2(inflatedPlain >= 0 && inflatedPlain <= inflated,
+                 qPrintable(QStringLiteral("%1 plain bytes inflated").arg(inflatedPlain)));
+        QCOMPARE(msg.checkGuard(), !expected.isEmpty());
     }
 
     // A body read in pieces gives the same records, in the same order, as the
