@@ -501,11 +501,13 @@ private slots:
         connect(&watchdog, &QTimer::timeout, response.data(), &TvrgrdwebResponse_info::cancel);
         watchdog.start(3 * deadline);
         QVERIFY(!response->wait());
-        // Within about twice the deadline; by the deadline, no sooner.
+        // Within about twice the deadline; by the deadline, no sooner. libcurl
+        // measures its time-out on its own clock in whole milliseconds: on a
+        // loaded machine it came when this clock read 999 ms.
         const qint64 waited = clock.elapsed();
         QVERIFY2(waited < 2 * deadline, qPrintable(QStringLiteral("%1 ms").arg(waited)));
         if (error == QNetworkReply::TimeoutError)
-            QVERIFY2(waited >= deadline, qPrintable(QStringLiteral("%1 ms").arg(waited)));
+            QVERIFY2(waited >= deadline - 1, qPrintable(QStringLiteral("%1 ms").arg(waited)));
         QCOMPARE(response->error, error);
         QCOMPARE(response->errorText, reason);
         QTRY_VERIFY(grdweb->state == Tvrgrdweb::Disconnected);
