@@ -706,7 +706,7 @@ void QLinxMsg::inflateBody(qint64 limit, bool guarded)
             plain = frame->data() + m_bodyStart;
         }
     }
-    // A damaged body reads as zeros; guarded bodies then fail their checks.
+    // Any other damaged body reads as zeros.
     std::memset(plain + filled, 0, static_cast<size_t>(size) - filled);
     if (m_bodyStart == headerLength)
         qToLittleEndian<quint32>(static_cast<quint32>(size), frame->data() + 2);
