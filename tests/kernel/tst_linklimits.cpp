@@ -456,6 +456,33 @@ private slots:
         QVERIFY(kernel->alarmcache.get(uint(records + 1)));
     }
 
+    void bombsStopEarly_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<qint32>("announced");
+        // Within each bound: the guarded bodies' size field and the updates'
+        // count read zero.
+        QTest::newRow("1338") << quint16(1338) << qint32(16 << 20);
+        QTest::newRow("1340") << quint16(1340) << qint32(64 << 20);
+        QTest::newRow("1341") << quint16(1341) << qint32(64 << 20);
+        QTest::newRow("1362") << quint16(1362) << qint32(64 << 20);
+    }
+
+    // A body of zeros within an alarm body's bound inflates its first MiB
+    // and no more: the guard's size, or the updates' count, says there that
+    // nothing of it will be read.
+    void bombsStopEarly()
+    {
+        QFETCH(quint16, code);
+        QFETCH(qint32, announced);
+        forgetInflation();
+        QVERIFY(sim->sendAll(KernelHostile::bombFrames(code, announced, announced)));
+        QVERIFY(handled());
+        QVERIFY(QTest::qWaitFor([&] { return inflatedBy(code) >= 0; }, waitMs));
+        QCOMPARE(inflatedBy(code), qint64(1) << 20);
+        QCOMPARE(added.size(), 0);
+    }
+
     // A rights message too large to be real is not read: the rights held
     // stay (a reader that inflated it would have cleared them).
     void oversizedRightsKeepTheRights()
